@@ -1,0 +1,48 @@
+// Every message box, question, file or folder dialog, colour or print dialog, modal run of one
+// of our own dialogs, URL and program launch goes through this seam, so that tests can answer
+// them without a modal loop.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class QDialog;
+class QPrinter;
+class QColor;
+
+namespace pixlor::ui {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+class Seam {
+public:
+    virtual ~Seam() = default;
+    virtual MsgResult Message(QWidget* parent, const QString& caption, const QString& text, MsgButtons buttons,
+                              MsgIcon icon) = 0;
+    // Empty string when cancelled.
+    virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString FolderName(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    virtual bool ChooseColor(QWidget* parent, QColor& colour) = 0;
+    virtual bool RunPrintDialog(QWidget* parent, QPrinter& printer) = 0;
+    // Runs one of our own dialogs modally; answers its result code (QDialog::Accepted or Rejected).
+    virtual int ShowModal(QDialog& dialog) = 0;
+    virtual bool OpenUrl(const QString& url) = 0;
+    // Starts a program with its arguments; with wait, waits for it and reports its exit code.
+    virtual bool LaunchProgram(const QString& program, const QStringList& arguments, const QString& workDir, bool wait,
+                               int* exitCode) = 0;
+};
+
+// The seam in force: the real one unless a test installed its own.
+Seam& seam();
+// Installs a seam (nullptr puts the real one back). The caller keeps ownership.
+void SetSeam(Seam* s);
+
+// Shorthands for the common boxes.
+MsgResult ShowMessage(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon = MsgIcon::Information);
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+
+} // namespace pixlor::ui

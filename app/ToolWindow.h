@@ -1,0 +1,37 @@
+// Bases of the program's windows: tool windows that are hidden, never destroyed (Escape hides
+// them), and dialogs run modally through the seam.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+#include "machine/MachineState.h"
+
+namespace pixlor::ui {
+
+class TToolWindow : public QWidget {
+    Q_OBJECT
+public:
+    TToolWindow(MachineState& m, const QString& caption, QWidget* parent, bool stayOnTop = false);
+
+signals:
+    // Sent whenever the window hides, so the main window can release its toggle button.
+    void hidden();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+    MachineState& m;
+};
+
+class TModalDialog : public QDialog {
+    Q_OBJECT
+public:
+    TModalDialog(MachineState& m, const QString& caption, QWidget* parent);
+
+protected:
+    MachineState& m;
+};
+
+} // namespace pixlor::ui

@@ -1,0 +1,26 @@
+// Pixlor's entry point: the look, the title, the 25 windows in their fixed order, the message loop.
+#include <QApplication>
+
+#include "app/CrashReport.h"
+#include "app/SlateStyle.h"
+#include "app/Windows.h"
+#include "machine/MachineState.h"
+#include "main/main.h"
+
+namespace {
+pixlor::MachineState TheMachine; // the emulated C64 that every window edits
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    pixlor::InstallCrashReporter(QCoreApplication::applicationDirPath().toStdString());
+    pixlor::ui::ApplySlateClassico(app);
+    QApplication::setApplicationName("Pixlor");
+    QApplication::setApplicationDisplayName("Pixlor");
+    pixlor::ui::CreateWindows(TheMachine);
+    MainWnd->show();
+    const int rc = app.exec();
+    pixlor::ui::DestroyWindows();
+    return rc == 0 ? 0 : rc;
+}

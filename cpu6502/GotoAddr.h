@@ -1,0 +1,12 @@
+// The window "Goto address".
+#pragma once
+
+#include "app/ToolWindow.h"
+
+class TGotoAddress : public pixlor::ui::TModalDialog {
+    Q_OBJECT
+public:
+    explicit TGotoAddress(pixlor::MachineState& m, QWidget* parent = nullptr);
+};
+
+extern TGotoAddress* GotoAddress;

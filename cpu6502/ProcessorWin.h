@@ -1,0 +1,12 @@
+// The window "Pixlor - Processor".
+#pragma once
+
+#include "app/ToolWindow.h"
+
+class TProcessorWnd : public pixlor::ui::TToolWindow {
+    Q_OBJECT
+public:
+    explicit TProcessorWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+};
+
+extern TProcessorWnd* ProcessorWnd;

@@ -1,0 +1,9 @@
+#include "editors/BitmapMemViewWnd.h"
+
+TBitmapMemView* BitmapMemView = nullptr;
+
+TBitmapMemView::TBitmapMemView(pixlor::MachineState& m, QWidget* parent)
+    : pixlor::ui::TToolWindow(m, "Memory bitmap", parent)
+{
+    resize(400, 300);
+}

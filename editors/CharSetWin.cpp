@@ -1,0 +1,9 @@
+#include "editors/CharSetWin.h"
+
+TCharSetWnd* CharSetWnd = nullptr;
+
+TCharSetWnd::TCharSetWnd(pixlor::MachineState& m, QWidget* parent)
+    : pixlor::ui::TToolWindow(m, "Pixlor - Character Set Window", parent)
+{
+    resize(400, 300);
+}

@@ -1,0 +1,12 @@
+// The window "Pixlor - Character Set Window".
+#pragma once
+
+#include "app/ToolWindow.h"
+
+class TCharSetWnd : public pixlor::ui::TToolWindow {
+    Q_OBJECT
+public:
+    explicit TCharSetWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+};
+
+extern TCharSetWnd* CharSetWnd;

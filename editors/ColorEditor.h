@@ -1,0 +1,12 @@
+// The window "Color editor".
+#pragma once
+
+#include "app/ToolWindow.h"
+
+class TColorEditorWin : public pixlor::ui::TToolWindow {
+    Q_OBJECT
+public:
+    explicit TColorEditorWin(pixlor::MachineState& m, QWidget* parent = nullptr);
+};
+
+extern TColorEditorWin* ColorEditorWin;

@@ -1,0 +1,12 @@
+// The window "Pixlor - Register view".
+#pragma once
+
+#include "app/ToolWindow.h"
+
+class TNewRegViewWnd : public pixlor::ui::TToolWindow {
+    Q_OBJECT
+public:
+    explicit TNewRegViewWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+};
+
+extern TNewRegViewWnd* NewRegViewWnd;

@@ -1,0 +1,9 @@
+#include "editors/SecondViewWin.h"
+
+TSecondViewWnd* SecondViewWnd = nullptr;
+
+TSecondViewWnd::TSecondViewWnd(pixlor::MachineState& m, QWidget* parent)
+    : pixlor::ui::TToolWindow(m, "Pixlor - Second view", parent)
+{
+    resize(400, 300);
+}

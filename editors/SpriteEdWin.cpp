@@ -1,0 +1,9 @@
+#include "editors/SpriteEdWin.h"
+
+TSpriteEdWnd* SpriteEdWnd = nullptr;
+
+TSpriteEdWnd::TSpriteEdWnd(pixlor::MachineState& m, QWidget* parent)
+    : pixlor::ui::TToolWindow(m, "Pixlor - Sprite editor", parent)
+{
+    resize(400, 300);
+}

@@ -1,0 +1,12 @@
+// The window "Pixlor - Sprite editor".
+#pragma once
+
+#include "app/ToolWindow.h"
+
+class TSpriteEdWnd : public pixlor::ui::TToolWindow {
+    Q_OBJECT
+public:
+    explicit TSpriteEdWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+};
+
+extern TSpriteEdWnd* SpriteEdWnd;

@@ -1,0 +1,9 @@
+#include "editors/SpriteViewWin.h"
+
+TSpriteViewWnd* SpriteViewWnd = nullptr;
+
+TSpriteViewWnd::TSpriteViewWnd(pixlor::MachineState& m, QWidget* parent)
+    : pixlor::ui::TToolWindow(m, "Pixlor - Sprite view", parent)
+{
+    resize(400, 300);
+}

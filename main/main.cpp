@@ -1,0 +1,607 @@
+#include "main/main.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QUrl>
+
+#include "app/Seam.h"
+#include "app/ToolWindow.h"
+#include "cpu6502/Assembler.h"
+#include "cpu6502/CalcCon.h"
+#include "cpu6502/MonitorWin.h"
+#include "cpu6502/ProcessorWin.h"
+#include "editors/BitmapMemViewWnd.h"
+#include "editors/CharEdWin.h"
+#include "editors/CharSetWin.h"
+#include "editors/NewRegViewWin.h"
+#include "editors/SecondViewWin.h"
+#include "editors/SpriteEdWin.h"
+#include "editors/SpriteViewWin.h"
+#include "link/JXMemTrans.h"
+#include "machine/Chargen.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/Palette.h"
+
+using namespace pixlor;
+using pixlor::ui::seam;
+
+TMainWnd* MainWnd = nullptr;
+
+namespace {
+
+// The system's window-text and button-face colours as 0x00BBGGRR.
+uint32_t SystemColor(QPalette::ColorRole role)
+{
+    const QColor c = QApplication::palette().color(role);
+    return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
+
+QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hint, const QString& caption = {})
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setText(caption.isEmpty() ? hint : caption);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+TMainWnd::TMainWnd(MachineState& machine, QWidget* parent) : QMainWindow(parent), m(machine)
+{
+    setObjectName("MainWnd");
+    setWindowTitle("Pixlor2 beta");
+    m.Zoom = 1;
+    BuildForm();
+    BuildMenus();
+    FormCreate();
+}
+
+TMainWnd::~TMainWnd() { FormDestroy(); }
+
+QString TMainWnd::ProgramDir() const { return QCoreApplication::applicationDirPath(); }
+
+void TMainWnd::BuildForm()
+{
+    auto* client = new QWidget(this);
+    auto* outer = new QVBoxLayout(client);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    Panel1 = new QWidget(client);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedHeight(41);
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(4, 2, 4, 2);
+    BtnSecondView = MakeButton(Panel1, "BtnSecondView", "Second View");
+    BtnMonitor = MakeButton(Panel1, "BtnMonitor", "Monitor");
+    BtnSprites = MakeButton(Panel1, "BtnSprites", "Sprites");
+    BtnEditSprites = MakeButton(Panel1, "BtnEditSprites", "Sprite Editor");
+    BtnCharset = MakeButton(Panel1, "BtnCharset", "Charset");
+    BtnEditCharset = MakeButton(Panel1, "BtnEditCharset", "Edit Charset");
+    BtnRegisters = MakeButton(Panel1, "BtnRegisters", "Registers", "Reg");
+    BtnHelp = MakeButton(Panel1, "BtnHelp", "Help");
+    for (QToolButton* b : {BtnSecondView, BtnMonitor, BtnSprites, BtnEditSprites, BtnCharset, BtnEditCharset, BtnRegisters}) {
+        b->setCheckable(true);
+        top->addWidget(b);
+    }
+    top->addWidget(BtnHelp);
+    top->addSpacing(12);
+    top->addWidget(new QLabel("GfxMode:", Panel1));
+    GfxMode = new QComboBox(Panel1);
+    GfxMode->setObjectName("GfxMode");
+    for (const char* caption : GfxModeCaptions)
+        GfxMode->addItem(caption);
+    GfxMode->setCurrentIndex(0);
+    top->addWidget(GfxMode);
+    InsertText = new QLabel(Panel1);
+    InsertText->setObjectName("InsertText");
+    top->addWidget(InsertText);
+    top->addStretch(1);
+    top->addWidget(new QLabel("Zoom:", Panel1));
+    ZoomCombo = new QComboBox(Panel1);
+    ZoomCombo->setObjectName("ZoomCombo");
+    for (int z = 1; z <= 24; ++z)
+        ZoomCombo->addItem(QString("%1x").arg(z));
+    ZoomCombo->setMaxVisibleItems(12);
+    top->addWidget(ZoomCombo);
+    outer->addWidget(Panel1);
+
+    auto* middle = new QHBoxLayout();
+    middle->setSpacing(0);
+    Panel2 = new QWidget(client);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFixedWidth(61);
+    auto* left = new QGridLayout(Panel2);
+    left->setContentsMargins(2, 2, 2, 2);
+    left->setSpacing(1);
+    TextTool = MakeButton(Panel2, "TextTool", "Text");
+    DrawDotTool = MakeButton(Panel2, "DrawDotTool", "Draw Dot");
+    DrawTool = MakeButton(Panel2, "DrawTool", "Draw");
+    LineTool = MakeButton(Panel2, "LineTool", "Draw Line");
+    FloodFillTool = MakeButton(Panel2, "FloodFillTool", "(BROKEN!) Flood Fill");
+    const std::pair<QToolButton*, int> tools[] = {{TextTool, 1}, {DrawDotTool, 2}, {DrawTool, 3}, {LineTool, 4}, {FloodFillTool, 7}};
+    int cell = 0;
+    for (auto [b, tag] : tools) {
+        b->setCheckable(true);
+        b->setProperty("tag", tag);
+        b->setFixedSize(28, 28);
+        left->addWidget(b, cell / 2, cell % 2);
+        ++cell;
+    }
+    for (int tag : {5, 6, 8}) { // hidden buttons of the same group
+        QToolButton* b = MakeButton(Panel2, QString("HiddenTool%1").arg(tag), QString());
+        b->setCheckable(true);
+        b->setProperty("tag", tag);
+        b->hide();
+    }
+    TextTool->setChecked(true);
+    brush1 = MakeButton(Panel2, "brush1", "Brush 1", "1");
+    brush2 = MakeButton(Panel2, "brush2", "Brush 2", "2");
+    brush3 = MakeButton(Panel2, "brush3", "Brush 3", "3");
+    Brush4 = MakeButton(Panel2, "Brush4", "Brush 4", "4");
+    auto* brushes = new QButtonGroup(this);
+    cell = 6;
+    for (QToolButton* b : {brush1, brush2, brush3, Brush4}) {
+        b->setCheckable(true);
+        b->setFixedSize(28, 28);
+        brushes->addButton(b);
+        left->addWidget(b, cell / 2, cell % 2);
+        ++cell;
+    }
+    brush1->setChecked(true);
+    palcb = new QWidget(Panel2);
+    palcb->setObjectName("palcb");
+    palcb->setFixedSize(43, 191);
+    left->addWidget(palcb, 6, 0, 1, 2);
+    left->setRowStretch(7, 1);
+    middle->addWidget(Panel2);
+
+    Panel3 = new QWidget(client);
+    Panel3->setObjectName("Panel3");
+    auto* view = new QGridLayout(Panel3);
+    view->setContentsMargins(0, 0, 0, 0);
+    view->setSpacing(0);
+    pb = new TFocusPaintBox(Panel3);
+    pb->setObjectName("pb");
+    pb->OnPaint = [this](TFocusPaintBox* s) { pbPaint(s); };
+    ScrollBarX = new QScrollBar(Qt::Horizontal, Panel3);
+    ScrollBarX->setObjectName("ScrollBarX");
+    ScrollBarY = new QScrollBar(Qt::Vertical, Panel3);
+    ScrollBarY->setObjectName("ScrollBarY");
+    view->addWidget(pb, 0, 0);
+    view->addWidget(ScrollBarY, 0, 1);
+    view->addWidget(ScrollBarX, 1, 0);
+    middle->addWidget(Panel3, 1);
+    outer->addLayout(middle, 1);
+    setCentralWidget(client);
+    setStatusBar(new QStatusBar(this));
+    statusBar()->setObjectName("StatusBar");
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    TransferTimer = new QTimer(this);
+    TransferTimer->setInterval(400);
+    TransferTimer->setSingleShot(true);
+    PixelWarningTimer = new QTimer(this);
+    PixelWarningTimer->setInterval(1000);
+
+    connect(GfxMode, qOverload<int>(&QComboBox::activated), this, [this](int) { GfxModeChange(); });
+    connect(ZoomCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!m.UpdatingControls)
+            SetZoom(index + 1);
+    });
+    connect(BtnHelp, &QToolButton::clicked, this, [this] { PixlorHelp2Click(); });
+    ConnectWindowButtons();
+
+    resize(918, 645);
+    pb->setFocus();
+}
+
+void TMainWnd::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    // Commands of later units are disabled until those units connect them.
+    auto item = [this](QMenu* menu, const QString& name, const QString& caption, QKeySequence key = {},
+                       bool ready = false) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        a->setEnabled(ready);
+        return a;
+    };
+    auto hidden = [&](QMenu* menu, const QString& name, const QString& caption) {
+        QAction* a = item(menu, name, caption);
+        a->setVisible(false);
+        return a;
+    };
+    const auto CA = [](int key) { return QKeySequence(Qt::CTRL | Qt::ALT | key); };
+
+    QMenu* file = bar->addMenu("&File");
+    New1 = item(file, "New1", "&New", {}, true);
+    Mountdisk1 = item(file, "Mountdisk1", "Mount disk...");
+    QMenu* load = file->addMenu("&Load...");
+    project1 = item(load, "project1", "&Project", CA(Qt::Key_L));
+    memory1 = item(load, "memory1", "&Memory (.prg)...");
+    Koalaimage1 = hidden(load, "Koalaimage1", "&Koala image...");
+    RawImage1 = hidden(load, "RawImage1", "RAW Image...");
+    LoadImageFormats = load->addMenu("C64 Image formats");
+    LoadImageFormats->setObjectName("LoadImageFormats");
+    ImportPCimage1 = item(load, "ImportPCimage1", "Import PC image...");
+    QMenu* save = file->addMenu("&Save...");
+    saveproject = item(save, "saveproject", "&Everything as a Pixlor-project", CA(Qt::Key_S));
+    savecolor = item(save, "savecolor", "C&olormem $D800-$DBE7");
+    savevideo = item(save, "savevideo", "&Videomem");
+    savebmp = item(save, "savebmp", "&Bitmap data");
+    SaveKoala = item(save, "SaveKoala", "Koala image");
+    SaveDoodle = item(save, "SaveDoodle", "Doodle image (hires)");
+    savechars = item(save, "savechars", "&Character set data");
+    SaveSprites = hidden(save, "SaveSprites", "&Sprites");
+    Executableprg1 = item(save, "Executableprg1", "Executable (.prg)");
+    file->addSeparator();
+    Print1 = item(file, "Print1", "Print...", {}, true);
+    Import1 = hidden(file, "Import1", "&Import");
+    Export1 = hidden(file, "Export1", "&Export");
+    file->addSeparator();
+    Close1 = item(file, "Close1", "&Close", {}, true);
+
+    QMenu* edit = bar->addMenu("&Edit");
+    UndoMenu = item(edit, "UndoMenu", "Undo", CA(Qt::Key_Z));
+    Clear1 = item(edit, "Clear1", "&Clear", CA(Qt::Key_E));
+    Cut1 = hidden(edit, "Cut1", "&Cut");
+    Copy1 = hidden(edit, "Copy1", "&Copy");
+    Paste1 = hidden(edit, "Paste1", "&Paste");
+    edit->addSeparator();
+    Preferences1 = item(edit, "Preferences1", "Preferences", CA(Qt::Key_P));
+
+    QMenu* bank = bar->addMenu("&Bank");
+    QMenu* vic = bank->addMenu("Select VIC Bank");
+    const char* bankCaptions[4] = {"&1 $0000-$3FFF", "&2 $4000-$7FFF", "&3 $8000-$BFFF", "4 $C000-$FFFF"};
+    for (int i = 0; i < 4; ++i) {
+        VicBankItems[i] = item(vic, QString("N100003FFF%1").arg(i + 1), bankCaptions[i]);
+        VicBankItems[i]->setData(i);
+    }
+    QMenu* charbank = bank->addMenu("Select charbank");
+    Charbank1 = item(charbank, "Charbank1", "Charbank 1");
+    Charbank1->setCheckable(true);
+    Charbank1->setChecked(true);
+    Charbank2 = item(charbank, "Charbank2", "Charbank 2");
+    Charbank2->setCheckable(true);
+
+    QMenu* viewMenu = bar->addMenu("&View");
+    Sprites1 = item(viewMenu, "Sprites1", "Spr&ites");
+    Spriteeditor1 = item(viewMenu, "Spriteeditor1", "&Sprite editor");
+    Registers1 = item(viewMenu, "Registers1", "&Registers");
+    Monitor1 = item(viewMenu, "Monitor1", "&Monitor");
+    Secondview1 = item(viewMenu, "Secondview1", "Second &view");
+    Charset1 = item(viewMenu, "Charset1", "Charse&t");
+    Chareditor1 = item(viewMenu, "Chareditor1", "&Char editor");
+    Calcconverter1 = item(viewMenu, "Calcconverter1", "Calc c&onverter...");
+    Memotybitmap1 = item(viewMenu, "Memotybitmap1", "M&emory bitmap");
+    Processor1 = item(viewMenu, "Processor1", "&Processor");
+    Assembler1 = item(viewMenu, "Assembler1", "&Assembler");
+    viewMenu->addSeparator();
+    Viewgrid1 = item(viewMenu, "Viewgrid1", "View grid", CA(Qt::Key_G));
+    Viewgrid1->setCheckable(true);
+    viewMenu->addSeparator();
+    SaveLayout1 = item(viewMenu, "SaveLayout1", "Save Layout...");
+    LoadLayout1 = item(viewMenu, "LoadLayout1", "Load Layout...");
+
+    QMenu* paletteMenu = bar->addMenu("Palette");
+    PaletteGroup = new QActionGroup(this);
+    PaletteGroup->setExclusive(true);
+    static const char* const paletteNames[PresetPaletteCount] = {
+        "Palette_Pixlor", "Palette_Median", "Palette_Average", "Palette_Tarn",         "Palette_c64s",  "Palette_ccs64",
+        "Palette_frodo",  "Palette_godot",  "Palette_pc64",    "Palette_defaultvice", "Palette_Custom"};
+    const int paletteKeys[PresetPaletteCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6,
+                                                 Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0, Qt::Key_Equal};
+    for (int i = 0; i < PresetPaletteCount; ++i) {
+        PaletteItems[i] = item(paletteMenu, paletteNames[i], PresetPaletteCaptions[i], CA(paletteKeys[i]));
+        PaletteItems[i]->setCheckable(true);
+        PaletteGroup->addAction(PaletteItems[i]);
+    }
+    PaletteItems[0]->setChecked(true);
+
+    QMenu* transfer = bar->addMenu("Transfer");
+    Memorytransfer1 = item(transfer, "Memorytransfer1", "Memory transfer...");
+    transfer->addSeparator();
+    Transfercurrent1 = item(transfer, "Transfercurrent1", "Transfer current", CA(Qt::Key_T));
+    Goaddress1 = item(transfer, "Goaddress1", "Go address...", CA(Qt::Key_R));
+    transfer->addSeparator();
+    ActivateInteractive = item(transfer, "ActivateInteractive", "Activate interactive updates");
+    ActivateInteractive->setCheckable(true);
+    CodenetActive = hidden(transfer, "CodenetActive", "Transfer current (Codenet)");
+
+    QMenu* help = bar->addMenu("&Help");
+    PixlorHelp2 = item(help, "PixlorHelp2", "Pixlor &Help", QKeySequence(Qt::Key_F1), true);
+    About1 = item(help, "About1", "&About Pixlor");
+
+    connect(New1, &QAction::triggered, this, [this] { NewClick(); });
+    connect(Print1, &QAction::triggered, this, [this] { PrintClick(); });
+    connect(Close1, &QAction::triggered, this, [this] { Close1Click(); });
+    connect(PixlorHelp2, &QAction::triggered, this, [this] { PixlorHelp2Click(); });
+    ConnectViewItems();
+}
+
+// Window buttons toggle their window; the View items always show it and put the button down.
+void TMainWnd::ConnectWindowButtons()
+{
+    struct Entry {
+        QToolButton* button;
+        QAction** item;
+        void (TMainWnd::*click)();
+    };
+    const Entry entries[] = {
+        {BtnSecondView, &Secondview1, &TMainWnd::BtnSecondViewClick},
+        {BtnMonitor, &Monitor1, &TMainWnd::BtnMonitorClick},
+        {BtnSprites, &Sprites1, &TMainWnd::BtnSpritesClick},
+        {BtnEditSprites, &Spriteeditor1, &TMainWnd::BtnEditSpritesClick},
+        {BtnCharset, &Charset1, &TMainWnd::BtnCharsetClick},
+        {BtnEditCharset, &Chareditor1, &TMainWnd::BtnEditCharsetClick},
+        {BtnRegisters, &Registers1, &TMainWnd::BtnRegistersClick},
+    };
+    for (const Entry& e : entries)
+        connect(e.button, &QToolButton::clicked, this, [this, click = e.click] { (this->*click)(); });
+}
+
+void TMainWnd::ConnectViewItems()
+{
+    const std::pair<QAction*, void (TMainWnd::*)()> items[] = {
+        {Secondview1, &TMainWnd::Secondview1Click},   {Monitor1, &TMainWnd::Monitor1Click},
+        {Sprites1, &TMainWnd::Sprites1Click},         {Spriteeditor1, &TMainWnd::Spriteeditor1Click},
+        {Charset1, &TMainWnd::Charset1Click},         {Chareditor1, &TMainWnd::Chareditor1Click},
+        {Registers1, &TMainWnd::Registers1Click},     {Calcconverter1, &TMainWnd::Calcconverter1Click},
+        {Memotybitmap1, &TMainWnd::Memotybitmap1Click}, {Processor1, &TMainWnd::Processor1Click},
+        {Assembler1, &TMainWnd::Assembler1Click},
+    };
+    for (auto [action, click] : items) {
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
+    }
+}
+
+void TMainWnd::AttachToolWindows()
+{
+    const std::pair<QToolButton*, pixlor::ui::TToolWindow*> pairs[] = {
+        {BtnSecondView, SecondViewWnd}, {BtnMonitor, MonitorWnd},    {BtnSprites, SpriteViewWnd},
+        {BtnEditSprites, SpriteEdWnd},  {BtnCharset, CharSetWnd},    {BtnEditCharset, CharEdWnd},
+        {BtnRegisters, NewRegViewWnd},
+    };
+    for (auto [button, window] : pairs)
+        if (window)
+            connect(window, &pixlor::ui::TToolWindow::hidden, button, [button = button] { button->setChecked(false); });
+}
+
+namespace {
+void ShowExactly(QWidget* window, bool visible)
+{
+    if (window)
+        window->setVisible(visible);
+}
+void ShowFromMenu(QToolButton* button, QWidget* window)
+{
+    button->setChecked(true);
+    if (window)
+        window->show();
+}
+void ShowOnly(QWidget* window)
+{
+    if (window)
+        window->show();
+}
+} // namespace
+
+void TMainWnd::BtnSecondViewClick() { ShowExactly(SecondViewWnd, BtnSecondView->isChecked()); }
+void TMainWnd::BtnMonitorClick() { ShowExactly(MonitorWnd, BtnMonitor->isChecked()); }
+void TMainWnd::BtnSpritesClick() { ShowExactly(SpriteViewWnd, BtnSprites->isChecked()); }
+void TMainWnd::BtnEditSpritesClick() { ShowExactly(SpriteEdWnd, BtnEditSprites->isChecked()); }
+void TMainWnd::BtnCharsetClick() { ShowExactly(CharSetWnd, BtnCharset->isChecked()); }
+void TMainWnd::BtnEditCharsetClick() { ShowExactly(CharEdWnd, BtnEditCharset->isChecked()); }
+void TMainWnd::BtnRegistersClick() { ShowExactly(NewRegViewWnd, BtnRegisters->isChecked()); }
+void TMainWnd::Secondview1Click() { ShowFromMenu(BtnSecondView, SecondViewWnd); }
+void TMainWnd::Monitor1Click() { ShowFromMenu(BtnMonitor, MonitorWnd); }
+void TMainWnd::Sprites1Click() { ShowFromMenu(BtnSprites, SpriteViewWnd); }
+void TMainWnd::Spriteeditor1Click() { ShowFromMenu(BtnEditSprites, SpriteEdWnd); }
+void TMainWnd::Charset1Click() { ShowFromMenu(BtnCharset, CharSetWnd); }
+void TMainWnd::Chareditor1Click() { ShowFromMenu(BtnEditCharset, CharEdWnd); }
+void TMainWnd::Registers1Click() { ShowFromMenu(BtnRegisters, NewRegViewWnd); }
+void TMainWnd::Calcconverter1Click() { ShowOnly(CalcConverter); }
+void TMainWnd::Memotybitmap1Click() { ShowOnly(BitmapMemView); }
+void TMainWnd::Processor1Click() { ShowOnly(ProcessorWnd); }
+void TMainWnd::Assembler1Click() { ShowOnly(AssemblerWnd); }
+void TMainWnd::Memorytransfer1Click()
+{
+    if (JXMemoryTransfer) {
+        JXMemoryTransfer->show();
+        JXMemoryTransfer->activateWindow();
+        JXMemoryTransfer->setFocus();
+    }
+}
+
+void TMainWnd::FormCreate()
+{
+    ApplyPalette(PresetPaletteDefault);
+}
+
+void TMainWnd::FormDestroy() {}
+
+void TMainWnd::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TMainWnd::FormShow()
+{
+    ResetMachine();
+    UpdateSaveCaptions();
+    m.CurrentTool = 1;
+    pb->setFocus();
+    m.CurrentColor = 14;
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        Printer().setPageOrientation(QPageLayout::Landscape);
+    pb->Invalidate();
+}
+
+bool TMainWnd::FormCloseQuery()
+{
+    return ui::AskYesNo(this, "Exit Pixlor?", "Are you sure you want to close the program?");
+}
+
+void TMainWnd::closeEvent(QCloseEvent* e)
+{
+    if (FormCloseQuery())
+        e->accept();
+    else
+        e->ignore();
+}
+
+void TMainWnd::Close1Click() { close(); }
+
+void TMainWnd::ApplyPalette(const std::array<uint8_t, 48>& table)
+{
+    pixlor::ApplyPalette(m, table, SystemColor(QPalette::WindowText), SystemColor(QPalette::Button));
+}
+
+void TMainWnd::ResetMachine()
+{
+    pixlor::ResetMachine(m, ProgramDir().toStdString(), [this] {
+        ApplyPalette(PresetPaletteDefault);
+        SetZoom(2);
+    });
+    if (NewRegViewWnd && NewRegViewWnd->isVisible())
+        NewRegViewWnd->update();
+}
+
+void TMainWnd::NewClick()
+{
+    if (!ui::AskYesNo(this, "Question", "Abandon all work and reset memory?\nAre you sure?"))
+        return;
+    ResetMachine();
+    TextTool->setChecked(m.CurrentTool == 1);
+    GfxMode->setCurrentIndex(GfxModeFromRegisters(m));
+    pb->Invalidate();
+    palcb->update();
+}
+
+void TMainWnd::SelectGfxMode(int mode)
+{
+    if (mode >= 0 && mode < GfxModeCount) {
+        const int index = GfxMode->findText(GfxModeCaptions[mode]);
+        if (index >= 0) {
+            const QSignalBlocker block(GfxMode);
+            GfxMode->setCurrentIndex(index);
+        }
+    }
+    GfxModeChange();
+    palcb->update();
+}
+
+void TMainWnd::GfxModeChange()
+{
+    ApplyGfxMode(m, GfxMode->currentIndex());
+    if (NewRegViewWnd && NewRegViewWnd->isVisible())
+        NewRegViewWnd->update();
+    if (CharEdWnd && CharEdWnd->isVisible())
+        CharEdWnd->update();
+    RefreshAll();
+    UpdateSaveCaptions();
+    pb->setFocus();
+}
+
+void TMainWnd::UpdateSaveCaptions()
+{
+    auto range = [](uint32_t from, uint32_t length) {
+        return QString("$%1-$%2").arg(from, 4, 16, QChar('0')).arg(from + length - 1, 4, 16, QChar('0'));
+    };
+    savevideo->setText("&videomem " + range(ScreenAddr(m), 1000));
+    savebmp->setText("&bitmap data " + range(BitmapAddr(m), 8192));
+    savechars->setText("&character set data " + range(CharsetAddr(m), 2048));
+}
+
+void TMainWnd::RefreshAll()
+{
+    pb->Invalidate();
+    palcb->update();
+}
+
+void TMainWnd::SetZoom(int zoom)
+{
+    m.Zoom = std::clamp(zoom, 1, 24);
+    {
+        const QSignalBlocker block(ZoomCombo);
+        ZoomCombo->setCurrentIndex(m.Zoom - 1);
+    }
+    pb->Invalidate();
+}
+
+void TMainWnd::pbPaint(TFocusPaintBox* sender)
+{
+    const Canvas c = sender->canvas();
+    CharGen gen(m);
+    gen.DrawBorder(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
+    gen.DrawScreen(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
+}
+
+QPrinter& TMainWnd::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void TMainWnd::PrintClick()
+{
+    QPrinter& printer = Printer();
+    if (!seam().RunPrintDialog(this, printer))
+        return;
+    CharGen gen(m);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    const int scale = std::max(1, (landscape ? page.height() : page.width()) / 320);
+    // The border fills the page; the picture is rendered only as far as it reaches.
+    const int imageW = std::clamp((m.ScrollX + 384) * scale, 0, page.width());
+    const int imageH = std::clamp((m.ScrollY + 264) * scale, 0, page.height());
+    painter.fillRect(QRect(0, 0, page.width(), page.height()),
+                     QColor::fromRgb(ColorRefToPixel(m.PaletteColor[m.Reg(D020) & 15])));
+    FrameImage frame(std::max(imageW, 1), std::max(imageH, 1));
+    Canvas c = frame.canvas();
+    gen.DrawBorder(c, m.ScrollX, m.ScrollY, scale, page.width(), page.height());
+    gen.DrawScreen(c, m.ScrollX, m.ScrollY, scale, page.width(), page.height());
+    if (imageW > 0 && imageH > 0) {
+        const QImage img(reinterpret_cast<const uchar*>(c.Pixels), c.Width, c.Height, c.Stride * 4,
+                         QImage::Format_RGB32);
+        painter.drawImage(0, 0, img);
+    }
+    painter.end();
+}
+
+void TMainWnd::PixlorHelp2Click()
+{
+    seam().OpenUrl(QUrl::fromLocalFile(ProgramDir() + "/Help/pixlor_help.html").toString());
+}

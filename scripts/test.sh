@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the packages, builds everything under AddressSanitizer and UndefinedBehaviorSanitizer,
+# runs every test (windows on the offscreen platform), then runs each fuzzer for a few seconds
+# and checks that the benchmarks build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXLOR_SANITIZE=ON -DPIXLOR_TESTS=ON
+cmake --build build/test -j "$jobs"
+(cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DPIXLOR_FUZZ=ON
+cmake --build build/fuzz -j "$jobs" --target fuzzers
+bash scripts/run-fuzzers.sh build/fuzz/fuzz "${PIXLOR_FUZZ_SECONDS:-5}"
+
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXLOR_BENCH=ON
+cmake --build build/bench -j "$jobs"

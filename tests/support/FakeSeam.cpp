@@ -1,0 +1,69 @@
+#include "support/FakeSeam.h"
+
+#include <QDialog>
+
+namespace pixlor::test {
+
+ui::MsgResult FakeSeam::Message(QWidget*, const QString& caption, const QString& text, ui::MsgButtons buttons,
+                                ui::MsgIcon)
+{
+    Messages.push_back({caption, text, buttons});
+    if (!Answers.empty()) {
+        ui::MsgResult r = Answers.front();
+        Answers.pop_front();
+        return r;
+    }
+    switch (buttons) {
+    case ui::MsgButtons::Ok: return ui::MsgResult::Ok;
+    case ui::MsgButtons::OkCancel: return ui::MsgResult::Cancel;
+    default: return ui::MsgResult::No;
+    }
+}
+
+static QString Take(std::deque<QString>& q)
+{
+    if (q.empty())
+        return {};
+    QString s = q.front();
+    q.pop_front();
+    return s;
+}
+
+QString FakeSeam::OpenFileName(QWidget*, const QString&, const QString&, const QString& filter)
+{
+    FileFilters.push_back(filter);
+    return Take(FileNames);
+}
+
+QString FakeSeam::SaveFileName(QWidget*, const QString&, const QString&, const QString& filter)
+{
+    FileFilters.push_back(filter);
+    return Take(FileNames);
+}
+
+QString FakeSeam::FolderName(QWidget*, const QString&, const QString&) { return Take(FolderNames); }
+
+int FakeSeam::ShowModal(QDialog& dialog)
+{
+    if (OnModal)
+        OnModal(dialog);
+    if (!ModalResults.empty()) {
+        int r = ModalResults.front();
+        ModalResults.pop_front();
+        return r;
+    }
+    return dialog.result();
+}
+
+bool FakeSeam::LaunchProgram(const QString& program, const QStringList& arguments, const QString&, bool,
+                             int* exitCode)
+{
+    QStringList call{program};
+    call += arguments;
+    Launches.push_back(call);
+    if (exitCode)
+        *exitCode = LaunchExitCode;
+    return true;
+}
+
+} // namespace pixlor::test
