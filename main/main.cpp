@@ -440,9 +440,19 @@ void TMainWnd::Memorytransfer1Click()
 void TMainWnd::FormCreate()
 {
     ApplyPalette(PresetPaletteDefault);
+    InstallViewCommands();
+    InstallDrawCommands();
+    InstallTextCommands();
+    InstallSettingsCommands();
+    InstallLinkCommands();
+    InstallPictureCommands();
+    InstallImportCommands();
 }
 
-void TMainWnd::FormDestroy() {}
+void TMainWnd::FormDestroy()
+{
+    DestroyLinks();
+}
 
 void TMainWnd::showEvent(QShowEvent* e)
 {

@@ -168,6 +168,17 @@ public:
     void Assembler1Click();
     void Memorytransfer1Click();
 
+    // Each subsystem connects and enables the main-window commands it builds, in a file of its
+    // own; FormCreate calls these in order and FormDestroy calls the Destroy hooks.
+    void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
+    void InstallDrawCommands();     // main/MainDraw.cpp: drawing tools, undo
+    void InstallTextCommands();     // main/MainText.cpp: text tool and keys
+    void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
+    void InstallPictureCommands();  // pictures/MainPictureCommands.cpp: picture formats, projects, .prg files
+    void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
+    void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
+    void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

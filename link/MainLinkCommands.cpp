@@ -1,0 +1,5 @@
+#include "main/main.h"
+
+void TMainWnd::InstallLinkCommands() {}
+
+void TMainWnd::DestroyLinks() {}
