@@ -17,8 +17,9 @@ class CharGen {
 public:
     explicit CharGen(MachineState& m) : m_(m) {}
 
-    // Forget the cached glyph so the next one is rebuilt.
-    void Invalidate() { cacheValid_ = false; }
+    // Glyphs are built from their inputs on every draw, so there is no cached glyph to forget;
+    // kept for callers that change colours between passes.
+    void Invalidate() {}
 
     void DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height);
     // All 1,000 cells; clears every DirtyCells flag, drawn or not.
@@ -39,25 +40,16 @@ public:
     void DrawMultiBitmapCell(const Canvas& c, int column, int row, int x, int y, int zoom);
 
 private:
-    // Every input of a glyph: its eight shape bytes, hires or multicolour, and its colours.
-    struct GlyphKey {
-        uint64_t Shape;
-        uint32_t Colors[4];
-        bool Multi;
-        bool operator==(const GlyphKey&) const = default;
-    };
-
-    uint32_t Pixel(uint8_t paletteIndex) const;
-    void Build(const GlyphKey& key);
-    void BuildAndStretch(const Canvas& c, const uint8_t* shape, bool multi, const uint32_t colors[4], int x, int y, int zoom);
-    void Stretch(const Canvas& c, int x, int y, int zoom) const;
+    uint32_t Pixel(uint8_t paletteIndex) const
+    {
+        return ColorRefToPixel(m_.PaletteColor[paletteIndex < 18 ? paletteIndex : 0]);
+    }
+    static void Emit(const Canvas& c, const uint8_t* shape, bool multi, const uint32_t colors[4], int x, int y,
+                     int zoom);
     using CellRoutine = void (CharGen::*)(const Canvas&, int, int, int, int, int);
     CellRoutine RoutineForRegisters() const;
 
     MachineState& m_;
-    GlyphKey key_{};
-    bool cacheValid_ = false;
-    uint32_t glyph_[64]{};
 };
 
 } // namespace pixlor

@@ -4,26 +4,6 @@
 
 namespace pixlor {
 
-uint32_t BankBase(const MachineState& m) { return uint32_t(m.VicBank & 3) * 0x4000; }
-uint32_t ScreenAddr(const MachineState& m) { return BankBase(m) + uint32_t(m.Reg(D018) & 0xF0) * 64; }
-uint32_t BitmapAddr(const MachineState& m) { return BankBase(m) + uint32_t(m.Reg(D018) & 8) * 1024; }
-uint32_t CharsetAddr(const MachineState& m) { return BankBase(m) + uint32_t(m.Reg(D018) & 0x0E) * 1024; }
-uint32_t SpritePointersAddr(const MachineState& m) { return ScreenAddr(m) + 0x3F8; }
-uint32_t SpriteBlockAddr(const MachineState& m, int block) { return BankBase(m) + uint32_t(block & 0xFF) * 64; }
-
-bool CharsetInRomWindow(const MachineState& m)
-{
-    uint32_t offset = uint32_t(m.Reg(D018) & 0x0E) * 1024;
-    return (m.VicBank == 0 || m.VicBank == 2) && offset >= 0x1000 && offset < 0x2000;
-}
-
-const uint8_t* CurrentCharset(const MachineState& m)
-{
-    if (CharsetInRomWindow(m))
-        return m.CharRom.data() + (uint32_t(m.Reg(D018) & 0x0E) * 1024 - 0x1000);
-    return m.C64Mem.data() + CharsetAddr(m);
-}
-
 const char* const GfxModeCaptions[GfxModeCount] = {
     "Normal textmode", "Multicolor textmode", "Extended background textmode",
     "Bitmap graphic mode", "Multicolor bitmap mode",

@@ -61,17 +61,27 @@ struct MachineState {
 constexpr int DirtyIndex(int column, int row) { return column * 25 + row; }
 
 // Derived addresses (the VIC-II's view of memory).
-uint32_t BankBase(const MachineState& m);
-uint32_t ScreenAddr(const MachineState& m);
-uint32_t BitmapAddr(const MachineState& m);
-uint32_t CharsetAddr(const MachineState& m); // RAM address, ROM window not applied
-uint32_t SpritePointersAddr(const MachineState& m);
-uint32_t SpriteBlockAddr(const MachineState& m, int block);
+inline uint32_t BankBase(const MachineState& m) { return uint32_t(m.VicBank & 3) * 0x4000; }
+inline uint32_t ScreenAddr(const MachineState& m) { return BankBase(m) + uint32_t(m.Reg(D018) & 0xF0) * 64; }
+inline uint32_t BitmapAddr(const MachineState& m) { return BankBase(m) + uint32_t(m.Reg(D018) & 8) * 1024; }
+// The RAM address of the character set, ROM window not applied.
+inline uint32_t CharsetAddr(const MachineState& m) { return BankBase(m) + uint32_t(m.Reg(D018) & 0x0E) * 1024; }
+inline uint32_t SpritePointersAddr(const MachineState& m) { return ScreenAddr(m) + 0x3F8; }
+inline uint32_t SpriteBlockAddr(const MachineState& m, int block) { return BankBase(m) + uint32_t(block & 0xFF) * 64; }
 
 // True when character shapes come from CharRom (offset $1000-$1FFF in bank 0 or 2).
-bool CharsetInRomWindow(const MachineState& m);
+inline bool CharsetInRomWindow(const MachineState& m)
+{
+    const uint32_t offset = uint32_t(m.Reg(D018) & 0x0E) * 1024;
+    return (m.VicBank == 0 || m.VicBank == 2) && offset >= 0x1000 && offset < 0x2000;
+}
 // The 2,048 bytes of the character set the VIC-II sees, with the ROM window applied.
-const uint8_t* CurrentCharset(const MachineState& m);
+inline const uint8_t* CurrentCharset(const MachineState& m)
+{
+    if (CharsetInRomWindow(m))
+        return m.CharRom.data() + (uint32_t(m.Reg(D018) & 0x0E) * 1024 - 0x1000);
+    return m.C64Mem.data() + CharsetAddr(m);
+}
 
 // Graphics modes.
 struct GfxModeBits {
