@@ -510,8 +510,15 @@ void TMainWnd::NewClick()
     if (!ui::AskYesNo(this, "Question", "Abandon all work and reset memory?\nAre you sure?"))
         return;
     ResetMachine();
-    TextTool->setChecked(m.CurrentTool == 1);
-    GfxMode->setCurrentIndex(GfxModeFromRegisters(m));
+    // The controls show the reset values: no tool, the mode of the registers, colour 0.
+    for (QToolButton* b : Panel2->findChildren<QToolButton*>())
+        if (b->property("tag").isValid())
+            b->setChecked(b->property("tag").toInt() == m.CurrentTool);
+    {
+        const QSignalBlocker block(GfxMode);
+        GfxMode->setCurrentIndex(GfxModeFromRegisters(m));
+    }
+    UpdateSaveCaptions();
     pb->Invalidate();
     palcb->update();
 }
@@ -582,6 +589,11 @@ QPrinter& TMainWnd::Printer()
     return *printer_;
 }
 
+int PrintZoom(int pageWidth, int pageHeight, bool landscape)
+{
+    return std::max(1, (landscape ? pageHeight : pageWidth) / 320);
+}
+
 void TMainWnd::PrintClick()
 {
     QPrinter& printer = Printer();
@@ -592,8 +604,8 @@ void TMainWnd::PrintClick()
     if (!painter.begin(&printer))
         return;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    const int scale = std::max(1, (landscape ? page.height() : page.width()) / 320);
+    const int scale = PrintZoom(page.width(), page.height(),
+                                printer.pageLayout().orientation() == QPageLayout::Landscape);
     // The border fills the page; the picture is rendered only as far as it reaches.
     const int imageW = std::clamp((m.ScrollX + 384) * scale, 0, page.width());
     const int imageH = std::clamp((m.ScrollY + 264) * scale, 0, page.height());

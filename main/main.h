@@ -195,3 +195,6 @@ private:
 };
 
 extern TMainWnd* MainWnd;
+
+// The zoom a printout uses: the page's short side over 320 (landscape: its height), never below 1.
+int PrintZoom(int pageWidth, int pageHeight, bool landscape);

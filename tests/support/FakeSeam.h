@@ -7,8 +7,12 @@
 #include <vector>
 
 #include <QString>
+#include <ostream>
 
 #include "app/Seam.h"
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace pixlor::test {
 

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/Windows.h"
+#include "cpu6502/MonitorWin.h"
+#include "machine/Palette.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+
+using namespace pixlor;
+using pixlor::test::FakeSeam;
+
+namespace {
+
+class MainWindow : public testing::Test {
+protected:
+    MachineState m;
+    FakeSeam seam;
+
+    void SetUp() override
+    {
+        ui::CreateWindows(m);
+        MainWnd->show(); // runs the first-show start-up
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    QAction* Action(const char* name) { return MainWnd->findChild<QAction*>(name); }
+};
+
+TEST_F(MainWindow, CreatesTheWindowsInStartUpOrder)
+{
+    const char* const order[] = {
+        "TMainWnd",         "TNewRegViewWnd", "TPreferences",      "TSpriteViewWnd", "TJXMemoryTransfer",
+        "TProcessorWnd",    "TSecondViewWnd", "TSpriteEdWnd",      "TCharSetWnd",    "TClearDlg",
+        "TColorEditorWin",  "TAssemblerWnd",  "TAboutDlg",         "TBitmapMemView", "TCharEdWnd",
+        "TCalcConverter",   "TGotoAddress",   "TImportCharsetDlg", "TLoadFileAsForm", "TImportPicDlg",
+        "TColorWnd",        "TLoadD64",       "TEditDirectoryWin", "TMonitorWnd",    "TMountDiskDlg",
+    };
+    const std::vector<QWidget*> windows = ui::AllWindows();
+    ASSERT_EQ(windows.size(), std::size(order));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_NE(windows[i], nullptr) << order[i];
+        EXPECT_STREQ(windows[i]->metaObject()->className(), order[i]);
+        if (i > 0)
+            EXPECT_FALSE(windows[i]->isVisible()) << order[i] << " starts hidden";
+    }
+    EXPECT_EQ(MainWnd->windowTitle(), "Pixlor2 beta");
+}
+
+TEST_F(MainWindow, StartUpSelectsTextToolColour14AndSetsTheSaveCaptions)
+{
+    EXPECT_EQ(m.CurrentTool, 1);
+    EXPECT_EQ(m.CurrentColor, 14u);
+    EXPECT_EQ(m.Zoom, 2);
+    EXPECT_EQ(m.CursorRow, 6);
+    EXPECT_EQ(MainWnd->savevideo->text(), "&videomem $0400-$07e7");
+    EXPECT_EQ(MainWnd->savebmp->text(), "&bitmap data $0000-$1fff");
+    EXPECT_EQ(MainWnd->savechars->text(), "&character set data $1000-$17ff");
+    // The reset read the start-up images beside the program.
+    EXPECT_EQ(m.C64Mem[0xD800], 14) << "colour RAM light blue";
+    EXPECT_NE(m.CharRom[8 * 1 + 1], 0) << "the letter A has pixels";
+    EXPECT_EQ(m.PaletteColor[6], MakeColorRef(0x3E, 0x31, 0xA2));
+}
+
+TEST_F(MainWindow, SaveCaptionsFollowBankAndD018)
+{
+    m.VicBank = 3;
+    m.Reg(D018) = 0x3A;
+    MainWnd->UpdateSaveCaptions();
+    EXPECT_EQ(MainWnd->savevideo->text(), "&videomem $cc00-$cfe7");
+    EXPECT_EQ(MainWnd->savebmp->text(), "&bitmap data $e000-$ffff");
+    EXPECT_EQ(MainWnd->savechars->text(), "&character set data $e800-$efff");
+}
+
+TEST_F(MainWindow, CloseAnsweredNoKeepsRunning)
+{
+    seam.Answers = {ui::MsgResult::No};
+    EXPECT_FALSE(MainWnd->close());
+    EXPECT_TRUE(MainWnd->isVisible());
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Exit Pixlor?");
+    EXPECT_EQ(seam.Messages[0].Text, "Are you sure you want to close the program?");
+    seam.Answers = {ui::MsgResult::Yes};
+    EXPECT_TRUE(MainWnd->close());
+}
+
+TEST_F(MainWindow, NewAsksThenResetsToACoherentState)
+{
+    m.C64Mem[0x0400] = 0x55;
+    m.C64Mem[0x9000] = 0x77; // not in the start-up image
+    MainWnd->SelectGfxMode(GfxMultiBitmap);
+    seam.Answers = {ui::MsgResult::No};
+    MainWnd->NewClick();
+    EXPECT_EQ(m.C64Mem[0x0400], 0x55) << "No keeps the work";
+    EXPECT_EQ(seam.Messages.back().Caption, "Question");
+    EXPECT_EQ(seam.Messages.back().Text, "Abandon all work and reset memory?\nAre you sure?");
+
+    seam.Answers = {ui::MsgResult::Yes};
+    MainWnd->NewClick();
+    EXPECT_NE(m.C64Mem[0x0400], 0x55);
+    EXPECT_EQ(m.C64Mem[0x9000], 0);
+    EXPECT_EQ(m.Reg(D011), 0x1B);
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxNormalText);
+    EXPECT_EQ(m.CurrentTool, 0);
+    EXPECT_FALSE(MainWnd->TextTool->isChecked()) << "no tool after a reset";
+    EXPECT_EQ(MainWnd->savevideo->text(), "&videomem $0400-$07e7");
+}
+
+TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
+{
+    MainWnd->SelectGfxMode(GfxHiresBitmap);
+    EXPECT_EQ(MainWnd->GfxMode->currentText(), "Bitmap graphic mode");
+    EXPECT_EQ(m.Reg(D011) & 0x60, 0x20);
+    EXPECT_EQ(m.Reg(D018) & 0x08, 0x08);
+    EXPECT_EQ(MainWnd->savebmp->text(), "&bitmap data $2000-$3fff");
+    m.Reg(D018) = 0x1A;
+    MainWnd->SelectGfxMode(GfxNormalText);
+    EXPECT_EQ(m.Reg(D018), 0x12);
+    // Any other number leaves the box and applies its current item.
+    m.Reg(D016) |= 0x10;
+    MainWnd->SelectGfxMode(7);
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxNormalText);
+    EXPECT_EQ(m.Reg(D016) & 0x10, 0);
+}
+
+TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
+{
+    QToolButton* button = MainWnd->BtnMonitor;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(MonitorWnd->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(MonitorWnd->isVisible());
+    MainWnd->Monitor1->trigger();
+    EXPECT_TRUE(MonitorWnd->isVisible());
+    EXPECT_TRUE(button->isChecked());
+    // A tool window hidden by its own means (Escape) releases its button.
+    QTest::keyClick(MonitorWnd, Qt::Key_Escape);
+    EXPECT_FALSE(MonitorWnd->isVisible());
+    EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(MainWindow, MenuTreeCaptionsShortcutsAndHiddenItems)
+{
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        bool visible;
+    } items[] = {
+        {"New1", "&New", {}, true},
+        {"project1", "&Project", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), true},
+        {"Koalaimage1", "&Koala image...", {}, false},
+        {"saveproject", "&Everything as a Pixlor-project", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), true},
+        {"SaveSprites", "&Sprites", {}, false},
+        {"UndoMenu", "Undo", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), true},
+        {"Cut1", "&Cut", {}, false},
+        {"Viewgrid1", "View grid", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_G), true},
+        {"Palette_Custom", "Custom", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal), true},
+        {"Palette_defaultvice", "default (vice)", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0), true},
+        {"CodenetActive", "Transfer current (Codenet)", {}, false},
+        {"PixlorHelp2", "Pixlor &Help", QKeySequence(Qt::Key_F1), true},
+    };
+    for (const Item& i : items) {
+        QAction* a = Action(i.name);
+        ASSERT_NE(a, nullptr) << i.name;
+        EXPECT_EQ(a->text(), i.caption) << i.name;
+        EXPECT_EQ(a->shortcut(), i.key) << i.name;
+        EXPECT_EQ(a->isVisible(), i.visible) << i.name;
+    }
+    QStringList menus;
+    for (QAction* a : MainWnd->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Bank", "&View", "Palette", "Transfer", "&Help"}));
+    EXPECT_TRUE(Action("Palette_Pixlor")->isChecked());
+    EXPECT_TRUE(MainWnd->Charbank1->isChecked());
+}
+
+TEST_F(MainWindow, HelpOpensTheHelpDocumentBesideTheProgram)
+{
+    MainWnd->PixlorHelp2->trigger();
+    ASSERT_EQ(seam.Urls.size(), 1u);
+    EXPECT_TRUE(seam.Urls[0].startsWith("file://"));
+    EXPECT_TRUE(seam.Urls[0].endsWith("/Help/pixlor_help.html"));
+    const QString path = QUrl(seam.Urls[0]).toLocalFile();
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+TEST_F(MainWindow, PrintsToAPdfAndCancelPrintsNothing)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("view.pdf");
+    MainWnd->PrintClick(); // cancelled: the fake's print dialog answers no
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    m.DirtyCells.fill(1);
+    seam.OnPrint = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(150);
+        return true;
+    };
+    MainWnd->PrintClick();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(m.DirtyCells[500], 0) << "a whole-screen pass clears the dirty map";
+}
+
+TEST(PrintZoom, ShortSideOver320NeverBelowOne)
+{
+    EXPECT_EQ(PrintZoom(4800, 6800, false), 15);
+    EXPECT_EQ(PrintZoom(6800, 4800, true), 15);
+    EXPECT_EQ(PrintZoom(200, 100, false), 1);
+}
+
+} // namespace
