@@ -64,15 +64,7 @@ void SetPixel(MachineState& m, int x, int y, bool erase, const PixelOptions& opt
     }
 }
 
-uint8_t GetPixel(const MachineState& m, int x, int y)
-{
-    switch (GridOf(m)) {
-    case PixelGrid::Text: return GetPixelText(m, x, y);
-    case PixelGrid::Hires: return GetPixelHires(m, x, y);
-    case PixelGrid::Multicolor: return GetPixelMulticolor(m, x, y);
-    }
-    return NoColor;
-}
+uint8_t GetPixel(const MachineState& m, int x, int y) { return PixelReader(m)(x, y); }
 
 void SetPixelText(MachineState& m, int x, int y, bool erase, const PixelOptions& opt)
 {
@@ -172,43 +164,20 @@ uint8_t ChooseColorSlot(MachineState& m, uint32_t colour, int column, int row, u
     return uint8_t(slot);
 }
 
-uint8_t GetPixelText(const MachineState& m, int x, int y)
+uint8_t PixelReader::Text(int x, int y) const
 {
     x = std::clamp(x, 0, 79);
     y = std::clamp(y, 0, 49);
     const uint32_t offset = uint32_t(y / 2) * 40 + uint32_t(x / 2);
-    const uint8_t code = m.C64Mem[ScreenAddr(m) + offset];
     const int bit = 8 >> ((x & 1) + 2 * (y & 1));
-    if (QuarterIndex(code) & bit) // codes outside the table have no quarters set
-        return m.C64Mem[ColorRamAddr + offset] & 15;
-    return Background(m);
+    if (QuarterIndex(mem_[(screen_ + offset) & 0xFFFF]) & bit) // codes outside the table have no quarters set
+        return mem_[ColorRamAddr + offset] & 15;
+    return background_;
 }
 
-uint8_t GetPixelHires(const MachineState& m, int x, int y)
-{
-    if (x < 0 || x >= 320 || y < 0 || y >= 200)
-        return NoColor;
-    const int column = x / 8, row = y / 8;
-    const uint8_t b = m.C64Mem[CellBitmap(m, column, row) + uint32_t(y & 7)];
-    const uint8_t s = m.C64Mem[ScreenAddr(m) + uint32_t(row) * 40 + uint32_t(column)];
-    return (b & (0x80 >> (x & 7))) ? uint8_t(s >> 4) : uint8_t(s & 15);
-}
-
-uint8_t GetPixelMulticolor(const MachineState& m, int x, int y)
-{
-    if (x < 0 || x >= 160 || y < 0 || y >= 200)
-        return NoColor;
-    const int column = x / 4, row = y / 8, pair = x & 3;
-    const uint32_t offset = uint32_t(row) * 40 + uint32_t(column);
-    const uint8_t b = m.C64Mem[CellBitmap(m, column, row) + uint32_t(y & 7)];
-    const uint8_t s = m.C64Mem[ScreenAddr(m) + offset];
-    switch ((b & PairMask[pair]) >> PairShift[pair]) {
-    case 0: return Background(m);
-    case 1: return uint8_t(s >> 4);
-    case 2: return uint8_t(s & 15);
-    default: return m.C64Mem[ColorRamAddr + offset] & 15;
-    }
-}
+uint8_t GetPixelText(const MachineState& m, int x, int y) { return PixelReader(m).Text(x, y); }
+uint8_t GetPixelHires(const MachineState& m, int x, int y) { return PixelReader(m).Hires(x, y); }
+uint8_t GetPixelMulticolor(const MachineState& m, int x, int y) { return PixelReader(m).Multicolor(x, y); }
 
 void PixelStack::Clear()
 {

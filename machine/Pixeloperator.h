@@ -41,6 +41,55 @@ PixelGrid GridOf(const MachineState& m);
 int GridWidth(PixelGrid g);
 int GridHeight(PixelGrid g);
 
+// Reads pixels of the current mode with the mode, addresses and background worked out once;
+// valid while the bank and the registers stay as they were.
+class PixelReader {
+public:
+    explicit PixelReader(const MachineState& m)
+        : mem_(m.C64Mem.data()), grid_(GridOf(m)), screen_(ScreenAddr(m)), bitmap_(BitmapAddr(m)),
+          background_(uint8_t(m.Reg(D021) & 15))
+    {
+    }
+    PixelGrid Grid() const { return grid_; }
+    uint8_t operator()(int x, int y) const
+    {
+        switch (grid_) {
+        case PixelGrid::Text: return Text(x, y);
+        case PixelGrid::Hires: return Hires(x, y);
+        default: return Multicolor(x, y);
+        }
+    }
+    uint8_t Text(int x, int y) const; // clamps to the grid
+    uint8_t Hires(int x, int y) const
+    {
+        if (x < 0 || x >= 320 || y < 0 || y >= 200)
+            return NoColor;
+        const uint32_t cell = uint32_t(y >> 3) * 40 + uint32_t(x >> 3);
+        const uint8_t b = mem_[(bitmap_ + cell * 8 + uint32_t(y & 7)) & 0xFFFF];
+        const uint8_t s = mem_[(screen_ + cell) & 0xFFFF];
+        return (b & (0x80 >> (x & 7))) ? uint8_t(s >> 4) : uint8_t(s & 15);
+    }
+    uint8_t Multicolor(int x, int y) const
+    {
+        if (x < 0 || x >= 160 || y < 0 || y >= 200)
+            return NoColor;
+        const uint32_t cell = uint32_t(y >> 3) * 40 + uint32_t(x >> 2);
+        const uint8_t b = mem_[(bitmap_ + cell * 8 + uint32_t(y & 7)) & 0xFFFF];
+        switch ((b >> (6 - 2 * (x & 3))) & 3) {
+        case 0: return background_;
+        case 1: return uint8_t(mem_[(screen_ + cell) & 0xFFFF] >> 4);
+        case 2: return uint8_t(mem_[(screen_ + cell) & 0xFFFF] & 15);
+        default: return mem_[ColorRamAddr + cell] & 15;
+        }
+    }
+
+private:
+    const uint8_t* mem_;
+    PixelGrid grid_;
+    uint32_t screen_, bitmap_;
+    uint8_t background_;
+};
+
 void SetPixel(MachineState& m, int x, int y, bool erase, const PixelOptions& opt = {});
 uint8_t GetPixel(const MachineState& m, int x, int y);
 

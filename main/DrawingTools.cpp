@@ -108,7 +108,8 @@ void FloodFillGrid(MachineState& m, int gx, int gy, const PixelOptions& opt)
     const uint8_t target = GetPixel(m, gx, gy);
     if (target == m.CurrentColor)
         return;
-    const PixelGrid grid = GridOf(m);
+    const PixelReader colourAt(m); // the fill changes no register
+    const PixelGrid grid = colourAt.Grid();
     const int width = GridWidth(grid), height = GridHeight(grid);
     auto inside = [&](int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; };
     // Visited points never spread again: a pixel that could not take the colour keeps the
@@ -119,7 +120,7 @@ void FloodFillGrid(MachineState& m, int gx, int gy, const PixelOptions& opt)
     auto consider = [&](int x, int y) {
         if (!inside(x, y) || visited[size_t(y) * size_t(width) + size_t(x)])
             return;
-        const uint8_t c = GetPixel(m, x, y);
+        const uint8_t c = colourAt(x, y);
         if (c != NoColor && c == target) {
             stack.Push(x);
             stack.Push(y);
@@ -136,7 +137,7 @@ void FloodFillGrid(MachineState& m, int gx, int gy, const PixelOptions& opt)
                 continue;
             seen = 1;
         }
-        if (GetPixel(m, x, y) == m.CurrentColor)
+        if (colourAt(x, y) == m.CurrentColor)
             continue;
         SetPixel(m, x, y, false, opt);
         consider(x, y - 1);
@@ -174,6 +175,8 @@ void CanvasToScreen(const MachineState& m, int X, int Y, int& px, int& py)
 
 void ScreenToGrid(const MachineState& m, int px, int py, int& gx, int& gy)
 {
+    gx = px;
+    gy = py;
     switch (GridOf(m)) {
     case PixelGrid::Text:
         gx = px / 4;
@@ -183,10 +186,7 @@ void ScreenToGrid(const MachineState& m, int px, int py, int& gx, int& gy)
         gx = px / 2;
         gy = py;
         break;
-    case PixelGrid::Hires:
-        gx = px;
-        gy = py;
-        break;
+    case PixelGrid::Hires: break;
     }
 }
 
