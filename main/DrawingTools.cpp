@@ -293,27 +293,26 @@ void DrawingTools::MouseUp(MouseButton, int X, int Y)
     MiddleButton = false;
 }
 
-void DrawingTools::CentreOn(int px, int py)
+void DrawingTools::CentreOn(int px, int py, int& gx, int& gy)
 {
     m_.ViewCentreX = px + 36;
     m_.ViewCentreY = py + 36;
+    ScreenToGrid(m_, px, py, gx, gy);
 }
 
 void DrawingTools::DotToolMove(int px, int py)
 {
-    CentreOn(px, py);
     int gx, gy;
-    ScreenToGrid(m_, px, py, gx, gy);
+    CentreOn(px, py, gx, gy);
     PlotBrush(gx, gy);
     HostOr(host_.get()).RepaintDirtyCells();
 }
 
 void DrawingTools::DrawToolMove(int px, int py)
 {
-    CentreOn(px, py);
     int gx, gy;
-    ScreenToGrid(m_, px, py, gx, gy);
-    if (LastX != -1 || LastY != -1)
+    CentreOn(px, py, gx, gy);
+    if (HasLastPoint())
         DrawLine(LastX, LastY, gx, gy);
     else
         PlotBrush(gx, gy);
@@ -324,10 +323,9 @@ void DrawingTools::DrawToolMove(int px, int py)
 
 void DrawingTools::LineToolMove(int px, int py)
 {
-    CentreOn(px, py);
     int gx, gy;
-    ScreenToGrid(m_, px, py, gx, gy);
-    if (LastX != -1 || LastY != -1) {
+    CentreOn(px, py, gx, gy);
+    if (HasLastPoint()) {
         RestorePreview();
         DrawPreviewLine(LastX, LastY, gx, gy);
     } else {
@@ -339,10 +337,9 @@ void DrawingTools::LineToolMove(int px, int py)
 
 void DrawingTools::LineToolUp(int px, int py)
 {
-    CentreOn(px, py);
     int gx, gy;
-    ScreenToGrid(m_, px, py, gx, gy);
-    if (LastX != -1 || LastY != -1) {
+    CentreOn(px, py, gx, gy);
+    if (HasLastPoint()) {
         RestorePreview();
         DrawLine(LastX, LastY, gx, gy);
     }

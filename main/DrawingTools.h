@@ -104,7 +104,9 @@ public:
     void RestorePreview();
 
 private:
-    void CentreOn(int px, int py);
+    // The next layout of the view centres near (px, py); (gx, gy) is its grid point.
+    void CentreOn(int px, int py, int& gx, int& gy);
+    bool HasLastPoint() const { return LastX != -1 || LastY != -1; }
 
     MachineState& m_;
     std::unique_ptr<DrawHost> host_;

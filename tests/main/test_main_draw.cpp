@@ -95,6 +95,27 @@ TEST_F(MainDraw, UndoCaptionFollowsTheNewestSnapshot)
     EXPECT_EQ(w->UndoMenu->text(), "Undo hires drawing") << "the caption stays when disabled";
 }
 
+TEST_F(MainDraw, FileNewKeepsTheUndoList)
+{
+    w->SelectGfxMode(GfxHiresBitmap);
+    QTest::mouseClick(w->DrawDotTool, Qt::LeftButton);
+    const MachineState before = m;
+    QTest::mouseClick(w->pb, Qt::LeftButton, {}, At(8, 0));
+    ASSERT_NE(m.C64Mem[0x2008], before.C64Mem[0x2008]);
+
+    seam.Answers.push_back(ui::MsgResult::Yes);
+    w->NewClick();
+    EXPECT_TRUE(w->UndoMenu->isEnabled());
+    EXPECT_EQ(w->UndoMenu->text(), "Undo hires drawing");
+    // The reset put the screen back to text mode; undo still writes where the bytes came from.
+    m.C64Mem[0x2008] = 0xAA;
+    m.C64Mem[0x0401] = 0xBB;
+    w->UndoMenu->trigger();
+    EXPECT_EQ(m.C64Mem[0x2008], before.C64Mem[0x2008]);
+    EXPECT_EQ(m.C64Mem[0x0401], before.C64Mem[0x0401]);
+    EXPECT_FALSE(w->UndoMenu->isEnabled());
+}
+
 TEST_F(MainDraw, ToolButtonsFormAGroupThatCanBeAllUp)
 {
     const std::pair<QToolButton*, int> tools[] = {
