@@ -1,3 +1,177 @@
+// The main window's drawing commands: the tool and brush buttons, the mouse on the view, the
+// undo snapshots of the main view and Edit > Undo.
+#include <QAction>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "editors/CharEdWin.h"
+#include "editors/NewRegViewWin.h"
+#include "editors/SpriteEdWin.h"
+#include "editors/SpriteViewWin.h"
+#include "machine/FocusPaintBox.h"
 #include "main/main.h"
 
-void TMainWnd::InstallDrawCommands() {}
+using namespace pixlor;
+
+// Constructed before any window exists and destroyed after the message loop has ended.
+pixlor::UndoBuffer TheUndoBuffer;
+
+namespace {
+
+// The main window that the undo stack's menu item belongs to.
+TMainWnd* UndoMenuOwner = nullptr;
+
+MouseButton ToButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    default: return MouseButton::Other;
+    }
+}
+
+// What the tools ask of the main window.
+class MainDrawHost final : public DrawHost {
+public:
+    explicit MainDrawHost(TMainWnd& w) : w_(w) {}
+
+    void SaveDrawUndo() override { w_.SaveDrawUndo(); }
+    // Until the view repaints single cells, the whole view is repainted (which also clears
+    // every dirty flag).
+    void RepaintDirtyCells() override { w_.pb->Invalidate(); }
+    // The active-cell box, the view timer and the status texts belong to the view; nothing is
+    // drawn for them here.
+    void RepaintCell(int, int) override {}
+    void ActiveCellMoved() override {}
+    void UpdateStatusBar(int, int) override {}
+    void ColourPicked() override { w_.palcb->update(); }
+    // The text tool's click arrives with the text tool's own commands.
+    void TextToolMouseDown(int, int, MouseButton) override {}
+    void Panned(int dx, int dy) override
+    {
+        w_.pb->Invalidate();
+        w_.m.UpdatingControls = 1;
+        w_.ScrollBarX->setValue(w_.ScrollBarX->value() - dx);
+        w_.ScrollBarY->setValue(w_.ScrollBarY->value() - dy);
+        w_.m.UpdatingControls = 0;
+    }
+    void StrokeEnded() override
+    {
+        w_.pb->Invalidate();
+        // The timer sends the picture once the live-update link is connected to it.
+        if (w_.ActivateInteractive->isChecked())
+            w_.TransferTimer->start();
+    }
+
+private:
+    TMainWnd& w_;
+};
+
+} // namespace
+
+void TMainWnd::InstallDrawCommands()
+{
+    Tools.SetHost(std::make_unique<MainDrawHost>(*this));
+    // The "No free colors!" warning panel comes with the status bar; Tools.Options.NoFreeColours
+    // is connected to it there. DontReplaceColors is set from the editor settings.
+
+    pb->OnMouseDown = [this](TFocusPaintBox* s, Qt::MouseButton b, Qt::KeyboardModifiers k, int x, int y) {
+        pbMouseDown(s, b, k, x, y);
+    };
+    pb->OnMouseMove = [this](TFocusPaintBox* s, Qt::MouseButtons, Qt::KeyboardModifiers k, int x, int y) {
+        pbMouseMove(s, k, x, y);
+    };
+    pb->OnMouseUp = [this](TFocusPaintBox* s, Qt::MouseButton b, Qt::KeyboardModifiers k, int x, int y) {
+        pbMouseUp(s, b, k, x, y);
+    };
+
+    // The tool buttons form one group that may be all up: a button going down releases the
+    // others, and clicking the down button releases it.
+    QList<QToolButton*> toolButtons;
+    for (QToolButton* b : Panel2->findChildren<QToolButton*>())
+        if (b->property("tag").isValid())
+            toolButtons.push_back(b);
+    for (QToolButton* b : toolButtons) {
+        connect(b, &QToolButton::toggled, this, [b, toolButtons](bool down) {
+            if (!down)
+                return;
+            for (QToolButton* other : toolButtons)
+                if (other != b)
+                    other->setChecked(false);
+        });
+        connect(b, &QToolButton::clicked, this, [this, b] { TextToolClick(b); });
+    }
+
+    QToolButton* const brushes[4] = {brush1, brush2, brush3, Brush4};
+    for (int i = 0; i < 4; ++i) {
+        connect(brushes[i], &QToolButton::toggled, this, [this, i](bool down) {
+            if (down)
+                Tools.Brush = i;
+        });
+        if (brushes[i]->isChecked())
+            Tools.Brush = i;
+    }
+
+    connect(UndoMenu, &QAction::triggered, this, [this] { UndoMenuClick(); });
+    UndoMenuOwner = this;
+    TheUndoBuffer.OnChange = [this] { UpdateUndoMenu(); };
+    connect(this, &QObject::destroyed, [self = this] {
+        if (UndoMenuOwner == self) {
+            UndoMenuOwner = nullptr;
+            TheUndoBuffer.OnChange = nullptr;
+        }
+    });
+    UpdateUndoMenu();
+}
+
+void TMainWnd::pbMouseDown(TFocusPaintBox*, Qt::MouseButton button, Qt::KeyboardModifiers, int X, int Y)
+{
+    Tools.MouseDown(ToButton(button), X, Y);
+}
+
+void TMainWnd::pbMouseMove(TFocusPaintBox*, Qt::KeyboardModifiers, int X, int Y) { Tools.MouseMove(X, Y); }
+
+void TMainWnd::pbMouseUp(TFocusPaintBox*, Qt::MouseButton button, Qt::KeyboardModifiers, int X, int Y)
+{
+    Tools.MouseUp(ToButton(button), X, Y);
+}
+
+void TMainWnd::TextToolClick(QToolButton* button)
+{
+    m.CurrentTool = button->isChecked() ? button->property("tag").toInt() : 0;
+    // Choosing the text tool also raises its cursor-moved flag, with the text tool's commands.
+    pb->setFocus();
+    pb->Invalidate();
+}
+
+void TMainWnd::SaveDrawUndo()
+{
+    // For the text tool this also clears its cursor-moved flag, with the text tool's commands.
+    const DrawUndo u = DrawUndoFor(m, m.CurrentTool);
+    if (u.Kind)
+        TheUndoBuffer.Push(m, u.Kind, u.Description);
+}
+
+void TMainWnd::UpdateUndoMenu()
+{
+    const std::string top = TheUndoBuffer.TopDescription();
+    if (top.empty()) {
+        UndoMenu->setEnabled(false);
+        return;
+    }
+    UndoMenu->setEnabled(true);
+    UndoMenu->setText("Undo " + QString::fromStdString(top));
+}
+
+void TMainWnd::UndoMenuClick()
+{
+    TheUndoBuffer.Undo(m);
+    for (QWidget* w : {static_cast<QWidget*>(NewRegViewWnd), static_cast<QWidget*>(CharEdWnd),
+                       static_cast<QWidget*>(SpriteEdWnd), static_cast<QWidget*>(SpriteViewWnd)})
+        if (w && w->isVisible())
+            w->update();
+    palcb->update();
+    pb->Invalidate();
+}

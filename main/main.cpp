@@ -466,7 +466,9 @@ void TMainWnd::showEvent(QShowEvent* e)
 void TMainWnd::FormShow()
 {
     ResetMachine();
+    Tools.ClearEditingState();
     UpdateSaveCaptions();
+    UpdateUndoMenu();
     m.CurrentTool = 1;
     pb->setFocus();
     m.CurrentColor = 14;

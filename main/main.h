@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "machine/MachineState.h"
+#include "machine/Undobuffer.h"
+#include "main/DrawingTools.h"
 
 class QAction;
 class QActionGroup;
@@ -172,6 +174,16 @@ public:
     // own; FormCreate calls these in order and FormDestroy calls the Destroy hooks.
     void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
     void InstallDrawCommands();     // main/MainDraw.cpp: drawing tools, undo
+
+    // Drawing tools and undo (main/MainDraw.cpp).
+    pixlor::DrawingTools Tools{m}; // the main view's editing state and mouse tools
+    void pbMouseDown(TFocusPaintBox* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void pbMouseMove(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, int X, int Y);
+    void pbMouseUp(TFocusPaintBox* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void TextToolClick(QToolButton* button);
+    void SaveDrawUndo();
+    void UpdateUndoMenu();
+    void UndoMenuClick();
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
     void InstallPictureCommands();  // pictures/MainPictureCommands.cpp: picture formats, projects, .prg files
@@ -198,3 +210,6 @@ extern TMainWnd* MainWnd;
 
 // The zoom a printout uses: the page's short side over 320 (landscape: its height), never below 1.
 int PrintZoom(int pageWidth, int pageHeight, bool landscape);
+
+// The one undo stack of the program (main/MainDraw.cpp); it outlives every window.
+extern pixlor::UndoBuffer TheUndoBuffer;
