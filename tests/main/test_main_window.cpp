@@ -12,6 +12,7 @@
 
 #include "app/Windows.h"
 #include "cpu6502/MonitorWin.h"
+#include "machine/FocusPaintBox.h"
 #include "machine/Palette.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -73,6 +74,25 @@ TEST_F(MainWindow, StartUpSelectsTextToolColour14AndSetsTheSaveCaptions)
     EXPECT_EQ(m.C64Mem[0xD800], 14) << "colour RAM light blue";
     EXPECT_NE(m.CharRom[8 * 1 + 1], 0) << "the letter A has pixels";
     EXPECT_EQ(m.PaletteColor[6], MakeColorRef(0x3E, 0x31, 0xA2));
+}
+
+TEST_F(MainWindow, ShowsTheResetScreenInBorder14OnBackground6)
+{
+    MainWnd->pb->repaint();
+    const QImage& shown = MainWnd->pb->Backing();
+    const auto pixel = [&](int x, int y) { return shown.pixel(x, y) & 0xFFFFFF; };
+    const auto colour = [&](int i) { return ColorRefToPixel(m.PaletteColor[size_t(i)]) & 0xFFFFFF; };
+    const int zoom = m.Zoom, left = (m.ScrollX + 32) * zoom, top = (m.ScrollY + 32) * zoom;
+    ASSERT_GT(shown.width(), left + 16 * zoom);
+    ASSERT_GT(shown.height(), top + 100 * zoom);
+    EXPECT_EQ(pixel(left - 1, top + 10), colour(14)) << "border";
+    EXPECT_EQ(pixel(left + 2, top + 90 * zoom), colour(6)) << "an empty row of the screen";
+    // The banner: some pixel of the first rows is drawn in the text colour.
+    bool text = false;
+    for (int y = top; y < top + 48 * zoom && !text; ++y)
+        for (int x = left; x < left + 320 * zoom && x < shown.width() && !text; ++x)
+            text = pixel(x, y) == colour(14);
+    EXPECT_TRUE(text);
 }
 
 TEST_F(MainWindow, SaveCaptionsFollowBankAndD018)
