@@ -4,25 +4,16 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "FileLimits.h"
+#include "TestFiles.h"
 #include "main/IniFile.h"
 #include "support/TempDir.h"
 
 using namespace pixlor;
+using pixlor::test::ReadText;
 using pixlor::test::TempDir;
+using pixlor::test::WriteText;
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 size_t FilesIn(const std::string& dir)
 {

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <memory>
 
-#include "FileLimits.h"
+#include "TestFiles.h"
 #include "app/Windows.h"
 #include "cpu6502/CalcCon.h"
 #include "cpu6502/ProcessorWin.h"
@@ -31,21 +31,11 @@
 #include "support/TempDir.h"
 
 using namespace pixlor;
+using pixlor::test::ReadText;
 using pixlor::test::TempDir;
+using pixlor::test::WriteText;
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A seam whose colour dialog answers with a chosen colour and records the preset.
 class ColourSeam : public pixlor::test::FakeSeam {

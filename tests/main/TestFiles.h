@@ -1,12 +1,28 @@
-// Ways to make a file write fail in a test, also when the tests run as root.
+// Small files for the settings tests, and a way to make a file write fail (also as root).
 #pragma once
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace pixlor::test {
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes a file, making its folder first.
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // While it lives, no file of this process may grow past `bytes` (like a full disk): writes
 // beyond fail with EFBIG instead of raising SIGXFSZ.
