@@ -1,4 +1,7 @@
 #include "machine/Palette.h"
+
+#include <algorithm>
+
 namespace pixlor {
 const PaletteTable PresetPaletteDefault = {{
     0x00, 0x00, 0x00,
@@ -248,6 +251,63 @@ void ApplyPalette(MachineState& m, const PaletteTable& table, uint32_t windowTex
         m.PaletteColor[i] = MakeColorRef(table[i * 3], table[i * 3 + 1], table[i * 3 + 2]);
     m.PaletteColor[16] = windowText;
     m.PaletteColor[17] = buttonFace;
+}
+
+namespace {
+
+constexpr uint32_t Black = 0xFF000000u;
+
+// A rectangle (x0, y0) - (x1, y1), right and bottom exclusive: black outline, filled inside.
+void Rectangle(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t fill)
+{
+    c.FillRect(x0, y0, x1, y1, Black);
+    c.FillRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill);
+}
+
+// A closed 1-pixel black frame through the corners (x0, y0) and (x1, y1), both included.
+void Frame(const Canvas& c, int x0, int y0, int x1, int y1)
+{
+    c.FillRect(x0, y0, x1 + 1, y0 + 1, Black);
+    c.FillRect(x0, y1, x1 + 1, y1 + 1, Black);
+    c.FillRect(x0, y0, x0 + 1, y1 + 1, Black);
+    c.FillRect(x1, y0, x1 + 1, y1 + 1, Black);
+}
+
+} // namespace
+
+void DrawPalette(const Canvas& c, const MachineState& m, uint32_t pen)
+{
+    const auto colour = [&](uint32_t k) { return ColorRefToPixel(m.PaletteColor[k & 15]); };
+    const uint32_t background = m.Reg(D021) & 15;
+    Rectangle(c, 8, 5, 23, 26, colour(background));
+    Rectangle(c, 16, 13, 31, 34, colour(pen));
+    for (uint32_t k = 0; k < 16; ++k) {
+        const int i = int(k & 1), j = int(k / 2);
+        Rectangle(c, 19 * i + 5, 19 * j + 40, 19 * i + 19, 19 * j + 54, colour(k));
+        if (k == (pen & 15) || k == background)
+            Frame(c, 19 * i + 3, 19 * j + 38, 19 * i + 20, 19 * j + 55);
+    }
+}
+
+int PaletteHitTest(int x, int y)
+{
+    if (y <= PickerSwatchBottom)
+        return -1;
+    const int column = std::clamp((x - 5) / 19, 0, 1);
+    const int row = std::clamp((y - 40) / 19, 0, 7);
+    return column + 2 * row;
+}
+
+bool PaletteClick(MachineState& m, int x, int y, bool leftButton, uint32_t& pen)
+{
+    const int k = PaletteHitTest(x, y);
+    if (k < 0)
+        return false;
+    if (leftButton)
+        pen = uint32_t(k);
+    else
+        m.Reg(D021) = uint8_t(k);
+    return true;
 }
 
 } // namespace pixlor

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/FrameBuffer.h"
 #include "machine/MachineState.h"
 
 namespace pixlor {
@@ -39,5 +40,18 @@ constexpr uint8_t ColorRefB(uint32_t c) { return uint8_t(c >> 16); }
 // Copies the table into PaletteRGB, converts it into PaletteColor 0-15 and sets entries 16 and
 // 17 from the system's window-text and button-face colours (0x00BBGGRR).
 void ApplyPalette(MachineState& m, const PaletteTable& table, uint32_t windowText, uint32_t buttonFace);
+
+// The 16-colour picker, drawn in its paint box: the background swatch ($D021) with the pen
+// swatch over its lower right, then two columns of eight colour squares; the squares of the
+// pen and the background colour get a black frame. Only the shapes are drawn, not the box's
+// own background.
+constexpr int PickerSwatchBottom = 34; // clicks at or above this line hit the big swatches
+void DrawPalette(const Canvas& c, const MachineState& m, uint32_t pen);
+// The colour 0-15 under (x, y), or -1 for the big swatches (y <= 34). Positions past the
+// squares count as the last column or row.
+int PaletteHitTest(int x, int y);
+// A click on the picker: the left button sets pen to the colour, any other button sets $D021.
+// False when the click hit no colour, so nothing needs repainting.
+bool PaletteClick(MachineState& m, int x, int y, bool leftButton, uint32_t& pen);
 
 } // namespace pixlor

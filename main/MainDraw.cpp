@@ -11,6 +11,7 @@
 #include "editors/SpriteViewWin.h"
 #include "machine/FocusPaintBox.h"
 #include "main/main.h"
+#include "machine/PaintBox.h"
 
 using namespace pixlor;
 
@@ -75,7 +76,7 @@ void TMainWnd::InstallDrawCommands()
 {
     Tools.SetHost(std::make_unique<MainDrawHost>(*this));
     // The "No free colors!" warning panel comes with the status bar; Tools.Options.NoFreeColours
-    // is connected to it there. DontReplaceColors is set from the editor settings.
+    // is connected to it there. DontReplaceColors follows the editor setting at each press.
 
     pb->OnMouseDown = [this](TFocusPaintBox* s, Qt::MouseButton b, Qt::KeyboardModifiers k, int x, int y) {
         pbMouseDown(s, b, k, x, y);
@@ -128,6 +129,7 @@ void TMainWnd::InstallDrawCommands()
 
 void TMainWnd::pbMouseDown(TFocusPaintBox*, Qt::MouseButton button, Qt::KeyboardModifiers, int X, int Y)
 {
+    Tools.Options.DontReplaceColors = DontReplaceColors; // the editor setting in force now
     Tools.MouseDown(ToButton(button), X, Y);
 }
 

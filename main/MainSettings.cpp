@@ -1,3 +1,317 @@
+// The main window's palette menu and colour picker, the settings file, the preferences dialog
+// and the window layouts.
 #include "main/main.h"
 
-void TMainWnd::InstallSettingsCommands() {}
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "app/Seam.h"
+#include "cpu6502/Assembler.h"
+#include "cpu6502/CalcCon.h"
+#include "cpu6502/MonitorWin.h"
+#include "cpu6502/ProcessorWin.h"
+#include "editors/BitmapMemViewWnd.h"
+#include "editors/CharEdWin.h"
+#include "editors/CharSetWin.h"
+#include "editors/NewRegViewWin.h"
+#include "editors/SecondViewWin.h"
+#include "editors/SpriteEdWin.h"
+#include "editors/SpriteViewWin.h"
+#include "link/JXMemTrans.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
+#include "machine/Palette.h"
+#include "main/PrefWin.h"
+#include "main/Settings.h"
+#include "main/WindowLayout.h"
+
+using namespace pixlor;
+
+namespace {
+
+void ShowError(QWidget* parent, const QString& what, const QString& path, const std::string& reason)
+{
+    ui::ShowMessage(parent, "Error",
+                    QString("Could not write the %1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path),
+                                                                     QString::fromStdString(reason)),
+                    ui::MsgIcon::Error);
+}
+
+} // namespace
+
+void TMainWnd::InstallSettingsCommands()
+{
+    void (TMainWnd::*const handlers[PresetPaletteCount])() = {
+        &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick,  &TMainWnd::Palette_AverageClick,
+        &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,    &TMainWnd::Palette_ccs64Click,
+        &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,   &TMainWnd::Palette_pc64Click,
+        &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
+    for (int i = 0; i < PresetPaletteCount; ++i) {
+        PaletteItems[i]->setEnabled(true);
+        connect(PaletteItems[i], &QAction::triggered, this, [this, click = handlers[i]] { (this->*click)(); });
+    }
+    const std::pair<QAction*, void (TMainWnd::*)()> items[] = {
+        {Preferences1, &TMainWnd::Preferences1Click},
+        {SaveLayout1, &TMainWnd::SaveLayout1Click},
+        {LoadLayout1, &TMainWnd::LoadLayout1Click},
+    };
+    for (auto [action, click] : items) {
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
+    }
+    palcb->OnPaint = [this](TPaintBox* s) { palcbPaint(s); };
+    palcb->OnMouseDown = [this](TPaintBox* s, Qt::MouseButton button, int x, int y) {
+        palcbMouseDown(s, button, x, y);
+    };
+}
+
+// Palettes. Each item checks itself (the group unchecks the others), installs its table and
+// repaints the main view and the picker.
+namespace {
+void ChoosePalette(TMainWnd& w, int index)
+{
+    w.PaletteItems[index]->setChecked(true);
+    w.ApplyPalette(PresetPalette(index));
+    w.pb->Invalidate();
+    w.palcb->update();
+}
+} // namespace
+
+void TMainWnd::Palette_PixlorClick() { ChoosePalette(*this, 0); }
+void TMainWnd::Palette_MedianClick() { ChoosePalette(*this, 1); }
+void TMainWnd::Palette_AverageClick() { ChoosePalette(*this, 2); }
+void TMainWnd::Palette_TarnClick() { ChoosePalette(*this, 3); }
+void TMainWnd::Palette_c64sClick() { ChoosePalette(*this, 4); }
+void TMainWnd::Palette_ccs64Click() { ChoosePalette(*this, 5); }
+void TMainWnd::Palette_frodoClick() { ChoosePalette(*this, 6); }
+void TMainWnd::Palette_godotClick() { ChoosePalette(*this, 7); }
+void TMainWnd::Palette_pc64Click() { ChoosePalette(*this, 8); }
+void TMainWnd::Palette_defaultviceClick() { ChoosePalette(*this, 9); }
+void TMainWnd::Palette_CustomClick() { ChoosePalette(*this, 10); }
+
+void TMainWnd::palcbPaint(TPaintBox* sender) { DrawPalette(sender->canvas(), m, m.CurrentColor); }
+
+void TMainWnd::palcbMouseDown(TPaintBox*, Qt::MouseButton button, int x, int y)
+{
+    PaletteMouseDown(x, y, button, m.CurrentColor);
+}
+
+void TMainWnd::PaletteMouseDown(int x, int y, Qt::MouseButton button, uint32_t& pen)
+{
+    if (!PaletteClick(m, x, y, button == Qt::LeftButton, pen))
+        return;
+    RefreshAll();
+    // The character editor, the sprite editor, the sprite view and the character-set window
+    // refresh here, each when visible, once they draw the machine.
+}
+
+// Settings.
+QString TMainWnd::SettingsFolder() const
+{
+    if (!ConfigFolder.isEmpty())
+        return ConfigFolder;
+    const QString dir = ProgramDir();
+    if (QFileInfo(dir).isWritable())
+        return dir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString TMainWnd::SettingsFileName() const
+{
+    return SettingsFolder() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".ini";
+}
+
+QString TMainWnd::LayoutFileName() const { return SettingsFolder() + "/Settings/WindowLayout.ini"; }
+
+namespace {
+
+SettingsOptions OptionsOf(const TMainWnd& w)
+{
+    SettingsOptions o;
+    o.ComPort = w.ComPort;
+    o.ComPortSpeed = w.ComPortSpeed;
+    o.ShowGrid = w.ShowGrid;
+    o.GridColor = w.GridColor;
+    o.LoadLayoutAtStart = w.LoadLayoutAtStart;
+    o.ShowActiveChar = w.ShowActiveChar;
+    o.DontReplaceColors = w.DontReplaceColors;
+    o.ExomizerPath = w.ExomizerPath;
+    o.RunExomizer = w.RunExomizer;
+    return o;
+}
+
+void SetOptions(TMainWnd& w, const SettingsOptions& o)
+{
+    {
+        const std::lock_guard lock(w.SerialOptionsLock);
+        w.ComPort = o.ComPort;
+        w.ComPortSpeed = o.ComPortSpeed;
+    }
+    w.ShowGrid = o.ShowGrid;
+    w.GridColor = o.GridColor;
+    w.LoadLayoutAtStart = o.LoadLayoutAtStart;
+    w.ShowActiveChar = o.ShowActiveChar;
+    w.DontReplaceColors = o.DontReplaceColors;
+    w.ExomizerPath = o.ExomizerPath;
+    w.RunExomizer = o.RunExomizer;
+}
+
+} // namespace
+
+void TMainWnd::SerialPortOptions(std::string& port, std::string& speed) const
+{
+    const std::lock_guard lock(SerialOptionsLock);
+    port = ComPort;
+    speed = ComPortSpeed;
+}
+
+void TMainWnd::SetDefaultOptions() { SetOptions(*this, SettingsOptions{}); }
+
+void TMainWnd::ReadSettings()
+{
+    IniFile ini;
+    ini.Load(SettingsFileName().toStdString()); // an unreadable file reads as empty: the defaults stay
+    SettingsOptions o = OptionsOf(*this);
+    pixlor::ReadSettings(ini, o, PresetPaletteCustom);
+    SetOptions(*this, o);
+    Viewgrid1->setChecked(ShowGrid);
+}
+
+bool TMainWnd::WriteSettings()
+{
+    const QString path = SettingsFileName();
+    IniFile ini;
+    std::string error;
+    // Keys and sections we do not know stay in the file, so an existing file that cannot be
+    // read is not replaced.
+    QDir().mkpath(QFileInfo(path).absolutePath()); // the configuration folder may not exist yet
+    if (!ini.Load(path.toStdString(), &error)) {
+        ShowError(this, "settings file", path, error);
+        return false;
+    }
+    pixlor::WriteSettings(ini, OptionsOf(*this), PresetPaletteCustom);
+    if (!ini.Save(path.toStdString(), &error)) {
+        ShowError(this, "settings file", path, error);
+        return false;
+    }
+    return true;
+}
+
+void TMainWnd::Preferences1Click()
+{
+    if (!Preferences)
+        return;
+    TPreferences& d = *Preferences;
+    d.ComPortSelect->setCurrentText(QString::fromStdString(ComPort));
+    d.ComPortSpeedSelect->setCurrentText(QString::fromStdString(ComPortSpeed));
+    d.ShowGrid->setChecked(ShowGrid);
+    d.GridColor->setCurrentIndex(GridColor);
+    d.LoadLayoutAtStart->setChecked(LoadLayoutAtStart);
+    d.ShowActiveChar->setChecked(ShowActiveChar);
+    d.DontReplaceColors->setChecked(DontReplaceColors);
+    d.RunExomizer->setChecked(RunExomizer);
+    d.ExomizerPath->setText(QString::fromStdString(ExomizerPath));
+    for (int n = 0; n < 16; ++n) {
+        const uint8_t* rgb = &PresetPaletteCustom[size_t(n * 3)];
+        d.CustomPaletteColor[size_t(n)]->SetColor(MakeColorRef(rgb[0], rgb[1], rgb[2]));
+    }
+    d.setResult(QDialog::Rejected);
+    if (ui::seam().ShowModal(d) != QDialog::Accepted)
+        return;
+
+    SettingsOptions o;
+    o.ComPort = d.ComPortSelect->currentText().toStdString();
+    o.ComPortSpeed = d.ComPortSpeedSelect->currentText().toStdString();
+    o.ShowGrid = d.ShowGrid->isChecked();
+    o.GridColor = std::clamp(d.GridColor->currentIndex(), 0, 15);
+    o.LoadLayoutAtStart = d.LoadLayoutAtStart->isChecked();
+    o.ShowActiveChar = d.ShowActiveChar->isChecked();
+    o.DontReplaceColors = d.DontReplaceColors->isChecked();
+    o.ExomizerPath = d.ExomizerPath->text().toStdString();
+    o.RunExomizer = d.RunExomizer->isChecked();
+    SetOptions(*this, o);
+    for (int n = 0; n < 16; ++n) {
+        const uint32_t c = d.CustomPaletteColor[size_t(n)]->Color();
+        PresetPaletteCustom[size_t(n * 3)] = ColorRefR(c);
+        PresetPaletteCustom[size_t(n * 3 + 1)] = ColorRefG(c);
+        PresetPaletteCustom[size_t(n * 3 + 2)] = ColorRefB(c);
+    }
+    WriteSettings();
+    Viewgrid1->setChecked(ShowGrid);
+    pb->Invalidate();
+}
+
+// Window layouts.
+namespace {
+
+std::array<QWidget*, LayoutWindowCount> LayoutWindows(TMainWnd* main)
+{
+    return {main,          SpriteViewWnd,  SpriteEdWnd,   NewRegViewWnd,    MonitorWnd,   SecondViewWnd, CharSetWnd,
+            CharEdWnd,     BitmapMemView,  CalcConverter, JXMemoryTransfer, ProcessorWnd, AssemblerWnd};
+}
+
+WindowPlacement PlacementOf(const QWidget* w)
+{
+    const QRect frame = w->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height(), w->isVisible()};
+}
+
+// Position and outer size; the frame's own size is taken off for the client size.
+void Place(QWidget* w, const WindowPlacement& p)
+{
+    const QRect frame = w->frameGeometry();
+    const int frameW = frame.width() - w->width(), frameH = frame.height() - w->height();
+    w->move(p.Left, p.Top);
+    w->resize(p.Width - frameW, p.Height - frameH);
+}
+
+} // namespace
+
+void TMainWnd::SaveLayout1Click()
+{
+    const QString path = LayoutFileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const auto windows = LayoutWindows(this);
+    Layout layout;
+    for (int i = 0; i < LayoutWindowCount; ++i)
+        if (windows[size_t(i)])
+            layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
+    IniFile ini;
+    std::string error;
+    if (!ini.Load(path.toStdString(), &error)) {
+        ShowError(this, "window layout file", path, error);
+        return;
+    }
+    WriteLayout(ini, layout);
+    if (!ini.Save(path.toStdString(), &error))
+        ShowError(this, "window layout file", path, error);
+}
+
+void TMainWnd::LoadLayout1Click()
+{
+    const QString path = LayoutFileName();
+    IniFile ini;
+    if (!QFileInfo::exists(path) || !ini.Load(path.toStdString()))
+        return; // nothing saved yet: every window stays as it is
+    const auto windows = LayoutWindows(this);
+    Layout layout;
+    for (int i = 0; i < LayoutWindowCount; ++i)
+        if (windows[size_t(i)])
+            layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
+    ReadLayout(ini, layout);
+    for (int i = 0; i < LayoutWindowCount; ++i) {
+        QWidget* w = windows[size_t(i)];
+        if (!w)
+            continue;
+        if (LayoutWindowSections[size_t(i)].Visible)
+            w->setVisible(layout[size_t(i)].Visible);
+        Place(w, layout[size_t(i)]);
+    }
+}

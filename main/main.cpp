@@ -37,6 +37,7 @@
 #include "link/JXMemTrans.h"
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
 #include "machine/Palette.h"
 
 using namespace pixlor;
@@ -168,7 +169,7 @@ void TMainWnd::BuildForm()
         ++cell;
     }
     brush1->setChecked(true);
-    palcb = new QWidget(Panel2);
+    palcb = new TPaintBox(Panel2);
     palcb->setObjectName("palcb");
     palcb->setFixedSize(43, 191);
     left->addWidget(palcb, 6, 0, 1, 2);
@@ -469,11 +470,15 @@ void TMainWnd::FormShow()
     Tools.ClearEditingState();
     UpdateSaveCaptions();
     UpdateUndoMenu();
+    SetDefaultOptions();
     m.CurrentTool = 1;
     pb->setFocus();
     m.CurrentColor = 14;
     if (!QPrinterInfo::availablePrinters().isEmpty())
         Printer().setPageOrientation(QPageLayout::Landscape);
+    ReadSettings();
+    if (LoadLayoutAtStart)
+        LoadLayout1Click();
     pb->Invalidate();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
@@ -20,6 +22,7 @@ class QTimer;
 class QToolButton;
 class QWidget;
 class TFocusPaintBox;
+class TPaintBox;
 
 namespace pixlor::ui {
 class TToolWindow;
@@ -64,7 +67,7 @@ public:
     QComboBox* ZoomCombo = nullptr;
     QLabel* InsertText = nullptr;
     TFocusPaintBox* pb = nullptr;
-    QWidget* palcb = nullptr;
+    TPaintBox* palcb = nullptr;
     QScrollBar* ScrollBarX = nullptr;
     QScrollBar* ScrollBarY = nullptr;
     QTimer* Timer1 = nullptr;
@@ -190,6 +193,51 @@ public:
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
+
+    // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
+    void Palette_PixlorClick();
+    void Palette_MedianClick();
+    void Palette_AverageClick();
+    void Palette_TarnClick();
+    void Palette_c64sClick();
+    void Palette_ccs64Click();
+    void Palette_frodoClick();
+    void Palette_godotClick();
+    void Palette_pc64Click();
+    void Palette_defaultviceClick();
+    void Palette_CustomClick();
+    void palcbPaint(TPaintBox* sender);
+    void palcbMouseDown(TPaintBox* sender, Qt::MouseButton button, int x, int y);
+    // A click on a colour picker (this window's or an editor's): the left button sets pen, any
+    // other button the background colour $D021; then every view of the machine is refreshed.
+    void PaletteMouseDown(int x, int y, Qt::MouseButton button, uint32_t& pen);
+    void Preferences1Click();
+    void SaveLayout1Click();
+    void LoadLayout1Click();
+    void SetDefaultOptions();
+    void ReadSettings();
+    bool WriteSettings(); // false (after an "Error" message) when the file could not be written
+    // Folder of the settings file and of Settings/WindowLayout.ini: ConfigFolder when set, else
+    // the program's folder when it is writable, else the user's configuration folder.
+    QString SettingsFolder() const;
+    QString SettingsFileName() const;
+    QString LayoutFileName() const;
+    QString ConfigFolder;
+
+    // The user's options (defaults set when the window is first shown, then read from the file).
+    std::string ComPort;
+    std::string ComPortSpeed;
+    bool ShowGrid = false;
+    int32_t GridColor = 0;
+    bool LoadLayoutAtStart = false;
+    bool ShowActiveChar = false;
+    bool DontReplaceColors = false;
+    std::string ExomizerPath;
+    bool RunExomizer = false;
+    // The serial worker thread reads the port and speed through this; the preferences dialog
+    // changes them under the same lock.
+    void SerialPortOptions(std::string& port, std::string& speed) const;
+    mutable std::mutex SerialOptionsLock;
 
 protected:
     void showEvent(QShowEvent* e) override;

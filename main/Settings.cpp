@@ -1,0 +1,55 @@
+#include "main/Settings.h"
+
+#include <algorithm>
+
+namespace pixlor {
+
+namespace {
+constexpr const char* Serial = "Serial";
+constexpr const char* Editor = "Editor";
+constexpr const char* External = "External";
+constexpr const char* CustomPalette = "CustomPalete"; // the name files have always used
+} // namespace
+
+std::string CustomColorKey(int colour, int channel)
+{
+    static const char letters[3] = {'R', 'G', 'B'};
+    return "Color_" + std::to_string(colour) + "_" + letters[std::clamp(channel, 0, 2)];
+}
+
+void ReadSettings(const IniFile& ini, SettingsOptions& o, PaletteTable& custom)
+{
+    o.ComPort = ini.ReadString(Serial, "ComPort", o.ComPort);
+    o.ComPortSpeed = ini.ReadString(Serial, "ComPortSpeed", o.ComPortSpeed);
+    o.ShowGrid = ini.ReadBool(Editor, "ShowGrid", o.ShowGrid);
+    o.GridColor = ini.ReadInteger(Editor, "GridColor", o.GridColor);
+    o.LoadLayoutAtStart = ini.ReadBool(Editor, "LoadLayoutAtStart", o.LoadLayoutAtStart);
+    o.ShowActiveChar = ini.ReadBool(Editor, "ShowActiveChar", o.ShowActiveChar);
+    o.DontReplaceColors = ini.ReadBool(Editor, "DontReplaceColors", o.DontReplaceColors);
+    o.ExomizerPath = ini.ReadString(External, "ExomizerPath", o.ExomizerPath);
+    o.RunExomizer = ini.ReadBool(External, "RunExomizer", o.RunExomizer);
+    for (int n = 0; n < 16; ++n)
+        for (int c = 0; c < 3; ++c) {
+            uint8_t& channel = custom[size_t(n * 3 + c)];
+            channel = uint8_t(ini.ReadInteger(CustomPalette, CustomColorKey(n, c), channel));
+        }
+    o.GridColor = std::clamp(o.GridColor, 0, 15);
+}
+
+void WriteSettings(IniFile& ini, const SettingsOptions& o, const PaletteTable& custom)
+{
+    ini.WriteString(Serial, "ComPort", o.ComPort);
+    ini.WriteString(Serial, "ComPortSpeed", o.ComPortSpeed);
+    ini.WriteBool(Editor, "ShowGrid", o.ShowGrid);
+    ini.WriteInteger(Editor, "GridColor", o.GridColor);
+    ini.WriteBool(Editor, "LoadLayoutAtStart", o.LoadLayoutAtStart);
+    ini.WriteBool(Editor, "ShowActiveChar", o.ShowActiveChar);
+    ini.WriteBool(Editor, "DontReplaceColors", o.DontReplaceColors);
+    ini.WriteString(External, "ExomizerPath", o.ExomizerPath);
+    ini.WriteBool(External, "RunExomizer", o.RunExomizer);
+    for (int n = 0; n < 16; ++n)
+        for (int c = 0; c < 3; ++c)
+            ini.WriteInteger(CustomPalette, CustomColorKey(n, c), custom[size_t(n * 3 + c)]);
+}
+
+} // namespace pixlor

@@ -1,0 +1,384 @@
+// The main window's palette menu and picker, the preferences dialog with the settings file, and
+// the window layouts, worked through the fake seam.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "TestFiles.h"
+#include "app/Windows.h"
+#include "cpu6502/CalcCon.h"
+#include "cpu6502/ProcessorWin.h"
+#include "editors/NewRegViewWin.h"
+#include "editors/SpriteViewWin.h"
+#include "machine/PaintBox.h"
+#include "machine/Palette.h"
+#include "main/PrefWin.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+#include "support/TempDir.h"
+
+using namespace pixlor;
+using pixlor::test::ReadText;
+using pixlor::test::TempDir;
+using pixlor::test::WriteText;
+
+namespace {
+
+// A seam whose colour dialog answers with a chosen colour and records the preset.
+class ColourSeam : public pixlor::test::FakeSeam {
+public:
+    QColor Answer;
+    std::vector<QColor> Presets;
+    bool ChooseColor(QWidget*, QColor& colour) override
+    {
+        Presets.push_back(colour);
+        if (!Answer.isValid())
+            return false;
+        colour = Answer;
+        return true;
+    }
+};
+
+class MainSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PresetPaletteCustom = PresetPaletteDefault;
+        ui::CreateWindows(m);
+    }
+    void TearDown() override
+    {
+        ui::DestroyWindows();
+        PresetPaletteCustom = PresetPaletteDefault;
+    }
+    // First showing of the main window (reset, defaults, settings, layout) with our folder.
+    void Start(const std::string& folder)
+    {
+        MainWnd->ConfigFolder = QString::fromStdString(folder);
+        MainWnd->show();
+    }
+    std::string SettingsFile() const { return MainWnd->SettingsFileName().toStdString(); }
+    std::string LayoutFile() const { return MainWnd->LayoutFileName().toStdString(); }
+
+    std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
+    MachineState& m = *machine;
+    TempDir dir;
+    ColourSeam seam;
+};
+
+TEST_F(MainSettings, EachPaletteItemInstallsItsTableAndChecksOnlyItself)
+{
+    Start(dir.path());
+    const uint32_t buttonFace = [] {
+        const QColor c = QApplication::palette().color(QPalette::Button);
+        return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+    }();
+    PresetPaletteCustom[0] = 0x12;
+    for (int i = PresetPaletteCount - 1; i >= 0; --i) {
+        SCOPED_TRACE(PresetPaletteCaptions[i]);
+        QAction* item = MainWnd->PaletteItems[i];
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        EXPECT_EQ(m.PaletteRGB, PresetPalette(i));
+        EXPECT_EQ(m.PaletteColor[17], buttonFace);
+        for (int j = 0; j < PresetPaletteCount; ++j)
+            EXPECT_EQ(MainWnd->PaletteItems[j]->isChecked(), i == j) << j;
+    }
+    MainWnd->Palette_frodoClick(); // called directly, as the picture import does
+    EXPECT_EQ(m.PaletteColor[2], 0x0000CCu);
+    EXPECT_TRUE(MainWnd->PaletteItems[6]->isChecked());
+    EXPECT_FALSE(MainWnd->PaletteItems[0]->isChecked());
+    MainWnd->Palette_CustomClick();
+    EXPECT_EQ(m.PaletteRGB[0], 0x12);
+    EXPECT_EQ(MainWnd->PaletteItems[10]->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal));
+}
+
+TEST_F(MainSettings, PickerClicksChoosePenAndBackground)
+{
+    Start(dir.path());
+    TPaintBox* palcb = MainWnd->palcb;
+    EXPECT_EQ(m.CurrentColor, 14u);
+    QTest::mouseClick(palcb, Qt::LeftButton, {}, QPoint(25, 60));
+    EXPECT_EQ(m.CurrentColor, 3u);
+    const uint8_t background = m.Reg(D021);
+    QTest::mouseClick(palcb, Qt::LeftButton, {}, QPoint(25, 30)); // the big swatches
+    QTest::mouseClick(palcb, Qt::RightButton, {}, QPoint(25, 30));
+    EXPECT_EQ(m.CurrentColor, 3u);
+    EXPECT_EQ(m.Reg(D021), background);
+    QTest::mouseClick(palcb, Qt::RightButton, {}, QPoint(25, 60));
+    EXPECT_EQ(m.Reg(D021), 3);
+    QTest::mouseClick(palcb, Qt::LeftButton, {}, QPoint(40, 190));
+    EXPECT_EQ(m.CurrentColor, 15u);
+    EXPECT_FALSE(palcb->hasFocus()); // the picker never takes the keyboard from the view
+
+    palcb->Render();
+    const QImage& img = palcb->Backing();
+    EXPECT_EQ(img.pixel(17, 14), ColorRefToPixel(m.PaletteColor[15])); // pen swatch
+    EXPECT_EQ(img.pixel(9, 6), ColorRefToPixel(m.PaletteColor[3]));    // background swatch
+    EXPECT_EQ(img.pixel(25, 60), ColorRefToPixel(m.PaletteColor[3]));
+}
+
+TEST_F(MainSettings, FirstStartWithoutAFileKeepsTheDefaultsAndCreatesNothing)
+{
+    Start(dir.path());
+    EXPECT_EQ(MainWnd->ComPort, "COM1");
+    EXPECT_EQ(MainWnd->ComPortSpeed, "57600");
+    EXPECT_FALSE(MainWnd->ShowGrid);
+    EXPECT_EQ(MainWnd->GridColor, 0);
+    EXPECT_FALSE(MainWnd->LoadLayoutAtStart);
+    EXPECT_TRUE(MainWnd->ShowActiveChar);
+    EXPECT_FALSE(MainWnd->DontReplaceColors);
+    EXPECT_EQ(MainWnd->ExomizerPath, "exomizer.exe");
+    EXPECT_FALSE(MainWnd->RunExomizer);
+    EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault);
+    EXPECT_FALSE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(QFileInfo(MainWnd->SettingsFileName()).fileName(),
+              QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".ini");
+    std::string port, speed;
+    MainWnd->SerialPortOptions(port, speed);
+    EXPECT_EQ(port + " " + speed, "COM1 57600");
+}
+
+TEST_F(MainSettings, StartReadsTheFileOverTheDefaults)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    WriteText(SettingsFile(), "[Serial]\nComPort=/dev/ttyUSB0\n[Editor]\nShowGrid=1\nGridColor=99\n"
+                              "[CustomPalete]\nColor_3_G=300\n");
+    MainWnd->show();
+    EXPECT_EQ(MainWnd->ComPort, "/dev/ttyUSB0");
+    EXPECT_EQ(MainWnd->ComPortSpeed, "57600");
+    EXPECT_TRUE(MainWnd->ShowGrid);
+    EXPECT_TRUE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_EQ(MainWnd->GridColor, 15);
+    EXPECT_EQ(PresetPaletteCustom[3 * 3 + 1], 44);
+    EXPECT_EQ(m.PaletteRGB, PresetPaletteDefault); // read, not applied
+}
+
+TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
+{
+    Start(dir.path());
+    MainWnd->GridColor = 4;
+    MainWnd->RunExomizer = true;
+    PresetPaletteCustom[2 * 3] = 0x11;
+    const auto paletteBefore = m.PaletteColor;
+    ASSERT_TRUE(MainWnd->Preferences1->isEnabled());
+    seam.OnModal = [&](QDialog&) {
+        TPreferences& d = *Preferences;
+        EXPECT_EQ(d.ComPortSelect->currentText(), "COM1");
+        EXPECT_EQ(d.ComPortSelect->count(), 8);
+        EXPECT_EQ(d.ComPortSpeedSelect->currentText(), "57600");
+        EXPECT_EQ(d.GridColor->currentIndex(), 4);
+        EXPECT_EQ(d.GridColor->itemText(12), "Medium grey");
+        EXPECT_TRUE(d.ShowActiveChar->isChecked());
+        EXPECT_TRUE(d.RunExomizer->isChecked());
+        EXPECT_EQ(d.ExomizerPath->text(), "exomizer.exe");
+        EXPECT_EQ(d.CustomPaletteColor[2]->Color(), MakeColorRef(0x11, 0x40, 0x36));
+        d.ComPortSelect->setCurrentText("/dev/ttyS1");
+        d.ComPortSpeedSelect->setCurrentText("230400"); // not in the list: stored as typed
+        d.ShowGrid->setChecked(true);
+        d.GridColor->setCurrentIndex(7);
+        d.ShowActiveChar->setChecked(false);
+        d.ExomizerPath->setText("/usr/bin/exomizer");
+        seam.Answer = QColor(1, 2, 3);
+        QTest::mouseClick(d.CustomPaletteColor[5], Qt::LeftButton);
+        d.OkButton->click();
+    };
+    MainWnd->Preferences1->trigger();
+
+    EXPECT_EQ(seam.Presets.size(), 1u);
+    EXPECT_EQ(seam.Presets.at(0), QColor(0x68, 0xA9, 0x41)); // the panel's colour preset
+    EXPECT_EQ(MainWnd->ComPort, "/dev/ttyS1");
+    EXPECT_EQ(MainWnd->ComPortSpeed, "230400");
+    EXPECT_TRUE(MainWnd->ShowGrid);
+    EXPECT_TRUE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_EQ(MainWnd->GridColor, 7);
+    EXPECT_FALSE(MainWnd->ShowActiveChar);
+    EXPECT_EQ(MainWnd->ExomizerPath, "/usr/bin/exomizer");
+    EXPECT_EQ(PresetPaletteCustom[5 * 3], 1);
+    EXPECT_EQ(PresetPaletteCustom[5 * 3 + 1], 2);
+    EXPECT_EQ(PresetPaletteCustom[5 * 3 + 2], 3);
+    EXPECT_EQ(PresetPaletteCustom[2 * 3], 0x11);
+    EXPECT_EQ(m.PaletteColor, paletteBefore); // the custom palette shows only when chosen
+    EXPECT_TRUE(seam.Messages.empty());
+
+    const std::string text = ReadText(SettingsFile());
+    EXPECT_EQ(text.rfind("[Serial]\nComPort=/dev/ttyS1\nComPortSpeed=230400\n\n[Editor]\nShowGrid=1\nGridColor=7\n"
+                         "LoadLayoutAtStart=0\nShowActiveChar=0\nDontReplaceColors=0\n\n[External]\n"
+                         "ExomizerPath=/usr/bin/exomizer\nRunExomizer=1\n\n[CustomPalete]\nColor_0_R=0\n",
+                         0),
+              0u);
+    EXPECT_NE(text.find("Color_2_R=17\n"), std::string::npos);
+    EXPECT_NE(text.find("Color_5_R=1\nColor_5_G=2\nColor_5_B=3\n"), std::string::npos);
+    EXPECT_NE(text.find("Color_15_B=171\n"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 1 + 6 + 1 + 3 + 1 + 49);
+}
+
+TEST_F(MainSettings, CancelChangesNothing)
+{
+    Start(dir.path());
+    seam.OnModal = [&](QDialog&) {
+        TPreferences& d = *Preferences;
+        d.ShowGrid->setChecked(true);
+        d.ComPortSpeedSelect->setCurrentText("9600");
+        d.CustomPaletteColor[0]->SetColor(0xFFFFFF);
+        seam.Answer = QColor(9, 9, 9);
+        QTest::mouseClick(d.CustomPaletteColor[1], Qt::LeftButton);
+        d.CancelButton->click();
+    };
+    MainWnd->Preferences1Click();
+    EXPECT_FALSE(MainWnd->ShowGrid);
+    EXPECT_FALSE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_EQ(MainWnd->ComPortSpeed, "57600");
+    EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault);
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+
+    // The next opening shows the options again, not what was typed before.
+    seam.OnModal = [&](QDialog&) {
+        EXPECT_FALSE(Preferences->ShowGrid->isChecked());
+        EXPECT_EQ(Preferences->ComPortSpeedSelect->currentText(), "57600");
+        EXPECT_EQ(Preferences->CustomPaletteColor[0]->Color(), 0u);
+    };
+    MainWnd->Preferences1Click(); // closed without a button: Cancel
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(MainSettings, ColourPanelsAndBrowse)
+{
+    Start(dir.path());
+    TPreferences& d = *Preferences;
+    d.CustomPaletteColor[9]->SetColor(MakeColorRef(0x5C, 0x47, 0x00));
+    d.CustomPaletteColorClick(9); // colour dialog cancelled: the panel stays
+    EXPECT_EQ(d.CustomPaletteColor[9]->Color(), MakeColorRef(0x5C, 0x47, 0x00));
+    seam.Answer = QColor(0xAB, 0xCD, 0xEF);
+    d.CustomPaletteColorClick(9);
+    EXPECT_EQ(d.CustomPaletteColor[9]->Color(), MakeColorRef(0xAB, 0xCD, 0xEF));
+    EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault); // nothing stored before Ok
+
+    d.ExomizerPath->setText("old");
+    d.ExomizerBrowse->click(); // cancelled
+    EXPECT_EQ(d.ExomizerPath->text(), "old");
+    seam.FileNames.push_back(QString::fromStdString(dir / "exomizer"));
+    d.ExomizerBrowse->click();
+    EXPECT_EQ(d.ExomizerPath->text(), QString::fromStdString(dir / "exomizer"));
+    ASSERT_EQ(seam.FileFilters.size(), 2u);
+    EXPECT_EQ(seam.FileFilters[0], "exomizer (exomizer exomizer.exe)");
+}
+
+TEST_F(MainSettings, AnUnwritableSettingsFileGivesAnErrorAndKeepsTheOldFile)
+{
+    Start(dir.path());
+    const std::string old = "[Serial]\nComPort=COM2\n";
+    WriteText(SettingsFile(), old);
+    seam.OnModal = [&](QDialog&) { Preferences->OkButton->click(); };
+    {
+        pixlor::test::FileSizeLimit limit(16); // the disk is full
+        MainWnd->Preferences1Click();
+    }
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Error");
+    EXPECT_EQ(ReadText(SettingsFile()), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // A folder that cannot be made.
+    WriteText(dir / "blocker", "x");
+    MainWnd->ConfigFolder = QString::fromStdString(dir / "blocker/sub");
+    MainWnd->Preferences1Click();
+    ASSERT_EQ(seam.Messages.size(), 2u);
+    EXPECT_EQ(seam.Messages[1].Caption, "Error");
+    EXPECT_TRUE(seam.Messages[1].Text.contains("blocker"));
+
+    MainWnd->SaveLayout1Click();
+    ASSERT_EQ(seam.Messages.size(), 3u);
+    EXPECT_EQ(seam.Messages[2].Caption, "Error");
+}
+
+TEST_F(MainSettings, LayoutsRoundTrip)
+{
+    Start(dir.path());
+    ASSERT_TRUE(MainWnd->SaveLayout1->isEnabled());
+    ASSERT_TRUE(MainWnd->LoadLayout1->isEnabled());
+
+    // Loading before any save changes no window.
+    const QRect mainBefore = MainWnd->frameGeometry();
+    MainWnd->LoadLayout1Click();
+    EXPECT_EQ(MainWnd->frameGeometry(), mainBefore);
+    EXPECT_FALSE(ProcessorWnd->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Settings"));
+
+    MainWnd->setGeometry(40, 50, 800, 600);
+    ProcessorWnd->hide();
+    ProcessorWnd->setGeometry(300, 310, 320, 330);
+    SpriteViewWnd->show();
+    SpriteViewWnd->setGeometry(100, 110, 120, 130);
+    NewRegViewWnd->show();
+    const QRect main = MainWnd->frameGeometry();
+    const QRect sprites = SpriteViewWnd->frameGeometry(); // outer size, frame included
+    MainWnd->SaveLayout1Click();
+    EXPECT_TRUE(seam.Messages.empty());
+    const std::string saved = ReadText(LayoutFile());
+    EXPECT_NE(saved.find("[ProcessorWnd]\nLeft=300\nTop=310\nWidth=320\nHeight=330\nVisible=0\n"), std::string::npos);
+    EXPECT_NE(saved.find("[RegisterWindow]\nVisible=1\n"), std::string::npos);
+    MainWnd->SaveLayout1Click();
+    EXPECT_EQ(ReadText(LayoutFile()), saved); // saving twice without change writes the same file
+
+    // Change everything, then load.
+    MainWnd->setGeometry(10, 20, 700, 500);
+    ProcessorWnd->show();
+    ProcessorWnd->setGeometry(0, 0, 200, 200);
+    SpriteViewWnd->hide();
+    SpriteViewWnd->move(5, 5);
+    NewRegViewWnd->hide();
+    MainWnd->LoadLayout1Click();
+    EXPECT_EQ(MainWnd->frameGeometry(), main);
+    EXPECT_FALSE(ProcessorWnd->isVisible());
+    EXPECT_EQ(ProcessorWnd->frameGeometry(), QRect(300, 310, 320, 330));
+    EXPECT_TRUE(SpriteViewWnd->isVisible());
+    EXPECT_EQ(SpriteViewWnd->frameGeometry(), sprites);
+    EXPECT_TRUE(NewRegViewWnd->isVisible());
+    EXPECT_TRUE(MainWnd->isVisible());
+}
+
+TEST_F(MainSettings, ARegisterViewVisibleKeyInItsPlacementSectionDoesNotHideIt)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    WriteText(LayoutFile(), "[RegisterViewWindow]\nVisible=0\nLeft=70\n[RegisterWindow]\n[CalcConverter]\nVisible=1\n");
+    MainWnd->show();
+    NewRegViewWnd->show();
+    MainWnd->LoadLayout1Click();
+    EXPECT_TRUE(NewRegViewWnd->isVisible());
+    EXPECT_EQ(NewRegViewWnd->frameGeometry().x(), 70);
+    EXPECT_TRUE(CalcConverter->isVisible());
+}
+
+TEST_F(MainSettings, StartLoadsTheLayoutOnlyWhenAsked)
+{
+    const std::string layout = "[ProcessorWnd]\nLeft=123\nTop=45\nWidth=300\nHeight=200\nVisible=1\n";
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        ui::DestroyWindows();
+        ui::CreateWindows(m);
+        MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+        WriteText(SettingsFile(), std::string("[Editor]\nLoadLayoutAtStart=") + (asked ? "1" : "0") + "\n");
+        WriteText(LayoutFile(), layout);
+        MainWnd->show();
+        EXPECT_EQ(MainWnd->LoadLayoutAtStart, asked);
+        EXPECT_EQ(ProcessorWnd->isVisible(), asked);
+        EXPECT_EQ(ProcessorWnd->frameGeometry().topLeft() == QPoint(123, 45), asked);
+    }
+}
+
+} // namespace
