@@ -120,6 +120,8 @@ T MountDiskContainer::FromImage(T result)
 
 bool MountDiskContainer::Mount(int32_t type, const std::string& path)
 {
+    const bool nothingMounted = mountType_ == MountNone || (mountType_ == MountImage && !D64::IsMounted()) ||
+                                (mountType_ == MountFolder && !mounted_);
     bool ok = false;
     switch (type) {
     case MountImage:
@@ -136,7 +138,7 @@ bool MountDiskContainer::Mount(int32_t type, const std::string& path)
     }
     // A drive with nothing mounted takes the kind that was asked for even when the mount
     // fails, so that the failure is told with that kind's own code and text.
-    if (ok || mountType_ == MountNone)
+    if (ok || nothingMounted)
         mountType_ = type;
     return ok;
 }
@@ -244,7 +246,8 @@ const char* MountDiskContainer::GetErrorText()
 {
     if (mountType_ == MountImage)
         return D64::GetErrorText();
-    return OwnErrorText(error_);
+    // A failed image mount leaves the image's code with a folder drive.
+    return error_ < 1000 ? D64::ErrorText(error_) : OwnErrorText(error_);
 }
 
 bool MountDiskContainer::IsMounted()
