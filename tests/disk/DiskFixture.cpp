@@ -116,6 +116,12 @@ std::vector<TrackSector> ChainOf(const std::vector<uint8_t>& image, TrackSector 
     return chain;
 }
 
+TrackSector FirstSectorOf(const std::vector<uint8_t>& image, int entry)
+{
+    const uint8_t* dir = image.data() + D64TrackOffset[18] + D64SectorOffset[1];
+    return {dir[entry * 32 + 3], dir[entry * 32 + 4]};
+}
+
 std::vector<uint8_t> PaddedName(const std::string& name)
 {
     std::vector<uint8_t> padded(16, 0xA0);
@@ -132,7 +138,7 @@ std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed)
     return bytes;
 }
 
-int Run(const std::string& command)
+int RunCommand(const std::string& command)
 {
     const int status = std::system(command.c_str());
     return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
@@ -140,7 +146,7 @@ int Run(const std::string& command)
 
 bool HaveTool(const std::string& name)
 {
-    return Run("command -v " + name + " >/dev/null 2>&1") == 0;
+    return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
 }
 
 int RunUnprivileged(const std::function<int()>& body)

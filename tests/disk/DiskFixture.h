@@ -32,12 +32,14 @@ struct Image {
 
 // The sector chain of a file starting at first, read from raw image bytes.
 std::vector<TrackSector> ChainOf(const std::vector<uint8_t>& image, TrackSector first);
+// First sector of entry 0-7 of the first directory sector.
+TrackSector FirstSectorOf(const std::vector<uint8_t>& image, int entry);
 // Name bytes padded with $A0 to 16.
 std::vector<uint8_t> PaddedName(const std::string& name);
 std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed);
 
 // Runs a shell command line; answers its exit code.
-int Run(const std::string& command);
+int RunCommand(const std::string& command);
 bool HaveTool(const std::string& name);
 
 // Runs body in a child process without root rights (so that file permissions hold);

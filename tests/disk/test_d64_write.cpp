@@ -44,12 +44,6 @@ int32_t SaveBytes(D64& d64, const std::string& name, const std::vector<uint8_t>&
     return d64.SaveFile(name, mem.data(), uint32_t(mem.size()), address, uint32_t(data.size()));
 }
 
-TrackSector FirstSectorOf(const std::vector<uint8_t>& image, int entry)
-{
-    const uint8_t* dir = image.data() + D64TrackOffset[18] + D64SectorOffset[1];
-    return {dir[entry * 32 + 3], dir[entry * 32 + 4]};
-}
-
 } // namespace
 
 TEST(D64Save, BlocksAndLastLinkByLength)
