@@ -122,6 +122,13 @@ TrackSector FirstSectorOf(const std::vector<uint8_t>& image, int entry)
     return {dir[entry * 32 + 3], dir[entry * 32 + 4]};
 }
 
+std::vector<uint8_t> Prg(uint16_t address, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> bytes{uint8_t(address & 0xFF), uint8_t(address >> 8)};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
 std::vector<uint8_t> PaddedName(const std::string& name)
 {
     std::vector<uint8_t> padded(16, 0xA0);

@@ -34,6 +34,8 @@ struct Image {
 std::vector<TrackSector> ChainOf(const std::vector<uint8_t>& image, TrackSector first);
 // First sector of entry 0-7 of the first directory sector.
 TrackSector FirstSectorOf(const std::vector<uint8_t>& image, int entry);
+// A .prg file: the load address (low, high), then the data.
+std::vector<uint8_t> Prg(uint16_t address, const std::vector<uint8_t>& data);
 // Name bytes padded with $A0 to 16.
 std::vector<uint8_t> PaddedName(const std::string& name);
 std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed);

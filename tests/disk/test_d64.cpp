@@ -17,13 +17,6 @@ using namespace pixlor::test;
 
 namespace {
 
-std::vector<uint8_t> Prg(uint16_t address, const std::vector<uint8_t>& data)
-{
-    std::vector<uint8_t> bytes{uint8_t(address & 0xFF), uint8_t(address >> 8)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
-}
-
 std::string Mounted(const TempDir& dir, const Image& img, D64& d64, const std::string& name = "disk.d64")
 {
     const std::string path = dir / name;

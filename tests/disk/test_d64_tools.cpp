@@ -20,12 +20,6 @@ namespace {
     if (!HaveTool(name))                                                                                               \
         GTEST_FAIL() << name " is not installed (scripts/install-deps.sh installs it)";
 
-std::vector<uint8_t> Prg(uint16_t address, std::vector<uint8_t> data)
-{
-    data.insert(data.begin(), {uint8_t(address & 0xFF), uint8_t(address >> 8)});
-    return data;
-}
-
 std::vector<int> TracksOf(const std::vector<TrackSector>& chain)
 {
     std::vector<int> tracks;

@@ -17,13 +17,6 @@ using namespace pixlor::test;
 
 namespace {
 
-std::vector<uint8_t> Prg(uint16_t address, const std::vector<uint8_t>& data)
-{
-    std::vector<uint8_t> bytes{uint8_t(address & 0xFF), uint8_t(address >> 8)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
-}
-
 std::vector<std::string> FolderListing(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -264,6 +257,33 @@ TEST(Drive, MountFailuresAreToldByTheKindAskedFor)
             EXPECT_FALSE(drive.IsMounted());
         }
     }
+}
+
+TEST(Drive, FolderPermissions)
+{
+    TempDir dir;
+    dir.Write("locked/A.PRG", Prg(0x1000, {1}));
+    dir.Write("hidden/B.PRG", Prg(0x1000, {1}));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / "locked").c_str(), 0555), 0);
+    ASSERT_EQ(::chmod((dir / "hidden").c_str(), 0311), 0);
+    const int result = RunUnprivileged([&] {
+        MountDiskContainer drive;
+        if (!drive.Mount(MountDiskContainer::MountFolder, dir / "locked") || !drive.IsReadOnly())
+            return 1;
+        const uint8_t mem[4] = {};
+        if (drive.WriteFile("NEW", mem, 4, 0, 4) != 0 || drive.GetError() != 1006)
+            return 2;
+        MountDiskContainer other;
+        if (other.Mount(MountDiskContainer::MountFolder, dir / "hidden") || other.GetError() != 1010)
+            return 3;
+        if (std::string(other.GetErrorText()) != "Unable to open directory for reading")
+            return 4;
+        return 0;
+    });
+    ::chmod((dir / "locked").c_str(), 0755);
+    ::chmod((dir / "hidden").c_str(), 0755);
+    EXPECT_EQ(result, 0);
 }
 
 TEST(Drive, ImageModeGoesThroughTheD64)
