@@ -1,0 +1,460 @@
+// Mounting, the directory and BAM, loading and the queries of a D64 image.
+#include "disk/D64.h"
+
+#include "disk/HostFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <sys/stat.h>
+
+namespace pixlor {
+
+const uint32_t D64TrackOffset[41] = {
+    0,      0,      5376,   10752,  16128,  21504,  26880,  32256,  37632,  43008,  48384,
+    53760,  59136,  64512,  69888,  75264,  80640,  86016,  91392,  96256,  101120, 105984,
+    110848, 115712, 120576, 125440, 130048, 134656, 139264, 143872, 148480, 153088, 157440,
+    161792, 166144, 170496, 174848, 179200, 183552, 187904, 192256,
+};
+
+const uint8_t D64SectorsPerTrack[41] = {
+    0,  21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 21, 19, 19, 19,
+    19, 19, 19, 19, 18, 18, 18, 18, 18, 18, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17,
+};
+
+const uint32_t D64SectorOffset[21] = {
+    0,    256,  512,  768,  1024, 1280, 1536, 1792, 2048, 2304, 2560,
+    2816, 3072, 3328, 3584, 3840, 4096, 4352, 4608, 4864, 5120,
+};
+
+namespace {
+
+constexpr int32_t ImageTracks = 35; // every image the mount accepts
+
+D64::NoticeHandler& Notice()
+{
+    static D64::NoticeHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void D64::SetNoticeHandler(NoticeHandler handler)
+{
+    Notice() = std::move(handler);
+}
+
+void D64::Notify(const std::string& caption, const std::string& text)
+{
+    if (Notice())
+        Notice()(caption, text);
+}
+
+D64::D64() = default;
+
+D64::~D64()
+{
+    Close();
+}
+
+void D64::Close()
+{
+    if (mount_fp) {
+        std::fclose(mount_fp);
+        mount_fp = nullptr;
+    }
+}
+
+bool D64::Unmount()
+{
+    Close();
+    dir_.reset();
+    bam_.reset();
+    dirChain_.clear();
+    imagePath_.clear();
+    imageType_ = 0;
+    readOnly_ = true;
+    lastLoadAddress_ = 0;
+    selected_ = -1;
+    return true;
+}
+
+bool D64::Mount(const std::string& path)
+{
+    Unmount();
+    lastError_ = 0;
+
+    // An image that cannot be opened for writing is read-only.
+    HostFile file;
+    const HostOpen opened = OpenHostFile(path, true, file);
+    if (opened != HostOpen::Ok) {
+        lastError_ = opened == HostOpen::NotRegular ? 24 : 2;
+        return false;
+    }
+    mount_fp = file.Stream;
+    readOnly_ = !file.Writable;
+
+    switch (file.Size) {
+    case D64ImageSize:
+        imageType_ = 1;
+        break;
+    case D64ImageSizeErrors:
+        imageType_ = 2;
+        readOnly_ = true;
+        break;
+    default:
+        lastError_ = file.Size == D64ImageSize40 ? 6 : file.Size == D64ImageSize40Errors ? 7 : 3;
+        Unmount();
+        return false;
+    }
+
+    imagePath_ = path;
+    if (!ReadDirectory() || !ReadBAM()) {
+        Unmount(); // keeps the error of the failed read
+        return false;
+    }
+    return true;
+}
+
+bool D64::CheckMounted(bool needWritable)
+{
+    if (mount_fp && dir_ && bam_) {
+        if (needWritable && readOnly_) {
+            lastError_ = 25;
+            return false;
+        }
+        return true;
+    }
+    Close();
+    lastError_ = 8;
+    return false;
+}
+
+bool D64::IsMounted() const
+{
+    return mount_fp && dir_ && bam_;
+}
+
+bool D64::SectorPosition(int32_t track, int32_t sector, long& position)
+{
+    if (track < 1 || track > ImageTracks || sector < 0 || sector >= D64SectorsPerTrack[track])
+        return false;
+    position = long(D64TrackOffset[track] + D64SectorOffset[sector]);
+    return true;
+}
+
+bool D64::ReadSector(int32_t track, int32_t sector, uint8_t* data)
+{
+    if (!mount_fp) {
+        lastError_ = 11;
+        return false;
+    }
+    long position = 0;
+    if (!SectorPosition(track, sector, position) || std::fseek(mount_fp, position, SEEK_SET) != 0 ||
+        std::fread(data, 1, 256, mount_fp) != 256) {
+        lastError_ = 10;
+        return false;
+    }
+    return true;
+}
+
+bool D64::ReadDirectory()
+{
+    if (!mount_fp) {
+        lastError_ = 11;
+        return false;
+    }
+    try {
+        dir_ = std::make_unique<Directory>();
+    } catch (const std::bad_alloc&) {
+        lastError_ = 9;
+        return false;
+    }
+    dirChain_.clear();
+
+    int32_t track = 18, sector = 1;
+    for (;;) {
+        // Eighteen sectors hold the most entries there can be: a longer chain loops.
+        if (int32_t(dirChain_.size()) == D64MaxDirSectors) {
+            lastError_ = 13;
+            return false;
+        }
+        uint8_t data[256];
+        if (!ReadSector(track, sector, data))
+            return false;
+        dirChain_.push_back({uint8_t(track), uint8_t(sector)});
+        const bool last = data[0] == 0;
+        for (int slot = 0; slot < 8; ++slot) {
+            if (dir_->Count >= D64MaxDirEntries) {
+                lastError_ = 13;
+                return false;
+            }
+            const uint8_t* entry = data + slot * 32;
+            if (entry[5] != 0)
+                std::memcpy(dir_->Entries[size_t(dir_->Count++)].data(), entry, 32);
+            else if (last)
+                break;
+        }
+        if (last)
+            return true;
+        track = data[0];
+        sector = data[1];
+    }
+}
+
+bool D64::ReadBAM()
+{
+    if (!mount_fp) {
+        lastError_ = 11;
+        return false;
+    }
+    try {
+        bam_ = std::make_unique<std::array<uint8_t, D64BamSize>>();
+    } catch (const std::bad_alloc&) {
+        lastError_ = 9;
+        return false;
+    }
+    long position = 0;
+    SectorPosition(18, 0, position);
+    if (std::fseek(mount_fp, position, SEEK_SET) != 0 ||
+        std::fread(bam_->data(), 1, D64BamSize, mount_fp) != size_t(D64BamSize)) {
+        lastError_ = 10;
+        return false;
+    }
+    return true;
+}
+
+int32_t D64::FindEntry(std::string_view name) const
+{
+    for (int32_t i = 0; i < dir_->Count; ++i) {
+        const uint8_t* n = Entry(i) + 5;
+        size_t len = 0;
+        while (len < 16 && n[len] != 0xA0)
+            ++len;
+        if (len == name.size() && std::memcmp(n, name.data(), len) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int32_t D64::LoadFile(int32_t index, uint8_t* buffer, uint32_t bufferSize, uint32_t address, uint32_t maxLength,
+                      bool useFileAddress)
+{
+    if (!CheckMounted(false))
+        return 0;
+    lastError_ = 0;
+    if (index < 0 || index >= dir_->Count) {
+        lastError_ = 21;
+        return 0;
+    }
+    if (uint64_t(address) + maxLength > bufferSize) {
+        lastError_ = 26;
+        return 0;
+    }
+    const uint8_t* entry = Entry(index);
+    if ((entry[2] & 7) != 2) {
+        lastError_ = 27;
+        return 0;
+    }
+
+    lastLoadAddress_ = uint16_t(address);
+    int32_t track = entry[3], sector = entry[4];
+    int32_t skip = 2; // the load address in the first sector
+    uint64_t loaded = 0;
+    uint32_t remaining = maxLength;
+    for (int32_t sectors = 0;; ++sectors) {
+        // No chain of a 35-track disk is longer than the disk: a longer one loops.
+        if (sectors == D64SectorCount) {
+            lastError_ = 10;
+            return 0;
+        }
+        uint8_t data[256];
+        if (!ReadSector(track, sector, data))
+            return 0;
+        const bool last = data[0] == 0;
+        int32_t count = last ? int32_t(data[1]) - 1 - skip : 254 - skip;
+        if (maxLength != 0 && count > int32_t(remaining))
+            count = int32_t(remaining);
+        if (skip == 2 && useFileAddress) {
+            address = uint32_t(data[2] | data[3] << 8);
+            lastLoadAddress_ = uint16_t(address);
+        }
+        if (count < 0) { // a damaged link
+            lastError_ = 10;
+            return 0;
+        }
+        if (uint64_t(address) + loaded + uint64_t(count) > bufferSize) {
+            lastError_ = 26;
+            return 0;
+        }
+        if (count > 0)
+            std::memcpy(buffer + address + loaded, data + 2 + skip, size_t(count));
+        loaded += uint64_t(count);
+        if (maxLength != 0) {
+            remaining -= uint32_t(count);
+            if (remaining == 0)
+                break;
+        }
+        if (last)
+            break;
+        track = data[0];
+        sector = data[1];
+        skip = 0;
+    }
+    return int32_t(loaded);
+}
+
+int32_t D64::LoadFileByName(std::string_view name, uint8_t* buffer, uint32_t bufferSize, uint32_t address,
+                            uint32_t maxLength, bool useFileAddress)
+{
+    if (!CheckMounted(false))
+        return 0;
+    lastError_ = 0;
+    const int32_t index = FindEntry(name);
+    if (index < 0) {
+        lastError_ = 21;
+        return 0;
+    }
+    return LoadFile(index, buffer, bufferSize, address, maxLength, useFileAddress);
+}
+
+int32_t D64::GetDirEntries()
+{
+    if (!CheckMounted(false))
+        return 0;
+    lastError_ = 0;
+    return dir_->Count;
+}
+
+bool D64::CheckEntry(int32_t index)
+{
+    if (!CheckMounted(false))
+        return false;
+    lastError_ = 0;
+    if (index < 0 || index >= dir_->Count) {
+        lastError_ = 21;
+        return false;
+    }
+    return true;
+}
+
+const char* D64::GetFileName(int32_t index)
+{
+    if (!CheckEntry(index))
+        return nullptr;
+    std::memcpy(fileName_, Entry(index) + 5, 16);
+    return fileName_;
+}
+
+int32_t D64::GetFileType(int32_t index)
+{
+    if (!CheckEntry(index))
+        return 0;
+    return Entry(index)[2] & 7;
+}
+
+int32_t D64::GetFileSize(int32_t index, int32_t unit)
+{
+    if (!CheckEntry(index))
+        return 0;
+    if (unit == D64_SIZETYPE_BLOCK)
+        return Entry(index)[30] | Entry(index)[31] << 8;
+    if (unit != D64_SIZETYPE_BYTES) {
+        lastError_ = 12;
+        return 0;
+    }
+    // Room for the longest chain a disk can hold, whatever block count the entry claims.
+    std::vector<uint8_t> scratch;
+    try {
+        scratch.resize(size_t(D64SectorCount) * 254);
+    } catch (const std::bad_alloc&) {
+        lastError_ = 9;
+        return 0;
+    }
+    return LoadFile(index, scratch.data(), uint32_t(scratch.size()), 0, 0, false);
+}
+
+const char* D64::GetDiskName()
+{
+    if (!CheckMounted(false))
+        return nullptr;
+    lastError_ = 0;
+    std::memcpy(diskName_, bam_->data() + 144, 16);
+    return diskName_;
+}
+
+const char* D64::GetDiskID()
+{
+    if (!CheckMounted(false))
+        return nullptr;
+    lastError_ = 0;
+    std::memcpy(diskId_, bam_->data() + 162, 5);
+    return diskId_;
+}
+
+int32_t D64::BlocksFree()
+{
+    if (!CheckMounted(false))
+        return 0;
+    lastError_ = 0;
+    int32_t free = 0;
+    for (int32_t track = 1; track <= 35; ++track)
+        free += (*bam_)[size_t(4 * track)];
+    return free;
+}
+
+void D64::SetSelected(int32_t index)
+{
+    const int32_t count = dir_ ? dir_->Count : 0;
+    selected_ = index < 0 || index >= count ? -1 : index;
+}
+
+uint32_t D64::GetImageSize(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return uint32_t(std::min<uint64_t>(uint64_t(st.st_size), UINT32_MAX));
+}
+
+const char* D64::ErrorText(int32_t code)
+{
+    switch (code) {
+    case 0: return "No error occured";
+    case 2: return "Unable to open file";
+    case 3: return "Unknown D64-disk format";
+    case 4: return "35 Track disk with no error bytes is not supported";
+    case 5: return "35 Track disk with error bytes is not supported";
+    case 6: return "40 Track disk with no error bytes is not supported";
+    case 7: return "40 Track disk with error bytes is not supported";
+    case 8: return "Disk is not mounted";
+    case 9: return "Failed to allocate new memory";
+    case 10: return "Could not read D64-file (premature end of file or readsize to small)";
+    case 11: return "D64-file not open (mount_fp = NULL)";
+    case 12: return "Unknown size-type (D64_SIZETYPE_BLOCK and D64_SIZETYPE_BYTES allowed)";
+    case 13: return "BAM not valid";
+    case 14: return "Insufficient space available on disk";
+    case 15: return "No more free tracks found. Maybe disk or BAM is damaged";
+    case 16: return "No more free sectors found on track. Maybe disk or BAM is damaged";
+    case 17: return "Sector allready allocated in BAM";
+    case 18: return "Sector allready freed in BAM";
+    case 19: return "Could not write to file";
+    case 20: return "No free sectors in directory. Not possible to write new direcotry.";
+    case 21: return "File not found";
+    case 22: return "File already exists";
+    case 23: return "No read permission";
+    case 24: return "File is no ordinary file";
+    case 25: return "Disk is mounted as read only";
+    case 26: return "Buffer overrun protection";
+    case 27: return "Filetype is not loadable";
+    default: return "Undefined error";
+    }
+}
+
+const char* D64::GetErrorText() const
+{
+    return ErrorText(lastError_);
+}
+
+} // namespace pixlor

@@ -1,0 +1,141 @@
+// A D64 disk image: the sector-by-sector copy of a 35-track 1541 floppy disk in a host file.
+// Mounts an image, reads its directory and block availability map (BAM), loads program files
+// into a memory buffer and writes new ones with the 1541's allocation rules. Failures are
+// reported by the result and a numbered error code with a fixed English text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixlor {
+
+// Image geometry (index = track; entry 0 unused). The tables run to track 40.
+extern const uint32_t D64TrackOffset[41];
+extern const uint8_t D64SectorsPerTrack[41];
+extern const uint32_t D64SectorOffset[21];
+
+constexpr int32_t D64_SIZETYPE_BLOCK = 0;
+constexpr int32_t D64_SIZETYPE_BYTES = 1;
+
+constexpr uint32_t D64ImageSize = 174848;           // 35 tracks
+constexpr uint32_t D64ImageSizeErrors = 175531;     // 35 tracks + 683 error bytes
+constexpr uint32_t D64ImageSize40 = 196608;         // 40 tracks
+constexpr uint32_t D64ImageSize40Errors = 197376;   // 40 tracks + error bytes
+constexpr int32_t D64MaxDirEntries = 144;            // 18 directory sectors of 8 entries
+constexpr int32_t D64MaxDirSectors = 18;
+constexpr int32_t D64SectorCount = 683;              // sectors of a 35-track disk
+constexpr int32_t D64BamSize = 212;
+
+class D64 {
+public:
+    // The diagnostic box of the BAM check (caption, text); the windows install one.
+    using NoticeHandler = std::function<void(const std::string& caption, const std::string& text)>;
+    static void SetNoticeHandler(NoticeHandler handler);
+
+    D64();
+    ~D64();
+    D64(const D64&) = delete;
+    D64& operator=(const D64&) = delete;
+
+    bool Mount(const std::string& path);
+    bool Unmount();
+
+    // Loads entry `index` to buffer + address (or the file's own load address when
+    // useFileAddress is set); maxLength 0 means no limit. Answers the bytes loaded, 0 on failure.
+    int32_t LoadFile(int32_t index, uint8_t* buffer, uint32_t bufferSize, uint32_t address, uint32_t maxLength,
+                     bool useFileAddress);
+    int32_t LoadFileByName(std::string_view name, uint8_t* buffer, uint32_t bufferSize, uint32_t address,
+                           uint32_t maxLength, bool useFileAddress);
+    // Writes `length` bytes from memory + address as a PRG file loading at `address`.
+    // Answers the data bytes written, 0 on failure.
+    int32_t SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
+                     uint32_t length);
+
+    int32_t GetDirEntries();
+    const char* GetFileName(int32_t index); // 16 bytes, not NUL-terminated; null on failure
+    int32_t GetFileType(int32_t index);
+    int32_t GetFileSize(int32_t index, int32_t unit);
+    const char* GetDiskName(); // 16 bytes, not NUL-terminated
+    const char* GetDiskID();   // 5 bytes, not NUL-terminated
+    int32_t BlocksFree();
+
+    bool IsMounted() const;
+    bool IsReadOnly() const { return readOnly_; }
+    uint16_t GetLoadAddress() const { return lastLoadAddress_; }
+    int32_t GetError() const { return lastError_; }
+    const char* GetErrorText() const;
+    int32_t GetSelected() const { return selected_; }
+    void SetSelected(int32_t index);
+    static uint32_t GetImageSize(const std::string& path);
+
+    static const char* ErrorText(int32_t code);
+
+protected:
+    struct Sector {
+        uint8_t Track = 0;
+        uint8_t Index = 0;
+        bool operator==(const Sector&) const = default;
+    };
+
+    using SectorData = std::array<uint8_t, 256>;
+
+    bool CheckMounted(bool needWritable);
+    // Mounted and index names an entry (errors 8, 21).
+    bool CheckEntry(int32_t index);
+    bool ReadDirectory();
+    bool ReadBAM();
+
+    bool WriteBAM();
+    // Frees the old directory chain in the BAM and allocates the chain the directory buffer
+    // needs (first sector 18/1, then interleave 3 on track 18); keeps the old sectors' bytes.
+    bool PlanDirectory(std::vector<Sector>& chain, std::vector<SectorData>& oldSectors);
+    // Writes the whole directory buffer into the planned chain, whole sectors.
+    bool WriteDirEntry(const std::vector<Sector>& chain);
+    bool ValidateBAM();
+    int32_t CountFreeBits(const uint8_t* bitmap, int32_t track) const;
+    bool AllocateSector(int32_t track, int32_t sector);
+    bool FreeSector(int32_t track, int32_t sector);
+    bool FindFreeTrack(int32_t currentTrack, int32_t& track, int32_t highestTrack, bool firstSearch);
+    bool FindFreeSector(int32_t track, int32_t currentSector, int32_t& sector, int32_t interleave,
+                        bool firstSearch) const;
+
+    // Byte position of a sector of the image; false when it lies outside the disk.
+    static bool SectorPosition(int32_t track, int32_t sector, long& position);
+    bool ReadSector(int32_t track, int32_t sector, uint8_t* data);
+    bool WriteSector(int32_t track, int32_t sector, const uint8_t* data);
+    bool Flush();
+    bool SectorIsFree(int32_t track, int32_t sector) const;
+    int32_t FindEntry(std::string_view name) const;
+    const uint8_t* Entry(int32_t index) const { return dir_->Entries[size_t(index)].data(); }
+    int32_t HighestTrack() const { return imageType_ >= 3 ? 40 : 35; }
+    void Close();
+    static void Notify(const std::string& caption, const std::string& text);
+
+    struct Directory {
+        std::array<std::array<uint8_t, 32>, D64MaxDirEntries> Entries{};
+        int32_t Count = 0;
+    };
+
+    int32_t selected_ = -1;
+    std::string imagePath_;
+    std::FILE* mount_fp = nullptr;
+    int32_t lastError_ = 0;
+    int32_t imageType_ = 0;
+    bool readOnly_ = true;
+    uint16_t lastLoadAddress_ = 0;
+    std::unique_ptr<Directory> dir_;
+    std::unique_ptr<std::array<uint8_t, D64BamSize>> bam_;
+    char diskName_[16] = {};
+    char fileName_[16] = {};
+    char diskId_[5] = {};
+    // The sectors of the directory chain as last read or written.
+    std::vector<Sector> dirChain_;
+};
+
+} // namespace pixlor

@@ -1,0 +1,352 @@
+// Writing program files into a D64 image the way the 1541 allocates space: sectors chosen
+// track by track outward from the directory track with interleave 10, the directory rewritten
+// with interleave 3, the BAM written back last.
+//
+// A save first settles everything in memory (file sectors, directory entry, directory chain);
+// only then does it write the file's sectors, the directory and the BAM. A save that fails
+// leaves the BAM and the directory as they were, in memory and in the image.
+#include "disk/D64.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pixlor {
+
+namespace {
+
+constexpr int32_t FileInterleave = 10;
+constexpr int32_t DirInterleave = 3;
+
+} // namespace
+
+bool D64::WriteSector(int32_t track, int32_t sector, const uint8_t* data)
+{
+    long position = 0;
+    if (!mount_fp || !SectorPosition(track, sector, position) || std::fseek(mount_fp, position, SEEK_SET) != 0 ||
+        std::fwrite(data, 1, 256, mount_fp) != 256) {
+        lastError_ = 19;
+        return false;
+    }
+    return true;
+}
+
+bool D64::Flush()
+{
+    if (!mount_fp || std::fflush(mount_fp) != 0) {
+        lastError_ = 19;
+        return false;
+    }
+    return true;
+}
+
+bool D64::WriteBAM()
+{
+    long position = 0;
+    SectorPosition(18, 0, position);
+    if (!mount_fp || std::fseek(mount_fp, position, SEEK_SET) != 0 ||
+        std::fwrite(bam_->data(), 1, D64BamSize, mount_fp) != size_t(D64BamSize)) {
+        lastError_ = 19;
+        return false;
+    }
+    return Flush();
+}
+
+int32_t D64::CountFreeBits(const uint8_t* bitmap, int32_t track) const
+{
+    int32_t count = 0;
+    for (int32_t s = 0; s < D64SectorsPerTrack[track]; ++s)
+        count += (bitmap[s / 8] >> (s % 8)) & 1;
+    return count;
+}
+
+bool D64::SectorIsFree(int32_t track, int32_t sector) const
+{
+    return ((*bam_)[size_t(4 * track + 1 + sector / 8)] >> (sector % 8)) & 1;
+}
+
+bool D64::AllocateSector(int32_t track, int32_t sector)
+{
+    if (track < 1 || track > HighestTrack() || sector < 0 || sector >= D64SectorsPerTrack[track] ||
+        !SectorIsFree(track, sector)) {
+        lastError_ = 17;
+        return false;
+    }
+    (*bam_)[size_t(4 * track + 1 + sector / 8)] &= uint8_t(~(1u << (sector % 8)));
+    --(*bam_)[size_t(4 * track)];
+    return true;
+}
+
+bool D64::FreeSector(int32_t track, int32_t sector)
+{
+    if (track < 1 || track > HighestTrack() || sector < 0 || sector >= D64SectorsPerTrack[track] ||
+        SectorIsFree(track, sector)) {
+        lastError_ = 18;
+        return false;
+    }
+    (*bam_)[size_t(4 * track + 1 + sector / 8)] |= uint8_t(1u << (sector % 8));
+    ++(*bam_)[size_t(4 * track)];
+    return true;
+}
+
+bool D64::ValidateBAM()
+{
+    for (int32_t track = 1; track <= 35; ++track) {
+        const int32_t stored = (*bam_)[size_t(4 * track)];
+        const int32_t counted = CountFreeBits(bam_->data() + 4 * track + 1, track);
+        if (stored != counted) {
+            Notify("info", std::to_string(track - 1) + ": " + std::to_string(stored) + " - " + std::to_string(counted));
+            lastError_ = 13;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool D64::FindFreeTrack(int32_t currentTrack, int32_t& track, int32_t highestTrack, bool firstSearch)
+{
+    // The first search alternates 19, 17, 20, 16, ...; later ones move away from track 18.
+    int32_t t = firstSearch ? 19 : currentTrack;
+    int32_t turns = 0;
+    for (;;) {
+        if (t > highestTrack || t < 1) {
+            if (turns == 2)
+                break;
+            t = t > highestTrack ? 17 : 19;
+            ++turns;
+        }
+        if (t != 18 && (*bam_)[size_t(4 * t)] != 0) {
+            track = t;
+            return true;
+        }
+        if (firstSearch)
+            t = t > 18 ? 36 - t : 37 - t;
+        else
+            t = t > 18 ? t + 1 : t - 1;
+    }
+    if ((*bam_)[4 * 18] != 0) {
+        track = 18;
+        return true;
+    }
+    lastError_ = 15;
+    return false;
+}
+
+bool D64::FindFreeSector(int32_t track, int32_t currentSector, int32_t& sector, int32_t interleave,
+                         bool firstSearch) const
+{
+    if (track < 1 || track > HighestTrack() || (*bam_)[size_t(4 * track)] == 0)
+        return false;
+    const int32_t n = D64SectorsPerTrack[track];
+    int32_t start = 0;
+    if (!firstSearch) {
+        start = currentSector + interleave;
+        if (start >= n) {
+            start -= n;
+            if (start > 0)
+                --start;
+        }
+        start %= n; // a current sector taken from a longer track
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t s = (start + i) % n;
+        if (track == 18 && s == 0)
+            continue; // the BAM's own sector, whatever the bitmap says
+        if (SectorIsFree(track, s)) {
+            sector = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool D64::PlanDirectory(std::vector<Sector>& chain, std::vector<SectorData>& oldSectors)
+{
+    oldSectors.clear();
+    for (const Sector& s : dirChain_) {
+        SectorData data{};
+        if (!ReadSector(s.Track, s.Index, data.data()))
+            return false;
+        oldSectors.push_back(data);
+        if (!(s.Track == 18 && s.Index == 0))
+            FreeSector(s.Track, s.Index);
+    }
+
+    chain.assign(1, Sector{18, 1});
+    AllocateSector(18, 1);
+    const int32_t sectors = dir_->Count == 0 ? 1 : (dir_->Count + 7) / 8;
+    while (int32_t(chain.size()) < sectors) {
+        int32_t next = 0;
+        if (!FindFreeSector(18, chain.back().Index, next, DirInterleave, false)) {
+            lastError_ = 20;
+            return false;
+        }
+        AllocateSector(18, next);
+        chain.push_back({18, uint8_t(next)});
+    }
+    return true;
+}
+
+bool D64::WriteDirEntry(const std::vector<Sector>& chain)
+{
+    for (size_t k = 0; k < chain.size(); ++k) {
+        SectorData data{};
+        for (int32_t slot = 0; slot < 8; ++slot) {
+            const int32_t index = int32_t(k) * 8 + slot;
+            if (index >= dir_->Count)
+                break;
+            uint8_t* entry = data.data() + slot * 32;
+            std::memcpy(entry, Entry(index), 32);
+            entry[0] = 0;
+            entry[1] = 0;
+        }
+        if (k + 1 < chain.size()) {
+            data[0] = chain[k + 1].Track;
+            data[1] = chain[k + 1].Index;
+        } else {
+            data[0] = 0;
+            data[1] = 0xFF;
+        }
+        if (!WriteSector(chain[k].Track, chain[k].Index, data.data()))
+            return false;
+    }
+    return Flush();
+}
+
+int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
+                      uint32_t length)
+{
+    if (!CheckMounted(true))
+        return 0;
+    lastError_ = 0;
+    if (uint64_t(address) + length > memorySize) {
+        lastError_ = 26;
+        return 0;
+    }
+    if (FindEntry(name) >= 0) {
+        lastError_ = 22;
+        return 0;
+    }
+    if (dir_->Count >= D64MaxDirEntries) {
+        lastError_ = 20;
+        return 0;
+    }
+    if (!ValidateBAM())
+        return 0;
+    // A BAM that offers its own sector or a directory sector as free would let the save
+    // overwrite them.
+    if (SectorIsFree(18, 0)) {
+        lastError_ = 13;
+        return 0;
+    }
+    for (const Sector& s : dirChain_) {
+        if (SectorIsFree(s.Track, s.Index)) {
+            lastError_ = 13;
+            return 0;
+        }
+    }
+    const uint64_t blocks = (uint64_t(length) + 2 + 253) / 254;
+    if (blocks > uint64_t(BlocksFree())) {
+        lastError_ = 14;
+        return 0;
+    }
+
+    const std::array<uint8_t, D64BamSize> oldBam = *bam_;
+    const Directory oldDir = *dir_;
+    const std::vector<Sector> oldChain = dirChain_;
+    auto restoreMemory = [&] {
+        *bam_ = oldBam;
+        *dir_ = oldDir;
+        dirChain_ = oldChain;
+    };
+
+    lastLoadAddress_ = uint16_t(address);
+    const int32_t highestTrack = HighestTrack();
+    std::vector<Sector> file;
+    int32_t track = 0, sector = 0;
+    bool firstSearch = true;
+    for (uint64_t b = 0; b < blocks; ++b) {
+        int32_t next = 0;
+        if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
+            int32_t nextTrack = 0;
+            if (!FindFreeTrack(track, nextTrack, highestTrack, firstSearch)) {
+                restoreMemory();
+                return 0;
+            }
+            track = nextTrack;
+            if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
+                restoreMemory();
+                lastError_ = 16;
+                return 0;
+            }
+            firstSearch = false;
+        }
+        sector = next;
+        AllocateSector(track, sector);
+        file.push_back({uint8_t(track), uint8_t(sector)});
+    }
+
+    std::array<uint8_t, 32> entry{};
+    entry[1] = 0xFF;
+    entry[2] = 0x82;
+    entry[3] = file.front().Track;
+    entry[4] = file.front().Index;
+    for (size_t i = 0; i < 16; ++i)
+        entry[5 + i] = i < name.size() ? uint8_t(name[i]) : 0xA0;
+    entry[30] = uint8_t(blocks & 0xFF);
+    entry[31] = uint8_t(blocks >> 8);
+    if (dir_->Count > 0) {
+        dir_->Entries[size_t(dir_->Count - 1)][0] = 0;
+        dir_->Entries[size_t(dir_->Count - 1)][1] = 0;
+    }
+    dir_->Entries[size_t(dir_->Count++)] = entry;
+
+    std::vector<Sector> chain;
+    std::vector<SectorData> oldSectors;
+    if (!PlanDirectory(chain, oldSectors)) {
+        restoreMemory();
+        return 0;
+    }
+
+    // Everything is settled; from here on only a failing write can stop the save.
+    const uint8_t* data = memory + address;
+    uint32_t left = length;
+    bool written = true;
+    for (size_t i = 0; i < file.size() && written; ++i) {
+        SectorData block{};
+        uint32_t at = 2;
+        if (i == 0) {
+            block[2] = uint8_t(address & 0xFF);
+            block[3] = uint8_t(address >> 8);
+            at = 4;
+        }
+        const uint32_t count = std::min<uint32_t>(left, 256 - at);
+        if (count > 0)
+            std::memcpy(block.data() + at, data, count);
+        data += count;
+        left -= count;
+        if (i + 1 < file.size()) {
+            block[0] = file[i + 1].Track;
+            block[1] = file[i + 1].Index;
+        } else {
+            block[0] = 0;
+            block[1] = uint8_t(at + count - 1);
+        }
+        written = WriteSector(file[i].Track, file[i].Index, block.data());
+    }
+    written = written && Flush() && WriteDirEntry(chain) && WriteBAM();
+    if (!written) {
+        // Put the old directory and BAM back into the image as far as it still takes writes.
+        const int32_t error = lastError_;
+        restoreMemory();
+        for (size_t i = 0; i < oldChain.size() && i < oldSectors.size(); ++i)
+            WriteSector(oldChain[i].Track, oldChain[i].Index, oldSectors[i].data());
+        WriteBAM();
+        lastError_ = error;
+        return 0;
+    }
+    dirChain_ = chain;
+    lastError_ = 0;
+    return int32_t(length);
+}
+
+} // namespace pixlor

@@ -1,0 +1,438 @@
+// Saving program files into D64 images: sector allocation, the directory, the BAM, failures.
+#include "DiskFixture.h"
+
+#include "disk/D64.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+// Reaches the allocation searches.
+struct D64Probe : D64 {
+    using D64::FindFreeSector;
+    using D64::FindFreeTrack;
+};
+
+struct Notices {
+    std::vector<std::string> texts;
+    Notices()
+    {
+        D64::SetNoticeHandler([this](const std::string& caption, const std::string& text) {
+            texts.push_back(caption + "|" + text);
+        });
+    }
+    ~Notices() { D64::SetNoticeHandler(nullptr); }
+};
+
+std::string Save(const TempDir& dir, const Image& img, const std::string& name = "disk.d64")
+{
+    const std::string path = dir / name;
+    img.Save(path);
+    return path;
+}
+
+int32_t SaveBytes(D64& d64, const std::string& name, const std::vector<uint8_t>& data, uint16_t address)
+{
+    std::vector<uint8_t> mem(65536 + data.size());
+    std::copy(data.begin(), data.end(), mem.begin() + address);
+    return d64.SaveFile(name, mem.data(), uint32_t(mem.size()), address, uint32_t(data.size()));
+}
+
+} // namespace
+
+TEST(D64Save, BlocksAndLastLinkByLength)
+{
+    struct Case {
+        uint32_t length;
+        size_t blocks;
+        int lastLink;
+    };
+    const Case cases[] = {{0, 1, 3}, {100, 1, 103}, {252, 1, 255}, {253, 2, 2}, {300, 2, 49}, {506, 2, 255},
+                          {507, 3, 2}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = Save(dir, Image::Blank());
+        D64 d64;
+        ASSERT_TRUE(d64.Mount(path));
+        const std::vector<uint8_t> data = RandomBytes(c.length, c.length + 1);
+        EXPECT_EQ(SaveBytes(d64, "FILE", data, 0x0801), int32_t(c.length)) << c.length;
+        EXPECT_EQ(d64.GetError(), 0);
+        EXPECT_EQ(d64.GetLoadAddress(), 0x0801);
+        EXPECT_EQ(d64.GetFileSize(0, D64_SIZETYPE_BLOCK), int32_t(c.blocks));
+
+        const std::vector<uint8_t> image = ReadAll(path);
+        const std::vector<TrackSector> chain = ChainOf(image, FirstSectorOf(image, 0));
+        ASSERT_EQ(chain.size(), c.blocks) << c.length;
+        const uint8_t* first = image.data() + D64TrackOffset[chain[0].first] + D64SectorOffset[chain[0].second];
+        EXPECT_EQ(first[2], 0x01);
+        EXPECT_EQ(first[3], 0x08);
+        const uint8_t* last = image.data() + D64TrackOffset[chain.back().first] + D64SectorOffset[chain.back().second];
+        EXPECT_EQ(last[0], 0);
+        EXPECT_EQ(last[1], c.lastLink) << c.length;
+        // The rest of the last block stays zero.
+        for (int i = c.lastLink + 1; i < 256; ++i)
+            ASSERT_EQ(last[i], 0) << c.length << " byte " << i;
+
+        std::vector<uint8_t> mem(65536);
+        EXPECT_EQ(d64.LoadFile(0, mem.data(), 65536, 0, 0, true), int32_t(c.length));
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), mem.begin() + 0x0801));
+    }
+}
+
+TEST(D64Save, ChainRunsOutwardFromTrack19WithInterleave10)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank());
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    // Two tracks and a bit: 19 + 19 + 2 blocks.
+    ASSERT_GT(SaveBytes(d64, "BIG", RandomBytes(40 * 254 - 2, 5), 0x1000), 0);
+    const std::vector<uint8_t> image = ReadAll(path);
+    const std::vector<TrackSector> chain = ChainOf(image, FirstSectorOf(image, 0));
+    std::vector<TrackSector> expected;
+    for (int s : {0, 10, 1, 11, 2, 12, 3, 13, 4, 14, 5, 15, 6, 16, 7, 17, 8, 18, 9})
+        expected.push_back({19, s});
+    // Track 20 goes on from sector 9 + 10 = 19, which wraps to 0.
+    for (int s : {0, 10, 1, 11, 2, 12, 3, 13, 4, 14, 5, 15, 6, 16, 7, 17, 8, 18, 9})
+        expected.push_back({20, s});
+    expected.push_back({21, 0});
+    expected.push_back({21, 10});
+    EXPECT_EQ(chain, expected);
+
+    // The next file searches afresh: 19, then 17.
+    ASSERT_GT(SaveBytes(d64, "NEXT", RandomBytes(500, 6), 0x1000), 0);
+    const std::vector<uint8_t> after = ReadAll(path);
+    EXPECT_EQ(ChainOf(after, FirstSectorOf(after, 1)), (std::vector<TrackSector>{{17, 0}, {17, 10}}));
+}
+
+TEST(D64Save, TrackSearchOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> fullTracks;
+        int current;
+        bool first;
+        int expected; // 0: none
+    };
+    std::vector<int> allButOne;
+    for (int t = 1; t <= 35; ++t)
+        if (t != 18 && t != 7)
+            allButOne.push_back(t);
+    std::vector<int> all18Too;
+    for (int t = 1; t <= 35; ++t)
+        all18Too.push_back(t);
+    std::vector<int> allBut18(all18Too);
+    allBut18.erase(allBut18.begin() + 17);
+    const Case cases[] = {
+        {"first search on an empty disk", {}, 0, true, 19},
+        {"first search, 19 full", {19}, 0, true, 17},
+        {"first search, 19 and 17 full", {19, 17}, 0, true, 20},
+        {"first search, 19 17 20 full", {19, 17, 20}, 0, true, 16},
+        {"later search goes up from above 18", {}, 25, false, 25},
+        {"later search, 25 full", {25}, 25, false, 26},
+        {"later search goes down from below 18", {10}, 10, false, 9},
+        {"later search turns at 35 to 17", {33, 34, 35}, 33, false, 17},
+        {"later search turns at 1 to 19", {1, 2, 3}, 3, false, 19},
+        {"only track 7 left, from 30", allButOne, 30, false, 7},
+        {"only track 7 left, first search", allButOne, 0, true, 7},
+        {"only track 7 left, from 5 (two turns)", allButOne, 5, false, 7},
+        {"every track but 18 full", allBut18, 25, false, 18},
+        {"every track full", all18Too, 25, false, 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        Image img = Image::Blank();
+        for (int t : c.fullTracks)
+            img.AllocateTrack(t);
+        D64Probe d64;
+        ASSERT_TRUE(d64.Mount(Save(dir, img)));
+        int32_t track = -1;
+        const bool found = d64.FindFreeTrack(c.current, track, 35, c.first);
+        EXPECT_EQ(found, c.expected != 0) << c.what;
+        if (found) {
+            EXPECT_EQ(track, c.expected) << c.what;
+        } else {
+            EXPECT_EQ(d64.GetError(), 15) << c.what;
+        }
+    }
+}
+
+TEST(D64Save, SectorSearchWrapsAsThe1541Does)
+{
+    struct Case {
+        int track;
+        int current;
+        int interleave;
+        bool first;
+        std::vector<int> used;
+        int expected; // -1: none
+    };
+    const Case cases[] = {
+        {19, 5, 10, true, {}, 0},
+        {19, 0, 10, false, {0}, 10},
+        {19, 10, 10, false, {0, 10}, 1},   // 20 - 19 = 1, less one: 0 is used, so 1
+        {19, 9, 10, false, {}, 0},         // 19 - 19 = 0 stays 0
+        {25, 10, 10, false, {}, 1},        // 20 - 18 = 2, less one
+        {31, 16, 10, false, {}, 8},        // 26 - 17 = 9, less one
+        {1, 20, 10, false, {}, 8},         // 30 - 21 = 9, less one
+        {31, 20, 10, false, {}, 12},       // current sector from a longer track
+        {19, 3, 10, false, {13, 14, 15}, 16},
+        {19, 17, 10, false, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 0}, // from 7 round to 0
+        {18, 1, 3, false, {}, 4},
+        {18, 16, 3, false, {}, 2},         // 19 - 19 = 0, and 0 is the BAM: 2 after 1
+        {18, 17, 3, false, {}, 2},         // 20 - 19 = 1, less one
+        {20, 0, 10, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, -1},
+        {0, 0, 10, true, {}, -1},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        Image img = Image::Blank();
+        for (int s : c.used)
+            img.Allocate(c.track, s);
+        D64Probe d64;
+        ASSERT_TRUE(d64.Mount(Save(dir, img)));
+        int32_t sector = -1;
+        const bool found = d64.FindFreeSector(c.track, c.current, sector, c.interleave, c.first);
+        EXPECT_EQ(found, c.expected >= 0) << "track " << c.track << " from " << c.current;
+        if (found) {
+            EXPECT_EQ(sector, c.expected) << "track " << c.track << " from " << c.current;
+        }
+    }
+}
+
+TEST(D64Save, LastFreeSectorsOfTrack18TakeAFileWhenAllElseIsFull)
+{
+    TempDir dir;
+    Image img = Image::Blank();
+    for (int t = 1; t <= 35; ++t)
+        if (t != 18)
+            img.AllocateTrack(t);
+    const std::string path = Save(dir, img);
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    EXPECT_EQ(d64.BlocksFree(), 17);
+    ASSERT_EQ(SaveBytes(d64, "LAST", RandomBytes(300, 9), 0x0801), 300);
+    const std::vector<uint8_t> image = ReadAll(path);
+    EXPECT_EQ(ChainOf(image, FirstSectorOf(image, 0)), (std::vector<TrackSector>{{18, 2}, {18, 12}}));
+    EXPECT_EQ(d64.BlocksFree(), 15);
+}
+
+TEST(D64Save, SavedFilesComeBackAfterRemount)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank("SAVES", "42"));
+    struct File {
+        std::string name;
+        uint16_t address;
+        std::vector<uint8_t> data;
+    };
+    std::vector<File> files;
+    {
+        D64 d64;
+        ASSERT_TRUE(d64.Mount(path));
+        for (int i = 0; i < 20; ++i) {
+            File f{"FILE " + std::to_string(i), uint16_t(0x0400 + i * 0x100),
+                   RandomBytes(size_t(i * 977 % 9000), uint32_t(i))};
+            ASSERT_EQ(SaveBytes(d64, f.name, f.data, f.address), int32_t(f.data.size())) << d64.GetErrorText();
+            files.push_back(f);
+        }
+        // A sixteen-character name and a longer one, cut to sixteen.
+        files.push_back({"SIXTEEN CHARS OK", 0xC000, RandomBytes(10, 99)});
+        ASSERT_GT(SaveBytes(d64, files.back().name, files.back().data, 0xC000), 0);
+        ASSERT_GT(SaveBytes(d64, "SEVENTEEN CHARS!!", RandomBytes(10, 98), 0xC000), 0);
+    }
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    ASSERT_EQ(d64.GetDirEntries(), 22);
+    EXPECT_EQ(std::memcmp(d64.GetFileName(21), "SEVENTEEN CHARS!", 16), 0);
+    int used = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::vector<uint8_t> mem(65536);
+        EXPECT_EQ(d64.LoadFileByName(files[i].name, mem.data(), 65536, 0, 0, true), int32_t(files[i].data.size()));
+        EXPECT_EQ(d64.GetLoadAddress(), files[i].address);
+        EXPECT_TRUE(std::equal(files[i].data.begin(), files[i].data.end(), mem.begin() + files[i].address)) << i;
+        EXPECT_EQ(d64.GetFileType(int32_t(i)), 2);
+        used += d64.GetFileSize(int32_t(i), D64_SIZETYPE_BLOCK);
+    }
+    used += 1; // the cut name
+    // Three directory sectors for 22 entries.
+    EXPECT_EQ(d64.BlocksFree(), 681 - used - 2);
+}
+
+TEST(D64Save, RefusalsChangeNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> prepare;
+        std::string name;
+        uint32_t length;
+        int error;
+    };
+    // Free space: only three sectors left anywhere.
+    auto threeLeft = [](Image& img) {
+        for (int t = 1; t <= 35; ++t)
+            img.AllocateTrack(t);
+        uint8_t* bam = img.Bam();
+        bam[4 * 19] = 3;
+        bam[4 * 19 + 1] = 0x07;
+    };
+    const Case cases[] = {
+        {"existing name", [](Image& img) { img.SetEntry(18, 1, 0, 0x82, {1, 0}, "TAKEN", 1); img.Allocate(1, 0); },
+         "TAKEN", 10, 22},
+        {"damaged BAM", [](Image& img) { img.Bam()[4 * 5] = 3; }, "NEW", 10, 13},
+        {"BAM offers its own sector", [](Image& img) { img.Bam()[4 * 18 + 1] |= 1, ++img.Bam()[4 * 18]; }, "NEW", 10,
+         13},
+        {"BAM offers a directory sector", [](Image& img) { img.Bam()[4 * 18 + 1] |= 2, ++img.Bam()[4 * 18]; }, "NEW",
+         10, 13},
+        {"one byte more than three blocks", threeLeft, "NEW", 3 * 254 - 1, 14},
+        {"memory past its end", [](Image&) {}, "NEW", 65537, 26},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        Notices notices;
+        Image img = Image::Blank();
+        c.prepare(img);
+        const std::string path = Save(dir, img);
+        D64 d64;
+        ASSERT_TRUE(d64.Mount(path)) << c.what;
+        const int32_t entries = d64.GetDirEntries();
+        const int32_t free = d64.BlocksFree();
+        std::vector<uint8_t> mem(65536, 0x55);
+        EXPECT_EQ(d64.SaveFile(c.name, mem.data(), 65536, 0, c.length), 0) << c.what;
+        EXPECT_EQ(d64.GetError(), c.error) << c.what;
+        EXPECT_EQ(ReadAll(path), img.Bytes) << c.what;
+        EXPECT_EQ(d64.GetDirEntries(), entries) << c.what;
+        EXPECT_EQ(d64.BlocksFree(), free) << c.what;
+        if (std::string(c.what) == "damaged BAM") {
+            EXPECT_EQ(notices.texts, std::vector<std::string>{"info|4: 3 - 21"});
+        } else {
+            EXPECT_TRUE(notices.texts.empty()) << c.what;
+        }
+    }
+}
+
+TEST(D64Save, ExactlyTheBlocksNeededFit)
+{
+    TempDir dir;
+    Image img = Image::Blank();
+    for (int t = 1; t <= 35; ++t)
+        img.AllocateTrack(t);
+    img.Bam()[4 * 19] = 3;
+    img.Bam()[4 * 19 + 1] = 0x07;
+    const std::string path = Save(dir, img);
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    EXPECT_EQ(SaveBytes(d64, "FITS", RandomBytes(3 * 254 - 2, 1), 0), 3 * 254 - 2);
+    EXPECT_EQ(d64.BlocksFree(), 0);
+    EXPECT_EQ(SaveBytes(d64, "EMPTY", {}, 0), 0);
+    EXPECT_EQ(d64.GetError(), 14);
+}
+
+TEST(D64Save, FullDirectoryRefusesThe145thFile)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank());
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    for (int i = 0; i < 144; ++i)
+        ASSERT_EQ(SaveBytes(d64, "F" + std::to_string(i), {uint8_t(i)}, 0x1000), 1) << i << d64.GetErrorText();
+    EXPECT_EQ(d64.BlocksFree(), 681 - 144 - 17);
+    const std::vector<uint8_t> before = ReadAll(path);
+    EXPECT_EQ(SaveBytes(d64, "ONE TOO MANY", {1}, 0x1000), 0);
+    EXPECT_EQ(d64.GetError(), 20);
+    EXPECT_EQ(ReadAll(path), before);
+
+    D64 again;
+    ASSERT_TRUE(again.Mount(path));
+    EXPECT_EQ(again.GetDirEntries(), 144);
+    uint8_t mem[65536];
+    EXPECT_EQ(again.LoadFileByName("F143", mem, 65536, 0, 0, true), 1);
+    EXPECT_EQ(mem[0x1000], 143);
+}
+
+TEST(D64Save, NoRoomForANewDirectorySectorChangesNothing)
+{
+    TempDir dir;
+    Image img = Image::Blank();
+    img.AllocateTrack(18);
+    const std::string path = Save(dir, img);
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_GT(SaveBytes(d64, "F" + std::to_string(i), {1, 2}, 0x1000), 0);
+    const std::vector<uint8_t> before = ReadAll(path);
+    const int32_t free = d64.BlocksFree();
+    EXPECT_EQ(SaveBytes(d64, "NINTH", RandomBytes(1000, 2), 0x1000), 0);
+    EXPECT_EQ(d64.GetError(), 20);
+    EXPECT_STREQ(d64.GetErrorText(), "No free sectors in directory. Not possible to write new direcotry.");
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(d64.BlocksFree(), free);
+    EXPECT_EQ(d64.GetDirEntries(), 8);
+    // The drive goes on working.
+    uint8_t mem[65536];
+    EXPECT_EQ(d64.LoadFileByName("F7", mem, 65536, 0, 0, true), 2);
+}
+
+TEST(D64Save, DirectoryIsRewrittenAsWholeSectors)
+{
+    TempDir dir;
+    Image img = Image::Blank();
+    img.Sector(18, 1)[0] = 18;
+    img.Sector(18, 1)[1] = 4;
+    img.Allocate(18, 4);
+    img.Sector(18, 4)[1] = 0xFF;
+    const char* first[] = {"A", nullptr, nullptr, "D", "E", "F", "G", "H"};
+    for (int slot = 0; slot < 8; ++slot)
+        if (first[slot])
+            img.SetEntry(18, 1, slot, 0x82, {1, 0}, first[slot], 1);
+    img.SetEntry(18, 4, 0, 0x82, {1, 0}, "I", 1);
+    img.SetEntry(18, 4, 1, 0x82, {1, 0}, "J", 1);
+    img.SetEntry(18, 4, 2, 0x82, {1, 0}, "L", 1);
+    img.WriteChain({{1, 0}}, {0x01, 0x08, 0xAA});
+    const std::string path = Save(dir, img);
+    {
+        D64 d64;
+        ASSERT_TRUE(d64.Mount(path));
+        ASSERT_EQ(d64.GetDirEntries(), 9);
+        ASSERT_GT(SaveBytes(d64, "K", {1}, 0x0801), 0);
+    }
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    const char* names[] = {"A", "D", "E", "F", "G", "H", "I", "J", "L", "K"};
+    ASSERT_EQ(d64.GetDirEntries(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(std::memcmp(d64.GetFileName(i), PaddedName(names[i]).data(), 16), 0) << i;
+
+    const std::vector<uint8_t> image = ReadAll(path);
+    const uint8_t* s1 = image.data() + D64TrackOffset[18] + D64SectorOffset[1];
+    const uint8_t* s4 = image.data() + D64TrackOffset[18] + D64SectorOffset[4];
+    EXPECT_EQ(s1[0], 18);
+    EXPECT_EQ(s1[1], 4);
+    for (int slot = 1; slot < 8; ++slot)
+        EXPECT_EQ(s1[slot * 32] | s1[slot * 32 + 1], 0) << slot;
+    EXPECT_EQ(s4[0], 0);
+    EXPECT_EQ(s4[1], 0xFF);
+    for (int i = 64; i < 256; ++i)
+        ASSERT_EQ(s4[i], 0) << i;
+    // BAM bytes past the first 212 stay as they were.
+    EXPECT_EQ(std::memcmp(image.data() + D64TrackOffset[18] + 212, img.Bytes.data() + D64TrackOffset[18] + 212, 44), 0);
+}
+
+TEST(D64Save, DirectoryGrowsOnTrack18WithInterleave3)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank());
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    for (int i = 0; i < 8 * 7 + 1; ++i)
+        ASSERT_GT(SaveBytes(d64, "N" + std::to_string(i), {1}, 0), 0);
+    const std::vector<uint8_t> image = ReadAll(path);
+    EXPECT_EQ(ChainOf(image, {18, 1}),
+              (std::vector<TrackSector>{{18, 1}, {18, 4}, {18, 7}, {18, 10}, {18, 13}, {18, 16}, {18, 2}, {18, 5}}));
+}
