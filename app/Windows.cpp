@@ -1,5 +1,10 @@
 #include "app/Windows.h"
 
+#include <QString>
+
+#include "app/Seam.h"
+#include "disk/D64.h"
+
 #include "main/main.h"
 #include "editors/NewRegViewWin.h"
 #include "main/PrefWin.h"
@@ -56,6 +61,10 @@ void CreateWindows(MachineState& m)
     MonitorWnd = new TMonitorWnd(m, MainWnd);
     MountDiskDlg = new TMountDiskDlg(m, MainWnd);
     MainWnd->AttachToolWindows();
+    // Notices of the disk-image logic (its BAM check) reach the user as message boxes.
+    D64::SetNoticeHandler([](const std::string& caption, const std::string& text) {
+        ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
+    });
 }
 
 std::vector<QWidget*> AllWindows()
@@ -92,6 +101,7 @@ std::vector<QWidget*> AllWindows()
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
+    D64::SetNoticeHandler({});
     delete MainWnd;
     MainWnd = nullptr;
     NewRegViewWnd = nullptr;
