@@ -79,6 +79,13 @@ bool ReadChosen(TMainWnd& w, const QString& name, size_t limit, std::vector<uint
     return false;
 }
 
+// Runs the open dialog and reads the chosen file; false when cancelled or unreadable (told).
+bool OpenAndRead(TMainWnd& w, TMainWnd::TFileDia& dia, size_t limit, std::vector<uint8_t>& bytes)
+{
+    const QString name = RunOpen(w, dia);
+    return !name.isEmpty() && ReadChosen(w, name, limit, bytes);
+}
+
 // Everything that shows memory or registers is brought up to date after a load.
 void AfterLoad(TMainWnd& w)
 {
@@ -149,11 +156,8 @@ void TMainWnd::saveprojectClick()
 
 void TMainWnd::project1Click()
 {
-    const QString name = RunOpen(*this, OpenDia);
-    if (name.isEmpty())
-        return;
     std::vector<uint8_t> bytes;
-    if (!ReadChosen(*this, name, ProjectFileSize, bytes))
+    if (!OpenAndRead(*this, OpenDia, ProjectFileSize, bytes))
         return;
     switch (ReadProject(m, bytes.data(), bytes.size())) {
     case ProjectResult::Ok: AfterLoad(*this); break;
@@ -168,11 +172,8 @@ void TMainWnd::project1Click()
 void TMainWnd::memory1Click()
 {
     OpenDia2.Filter = "PRG-Files (*.prg)|*.prg|All Files (*.*)|*.*";
-    const QString name = RunOpen(*this, OpenDia2);
-    if (name.isEmpty())
-        return;
     std::vector<uint8_t> bytes;
-    if (!ReadChosen(*this, name, PictureReadLimit, bytes))
+    if (!OpenAndRead(*this, OpenDia2, PictureReadLimit, bytes))
         return;
     const PrgLoad r = LoadPrg(m, bytes.data(), bytes.size());
     if (!r.Ok) {
@@ -208,11 +209,8 @@ void TMainWnd::savecharsClick() { SaveMemoryRange(CharsetAddr(m), 2048); }
 void TMainWnd::Koalaimage1Click()
 {
     OpenDia2.Filter = "Koala image (*.koa)|*.koa|All Files (*.*)|*.*";
-    const QString name = RunOpen(*this, OpenDia2);
-    if (name.isEmpty())
-        return;
     std::vector<uint8_t> bytes;
-    if (!ReadChosen(*this, name, PictureReadLimit, bytes))
+    if (!OpenAndRead(*this, OpenDia2, PictureReadLimit, bytes))
         return;
     if (bytes.size() <= 2) {
         ShowError(*this, NoPictureData);
@@ -226,11 +224,8 @@ void TMainWnd::Koalaimage1Click()
 void TMainWnd::RawImage1Click()
 {
     OpenDia2.Filter = "RAW image (*.raw)|*.raw|All Files (*.*)|*.*";
-    const QString name = RunOpen(*this, OpenDia2);
-    if (name.isEmpty())
-        return;
     std::vector<uint8_t> bytes;
-    if (!ReadChosen(*this, name, 64000, bytes))
+    if (!OpenAndRead(*this, OpenDia2, 64000, bytes))
         return;
     if (!LoadRawPicture(m, bytes.data(), bytes.size(), ModeBox(*this))) {
         ShowError(*this, NoPictureData);
