@@ -190,6 +190,26 @@ public:
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
     void InstallPictureCommands();  // pictures/MainPictureCommands.cpp: picture formats, projects, .prg files
+    // File dialogs of the picture and memory commands: the filter in force and the name offered next.
+    struct TFileDia {
+        QString Filter;
+        QString FileName;
+    };
+    TFileDia SaveDia, OpenDia, SaveDia2, OpenDia2;
+    void project1Click();
+    void saveprojectClick();
+    void memory1Click();
+    void SaveMemoryRange(uint32_t start, uint32_t length);
+    void savecolorClick();
+    void savevideoClick();
+    void savebmpClick();
+    void savecharsClick();
+    void Koalaimage1Click();
+    void RawImage1Click();
+    void SaveKoalaClick();
+    void SaveDoodleClick();
+    void LoadImageFormatClick(QAction* item);
+    void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads

@@ -1,12 +1,32 @@
-// The window "Load file as".
+// The window "Load file as": chooses which C64 picture format a file from a mounted drive is
+// read as. The choice stays from one use of the window to the next.
 #pragma once
 
 #include "app/ToolWindow.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
 
 class TLoadFileAsForm : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
     explicit TLoadFileAsForm(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    void FormCreate();
+    void InterpretSelectionChange();
+    void Button1Click();
+    void Button2Click();
+
+    QGroupBox* GroupBox1 = nullptr;
+    QComboBox* InterpretSelection = nullptr;
+    QLabel* Information = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
 };
 
 extern TLoadFileAsForm* LoadFileAsForm;
+
+// The chosen format id: -1 until the window exists, then the id of the selected row.
+int GetLoadFileAsFormat();

@@ -1,0 +1,36 @@
+// Whole-file reads and safe whole-file writes for the picture and memory commands, and the
+// file-name and dialog-filter helpers they share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixlor {
+
+// Reads at most maxBytes from the start of the file (the rest is ignored). False when the file
+// cannot be opened or read (a folder included).
+bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
+
+enum class WriteResult { Ok, OpenFailed, WriteFailed };
+// Writes the bytes to a temporary file beside path and renames it over path once every write,
+// the flush and the close have succeeded; on failure path is left as it was and the temporary
+// file is removed. A symbolic link is followed, so the file it names is replaced.
+WriteResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The name with its extension (from the last '.' of the last path element) replaced by ext
+// (".PRG"), or ext appended when it has none.
+std::string ReplaceExtension(const std::string& name, std::string_view ext);
+// True when the last path element holds a '.'.
+bool HasExtension(const std::string& name);
+// The extension with its dot, lower case ("" when none).
+std::string LowerExtension(const std::string& name);
+
+// Turns a filter of display-text and pattern pairs separated by '|' ("Koala (*.koa)|*.koa|All|*.*")
+// into the file dialog's form ("Koala (*.koa *.KOA);;All (*.*)"): patterns separated by spaces
+// in the last parentheses, each extension offered in lower and in upper case.
+std::string DialogFilter(std::string_view pairs);
+
+} // namespace pixlor

@@ -1,0 +1,444 @@
+// The main window's file commands, driven through the fake seam.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+
+#include "FileSizeLimit.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/FrameBuffer.h"
+#include "main/main.h"
+#include "pictures/PictureFiles.h"
+#include "support/FakeSeam.h"
+#include "support/TempDir.h"
+
+using namespace pixlor;
+using pixlor::test::FakeSeam;
+using pixlor::test::ReadAll;
+using pixlor::test::TempDir;
+
+namespace {
+
+class PictureCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<TMainWnd>(m);
+        MainWnd = w.get();
+        w->ResetMachine();
+        w->UpdateSaveCaptions();
+    }
+    void TearDown() override
+    {
+        MainWnd = nullptr;
+        w.reset();
+    }
+
+    QString Path(const std::string& name) const { return QString::fromStdString(dir / name); }
+    void Choose(const std::string& name) { seam.FileNames.push_back(Path(name)); }
+    QAction* Format(int row) const
+    {
+        return w->LoadImageFormats->findChild<QAction*>(QString("ImageFormat%1").arg(row));
+    }
+    void ExpectOnlyMessage(const QString& caption, const QString& text)
+    {
+        ASSERT_EQ(seam.Messages.size(), 1u);
+        EXPECT_EQ(seam.Messages[0].Caption, caption);
+        EXPECT_EQ(seam.Messages[0].Text, text);
+    }
+
+    FakeSeam seam;
+    MachineState m;
+    std::unique_ptr<TMainWnd> w;
+    TempDir dir;
+};
+
+std::vector<uint8_t> WithAddress(uint16_t address, const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> f{uint8_t(address), uint8_t(address >> 8)};
+    f.insert(f.end(), data.begin(), data.end());
+    return f;
+}
+
+// A Koala picture whose every 4-pixel group shows background, screen high and low nibble and
+// colour RAM: black, red, green and yellow.
+std::vector<uint8_t> FourColourKoala()
+{
+    std::vector<uint8_t> d(10001);
+    std::fill_n(d.begin(), 8000, uint8_t(0x1B)); // bit pairs 00 01 10 11
+    std::fill_n(d.begin() + 8000, 1000, uint8_t(0x25));
+    std::fill_n(d.begin() + 9000, 1000, uint8_t(0x07));
+    d[10000] = 0x00;
+    return WithAddress(0x6000, d);
+}
+
+TEST_F(PictureCommands, SubmenuIsBuiltFromTheTable)
+{
+    const QList<QAction*> items = w->LoadImageFormats->actions();
+    ASSERT_EQ(items.size(), 31);
+    EXPECT_EQ(items[0], w->LoadImageFormatFromExt);
+    EXPECT_EQ(items[0]->text(), "Load from file extention");
+    EXPECT_EQ(items[0]->objectName(), "LoadImageFormatFromExt");
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[1]->objectName(), "LoadImageMenuSeparator1");
+    EXPECT_EQ(items[2]->text(), "Koala Image");
+    EXPECT_EQ(items[2]->objectName(), "ImageFormat0");
+    EXPECT_EQ(items[30]->text(), "Truepaint");
+    EXPECT_EQ(items[30]->objectName(), "ImageFormat28");
+    EXPECT_EQ(items[30]->data().toInt(), 28);
+    for (QAction* a : {w->project1, w->memory1, w->saveproject, w->savecolor, w->savevideo, w->savebmp, w->SaveKoala,
+                       w->SaveDoodle, w->savechars})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(w->Koalaimage1->isVisible());
+    EXPECT_FALSE(w->RawImage1->isVisible());
+}
+
+TEST_F(PictureCommands, KoalaThroughTheSubmenuShowsAMulticolourPicture)
+{
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    dir.Write("pic.koa", FourColourKoala());
+    Choose("pic.koa");
+    Format(0)->trigger();
+    EXPECT_TRUE(seam.Messages.empty());
+    ASSERT_EQ(seam.FileFilters.size(), 1u);
+    EXPECT_EQ(seam.FileFilters[0], "All 'Koala Image' formats (*.koa *.KOA *.rpm *.RPM *.gig *.GIG);;"
+                                   "Koala image (*.koa *.KOA);;Run Paint image (*.rpm *.RPM);;"
+                                   "Gigapaint image (*.gig *.GIG);;All files (*.*)");
+    EXPECT_EQ(w->GfxMode->currentText(), "Multicolor bitmap mode");
+    EXPECT_EQ(GfxModeFromRegisters(m), GfxMultiBitmap);
+
+    const QImage shown = w->pb->grab().toImage();
+    auto count = [&shown](uint32_t colorRef) {
+        const QRgb want = ColorRefToPixel(colorRef) | 0xFF000000u;
+        int n = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                n += (shown.pixel(x, y) | 0xFF000000u) == want;
+        return n;
+    };
+    // Hires would show only the two screen colours.
+    for (int colour : {0, 2, 5, 7})
+        EXPECT_GT(count(m.PaletteColor[colour]), 1000) << "colour " << colour;
+}
+
+TEST_F(PictureCommands, LoadByExtension)
+{
+    dir.Write("PICTURE.KOA", FourColourKoala());
+    dir.Write("X.ISM", WithAddress(0x4000, std::vector<uint8_t>(10000, 0x33)));
+    dir.Write("X.XYZ", FourColourKoala());
+
+    Choose("PICTURE.KOA");
+    w->LoadImageFormatFromExt->trigger();
+    EXPECT_TRUE(seam.Messages.empty());
+    EXPECT_EQ(m.C64Mem[BitmapAddr(m)], 0x1B);
+    EXPECT_EQ(w->GfxMode->currentText(), "Multicolor bitmap mode");
+    ASSERT_EQ(seam.FileFilters.size(), 1u);
+    EXPECT_TRUE(seam.FileFilters[0].startsWith("All image formats (*.koa *.KOA *.rpm"));
+    EXPECT_FALSE(seam.FileFilters[0].contains("All files"));
+    EXPECT_EQ(seam.FileFilters[0].count("Raw image data (*.raw *.RAW)"), 4);
+
+    Choose("X.ISM"); // Image System: colour RAM first
+    w->LoadImageFormatFromExt->trigger();
+    EXPECT_EQ(m.C64Mem[0xD800], 0x33);
+
+    const auto before = m.C64Mem;
+    Choose("X.XYZ");
+    w->LoadImageFormatFromExt->trigger();
+    ExpectOnlyMessage("Error", "Couldn't determine file format!");
+    EXPECT_EQ(m.C64Mem, before);
+}
+
+TEST_F(PictureCommands, PictureFilesThatCannotBeLoaded)
+{
+    dir.Write("short.mbm", {0x00});
+    struct Case {
+        std::string name;
+        QString message;
+        bool modeSwitched;
+    } cases[] = {
+        {"missing.mbm", "Couldn't open file!", false},
+        {"", "Couldn't open file!", false}, // the folder itself
+        {"short.mbm", "No picture data in file!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seam.Messages.clear();
+        w->SelectGfxMode(GfxNormalText);
+        const auto before = m.C64Mem;
+        Choose(c.name);
+        Format(9)->trigger();
+        ExpectOnlyMessage("Error", c.message);
+        EXPECT_EQ(m.C64Mem, before);
+        EXPECT_EQ(GfxModeFromRegisters(m), c.modeSwitched ? GfxMultiBitmap : GfxNormalText);
+    }
+    // Cancelling the dialog does nothing at all.
+    w->SelectGfxMode(GfxNormalText);
+    seam.Messages.clear();
+    Format(9)->trigger();
+    EXPECT_TRUE(seam.Messages.empty());
+    EXPECT_EQ(GfxModeFromRegisters(m), GfxNormalText);
+}
+
+TEST_F(PictureCommands, ProjectSaveThenLoad)
+{
+    for (size_t a = 0; a < m.C64Mem.size(); ++a)
+        m.C64Mem[a] = uint8_t(a ^ (a >> 8));
+    m.MonitorScreen.fill(0x21);
+    m.VicBank = 2;
+    m.CurrentColor = 9;
+    m.Reg(D018) = 0x38;
+    const MachineState saved = m;
+
+    Choose("work");
+    w->saveprojectClick();
+    EXPECT_TRUE(seam.Messages.empty());
+    EXPECT_EQ(seam.FileFilters.at(0), "Pixlor-Projects (*.PXP *.pxp);;All Files (*.*)");
+    ASSERT_EQ(ReadAll(dir / "work.PXP").size(), 66611u);
+
+    m.C64Mem.fill(0);
+    m.MonitorScreen.fill(0);
+    m.VicBank = 0;
+    m.CurrentColor = 1;
+    m.Reg(D018) = 0x14;
+    w->UpdateSaveCaptions();
+    Choose("work.PXP");
+    w->project1->trigger();
+    EXPECT_TRUE(seam.Messages.empty());
+    EXPECT_EQ(m.C64Mem, saved.C64Mem);
+    EXPECT_EQ(m.MonitorScreen, saved.MonitorScreen);
+    EXPECT_EQ(m.VicReg, saved.VicReg);
+    EXPECT_EQ(m.VicBank, 2);
+    EXPECT_EQ(m.CurrentColor, 9u);
+    EXPECT_EQ(w->savevideo->text(), "&videomem $8c00-$8fe7");
+}
+
+TEST_F(PictureCommands, ProjectFilesThatAreRefused)
+{
+    MachineState other;
+    std::vector<uint8_t> good = WriteProject(other);
+    std::vector<uint8_t> magic = good, version = good, bank = good;
+    magic[0] = 'p';
+    version[14] = 2;
+    bank[66609] = 7;
+    dir.Write("magic.PXP", magic);
+    dir.Write("version.PXP", version);
+    dir.Write("bank.PXP", bank);
+    dir.Write("short.PXP", std::vector<uint8_t>(good.begin(), good.begin() + 22));
+    const std::pair<std::string, QString> cases[] = {
+        {"magic.PXP", "Unknown file format (Not a Pixlor project)!"},
+        {"version.PXP", "Unknown project version!"},
+        {"missing.PXP", "Couldn't open file!"},
+        {"short.PXP", "Damaged project file!"},
+        {"bank.PXP", "Damaged project file!"},
+    };
+    const MachineState before = m;
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        seam.Messages.clear();
+        Choose(name);
+        w->project1Click();
+        ExpectOnlyMessage("Error", message);
+        EXPECT_EQ(m.C64Mem, before.C64Mem);
+        EXPECT_EQ(m.VicReg, before.VicReg);
+        EXPECT_EQ(m.VicBank, before.VicBank);
+    }
+}
+
+TEST_F(PictureCommands, FailedWriteKeepsTheOldFile)
+{
+    dir.Write("work.PXP", {1, 2, 3});
+    Choose("work.PXP");
+    {
+        pixlor::test::FileSizeLimit limit(4096);
+        w->saveprojectClick();
+    }
+    ExpectOnlyMessage("Error", "Couldn't write file!");
+    EXPECT_EQ(ReadAll(dir / "work.PXP"), (std::vector<uint8_t>{1, 2, 3}));
+
+    seam.Messages.clear();
+    Choose("mem.PRG");
+    {
+        pixlor::test::FileSizeLimit limit(100);
+        w->savebmpClick();
+    }
+    ExpectOnlyMessage("Error", "Couldn't write file!");
+    EXPECT_FALSE(std::filesystem::exists(dir / "mem.PRG"));
+
+    seam.Messages.clear();
+    seam.FileNames.push_back(Path("missing/mem.PRG"));
+    w->savecolorClick();
+    ExpectOnlyMessage("Error", "Couldn't open file for writing!");
+}
+
+TEST_F(PictureCommands, PrgLoad)
+{
+    dir.Write("two.prg", {0x01, 0x08, 0xA9, 0x00});
+    Choose("two.prg");
+    w->memory1->trigger();
+    EXPECT_EQ(seam.FileFilters.at(0), "PRG-Files (*.prg *.PRG);;All Files (*.*)");
+    ExpectOnlyMessage("Success!", "$0002 bytes read from $0801 to $0803");
+    EXPECT_EQ(m.C64Mem[0x0801], 0xA9);
+    EXPECT_EQ(m.C64Mem[0x0802], 0x00);
+
+    std::vector<uint8_t> full(65538, 0xAB);
+    full[0] = full[1] = 0;
+    dir.Write("full.prg", full);
+    seam.Messages.clear();
+    Choose("full.prg");
+    w->memory1Click();
+    ExpectOnlyMessage("Success!", "$10000 bytes read from $0000 to $10000");
+    EXPECT_EQ(m.C64Mem[0xFFFF], 0xAB);
+
+    dir.Write("one.prg", {0x01});
+    const auto before = m.C64Mem;
+    for (const auto& [name, message] : {std::pair<std::string, QString>{"one.prg", "Not a .prg file (no load address)!"},
+                                        {"none.prg", "Couldn't open file!"}}) {
+        seam.Messages.clear();
+        Choose(name);
+        w->memory1Click();
+        ExpectOnlyMessage("Error", message);
+        EXPECT_EQ(m.C64Mem, before);
+    }
+}
+
+TEST_F(PictureCommands, MemoryRangeSaves)
+{
+    for (size_t a = 0; a < m.C64Mem.size(); ++a)
+        m.C64Mem[a] = uint8_t(a * 5);
+    m.VicBank = 3;
+    ApplyGfxMode(m, GfxHiresBitmap); // bitmap $E000
+    Choose("PIC.BIN");
+    w->savebmpClick();
+    EXPECT_EQ(seam.FileFilters.at(0), "PRG-Files (*.PRG *.prg);;All Files (*.*)");
+    ExpectOnlyMessage("Success!", "$2000 bytes saved from $e000 to $10000");
+    const std::vector<uint8_t> f = ReadAll(dir / "PIC.PRG");
+    ASSERT_EQ(f.size(), 8194u);
+    EXPECT_EQ(f[1], 0xE0);
+    EXPECT_EQ(0, std::memcmp(f.data() + 2, m.C64Mem.data() + 0xE000, 8192));
+    EXPECT_FALSE(std::filesystem::exists(dir / "PIC.BIN"));
+    EXPECT_EQ(w->SaveDia2.FileName, Path("PIC.PRG")); // offered next time
+
+    // The character set comes from RAM, also where the VIC-II sees the ROM.
+    m.VicBank = 0;
+    m.Reg(D018) = 0x14;
+    seam.Messages.clear();
+    Choose("chars.prg");
+    w->savecharsClick();
+    ExpectOnlyMessage("Success!", "$0800 bytes saved from $1000 to $1800");
+    EXPECT_EQ(0, std::memcmp(ReadAll(dir / "chars.PRG").data() + 2, m.C64Mem.data() + 0x1000, 2048));
+
+    // Saving the same range again after reading it back gives the same bytes at the same address.
+    const std::vector<uint8_t> saved = ReadAll(dir / "chars.PRG");
+    m.C64Mem.fill(0);
+    seam.Messages.clear();
+    Choose("chars.PRG");
+    w->memory1Click();
+    EXPECT_EQ(0, std::memcmp(saved.data() + 2, m.C64Mem.data() + 0x1000, 2048));
+}
+
+TEST_F(PictureCommands, ForcedExtensionAsksBeforeReplacingAnotherFile)
+{
+    dir.Write("PIC.PRG", {9, 9});
+    // No: the other file stays and nothing is reported.
+    seam.Answers.push_back(ui::MsgResult::No);
+    Choose("PIC.BIN");
+    w->savecolorClick();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Question");
+    EXPECT_EQ(seam.Messages[0].Buttons, ui::MsgButtons::YesNo);
+    EXPECT_TRUE(seam.Messages[0].Text.contains("PIC.PRG"));
+    EXPECT_EQ(ReadAll(dir / "PIC.PRG"), (std::vector<uint8_t>{9, 9}));
+
+    // Yes: replaced.
+    seam.Messages.clear();
+    seam.Answers.push_back(ui::MsgResult::Yes);
+    Choose("PIC.BIN");
+    w->savecolorClick();
+    ASSERT_EQ(seam.Messages.size(), 2u);
+    EXPECT_EQ(seam.Messages[1].Text, "$03e8 bytes saved from $d800 to $dbe8");
+    EXPECT_EQ(ReadAll(dir / "PIC.PRG").size(), 1002u);
+
+    // The name the dialog already asked about is not asked about again.
+    seam.Messages.clear();
+    Choose("PIC.PRG");
+    w->savecolorClick();
+    ExpectOnlyMessage("Success!", "$03e8 bytes saved from $d800 to $dbe8");
+}
+
+TEST_F(PictureCommands, KoalaSaveThenLoad)
+{
+    for (size_t a = 0; a < m.C64Mem.size(); ++a)
+        m.C64Mem[a] = uint8_t(a * 3 + (a >> 9));
+    m.Reg(D021) = 11;
+    ApplyGfxMode(m, GfxHiresBitmap); // the save does not look at the mode
+    const MachineState saved = m;
+    Choose("PIC.BIN");
+    w->SaveKoala->trigger();
+    EXPECT_TRUE(seam.Messages.empty());
+    EXPECT_EQ(seam.FileFilters.at(0), "Koala image (*.koa *.KOA);;All Files (*.*)");
+    ASSERT_EQ(ReadAll(dir / "PIC.koa").size(), 10003u);
+
+    m.C64Mem.fill(0);
+    m.Reg(D021) = 0;
+    w->SelectGfxMode(GfxNormalText);
+    Choose("PIC.koa");
+    w->Koalaimage1->trigger();
+    ExpectOnlyMessage("Koala image", "Image loaded");
+    EXPECT_EQ(w->GfxMode->currentText(), "Multicolor bitmap mode");
+    for (auto [at, n] : {std::pair<uint32_t, size_t>{0x2000, 8000}, {0x0400, 1000}, {0xD800, 1000}})
+        EXPECT_EQ(0, std::memcmp(m.C64Mem.data() + at, saved.C64Mem.data() + at, n)) << at;
+    EXPECT_EQ(m.Reg(D021), 11);
+
+    // Only the load address: an error, and nothing changes, not even the mode.
+    dir.Write("empty.koa", {0x00, 0x60});
+    w->SelectGfxMode(GfxNormalText);
+    seam.Messages.clear();
+    const auto before = m.C64Mem;
+    Choose("empty.koa");
+    w->Koalaimage1Click();
+    ExpectOnlyMessage("Error", "No picture data in file!");
+    EXPECT_EQ(m.C64Mem, before);
+    EXPECT_EQ(GfxModeFromRegisters(m), GfxNormalText);
+}
+
+TEST_F(PictureCommands, DoodleSave)
+{
+    for (size_t a = 0; a < m.C64Mem.size(); ++a)
+        m.C64Mem[a] = uint8_t(a * 11);
+    ApplyGfxMode(m, GfxHiresBitmap); // screen $0400, bitmap $2000
+    Choose("PIC.BIN");
+    w->SaveDoodleClick();
+    EXPECT_EQ(seam.FileFilters.at(0), "Doodle (*.dd *.DD);;All Files (*.*)");
+    const std::vector<uint8_t> f = ReadAll(dir / "PIC.dd");
+    ASSERT_EQ(f.size(), 9026u);
+    EXPECT_EQ(0, std::memcmp(f.data() + 2, m.C64Mem.data() + 0x0400, 1024));
+    EXPECT_EQ(0, std::memcmp(f.data() + 1026, m.C64Mem.data() + 0x2000, 8000));
+}
+
+TEST_F(PictureCommands, RawLoad)
+{
+    m.C64Mem.fill(0x5A);
+    dir.Write("row.raw", std::vector<uint8_t>(320, 1));
+    Choose("row.raw");
+    w->RawImage1->trigger();
+    ExpectOnlyMessage("RAW image", "Image loaded");
+    EXPECT_EQ(w->GfxMode->currentText(), "Bitmap graphic mode");
+    const uint32_t bitmap = BitmapAddr(m);
+    for (uint32_t i = 0; i < 8000; ++i)
+        ASSERT_EQ(m.C64Mem[bitmap + i], (i < 320 && i % 8 == 0) ? 0xFF : 0x00) << i;
+
+    dir.Write("empty.raw", {});
+    seam.Messages.clear();
+    Choose("empty.raw");
+    w->RawImage1Click();
+    ExpectOnlyMessage("Error", "No picture data in file!");
+}
+
+} // namespace
