@@ -40,7 +40,9 @@ std::string P6502::FormatZeroPage(uint16_t& pc) const
 
 std::string P6502::FormatImmediate(uint16_t& pc) const
 {
-    return "#" + FormatZeroPage(pc);
+    std::string s = "#";
+    s += FormatZeroPage(pc);
+    return s;
 }
 
 std::string P6502::FormatAbsolute(uint16_t& pc) const
@@ -82,20 +84,27 @@ void P6502::Disassemble(std::string& line, uint16_t& pc) const
 
     uint16_t at = uint16_t(pc + 1);
     std::string operand;
+    const char* prefix = "";
+    const char* suffix = "";
     switch (mode) {
-    case AmImmediate: operand = FormatImmediate(at); break;
-    case AmZeroPage: operand = FormatZeroPage(at); break;
-    case AmZeroPageX: operand = FormatZeroPage(at) + ",X"; break;
-    case AmZeroPageY: operand = FormatZeroPage(at) + ",Y"; break;
-    case AmAbsolute: operand = FormatAbsolute(at); break;
-    case AmAbsoluteX: operand = FormatAbsolute(at) + ",X"; break;
-    case AmAbsoluteY: operand = FormatAbsolute(at) + ",Y"; break;
-    case AmRelative: operand = FormatRelative(at); break;
-    case AmIndirectX: operand = "(" + FormatZeroPage(at) + ",X)"; break;
-    case AmIndirectY: operand = "(" + FormatZeroPage(at) + "),Y"; break;
-    case AmIndirect: operand = "(" + FormatAbsolute(at) + ")"; break;
+    case AmZeroPageX: case AmAbsoluteX: suffix = ",X"; break;
+    case AmZeroPageY: case AmAbsoluteY: suffix = ",Y"; break;
+    case AmIndirectX: prefix = "("; suffix = ",X)"; break;
+    case AmIndirectY: prefix = "("; suffix = "),Y"; break;
+    case AmIndirect: prefix = "("; suffix = ")"; break;
+    default: break;
+    }
+    operand += prefix;
+    switch (mode) {
+    case AmImmediate: operand += FormatImmediate(at); break;
+    case AmZeroPage: case AmZeroPageX: case AmZeroPageY: case AmIndirectX: case AmIndirectY:
+        operand += FormatZeroPage(at);
+        break;
+    case AmAbsolute: case AmAbsoluteX: case AmAbsoluteY: case AmIndirect: operand += FormatAbsolute(at); break;
+    case AmRelative: operand += FormatRelative(at); break;
     default: break; // no operand
     }
+    operand += suffix;
     if (operand.size() < 6) operand.resize(6, ' ');
     line += operand;
     pc = at;

@@ -63,8 +63,6 @@ public:
     // and SP alone, the failed pop yields 0, and the instruction goes on.
     std::function<void(StackFault)> OnStackFault;
 
-    MachineState& Machine() { return m_; }
-
     // ---- Disassembler (reads C64Mem directly, never the VIC-II window) ----
 
     // The listing line of the instruction at pc; pc moves past it (wrapping within 64 KiB).
