@@ -1,0 +1,256 @@
+// The line assembler: one mnemonic and at most one operand, given as C64 screen codes, into
+// machine code in C64Mem. It knows no labels, symbols, expressions or directives.
+//
+// An operand must be exactly one number in the syntax of its mode: text that is no number,
+// text left over after the number and values too large for the mode are refused, and so is a
+// branch whose target lies out of reach. "A" stands for the accumulator.
+#include "cpu6502/P6502.h"
+
+#include <cstring>
+
+namespace pixlor {
+
+namespace {
+
+constexpr uint8_t Blank = 32;
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+int DigitValue(char c, unsigned base)
+{
+    int v = -1;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
+    return v >= 0 && unsigned(v) < base ? v : -1;
+}
+
+} // namespace
+
+std::string P6502::ScreenToAscii(const uint8_t* line, int length)
+{
+    std::string s;
+    s.reserve(size_t(length > 0 ? length : 0));
+    for (int i = 0; i < length; ++i) {
+        const uint8_t c = line[i];
+        if (c >= 1 && c <= 26)
+            s += char('A' + c - 1);
+        else if (c == 0)
+            s += '@';
+        else
+            s += char(c);
+    }
+    return std::string(TrimBlanks(s));
+}
+
+size_t P6502::ReadDigits(std::string_view text, unsigned base, uint32_t& value)
+{
+    uint64_t v = 0;
+    size_t n = 0;
+    for (; n < text.size(); ++n) {
+        const int d = DigitValue(text[n], base);
+        if (d < 0) break;
+        if (d == 0 && v == 0) LeadingZero = 1;
+        v = v * base + unsigned(d);
+        if (v > 0xFFFFFFFFu) v = 0xFFFFFFFFu;
+    }
+    value = uint32_t(v);
+    return n;
+}
+
+unsigned P6502::ParseHex(std::string text)
+{
+    uint32_t v = 0;
+    ReadDigits(text, 16, v);
+    return v;
+}
+
+unsigned P6502::ParseBin(std::string text)
+{
+    uint32_t v = 0;
+    ReadDigits(text, 2, v);
+    return v;
+}
+
+unsigned P6502::ParseDec(std::string text)
+{
+    uint32_t v = 0;
+    ReadDigits(text, 10, v);
+    return v;
+}
+
+int P6502::ParseNumber(std::string text, bool word)
+{
+    LeadingZero = 0;
+    const std::string_view t = TrimBlanks(text);
+    unsigned v = 0;
+    if (!t.empty() && t[0] == '$')
+        v = ParseHex(std::string(t.substr(1)));
+    else if (!t.empty() && t[0] == '%')
+        v = ParseBin(std::string(t.substr(1)));
+    else
+        v = ParseDec(std::string(t));
+    if (word) {
+        if (v > 0xFFFF) v = 0xFFFF;
+        ParsedWord = uint16_t(v);
+    } else {
+        if (v > 0xFF) v = 0xFF;
+        ParsedByte = uint8_t(v);
+    }
+    return int(v);
+}
+
+bool P6502::ReadOperandNumber(std::string_view text, uint32_t limit, uint32_t& value)
+{
+    LeadingZero = 0;
+    std::string_view t = TrimBlanks(text);
+    unsigned base = 10;
+    if (!t.empty() && (t[0] == '$' || t[0] == '%')) {
+        base = t[0] == '$' ? 16 : 2;
+        t.remove_prefix(1);
+    }
+    const size_t digits = ReadDigits(t, base, value);
+    return digits > 0 && digits == t.size() && value <= limit;
+}
+
+int P6502::ParseOperand(std::string_view text)
+{
+    const std::string_view t = TrimBlanks(text);
+    if (t.empty()) return AmImplied;
+    if (t[0] == '*') return AmLocationCounter;
+    if (t == "A") return AmAccumulator;
+
+    uint32_t v = 0;
+    if (t[0] == '#') {
+        if (!ReadOperandNumber(t.substr(1), 0xFF, v)) return -1;
+        ParsedByte = uint8_t(v);
+        return AmImmediate;
+    }
+
+    // The number before a suffix that must end the text, such as ",X)" or ",Y".
+    auto numberBefore = [&](std::string_view suffix, size_t from, uint32_t limit) -> int {
+        const size_t at = t.find(suffix);
+        if (at == std::string_view::npos) return 0;
+        if (at + suffix.size() != t.size() || at < from) return -1;
+        if (!ReadOperandNumber(t.substr(from, at - from), limit, v)) return -1;
+        ParsedWord = uint16_t(v);
+        return 1;
+    };
+
+    if (t[0] == '(') {
+        int r = numberBefore(",X)", 1, 0xFF);
+        if (r != 0) {
+            if (r < 0) return -1;
+            ParsedByte = uint8_t(v);
+            return AmIndirectX;
+        }
+        r = numberBefore("),Y", 1, 0xFF);
+        if (r != 0) {
+            if (r < 0) return -1;
+            ParsedByte = uint8_t(v);
+            return AmIndirectY;
+        }
+        r = numberBefore(")", 1, 0xFFFF);
+        if (r > 0) return AmIndirect;
+        return -1;
+    }
+
+    // Zero page unless the value needs a word or is written with a leading zero.
+    auto pick = [&](int zeroPageMode, int absoluteMode) {
+        if (v <= 0xFF && !LeadingZero) {
+            ParsedByte = uint8_t(v);
+            return zeroPageMode;
+        }
+        return absoluteMode;
+    };
+    int r = numberBefore(",X", 0, 0xFFFF);
+    if (r != 0) return r < 0 ? -1 : pick(AmZeroPageX, AmAbsoluteX);
+    r = numberBefore(",Y", 0, 0xFFFF);
+    if (r != 0) return r < 0 ? -1 : pick(AmZeroPageY, AmAbsoluteY);
+    if (!ReadOperandNumber(t, 0xFFFF, v)) return -1;
+    ParsedWord = uint16_t(v);
+    return pick(AmZeroPage, AmAbsolute);
+}
+
+int P6502::FindOpcode(const char* mnemonic, int mode, uint16_t at)
+{
+    for (int op = 0; op < 256; ++op) {
+        if (std::memcmp(OpcodeMnemonics[op], mnemonic, 3) != 0) continue;
+        const int rowMode = OpcodeAddrMode[op];
+        if (rowMode == mode) return op;
+        if (rowMode == AmRelative && mode == AmAbsolute) {
+            // The operand is the target: the offset counts from the address after the branch.
+            const int offset = int16_t(uint16_t(ParsedWord - at - 2));
+            if (offset < -128 || offset > 127) continue;
+            ParsedByte = uint8_t(offset);
+            return op;
+        }
+        if (rowMode == AmRelative && mode == AmZeroPage) return op; // the number is the offset
+        if (rowMode == AmAccumulator && mode == AmImplied) return op;
+    }
+    return -1;
+}
+
+bool P6502::ParseMnemonic(const uint8_t* line, int length, char (&mnemonic)[4], int& operandStart) const
+{
+    int count = 0;
+    for (int i = 0; i < length; ++i) {
+        const uint8_t c = line[i];
+        if (c == Blank) {
+            count = 0; // shorter words, such as the bytes of a listing line, are skipped
+            continue;
+        }
+        mnemonic[count++] = (c >= 1 && c <= 26) ? char('A' + c - 1) : char(c);
+        if (count == 3) {
+            mnemonic[3] = 0;
+            operandStart = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool P6502::Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun)
+{
+    char mnemonic[4] = {};
+    int operandStart = 0;
+    if (!ParseMnemonic(line, length, mnemonic, operandStart)) return false;
+    const std::string operand = ScreenToAscii(line + operandStart, length - operandStart);
+    const int mode = ParseOperand(operand);
+    if (mode < 0) return false;
+    const int opcode = FindOpcode(mnemonic, mode, at);
+    if (opcode < 0) return false;
+
+    const int operandBytes = AddrModeOperandBytes[OpcodeAddrMode[opcode]];
+    if (!dryRun) {
+        auto& mem = m_.C64Mem;
+        mem[at] = uint8_t(opcode);
+        if (operandBytes == 1) {
+            mem[uint16_t(at + 1)] = ParsedByte;
+        } else if (operandBytes == 2) {
+            mem[uint16_t(at + 1)] = uint8_t(ParsedWord);
+            mem[uint16_t(at + 2)] = uint8_t(ParsedWord >> 8);
+        }
+    }
+    PC = uint16_t(PC + 1 + operandBytes);
+    return true;
+}
+
+bool P6502::AssembleText(std::string text, bool dryRun)
+{
+    std::vector<uint8_t> codes(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        codes[i] = (c >= 'A' && c <= 'Z') ? uint8_t(c - 'A' + 1) : uint8_t(c);
+    }
+    return Assemble(PC, codes.data(), int(codes.size()), dryRun);
+}
+
+} // namespace pixlor
