@@ -177,26 +177,27 @@ ShiftState ShiftFor(Qt::KeyboardModifiers modifiers, int key, bool press, bool a
     return s;
 }
 
-std::optional<KeyStroke> TranslateKeyPress(const QKeyEvent& e)
+namespace {
+
+std::optional<KeyStroke> Translate(const QKeyEvent& e, bool press)
 {
     if (e.key() == Qt::Key_AltGr)
-        altGrDown = true;
+        altGrDown = press;
     const int key = VirtualKeyFor(e.key(), e.modifiers() & Qt::KeypadModifier, e.nativeScanCode());
     if (key == 0)
         return std::nullopt;
-    return KeyStroke{key, ShiftFor(e.modifiers(), key, true, altGrDown)};
+    return KeyStroke{key, ShiftFor(e.modifiers(), key, press, altGrDown)};
 }
+
+} // namespace
+
+std::optional<KeyStroke> TranslateKeyPress(const QKeyEvent& e) { return Translate(e, true); }
 
 std::optional<KeyStroke> TranslateKeyRelease(const QKeyEvent& e)
 {
     if (e.isAutoRepeat())
         return std::nullopt;
-    if (e.key() == Qt::Key_AltGr)
-        altGrDown = false;
-    const int key = VirtualKeyFor(e.key(), e.modifiers() & Qt::KeypadModifier, e.nativeScanCode());
-    if (key == 0)
-        return std::nullopt;
-    return KeyStroke{key, ShiftFor(e.modifiers(), key, false, altGrDown)};
+    return Translate(e, false);
 }
 
 TFocusPaintBox::KeyEvent OnVirtualKeyDown(KeyHandler handler)
