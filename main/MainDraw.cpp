@@ -48,8 +48,10 @@ public:
     void ActiveCellMoved() override {}
     void UpdateStatusBar(int, int) override {}
     void ColourPicked() override { w_.palcb->update(); }
-    // The text tool's click arrives with the text tool's own commands.
-    void TextToolMouseDown(int, int, MouseButton) override {}
+    void TextToolMouseDown(int column, int row, MouseButton button) override
+    {
+        w_.TextToolMouseDown(column, row, button == MouseButton::Middle ? Qt::MiddleButton : Qt::LeftButton);
+    }
     void Panned(int dx, int dy) override
     {
         w_.pb->Invalidate();
@@ -143,14 +145,15 @@ void TMainWnd::pbMouseUp(TFocusPaintBox*, Qt::MouseButton button, Qt::KeyboardMo
 void TMainWnd::TextToolClick(QToolButton* button)
 {
     m.CurrentTool = button->isChecked() ? button->property("tag").toInt() : 0;
-    // Choosing the text tool also raises its cursor-moved flag, with the text tool's commands.
+    if (m.CurrentTool == 1)
+        TextLogic.CursorMoved = 1; // the first key typed takes a snapshot
     pb->setFocus();
     pb->Invalidate();
 }
 
 void TMainWnd::SaveDrawUndo()
 {
-    // For the text tool this also clears its cursor-moved flag, with the text tool's commands.
+    // The text tool clears its cursor-moved flag itself before it asks for the snapshot.
     const DrawUndo u = DrawUndoFor(m, m.CurrentTool);
     if (u.Kind)
         TheUndoBuffer.Push(m, u.Kind, u.Description);

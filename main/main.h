@@ -10,6 +10,7 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "main/TextTool.h"
 
 class QAction;
 class QActionGroup;
@@ -258,6 +259,23 @@ public:
     // changes them under the same lock.
     void SerialPortOptions(std::string& port, std::string& speed) const;
     mutable std::mutex SerialOptionsLock;
+    // Text tool and keys (main/MainText.cpp). The logic keeps the cursor-moved flag and the tool
+    // saved for panning; its hooks reach the rest of the window.
+    pixlor::TextTool TextLogic{m};
+    void pbKeyDown(int key, pixlor::ShiftState shift);
+    void pbKeyUp(int key, pixlor::ShiftState shift);
+    void TextToolKey(int key, pixlor::ShiftState shift);
+    void TextToolMouseDown(int column, int row, Qt::MouseButton button);
+    void PutCharText(uint8_t code);
+    void PutCharBitmap(uint8_t code);
+    void DeleteChar();
+    void DeleteCharText();
+    void InsertCharText();
+    void TypeChar(uint8_t code);
+    void CopyCell();
+    void PasteCell();
+    void Charbank1Click();
+    void Charbank2Click();
 
 protected:
     void showEvent(QShowEvent* e) override;

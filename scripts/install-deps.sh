@@ -9,6 +9,7 @@ PACKAGES=(
   libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   acme cc65 cc1541 cbmconvert
+  xvfb xauth xdotool x11-xkb-utils xkb-data
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

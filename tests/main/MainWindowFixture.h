@@ -1,0 +1,69 @@
+// A shown main window on its own machine, and checks on what its view shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <memory>
+#include <vector>
+
+#include "machine/FocusPaintBox.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+
+#include "machine/FrameBuffer.h"
+#include "machine/MachineState.h"
+
+namespace pixlor::test {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wnd = std::make_unique<TMainWnd>(*machine);
+        wnd->show();
+        QApplication::processEvents();
+        wnd->activateWindow();
+        wnd->pb->setFocus();
+    }
+    void TearDown() override { wnd.reset(); }
+
+    FakeSeam seam;
+    std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
+    MachineState& m = *machine;
+    std::unique_ptr<TMainWnd> wnd;
+};
+
+// The cells from (col0, row) on hold `codes` in `colour`, and the view image shows each as its
+// glyph of the current character set in that colour on the background. Answers the number of
+// lit glyph pixels, so a caller can tell that the glyphs are not empty.
+inline int ExpectTypedCells(const QImage& view, const MachineState& m, int col0, int row,
+                            const std::vector<uint8_t>& codes, uint8_t colour)
+{
+    const uint32_t fg = ColorRefToPixel(m.PaletteColor[colour & 15]) & 0xFFFFFF;
+    const uint32_t bg = ColorRefToPixel(m.PaletteColor[m.Reg(D021) & 15]) & 0xFFFFFF;
+    EXPECT_NE(fg, bg);
+    const uint8_t* charset = CurrentCharset(m);
+    int lit = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int col = col0 + int(i);
+        EXPECT_EQ(m.C64Mem[ScreenAddr(m) + uint32_t(row * 40 + col)], codes[i]) << "cell " << i;
+        EXPECT_EQ(m.C64Mem[ColorRamAddr + uint32_t(row * 40 + col)] & 15, colour) << "cell " << i;
+        const int x0 = (col * 8 + m.ScrollX + 32) * m.Zoom;
+        const int y0 = (row * 8 + m.ScrollY + 32) * m.Zoom;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool set = charset[codes[i] * 8 + y] & (0x80 >> x);
+                lit += set;
+                const uint32_t shown = view.pixel(x0 + x * m.Zoom, y0 + y * m.Zoom) & 0xFFFFFF;
+                if (shown != (set ? fg : bg)) {
+                    ADD_FAILURE() << "cell " << i << " pixel " << x << "," << y;
+                    return lit;
+                }
+            }
+    }
+    return lit;
+}
+
+} // namespace pixlor::test
