@@ -89,8 +89,12 @@ void TMainWnd::InstallViewCommands()
     installEventFilter(filter);
 
     connect(ZoomCombo, qOverload<int>(&QComboBox::activated), this, [this](int) { ZoomComboChange(); });
-    connect(ScrollBarX, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarXScroll(v); });
-    connect(ScrollBarY, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarYScroll(v); });
+    // Only the user's scrolling (dragging, arrows, page clicks) moves the view; positions set by
+    // code do not.
+    connect(ScrollBarX, &QScrollBar::actionTriggered, this,
+            [this](int) { ScrollBarXScroll(ScrollBarX->sliderPosition()); });
+    connect(ScrollBarY, &QScrollBar::actionTriggered, this,
+            [this](int) { ScrollBarYScroll(ScrollBarY->sliderPosition()); });
 
     for (int i = 0; i < 4; ++i) {
         VicBankItems[i]->setEnabled(true);
@@ -257,11 +261,19 @@ void TMainWnd::pbMouseWheelUp(TFocusPaintBox*, Qt::KeyboardModifiers, QPoint, bo
     handled = true;
 }
 
+namespace {
+// A scroll bar moved by the user: the offset follows the position, limited to maximum - page.
+void ScrollTo(int32_t& offset, const QScrollBar* bar, int position, int maximum)
+{
+    offset = -LimitScrollPosition(position, maximum, bar->pageStep());
+}
+} // namespace
+
 void TMainWnd::ScrollBarXScroll(int position)
 {
     if (m.UpdatingControls)
         return;
-    m.ScrollX = -LimitScrollPosition(position, ViewPictureWidth, ScrollBarX->pageStep());
+    ScrollTo(m.ScrollX, ScrollBarX, position, ViewPictureWidth);
     pbPaint(pb);
     pb->setFocus();
 }
@@ -270,7 +282,7 @@ void TMainWnd::ScrollBarYScroll(int position)
 {
     if (m.UpdatingControls)
         return;
-    m.ScrollY = -LimitScrollPosition(position, ViewPictureHeight, ScrollBarY->pageStep());
+    ScrollTo(m.ScrollY, ScrollBarY, position, ViewPictureHeight);
     pbPaint(pb);
     pb->setFocus();
 }

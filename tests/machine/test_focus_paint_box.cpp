@@ -4,25 +4,17 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include "machine/FocusPaintBox.h"
 #include "machine/Palette.h"
 #include "machine/TextViewBox.h"
+#include "support/WheelInput.h"
 
 using namespace pixlor;
 
 namespace {
 
-// Answers whether the surface kept the event.
-bool Wheel(QWidget* target, int delta)
-{
-    const QPointF at(5, 5);
-    QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &e);
-    return e.isAccepted();
-}
+bool Wheel(QWidget* target, int delta) { return test::SendWheel(target, delta); }
 
 class PaintBoxTest : public ::testing::Test {
 protected:
@@ -133,16 +125,25 @@ TEST_F(PaintBoxTest, WheelArrivesInWholeNotches)
     EXPECT_FALSE(Wheel(box, 120));
 }
 
-TEST(TextViewBoxTest, ClicksReportTheCellAndWheelsReachTheCallbacks)
-{
+// A text view in a shown window of its own.
+class TextViewBoxTest : public ::testing::Test {
+protected:
+    void Show(TextViewBox& view, QSize size)
+    {
+        ApplyPalette(m, PresetPaletteDefault, 0x000000, 0xC0C0C0);
+        parent.resize(size);
+        view.SetParent(&parent);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
     MachineState m;
-    ApplyPalette(m, PresetPaletteDefault, 0, 0xC0C0C0);
     QWidget parent;
-    parent.resize(320, 200);
+};
+
+TEST_F(TextViewBoxTest, ClicksReportTheCellAndWheelsReachTheCallbacks)
+{
     TextViewBox view(m, 40, 10, 2);
-    view.SetParent(&parent);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    Show(view, QSize(320, 200));
     EXPECT_EQ(view.PaintBox()->size(), parent.size()); // fills its parent
 
     view.ScrollY = 16;
@@ -174,16 +175,10 @@ TEST(TextViewBoxTest, ClicksReportTheCellAndWheelsReachTheCallbacks)
     EXPECT_EQ(ups, 2);
 }
 
-TEST(TextViewBoxTest, SetColorsPaintsInTheNewColours)
+TEST_F(TextViewBoxTest, SetColorsPaintsInTheNewColours)
 {
-    MachineState m;
-    ApplyPalette(m, PresetPaletteDefault, 0x000000, 0xC0C0C0);
-    QWidget parent;
-    parent.resize(64, 16);
     TextViewBox view(m, 8, 2, 1);
-    view.SetParent(&parent);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    Show(view, QSize(64, 16));
     view.SetColors(1, 17); // spaces: all background
     EXPECT_EQ(view.PaintBox()->Backing().pixel(3, 3), ColorRefToPixel(m.PaletteColor[17]));
     view.SetColors(1, 18); // out of range: kept
@@ -192,7 +187,7 @@ TEST(TextViewBoxTest, SetColorsPaintsInTheNewColours)
     EXPECT_EQ(view.PaintBox()->Backing().pixel(3, 3), ColorRefToPixel(m.PaletteColor[2]));
 }
 
-TEST(TextViewBoxTest, OutlivesAParentThatGoesFirst)
+TEST(TextViewBoxLifetime, OutlivesAParentThatGoesFirst)
 {
     MachineState m;
     TextViewBox view(m, 4, 1, 1);

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include "app/Windows.h"
 #include "cpu6502/Assembler.h"
@@ -20,18 +19,13 @@
 #include "main/MainViewLogic.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "support/WheelInput.h"
 
 using namespace pixlor;
 
 namespace {
 
-void Wheel(QWidget* target, int delta)
-{
-    const QPointF at(10, 10);
-    QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &e);
-}
+using test::SendWheel;
 
 class MainView : public ::testing::Test {
 protected:
@@ -127,19 +121,19 @@ TEST_F(MainView, MouseMoveOverTheViewUpdatesTheStatus)
 
 TEST_F(MainView, WheelZoomsWithinOneToTwentyFour)
 {
-    Wheel(w->pb, 120);
+    SendWheel(w->pb, 120);
     EXPECT_EQ(m.Zoom, 3);
     EXPECT_EQ(w->ZoomCombo->currentIndex(), 2);
-    Wheel(w->pb, -240); // two notches
+    SendWheel(w->pb, -240); // two notches
     EXPECT_EQ(m.Zoom, 1);
-    Wheel(w->pb, -120);
+    SendWheel(w->pb, -120);
     EXPECT_EQ(m.Zoom, 1);
     w->SetZoom(24);
-    Wheel(w->pb, 120);
+    SendWheel(w->pb, 120);
     EXPECT_EQ(m.Zoom, 24);
-    Wheel(w->pb, -60); // half a notch does nothing yet
+    SendWheel(w->pb, -60); // half a notch does nothing yet
     EXPECT_EQ(m.Zoom, 24);
-    Wheel(w->pb, -60);
+    SendWheel(w->pb, -60);
     EXPECT_EQ(m.Zoom, 23);
 }
 
@@ -185,15 +179,21 @@ TEST_F(MainView, ScrollBarsMoveTheView)
     EXPECT_EQ(page, w->pb->width() / 24);
     EXPECT_EQ(w->ScrollBarX->maximum(), 384 - page);
 
-    w->ScrollBarX->setValue(100);
+    w->ScrollBarX->setSliderPosition(100); // as a drag does
     EXPECT_EQ(m.ScrollX, -100);
     w->ScrollBarX->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(m.ScrollX, -100 - page);
-    w->ScrollBarX->setValue(380);
+    w->ScrollBarX->setSliderPosition(380);
     EXPECT_EQ(m.ScrollX, -(384 - page));
-    w->ScrollBarY->setValue(50);
-    EXPECT_EQ(m.ScrollY, -50);
+    w->ScrollBarY->setFocus();
+    QTest::keyClick(w->ScrollBarY, Qt::Key_Home);
+    EXPECT_EQ(m.ScrollY, 0);
+    QTest::keyClick(w->ScrollBarY, Qt::Key_Down);
+    EXPECT_EQ(m.ScrollY, -1);
     EXPECT_TRUE(w->pb->hasFocus());
+    // A position set by code leaves the view alone.
+    w->ScrollBarY->setValue(50);
+    EXPECT_EQ(m.ScrollY, -1);
     // Scrolling leaves the centre alone: the next layout returns to it.
     const int centre = m.ViewCentreX;
     w->UpdateViewGeometry();
