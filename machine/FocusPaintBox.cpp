@@ -1,16 +1,25 @@
 #include "machine/FocusPaintBox.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <cstdlib>
+
+namespace {
+constexpr int WheelDelta = 120; // one notch of a mouse wheel
+}
 
 TFocusPaintBox::TFocusPaintBox(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Not ClickFocus: the platform would move the focus before the press reaches us, and
+    // OnMouseDownExtra must run first. mousePressEvent takes the focus itself.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    Color = QApplication::palette().color(QPalette::Button);
 }
 
 void TFocusPaintBox::SetIgnoreEraseBackground(bool value)
@@ -21,8 +30,11 @@ void TFocusPaintBox::SetIgnoreEraseBackground(bool value)
 
 pixlor::Canvas TFocusPaintBox::canvas()
 {
-    if (backing_.size() != size() || backing_.isNull())
-        backing_ = QImage(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    const QSize want(std::max(width(), 1), std::max(height(), 1));
+    if (backing_.isNull() || backing_.size() != want) {
+        backing_ = QImage(want, QImage::Format_RGB32);
+        backing_.fill(Color);
+    }
     return pixlor::Canvas{reinterpret_cast<uint32_t*>(backing_.bits()), backing_.width(), backing_.height(),
                           int(backing_.bytesPerLine() / 4)};
 }
@@ -33,16 +45,32 @@ void TFocusPaintBox::Invalidate()
     update();
 }
 
+void TFocusPaintBox::UpdateRect(const QRect& r)
+{
+    if (!painting_)
+        update(r.intersected(rect()));
+}
+
+void TFocusPaintBox::UpdateAll()
+{
+    if (!painting_)
+        update();
+}
+
 void TFocusPaintBox::paintEvent(QPaintEvent* e)
 {
     canvas(); // makes sure the backing image matches the widget
+    painting_ = true;
     if (fullRepaint_) {
         fullRepaint_ = false;
+        if (!IgnoreEraseBackground)
+            backing_.fill(Color);
         if (OnPaint)
             OnPaint(this);
         else
-            backing_.fill(palette().color(QPalette::Window));
+            backing_.fill(Color);
     }
+    painting_ = false;
     QPainter p(this);
     p.drawImage(e->rect(), backing_, e->rect());
 }
@@ -93,10 +121,24 @@ void TFocusPaintBox::keyReleaseEvent(QKeyEvent* e)
 
 void TFocusPaintBox::wheelEvent(QWheelEvent* e)
 {
-    if (OnMouseWheel)
+    if (OnMouseWheel) {
         OnMouseWheel(this, e);
+        return;
+    }
+    // Fine-grained wheels (touchpads) send small deltas: they add up to whole notches.
+    bool handled = false;
+    wheelAccumulator_ += e->angleDelta().y();
+    while (std::abs(wheelAccumulator_) >= WheelDelta) {
+        const bool down = wheelAccumulator_ < 0;
+        wheelAccumulator_ += down ? WheelDelta : -WheelDelta;
+        const WheelStepEvent& step = down ? OnMouseWheelDown : OnMouseWheelUp;
+        if (step)
+            step(this, e->modifiers(), e->globalPosition().toPoint(), handled);
+    }
+    if (handled)
+        e->accept();
     else
-        QWidget::wheelEvent(e);
+        e->ignore();
 }
 
 void TFocusPaintBox::focusInEvent(QFocusEvent* e)

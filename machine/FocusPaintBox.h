@@ -1,12 +1,19 @@
-// TFocusPaintBox: the focusable paint surface every editor window draws on. It keeps a backing
-// image in our frame-buffer format; OnPaint draws the whole surface into it, and code that
-// changes only part of it (a cell, a cursor box) draws into the backing image and calls
-// UpdateRect so the widget copies just that rectangle to the screen.
+// TFocusPaintBox: the focusable paint surface every editor window draws on. It takes the focus on
+// a click (OnMouseDownExtra runs before the focus moves, OnMouseDown after), keeps the arrow keys
+// and Tab for its key events, and turns the wheel into notches (OnMouseWheelDown/Up).
+//
+// Drawing happens only inside paint events on this platform, so the surface keeps a backing
+// image in our frame-buffer format. A full repaint (Invalidate, a resize, the first show) first
+// erases the backing image with Color unless IgnoreEraseBackground is set, then runs OnPaint.
+// Code that changes only part of the picture (a cell, a cursor box) draws into canvas() at any
+// time and calls UpdateRect, so the widget copies just that rectangle to the screen.
 #pragma once
 
 #include <functional>
 
+#include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include "machine/FrameBuffer.h"
@@ -20,11 +27,15 @@ public:
                                          Qt::KeyboardModifiers shift, int x, int y)>;
     using KeyEvent = std::function<void(TFocusPaintBox* sender, QKeyEvent* e)>;
     using WheelEvent = std::function<void(TFocusPaintBox* sender, QWheelEvent* e)>;
+    // One wheel notch; mousePos in screen coordinates. Setting handled keeps the event here.
+    using WheelStepEvent = std::function<void(TFocusPaintBox* sender, Qt::KeyboardModifiers shift,
+                                              QPoint mousePos, bool& handled)>;
 
     explicit TFocusPaintBox(QWidget* parent = nullptr);
 
     bool Focused = false;
     bool IgnoreEraseBackground = false;
+    QColor Color; // erases the surface; the system's button face unless set
     std::function<void(TFocusPaintBox* sender)> OnPaint;
     MouseEvent OnMouseDown;
     MouseEvent OnMouseDownExtra; // before the surface takes the focus
@@ -32,17 +43,21 @@ public:
     MoveEvent OnMouseMove;
     KeyEvent OnKeyDown;
     KeyEvent OnKeyUp;
-    WheelEvent OnMouseWheel;
+    WheelEvent OnMouseWheel;        // when set, it gets every wheel event and nothing else runs
+    WheelStepEvent OnMouseWheelDown; // per notch towards the user
+    WheelStepEvent OnMouseWheelUp;   // per notch away from the user
 
     void SetIgnoreEraseBackground(bool value);
 
     // The backing image, sized to the widget, and a frame-buffer view of it.
     QImage& Backing() { return backing_; }
     pixlor::Canvas canvas();
-    // Redraw everything through OnPaint at the next paint event.
+    // Redraw everything (erase, then OnPaint) at the next paint event.
     void Invalidate();
     // Copy only this rectangle of the backing image to the screen.
-    void UpdateRect(const QRect& r) { update(r); }
+    void UpdateRect(const QRect& r);
+    // Copy the whole backing image to the screen (after drawing all of it directly).
+    void UpdateAll();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -60,4 +75,6 @@ protected:
 private:
     QImage backing_;
     bool fullRepaint_ = true;
+    bool painting_ = false; // inside paintEvent: the event copies its whole rectangle anyway
+    int wheelAccumulator_ = 0;
 };

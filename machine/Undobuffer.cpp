@@ -1,6 +1,9 @@
 #include "machine/Undobuffer.h"
 
+#include <algorithm>
 #include <new>
+
+
 
 namespace pixlor {
 
@@ -112,5 +115,159 @@ std::string UndoBuffer::TopDescription() const { return items_.empty() ? std::st
 // ============================================================================================
 // End of snapshot undo
 // ============================================================================================
+
+
+
+// ---------------------------------------------------------------------------------------------
+// Text view and stack
+// ---------------------------------------------------------------------------------------------
+
+uint8_t PetsciiToScreenCode(uint8_t c)
+{
+    if (c == 0xFF)
+        return 0x5E;
+    switch (c >> 5) {
+    case 0: return uint8_t(c + 0x80); // $00-$1F
+    case 1: return c;                 // $20-$3F
+    case 2: return uint8_t(c - 0x40); // $40-$5F
+    case 3: return uint8_t(c - 0x20); // $60-$7F
+    case 4: return uint8_t(c + 0x40); // $80-$9F
+    case 5: return uint8_t(c - 0x40); // $A0-$BF
+    default: return uint8_t(c - 0x80); // $C0-$FE
+    }
+}
+
+TextView::TextView(MachineState& m, uint32_t columns, uint32_t rows, uint32_t scale)
+    : renderer_(std::make_unique<CharGen>(m)), columns_(columns), rows_(rows), scale_(scale),
+      buffer_(size_t(columns) * size_t(rows), 32)
+{
+    Clear();
+}
+
+uint8_t TextView::CodeAt(uint32_t column, uint32_t row) const
+{
+    if (column >= columns_ || row >= rows_)
+        return 0;
+    return buffer_[size_t(row) * columns_ + column];
+}
+
+void TextView::SetColors(int foreground, int background)
+{
+    if (foreground >= 0 && foreground <= 17)
+        foreground_ = uint8_t(foreground);
+    if (background >= 0 && background <= 17)
+        background_ = uint8_t(background);
+    renderer_->Invalidate();
+}
+
+void TextView::Resize(uint32_t columns, uint32_t rows)
+{
+    buffer_.assign(size_t(columns) * size_t(rows), 32);
+    columns_ = columns;
+    rows_ = rows;
+    ScrollY = 0;
+    // A cursor left outside the smaller grid would make the next character land outside it.
+    cursorCol_ = columns_ == 0 ? 0 : std::min(cursorCol_, columns_ - 1);
+    cursorRow_ = rows_ == 0 ? 0 : std::min(cursorRow_, rows_ - 1);
+}
+
+void TextView::Clear()
+{
+    std::fill(buffer_.begin(), buffer_.end(), uint8_t(32));
+    cursorCol_ = 0;
+    cursorRow_ = 0;
+}
+
+bool TextView::SetColumn(uint32_t column)
+{
+    if (column >= columns_)
+        return false;
+    cursorCol_ = column;
+    return true;
+}
+
+void TextView::PutChar(uint8_t c, int mode)
+{
+    uint8_t code = c;
+    if (mode == Ascii) {
+        if (c == 10) {
+            cursorCol_ = 0;
+            if (cursorRow_ + 1 < rows_)
+                ++cursorRow_;
+            return;
+        }
+        if (c >= 'A' && c <= 'Z')
+            code = uint8_t(c - 'A' + 1);
+    } else if (mode == Petscii) {
+        code = PetsciiToScreenCode(c);
+    }
+    if (cursorCol_ < columns_ && cursorRow_ < rows_)
+        buffer_[size_t(cursorRow_) * columns_ + cursorCol_] = code;
+    if (cursorCol_ + 1 < columns_)
+        ++cursorCol_;
+}
+
+void TextView::PrintString(std::string_view text, int mode)
+{
+    PrintStringMax(text, mode, text.size());
+}
+
+void TextView::PrintChars(std::string_view text, int mode, size_t count)
+{
+    count = std::min(count, text.size());
+    for (size_t i = 0; i < count; ++i)
+        PutChar(uint8_t(text[i]), mode);
+}
+
+void TextView::PrintStringMax(std::string_view text, int mode, size_t count)
+{
+    count = std::min(count, text.size());
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c == 0 || c == 160)
+            break;
+        PutChar(c, mode);
+    }
+}
+
+void TextView::InvertLine(uint32_t row)
+{
+    if (row >= rows_)
+        return;
+    uint8_t* line = buffer_.data() + size_t(row) * columns_;
+    for (uint32_t i = 0; i < columns_; ++i)
+        line[i] = uint8_t(line[i] + 128);
+}
+
+void TextView::CellAt(int x, int y, int& column, int& row) const
+{
+    const int cell = 8 * int(std::max<uint32_t>(scale_, 1));
+    column = x / cell;
+    row = (y + ScrollY) / cell;
+}
+
+void TextView::Draw(const Canvas& c)
+{
+    const int cell = 8 * int(scale_);
+    if (cell == 0)
+        return;
+    for (uint32_t row = 0; row < rows_; ++row) {
+        const int y = int(row) * cell - ScrollY;
+        if (y + cell <= 0 || y >= c.Height)
+            continue; // nothing of this row is on the canvas
+        for (uint32_t column = 0; column < columns_; ++column)
+            renderer_->DrawRomGlyph(c, foreground_, background_, buffer_[size_t(row) * columns_ + column],
+                                    int(column) * cell, y, int(scale_));
+    }
+}
+
+int32_t Stack::Pop()
+{
+    if (values_.empty())
+        return 0;
+    const int32_t v = values_.back();
+    values_.pop_back();
+    return v;
+}
 
 } // namespace pixlor

@@ -8,26 +8,6 @@ namespace pixlor {
 
 namespace {
 
-// The flood fill's stack of 32-bit values: Pop on an empty stack answers 0.
-// (Kept private to the fill; it behaves as the shared value stack does.)
-class FillStack {
-public:
-    void Push(int32_t value) { values_.push_back(value); }
-    int32_t Pop()
-    {
-        if (values_.empty())
-            return 0;
-        const int32_t v = values_.back();
-        values_.pop_back();
-        return v;
-    }
-    bool NotEmpty() const { return !values_.empty(); }
-    void Reserve(size_t n) { values_.reserve(n); }
-
-private:
-    std::vector<int32_t> values_;
-};
-
 class NoHost final : public DrawHost {
 public:
     void SaveDrawUndo() override {}
@@ -115,7 +95,7 @@ void FloodFillGrid(MachineState& m, int gx, int gy, const PixelOptions& opt)
     // Visited points never spread again: a pixel that could not take the colour keeps the
     // target colour and would otherwise be queued through its neighbours for ever.
     std::vector<uint8_t> visited(size_t(width) * size_t(height), 0);
-    FillStack stack;
+    Stack stack;
     stack.Reserve(size_t(width) * size_t(height));
     auto consider = [&](int x, int y) {
         if (!inside(x, y) || visited[size_t(y) * size_t(width) + size_t(x)])

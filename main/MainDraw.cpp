@@ -39,14 +39,10 @@ public:
     explicit MainDrawHost(TMainWnd& w) : w_(w) {}
 
     void SaveDrawUndo() override { w_.SaveDrawUndo(); }
-    // Until the view repaints single cells, the whole view is repainted (which also clears
-    // every dirty flag).
-    void RepaintDirtyCells() override { w_.pb->Invalidate(); }
-    // The active-cell box, the view timer and the status texts belong to the view; nothing is
-    // drawn for them here.
-    void RepaintCell(int, int) override {}
-    void ActiveCellMoved() override {}
-    void UpdateStatusBar(int, int) override {}
+    void RepaintDirtyCells() override { w_.RepaintDirtyCells(); }
+    void RepaintCell(int column, int row) override { w_.RepaintCell(column, row); }
+    void ActiveCellMoved() override { w_.Timer1Timer(); }
+    void UpdateStatusBar(int px, int py) override { w_.UpdateStatusBar(px, py); }
     void ColourPicked() override { w_.palcb->update(); }
     void TextToolMouseDown(int column, int row, MouseButton button) override
     {
@@ -62,7 +58,7 @@ public:
     }
     void StrokeEnded() override
     {
-        w_.pb->Invalidate();
+        w_.pbPaint(w_.pb);
         // The timer sends the picture once the live-update link is connected to it.
         if (w_.ActivateInteractive->isChecked())
             w_.TransferTimer->start();
@@ -77,8 +73,8 @@ private:
 void TMainWnd::InstallDrawCommands()
 {
     Tools.SetHost(std::make_unique<MainDrawHost>(*this));
-    // The "No free colors!" warning panel comes with the status bar; Tools.Options.NoFreeColours
-    // is connected to it there. DontReplaceColors follows the editor setting at each press.
+    Tools.Options.NoFreeColours = [this] { ShowNoFreeColours(); };
+    // DontReplaceColors follows the editor setting at each press.
 
     pb->OnMouseDown = [this](TFocusPaintBox* s, Qt::MouseButton b, Qt::KeyboardModifiers k, int x, int y) {
         pbMouseDown(s, b, k, x, y);

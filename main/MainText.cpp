@@ -62,9 +62,12 @@ void TMainWnd::InstallTextCommands()
     h.SaveDrawUndo = [this] { SaveDrawUndo(); };
     h.PushUndo = [this](int kind, const char* description) { TheUndoBuffer.Push(m, kind, description); };
     h.LastMousePixel = [this] { return std::pair<int, int>(Tools.LastMousePx, Tools.LastMousePy); };
-    // Still to come from the units that own them: the status bar's insert panel, status texts and
-    // colour panels (SetStatusText, UpdateStatusBar, ColorPanelIndex, SetColorPanelIndex), the grid
-    // toggle (ToggleGrid) and the colour editor (EditColors). Until then those keys do nothing.
+    h.SetStatusText = [this](int panel, const char* text) { SetStatusText(panel, QString::fromLatin1(text)); };
+    h.UpdateStatusBar = [this](int x, int y) { UpdateStatusBar(x, y); };
+    h.ColorPanelIndex = [this](int panel) { return ColorPanelTag(panel); };
+    h.SetColorPanelIndex = [this](int panel, int index) { SetColorPanelTag(panel, index); };
+    h.ToggleGrid = [this] { Viewgrid1Click(); };
+    // The colour editor (EditColors) comes with its own window; until then F9 does nothing.
 
     pb->OnKeyDown = ui::OnVirtualKeyDown([this](int key, ShiftState shift) { pbKeyDown(key, shift); });
     pb->OnKeyUp = ui::OnVirtualKeyUp([this](int key, ShiftState shift) { pbKeyUp(key, shift); });

@@ -1,3 +1,402 @@
-#include "main/main.h"
+// The main view: full and per-cell painting, zoom, scrolling, the Bank menu, the grid, the view
+// timer with the pulsing cursor box, the tool windows that follow the main window, and the
+// status bar.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
 
-void TMainWnd::InstallViewCommands() {}
+#include "cpu6502/Assembler.h"
+#include "cpu6502/CalcCon.h"
+#include "cpu6502/MonitorWin.h"
+#include "cpu6502/ProcessorWin.h"
+#include "editors/BitmapMemViewWnd.h"
+#include "editors/CharEdWin.h"
+#include "editors/CharSetWin.h"
+#include "editors/NewRegViewWin.h"
+#include "editors/SecondViewWin.h"
+#include "editors/SpriteEdWin.h"
+#include "editors/SpriteViewWin.h"
+#include "link/JXMemTrans.h"
+#include "machine/FocusPaintBox.h"
+#include "main/MainViewLogic.h"
+#include "main/main.h"
+#include "machine/PaintBox.h"
+
+using namespace pixlor;
+
+namespace {
+
+QRect ToQRect(const ViewRect& r) { return QRect(r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0); }
+
+void SetPanelColor(QWidget* panel, const QColor& colour)
+{
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, colour);
+    panel->setPalette(p);
+}
+
+// Resizes of the paint box lay the view out again; moves of the main window move the tool windows.
+class ViewEventFilter : public QObject {
+public:
+    ViewEventFilter(TMainWnd* w) : QObject(w), w_(w), pb_(w->pb) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == pb_ && e->type() == QEvent::Resize)
+            w_->Panel3Resize();
+        else if (watched == w_ && e->type() == QEvent::Move)
+            w_->WMWindowPosChanging(w_->pos().x(), w_->pos().y());
+        return false;
+    }
+
+private:
+    TMainWnd* w_;
+    QObject* pb_; // compared only: the window may be half destroyed when the last events come
+};
+
+// Window managers of some platforms (Wayland) place every window themselves.
+bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWith("wayland"); }
+
+} // namespace
+
+void TMainWnd::InstallViewCommands()
+{
+    pb->OnPaint = [this](TFocusPaintBox* s) { pbPaint(s); };
+    pb->OnMouseWheelDown = [this](TFocusPaintBox* s, Qt::KeyboardModifiers shift, QPoint pos, bool& handled) {
+        pbMouseWheelDown(s, shift, pos, handled);
+    };
+    pb->OnMouseWheelUp = [this](TFocusPaintBox* s, Qt::KeyboardModifiers shift, QPoint pos, bool& handled) {
+        pbMouseWheelUp(s, shift, pos, handled);
+    };
+    // Until the drawing tools take the mouse over, a move only updates the status bar.
+    if (!pb->OnMouseMove)
+        pb->OnMouseMove = [this](TFocusPaintBox*, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+            int px = 0, py = 0;
+            CanvasToScreenPixel(m, x, y, px, py);
+            ClampScreenPixel(px, py);
+            UpdateStatusBar(px, py);
+        };
+
+    auto* filter = new ViewEventFilter(this);
+    pb->installEventFilter(filter);
+    installEventFilter(filter);
+
+    connect(ZoomCombo, qOverload<int>(&QComboBox::activated), this, [this](int) { ZoomComboChange(); });
+    // Only the user's scrolling (dragging, arrows, page clicks) moves the view; positions set by
+    // code do not.
+    connect(ScrollBarX, &QScrollBar::actionTriggered, this,
+            [this](int) { ScrollBarXScroll(ScrollBarX->sliderPosition()); });
+    connect(ScrollBarY, &QScrollBar::actionTriggered, this,
+            [this](int) { ScrollBarYScroll(ScrollBarY->sliderPosition()); });
+
+    for (int i = 0; i < 4; ++i) {
+        VicBankItems[i]->setEnabled(true);
+        connect(VicBankItems[i], &QAction::triggered, this,
+                [this, i] { N100003FFF1Click(VicBankItems[i]->data().toInt()); });
+    }
+    Viewgrid1->setEnabled(true);
+    connect(Viewgrid1, &QAction::triggered, this, [this] { Viewgrid1Click(); });
+
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+    connect(PixelWarningTimer, &QTimer::timeout, this, [this] { PixelWarningTimerTimer(); });
+
+    // The status bar's eleven panels.
+    auto* row = new QWidget(statusBar());
+    row->setObjectName("StatusPanels");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto textPanel = [row](const QString& text, int width) {
+        auto* l = new QLabel(text, row);
+        l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        l->setFixedWidth(width);
+        return l;
+    };
+    ProgressBar = new QProgressBar(row);
+    ProgressBar->setObjectName("ProgressBar");
+    ProgressBar->setFixedWidth(200);
+    ProgressBar->setTextVisible(false);
+    const char* const hints[4] = {"Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"};
+    for (int i = 0; i < 4; ++i) {
+        auto* p = new QLabel(row);
+        p->setObjectName(QString("ColorPanel%1").arg(i));
+        p->setToolTip(hints[i]);
+        p->setFixedWidth(40);
+        p->setAutoFillBackground(true);
+        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        p->setProperty("tag", -1);
+        ColorPanels[i] = p;
+    }
+    WarningPanel = new QLabel(row);
+    WarningPanel->setObjectName("WarningPanel");
+    WarningPanel->setFixedWidth(100);
+    WarningPanel->setAlignment(Qt::AlignCenter);
+    WarningPanel->setAutoFillBackground(true);
+    SetPanelColor(WarningPanel, QApplication::palette().color(QPalette::Button));
+
+    StatusPanels[0] = textPanel("X x Y", 70);
+    StatusPanels[1] = textPanel("MemPos", 80);
+    StatusPanels[2] = textPanel("CharData", 160);
+    for (int i = 0; i < 4; ++i)
+        StatusPanels[3 + i] = ColorPanels[i];
+    StatusPanels[7] = textPanel("Edit colors - F9", 80);
+    StatusPanels[8] = WarningPanel;
+    StatusPanels[9] = ProgressBar;
+    StatusPanels[10] = textPanel(QString(), 50);
+    for (QWidget* p : StatusPanels)
+        layout->addWidget(p);
+    layout->addStretch(1);
+    statusBar()->addWidget(row, 1);
+}
+
+// ---- Painting ---------------------------------------------------------------------------------
+
+void TMainWnd::pbPaint(TFocusPaintBox*)
+{
+    // The second view's frame and repaint and the character-set window's redraw join here once
+    // those windows draw.
+    FrameImage image;
+    PaintFullView(m, image, pb->width(), pb->height());
+    CopyCanvas(pb->canvas(), image.canvas());
+    pb->UpdateAll();
+}
+
+void TMainWnd::RefreshAll()
+{
+    pbPaint(pb);
+    m.UpdatingControls = 1;
+    const bool upper = m.Reg(D018) & 2;
+    Charbank2->setChecked(upper);
+    Charbank1->setChecked(!upper);
+    m.UpdatingControls = 0;
+    palcb->update();
+    UpdateSaveCaptions();
+}
+
+void TMainWnd::RepaintDirtyCells()
+{
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 40; ++column)
+            if (m.DirtyCells[size_t(DirtyIndex(column, row))])
+                RepaintCell(column, row);
+}
+
+void TMainWnd::RepaintCell(int column, int row)
+{
+    if (column < 0 || column >= 40 || row < 0 || row >= 25)
+        return;
+    // The second view redraws the same cell here once it draws.
+    pb->UpdateRect(ToQRect(PaintCell(m, pb->canvas(), column, row)));
+}
+
+// ---- Zoom and scrolling -----------------------------------------------------------------------
+
+void TMainWnd::CentreViewOn(int x, int y)
+{
+    m.ViewCentreX = x;
+    m.ViewCentreY = y;
+    UpdateViewGeometry();
+    pbPaint(pb);
+}
+
+void TMainWnd::UpdateViewGeometry()
+{
+    m.UpdatingControls = 1;
+    const ViewLayout l = LayoutView(m, pb->width(), pb->height());
+    ScrollBarX->setRange(0, std::max(0, ViewPictureWidth - l.PageX));
+    ScrollBarX->setPageStep(l.PageX);
+    ScrollBarX->setValue(l.PositionX);
+    ScrollBarY->setRange(0, std::max(0, ViewPictureHeight - l.PageY));
+    ScrollBarY->setPageStep(l.PageY);
+    ScrollBarY->setValue(l.PositionY);
+    // Showing or hiding a scroll bar resizes the paint box, which lays the view out again from
+    // its new size; so the visibility comes last and nothing after it uses this layout.
+    ScrollBarX->setVisible(l.ScrollBarXVisible);
+    ScrollBarY->setVisible(l.ScrollBarYVisible);
+    m.UpdatingControls = 0;
+}
+
+void TMainWnd::Panel3Resize() { UpdateViewGeometry(); }
+
+void TMainWnd::SetZoom(int zoom)
+{
+    m.Zoom = std::clamp(zoom, ViewMinZoom, ViewMaxZoom);
+    UpdateViewGeometry();
+    m.UpdatingControls = 1;
+    ZoomCombo->setCurrentIndex(m.Zoom - 1);
+    m.UpdatingControls = 0;
+    CentreOnCursorCell(m);
+}
+
+void TMainWnd::ZoomComboChange()
+{
+    if (m.UpdatingControls)
+        return;
+    SetZoom(ZoomCombo->currentIndex() + 1);
+    pbPaint(pb);
+    pb->setFocus();
+}
+
+void TMainWnd::pbMouseWheelDown(TFocusPaintBox*, Qt::KeyboardModifiers, QPoint, bool& handled)
+{
+    if (m.Zoom > ViewMinZoom)
+        SetZoom(m.Zoom - 1);
+    pbPaint(pb);
+    handled = true;
+}
+
+void TMainWnd::pbMouseWheelUp(TFocusPaintBox*, Qt::KeyboardModifiers, QPoint, bool& handled)
+{
+    if (m.Zoom < ViewMaxZoom)
+        SetZoom(m.Zoom + 1);
+    pbPaint(pb);
+    handled = true;
+}
+
+namespace {
+// A scroll bar moved by the user: the offset follows the position, limited to maximum - page.
+void ScrollTo(int32_t& offset, const QScrollBar* bar, int position, int maximum)
+{
+    offset = -LimitScrollPosition(position, maximum, bar->pageStep());
+}
+} // namespace
+
+void TMainWnd::ScrollBarXScroll(int position)
+{
+    if (m.UpdatingControls)
+        return;
+    ScrollTo(m.ScrollX, ScrollBarX, position, ViewPictureWidth);
+    pbPaint(pb);
+    pb->setFocus();
+}
+
+void TMainWnd::ScrollBarYScroll(int position)
+{
+    if (m.UpdatingControls)
+        return;
+    ScrollTo(m.ScrollY, ScrollBarY, position, ViewPictureHeight);
+    pbPaint(pb);
+    pb->setFocus();
+}
+
+// ---- Menu commands ----------------------------------------------------------------------------
+
+void TMainWnd::N100003FFF1Click(int tag)
+{
+    if (tag < 0 || tag > 3)
+        return;
+    m.VicBank = uint16_t(tag);
+    RefreshAll();
+    // The register view, character editor, sprite editor and sprite view refresh here, when
+    // visible, once they show the bank.
+}
+
+void TMainWnd::Viewgrid1Click()
+{
+    ShowGrid = !ShowGrid;
+    Viewgrid1->setChecked(ShowGrid);
+    pbPaint(pb);
+}
+
+// ---- View timer -------------------------------------------------------------------------------
+
+void TMainWnd::Timer1Timer()
+{
+    if (!MainPosCaptured) {
+        LastMainLeft = pos().x();
+        LastMainTop = pos().y();
+        MainPosCaptured = true;
+    }
+    StepPulse(PulseLevel, PulseRising);
+    const Canvas c = pb->canvas();
+    if (CursorBoxShown(m.CurrentTool, ShowActiveChar))
+        pb->UpdateRect(ToQRect(DrawCursorBox(c, m, CursorBoxPixel(m.CurrentTool, PulseLevel))));
+    if (ShowGrid) {
+        const uint8_t* rgb = m.PaletteRGB.data() + std::clamp(GridColor, 0, 15) * 3;
+        const uint32_t pen = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+        pb->UpdateRect(ToQRect(DrawGrid(c, m, pen)));
+    }
+}
+
+void TMainWnd::WMWindowPosChanging(int left, int top)
+{
+    if (!PlatformPlacesWindows())
+        return;
+    int dx = 0, dy = 0;
+    if (!MainWindowMoved(MainPosCaptured, LastMainLeft, LastMainTop, left, top, dx, dy))
+        return;
+    QWidget* const followers[] = {SpriteViewWnd, SpriteEdWnd,   NewRegViewWnd, MonitorWnd,
+                                  SecondViewWnd, CharSetWnd,    CharEdWnd,     BitmapMemView,
+                                  CalcConverter, JXMemoryTransfer, ProcessorWnd, AssemblerWnd};
+    for (QWidget* w : followers)
+        if (w)
+            w->move(w->pos() + QPoint(dx, dy));
+}
+
+// ---- Status bar -------------------------------------------------------------------------------
+
+void TMainWnd::SetStatusText(int panel, const QString& text)
+{
+    if (panel < 0 || panel >= 11)
+        return;
+    if (auto* l = qobject_cast<QLabel*>(StatusPanels[panel]))
+        l->setText(text);
+}
+
+QString TMainWnd::StatusText(int panel) const
+{
+    if (panel < 0 || panel >= 11)
+        return {};
+    if (auto* l = qobject_cast<QLabel*>(StatusPanels[panel]))
+        return l->text();
+    return {};
+}
+
+int TMainWnd::ColorPanelTag(int panel) const
+{
+    if (panel < 0 || panel >= 4 || !ColorPanels[panel])
+        return -1;
+    return ColorPanels[panel]->property("tag").toInt();
+}
+
+void TMainWnd::SetColorPanelTag(int panel, int index)
+{
+    if (panel >= 0 && panel < 4 && ColorPanels[panel])
+        ColorPanels[panel]->setProperty("tag", index);
+}
+
+void TMainWnd::UpdateStatusBar(int x, int y)
+{
+    const StatusInfo st = StatusAt(m, x, y);
+    SetStatusText(0, QString::fromStdString(st.Position));
+    SetStatusText(1, QString::fromStdString(st.Address));
+    SetStatusText(2, QString::fromStdString(st.Data));
+    for (int i = 0; i < 4; ++i) {
+        SetColorPanelTag(i, st.ColorIndex[i]);
+        SetPanelColor(ColorPanels[i], QColor::fromRgb(ColorPanelRGB(m, st.ColorIndex[i])));
+    }
+}
+
+void TMainWnd::ShowNoFreeColours()
+{
+    WarningPanel->setText("No free colors!");
+    SetPanelColor(WarningPanel, QColor(255, 0, 0));
+    if (!PixelWarningTimer->isActive()) // a running warning is not prolonged
+        PixelWarningTimer->start();
+}
+
+void TMainWnd::PixelWarningTimerTimer()
+{
+    WarningPanel->setText(QString());
+    SetPanelColor(WarningPanel, QApplication::palette().color(QPalette::Button));
+    PixelWarningTimer->stop();
+}

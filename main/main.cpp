@@ -206,10 +206,6 @@ void TMainWnd::BuildForm()
     PixelWarningTimer->setInterval(1000);
 
     connect(GfxMode, qOverload<int>(&QComboBox::activated), this, [this](int) { GfxModeChange(); });
-    connect(ZoomCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        if (!m.UpdatingControls)
-            SetZoom(index + 1);
-    });
     connect(BtnHelp, &QToolButton::clicked, this, [this] { PixlorHelp2Click(); });
     ConnectWindowButtons();
 
@@ -474,6 +470,7 @@ void TMainWnd::FormShow()
     m.CurrentTool = 1;
     pb->setFocus();
     m.CurrentColor = 14;
+    UpdateStatusBar(0, 0);
     if (!QPrinterInfo::availablePrinters().isEmpty())
         Printer().setPageOrientation(QPageLayout::Landscape);
     ReadSettings();
@@ -484,6 +481,7 @@ void TMainWnd::FormShow()
 
 bool TMainWnd::FormCloseQuery()
 {
+    MainPosCaptured = false; // the next view timer tick records the position afresh
     return ui::AskYesNo(this, "Exit Pixlor?", "Are you sure you want to close the program?");
 }
 
@@ -563,30 +561,6 @@ void TMainWnd::UpdateSaveCaptions()
     savevideo->setText("&videomem " + range(ScreenAddr(m), 1000));
     savebmp->setText("&bitmap data " + range(BitmapAddr(m), 8192));
     savechars->setText("&character set data " + range(CharsetAddr(m), 2048));
-}
-
-void TMainWnd::RefreshAll()
-{
-    pb->Invalidate();
-    palcb->update();
-}
-
-void TMainWnd::SetZoom(int zoom)
-{
-    m.Zoom = std::clamp(zoom, 1, 24);
-    {
-        const QSignalBlocker block(ZoomCombo);
-        ZoomCombo->setCurrentIndex(m.Zoom - 1);
-    }
-    pb->Invalidate();
-}
-
-void TMainWnd::pbPaint(TFocusPaintBox* sender)
-{
-    const Canvas c = sender->canvas();
-    CharGen gen(m);
-    gen.DrawBorder(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
-    gen.DrawScreen(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
 }
 
 QPrinter& TMainWnd::Printer()

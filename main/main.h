@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPrinter;
+class QProgressBar;
 class QScrollBar;
 class QTimer;
 class QToolButton;
@@ -177,6 +178,41 @@ public:
     // Each subsystem connects and enables the main-window commands it builds, in a file of its
     // own; FormCreate calls these in order and FormDestroy calls the Destroy hooks.
     void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
+
+    // Main view (main/MainView.cpp). RefreshAll and SetZoom are declared above.
+    void pbPaint(TFocusPaintBox* sender); // full repaint; any sender draws onto pb
+    void RepaintDirtyCells();
+    void RepaintCell(int column, int row);
+    void CentreViewOn(int x, int y);
+    void UpdateViewGeometry();
+    void Panel3Resize();
+    void ZoomComboChange();
+    void pbMouseWheelDown(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, QPoint mousePos, bool& handled);
+    void pbMouseWheelUp(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, QPoint mousePos, bool& handled);
+    void ScrollBarXScroll(int position);
+    void ScrollBarYScroll(int position);
+    void N100003FFF1Click(int tag); // Bank > Select VIC Bank, tags 0-3
+    void Viewgrid1Click();
+    void Timer1Timer();
+    void WMWindowPosChanging(int left, int top); // the main window moved to (left, top)
+    void UpdateStatusBar(int x, int y);          // screen pixel 0-319, 0-199
+    void ShowNoFreeColours();
+    void PixelWarningTimerTimer();
+    // Status bar: the eleven panels in order; 3-6 are the colour panels, 8 the warning, 9 the progress bar.
+    QWidget* StatusPanels[11] = {};
+    QLabel* ColorPanels[4] = {}; // "Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"
+    QLabel* WarningPanel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    void SetStatusText(int panel, const QString& text); // text panels 0-2, 7 and 10
+    QString StatusText(int panel) const;
+    int ColorPanelTag(int panel) const; // colour index 0-15 of colour panel 0-3, -1 when the slot is absent
+    void SetColorPanelTag(int panel, int index);
+    // View timer state: the main window's last recorded position and the cursor pulse.
+    bool MainPosCaptured = false;
+    int LastMainLeft = -1;
+    int LastMainTop = -1;
+    uint8_t PulseLevel = 0;
+    bool PulseRising = true;
     void InstallDrawCommands();     // main/MainDraw.cpp: drawing tools, undo
 
     // Drawing tools and undo (main/MainDraw.cpp).
@@ -286,7 +322,6 @@ private:
     void BuildMenus();
     void ConnectWindowButtons();
     void ConnectViewItems();
-    void pbPaint(TFocusPaintBox* sender);
 
     bool shown_ = false;
     std::unique_ptr<QPrinter> printer_;

@@ -1,0 +1,64 @@
+// The main view's two paint passes on a 1920x1080 view: the full repaint (border and screen into
+// an off-screen image, then copied onto the surface's backing image) and the repaint of one
+// dirty cell straight onto the backing image.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "machine/Palette.h"
+#include "main/MainViewLogic.h"
+
+using namespace pixlor;
+
+namespace {
+
+constexpr int ViewWidth = 1920, ViewHeight = 1080;
+
+// A busy multicolour bitmap (every cell different), laid out as the view does at this zoom.
+void Prepare(MachineState& m, int zoom)
+{
+    ResetVicRegisters(m);
+    ApplyPalette(m, PresetPaletteDefault, 0, 0xC0C0C0);
+    ApplyGfxMode(m, GfxMultiBitmap);
+    std::mt19937 rng(1);
+    for (auto& b : m.C64Mem)
+        b = uint8_t(rng());
+    m.Zoom = zoom;
+    m.ViewCentreX = 192;
+    m.ViewCentreY = 132;
+    LayoutView(m, ViewWidth, ViewHeight);
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    static MachineState m;
+    Prepare(m, int(state.range(0)));
+    FrameImage backing(ViewWidth, ViewHeight);
+    for (auto _ : state) {
+        FrameImage image;
+        PaintFullView(m, image, ViewWidth, ViewHeight);
+        CopyCanvas(backing.canvas(), image.canvas());
+        benchmark::DoNotOptimize(backing.At(ViewWidth / 2, ViewHeight / 2));
+    }
+}
+
+void BM_CellRepaint(benchmark::State& state)
+{
+    static MachineState m;
+    Prepare(m, int(state.range(0)));
+    FrameImage backing(ViewWidth, ViewHeight);
+    const Canvas c = backing.canvas();
+    int cell = 0;
+    for (auto _ : state) {
+        // The cells around the middle of the screen, which are on the canvas at every zoom.
+        const int column = 18 + cell % 4, row = 11 + (cell / 4) % 3;
+        ++cell;
+        m.DirtyCells[size_t(DirtyIndex(column, row))] = 1;
+        benchmark::DoNotOptimize(PaintCell(m, c, column, row));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellRepaint)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,249 @@
+#include "main/MainViewLogic.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "machine/Chargen.h"
+#include "main/NumberConvert.h"
+
+namespace pixlor {
+
+ViewLayout LayoutView(MachineState& m, int paintWidth, int paintHeight)
+{
+    const int zoom = std::max(m.Zoom, 1);
+    ViewLayout l;
+    l.PageX = paintWidth / zoom;
+    l.ScrollBarXVisible = l.PageX < ViewPictureWidth;
+    if (!l.ScrollBarXVisible)
+        m.ViewCentreX = ViewPictureWidth / 2;
+    l.PageY = paintHeight / zoom;
+    l.ScrollBarYVisible = l.PageY < ViewPictureHeight;
+    if (!l.ScrollBarYVisible)
+        m.ViewCentreY = ViewPictureHeight / 2;
+    m.ScrollX = l.PageX / 2 - m.ViewCentreX;
+    m.ScrollY = l.PageY / 2 - m.ViewCentreY;
+    l.PositionX = m.ScrollX < 0 ? -m.ScrollX : 0;
+    l.PositionY = m.ScrollY < 0 ? -m.ScrollY : 0;
+    return l;
+}
+
+void CentreOnCursorCell(MachineState& m)
+{
+    m.ViewCentreX = m.CursorCol * 8 + 36;
+    m.ViewCentreY = m.CursorRow * 8 + 36;
+}
+
+int LimitScrollPosition(int position, int maximum, int pageSize)
+{
+    return std::max(0, std::min(position, maximum - pageSize));
+}
+
+void CanvasToScreenPixel(const MachineState& m, int x, int y, int& px, int& py)
+{
+    const int zoom = std::max(m.Zoom, 1);
+    px = (x - m.ScrollX * zoom) / zoom - 32;
+    py = (y - m.ScrollY * zoom) / zoom - 32;
+}
+
+void ClampScreenPixel(int& px, int& py)
+{
+    px = std::clamp(px, 0, 319);
+    py = std::clamp(py, 0, 199);
+}
+
+ViewRect CellRect(const MachineState& m, int column, int row)
+{
+    const int x = (8 * column + m.ScrollX + 32) * m.Zoom;
+    const int y = (8 * row + m.ScrollY + 32) * m.Zoom;
+    return {x, y, x + 8 * m.Zoom, y + 8 * m.Zoom};
+}
+
+void PaintFullView(MachineState& m, FrameImage& image, int width, int height)
+{
+    image.Resize(std::max(width, 1), std::max(height, 1));
+    const Canvas c = image.canvas();
+    CharGen gen(m);
+    gen.DrawBorder(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
+    gen.DrawScreen(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
+}
+
+ViewRect PaintCell(MachineState& m, const Canvas& c, int column, int row)
+{
+    CharGen gen(m);
+    gen.DrawCell(c, m.ScrollX, m.ScrollY, column, row, m.Zoom);
+    m.DirtyCells[size_t(DirtyIndex(column, row))] = 0;
+    return CellRect(m, column, row);
+}
+
+void CopyCanvas(const Canvas& dst, const Canvas& src)
+{
+    const int w = std::min(dst.Width, src.Width);
+    const int h = std::min(dst.Height, src.Height);
+    if (w <= 0)
+        return;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst.Row(y), src.Row(y), size_t(w) * 4);
+}
+
+void DrawPenLine(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel)
+{
+    if (y0 == y1) {
+        // From x0 towards x1, x1 itself left out.
+        const int from = x1 >= x0 ? x0 : x1 + 1;
+        const int to = x1 >= x0 ? x1 : x0 + 1;
+        if (y0 >= 0 && y0 < c.Height)
+            c.FillRect(from, y0, to, y0 + 1, pixel);
+    } else if (x0 == x1) {
+        const int from = y1 >= y0 ? y0 : y1 + 1;
+        const int to = y1 >= y0 ? y1 : y0 + 1;
+        if (x0 >= 0 && x0 < c.Width)
+            c.FillRect(x0, from, x0 + 1, to, pixel);
+    }
+}
+
+void StepPulse(uint8_t& level, bool& rising)
+{
+    if (rising) {
+        level = uint8_t(level + 50);
+        if (level >= 250)
+            rising = false;
+    } else {
+        level = uint8_t(level - 50);
+        if (level == 0)
+            rising = true;
+    }
+}
+
+bool CursorBoxShown(int tool, bool showActiveChar)
+{
+    return tool == 1 || ((tool == 2 || tool == 3) && showActiveChar);
+}
+
+uint32_t CursorBoxPixel(int tool, uint8_t level)
+{
+    const uint32_t grey = tool == 1 ? level : 0x80u;
+    return 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+}
+
+ViewRect DrawCursorBox(const Canvas& c, const MachineState& m, uint32_t pixel)
+{
+    const ViewRect r = CellRect(m, m.CursorCol, m.CursorRow);
+    const int x0 = r.X0, y0 = r.Y0, e = 8 * m.Zoom - 1;
+    DrawPenLine(c, x0, y0, x0 + e, y0, pixel);
+    DrawPenLine(c, x0 + e, y0, x0 + e, y0 + e, pixel);
+    DrawPenLine(c, x0 + e, y0 + e, x0, y0 + e, pixel);
+    DrawPenLine(c, x0, y0 + e, x0, y0, pixel);
+    return r;
+}
+
+ViewRect DrawGrid(const Canvas& c, const MachineState& m, uint32_t pixel)
+{
+    const int z = m.Zoom;
+    const int top = (m.ScrollY + 32) * z, bottom = (m.ScrollY + 232) * z;
+    const int left = (m.ScrollX + 32) * z, right = (m.ScrollX + 352) * z;
+    for (int i = 0; i <= 40; ++i) {
+        const int x = (8 * i + m.ScrollX + 32) * z;
+        DrawPenLine(c, x, top, x, bottom, pixel);
+    }
+    for (int i = 0; i <= 25; ++i) {
+        const int y = (8 * i + m.ScrollY + 32) * z;
+        DrawPenLine(c, left, y, right, y, pixel);
+    }
+    return {left, top, right + 1, bottom + 1};
+}
+
+bool MainWindowMoved(bool captured, int& lastLeft, int& lastTop, int left, int top, int& dx, int& dy)
+{
+    if (!captured || (left == 0 && top == 0))
+        return false;
+    dx = left - lastLeft;
+    dy = top - lastTop;
+    lastLeft = left;
+    lastTop = top;
+    return true;
+}
+
+namespace {
+
+std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+std::string Upper(std::string s)
+{
+    for (char& ch : s)
+        if (ch >= 'a' && ch <= 'f')
+            ch = char(ch - 'a' + 'A');
+    return s;
+}
+
+std::string PadLeft(std::string s, size_t width)
+{
+    if (s.size() < width)
+        s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+} // namespace
+
+StatusInfo StatusAt(const MachineState& m, int x, int y)
+{
+    ClampScreenPixel(x, y);
+    const int column = x / 8, row = y / 8;
+    const uint32_t screen = ScreenAddr(m);
+    const uint8_t s = m.C64Mem[screen + uint32_t(row * 40 + column)];
+    const bool bitmap = m.Reg(D011) & 0x20;
+    const bool multi = m.Reg(D016) & 0x10;
+    const bool extended = m.Reg(D011) & 0x40;
+
+    int shownX, shownY;
+    uint32_t address;
+    if (!bitmap) {
+        shownX = column;
+        shownY = row;
+        address = screen + uint32_t(row * 40 + column);
+    } else {
+        shownX = multi ? x / 2 : x;
+        shownY = y;
+        address = BitmapAddr(m) + uint32_t(row * 320 + column * 8 + (y & 7));
+    }
+    address &= 0xFFFF;
+
+    StatusInfo st;
+    st.Position = "Pos: " + std::to_string(shownX) + " x " + std::to_string(shownY);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", unsigned(address));
+    st.Address = std::string("Mem: 0x") + hex;
+    const uint8_t d = m.C64Mem[address];
+    const std::string dec = std::to_string(d);
+    const std::u16string dec16(dec.begin(), dec.end());
+    st.Data = "Data: %" + PadLeft(Narrow(DecToBin(dec16)), 8) + "  0x" + PadLeft(Upper(Narrow(DecToHex(dec16))), 2) +
+              "  " + dec;
+
+    // Background - F5
+    if (extended)
+        st.ColorIndex[0] = m.Reg(uint16_t(D021 + (s >> 6))) & 15;
+    else if (!bitmap || multi)
+        st.ColorIndex[0] = m.Reg(D021) & 15;
+    // Color 1 - F6, Color 2 - F7
+    if (bitmap) {
+        st.ColorIndex[1] = s >> 4;
+        st.ColorIndex[2] = s & 15;
+    } else if (multi) {
+        st.ColorIndex[1] = m.Reg(D022) & 15;
+        st.ColorIndex[2] = m.Reg(D023) & 15;
+    }
+    // Color 3 - F8
+    if (!bitmap || multi)
+        st.ColorIndex[3] = m.C64Mem[ColorRamAddr + uint32_t(row * 40 + column)] & 15;
+    return st;
+}
+
+uint32_t ColorPanelRGB(const MachineState& m, int index)
+{
+    if (index < 0 || index > 15)
+        return 0x808080u;
+    const uint8_t* rgb = m.PaletteRGB.data() + index * 3;
+    return (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
+}
+
+} // namespace pixlor

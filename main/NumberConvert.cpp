@@ -1,0 +1,65 @@
+#include "main/NumberConvert.h"
+
+namespace pixlor {
+
+namespace {
+
+// The value of one digit character, or 255 for anything that is not a digit.
+uint32_t DigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return uint32_t(c - u'0');
+    if (c >= u'a' && c <= u'f')
+        return uint32_t(c - u'a' + 10);
+    if (c >= u'A' && c <= u'F')
+        return uint32_t(c - u'A' + 10);
+    return 255;
+}
+
+} // namespace
+
+int32_t StrToIntBase(std::u16string_view text, uint32_t base)
+{
+    uint32_t value = 0;
+    for (char16_t c : text) {
+        if (c == 0)
+            break;
+        const uint32_t d = DigitValue(c);
+        if (d >= base)
+            break;
+        value = value * base + d;
+    }
+    return int32_t(value);
+}
+
+std::u16string IntToBase(int32_t value, uint32_t base)
+{
+    if (base < 2 || base > 16)
+        base = 10;
+    const bool negative = base == 10 && value < 0;
+    // Unsigned negation keeps INT32_MIN representable.
+    uint32_t v = negative ? 0u - uint32_t(value) : uint32_t(value);
+    char16_t digits[33];
+    int n = 0;
+    do {
+        const uint32_t d = v % base;
+        digits[n++] = char16_t(d < 10 ? u'0' + d : u'a' + (d - 10));
+        v /= base;
+    } while (v != 0);
+    std::u16string out;
+    out.reserve(size_t(n) + 1);
+    if (negative)
+        out.push_back(u'-');
+    while (n > 0)
+        out.push_back(digits[--n]);
+    return out;
+}
+
+std::u16string HexToBin(std::u16string_view text) { return IntToBase(StrToIntBase(text, 16), 2); }
+std::u16string HexToDec(std::u16string_view text) { return IntToBase(StrToIntBase(text, 16), 10); }
+std::u16string DecToHex(std::u16string_view text) { return IntToBase(StrToIntBase(text, 10), 16); }
+std::u16string DecToBin(std::u16string_view text) { return IntToBase(StrToIntBase(text, 10), 2); }
+std::u16string BinToDec(std::u16string_view text) { return IntToBase(StrToIntBase(text, 2), 10); }
+std::u16string BinToHex(std::u16string_view text) { return IntToBase(StrToIntBase(text, 2), 16); }
+
+} // namespace pixlor

@@ -1,0 +1,28 @@
+// Number text in hexadecimal, decimal and binary: the parser and the six conversions between
+// the three bases. Values are 32-bit; all arithmetic wraps modulo 2^32 and no overflow is
+// reported. Each function returns its own result and leaves its input alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pixlor {
+
+// Reads the digits of `base` (2-16; 0-9, then a-f or A-F) from the start of the text and stops at
+// the first character that is not one. No sign, prefix or blank is skipped: "-5", "$10" and " 1"
+// all give 0. The 32-bit pattern is returned as a signed value.
+int32_t StrToIntBase(std::u16string_view text, uint32_t base);
+
+// The value written in `base`: 10 as signed decimal, 2 and 16 as the unsigned 32-bit pattern with
+// lower-case digits; no leading zeros, zero gives "0".
+std::u16string IntToBase(int32_t value, uint32_t base);
+
+std::u16string HexToBin(std::u16string_view text);
+std::u16string HexToDec(std::u16string_view text);
+std::u16string DecToHex(std::u16string_view text);
+std::u16string DecToBin(std::u16string_view text);
+std::u16string BinToDec(std::u16string_view text);
+std::u16string BinToHex(std::u16string_view text);
+
+} // namespace pixlor

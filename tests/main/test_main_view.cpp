@@ -1,0 +1,359 @@
+// The main view in a real window: painting, zoom by wheel and zoom box, scroll bars, grid, the
+// view timer, the status bar and the tool windows that follow the main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Windows.h"
+#include "cpu6502/Assembler.h"
+#include "cpu6502/CalcCon.h"
+#include "editors/SpriteViewWin.h"
+#include "machine/FocusPaintBox.h"
+#include "main/MainViewLogic.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+#include "support/WheelInput.h"
+
+using namespace pixlor;
+
+namespace {
+
+using test::SendWheel;
+
+class MainView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = std::make_unique<TMainWnd>(m);
+        w->Timer1->stop(); // the tests tick it themselves
+        w->resize(918, 645);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QCoreApplication::processEvents();
+    }
+
+    // Pixels of the backing image that differ between two snapshots.
+    static std::vector<QPoint> Differences(const QImage& a, const QImage& b)
+    {
+        std::vector<QPoint> out;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    out.emplace_back(x, y);
+        return out;
+    }
+
+    test::FakeSeam seam;
+    MachineState m;
+    std::unique_ptr<TMainWnd> w;
+};
+
+TEST_F(MainView, StartsAtZoomTwoCentredWithTheStatusOfTheFirstCell)
+{
+    EXPECT_EQ(m.Zoom, 2);
+    EXPECT_EQ(w->ZoomCombo->currentIndex(), 1);
+    EXPECT_EQ(w->StatusText(0), "Pos: 0 x 0");
+    EXPECT_EQ(w->StatusText(1), "Mem: 0x0400");
+    EXPECT_TRUE(w->StatusText(2).startsWith("Data: %"));
+    // The frame fits 918 x 645 at zoom 2 in both directions: no scroll bars, picture centred.
+    const ViewLayout l = LayoutView(m, w->pb->width(), w->pb->height());
+    EXPECT_EQ(w->ScrollBarX->isVisible(), l.ScrollBarXVisible);
+    EXPECT_EQ(w->ScrollBarY->isVisible(), l.ScrollBarYVisible);
+    EXPECT_EQ(m.ScrollX, l.PageX / 2 - m.ViewCentreX);
+}
+
+TEST_F(MainView, StatusBarHasElevenPanels)
+{
+    const int widths[11] = {70, 80, 160, 40, 40, 40, 40, 80, 100, 200, 50};
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_NE(w->StatusPanels[i], nullptr);
+        EXPECT_EQ(w->StatusPanels[i]->width(), widths[i]) << i;
+    }
+    EXPECT_EQ(w->StatusText(7), "Edit colors - F9");
+    EXPECT_EQ(w->StatusPanels[9], w->ProgressBar);
+    EXPECT_EQ(w->StatusPanels[8], w->WarningPanel);
+    const char* hints[4] = {"Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w->StatusPanels[3 + i], w->ColorPanels[i]);
+        EXPECT_EQ(w->ColorPanels[i]->toolTip(), hints[i]);
+    }
+}
+
+TEST_F(MainView, ColourPanelsShowTheSlotsOfTheMode)
+{
+    w->SelectGfxMode(GfxHiresBitmap);
+    m.C64Mem[ScreenAddr(m)] = 0x25;
+    w->UpdateStatusBar(1, 1);
+    const int expected[4] = {-1, 2, 5, -1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w->ColorPanelTag(i), expected[i]) << i;
+    EXPECT_EQ(w->ColorPanels[0]->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(w->ColorPanels[1]->palette().color(QPalette::Window), QColor(0x89, 0x40, 0x36));
+
+    w->SelectGfxMode(GfxMultiText);
+    w->UpdateStatusBar(1, 1);
+    EXPECT_EQ(w->ColorPanelTag(0), m.Reg(D021) & 15);
+    EXPECT_EQ(w->ColorPanelTag(1), m.Reg(D022) & 15);
+    EXPECT_EQ(w->ColorPanelTag(2), m.Reg(D023) & 15);
+    EXPECT_EQ(w->ColorPanelTag(3), m.C64Mem[ColorRamAddr] & 15);
+}
+
+TEST_F(MainView, MouseMoveOverTheViewUpdatesTheStatus)
+{
+    int px = 0, py = 0;
+    const QPoint at(w->pb->width() / 2, w->pb->height() / 2);
+    CanvasToScreenPixel(m, at.x(), at.y(), px, py);
+    ClampScreenPixel(px, py);
+    const QString expected = QString("Pos: %1 x %2").arg(px / 8).arg(py / 8);
+    QTest::mouseMove(w->pb, at);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusText(0) == expected; }, 2000))
+        << w->StatusText(0).toStdString() << " instead of " << expected.toStdString();
+}
+
+TEST_F(MainView, WheelZoomsWithinOneToTwentyFour)
+{
+    SendWheel(w->pb, 120);
+    EXPECT_EQ(m.Zoom, 3);
+    EXPECT_EQ(w->ZoomCombo->currentIndex(), 2);
+    SendWheel(w->pb, -240); // two notches
+    EXPECT_EQ(m.Zoom, 1);
+    SendWheel(w->pb, -120);
+    EXPECT_EQ(m.Zoom, 1);
+    w->SetZoom(24);
+    SendWheel(w->pb, 120);
+    EXPECT_EQ(m.Zoom, 24);
+    SendWheel(w->pb, -60); // half a notch does nothing yet
+    EXPECT_EQ(m.Zoom, 24);
+    SendWheel(w->pb, -60);
+    EXPECT_EQ(m.Zoom, 23);
+}
+
+TEST_F(MainView, ZoomBoxZoomsAndGivesThePaintBoxTheFocus)
+{
+    w->ZoomCombo->setFocus();
+    QTest::keyClick(w->ZoomCombo, Qt::Key_Down);
+    EXPECT_EQ(m.Zoom, 3);
+    QTest::keyClick(w->ZoomCombo, Qt::Key_End);
+    EXPECT_EQ(m.Zoom, 24);
+    EXPECT_TRUE(w->pb->hasFocus());
+    // Programmatic changes made by the view itself are ignored by the box's handler.
+    m.UpdatingControls = 1;
+    w->ZoomCombo->setCurrentIndex(4);
+    w->ZoomComboChange();
+    m.UpdatingControls = 0;
+    EXPECT_EQ(m.Zoom, 24);
+}
+
+TEST_F(MainView, ZoomKeepsTheOldCentreOnceThenCentresOnTheCursor)
+{
+    m.CursorCol = 10;
+    m.CursorRow = 5;
+    m.ViewCentreX = 200;
+    m.ViewCentreY = 100;
+    w->SetZoom(24);
+    const int pageX = w->pb->width() / 24, pageY = w->pb->height() / 24;
+    EXPECT_EQ(m.ScrollX, pageX / 2 - 200);
+    EXPECT_EQ(m.ScrollY, pageY / 2 - 100);
+    EXPECT_EQ(m.ViewCentreX, 10 * 8 + 36);
+    EXPECT_EQ(m.ViewCentreY, 5 * 8 + 36);
+    w->SetZoom(23);
+    EXPECT_EQ(m.ScrollX, w->pb->width() / 23 / 2 - 116);
+}
+
+TEST_F(MainView, ScrollBarsMoveTheView)
+{
+    w->SetZoom(24);
+    QCoreApplication::processEvents(); // the scroll bars' layout
+    ASSERT_TRUE(w->ScrollBarX->isVisible());
+    ASSERT_TRUE(w->ScrollBarY->isVisible());
+    const int page = w->ScrollBarX->pageStep();
+    EXPECT_EQ(page, w->pb->width() / 24);
+    EXPECT_EQ(w->ScrollBarX->maximum(), 384 - page);
+
+    w->ScrollBarX->setSliderPosition(100); // as a drag does
+    EXPECT_EQ(m.ScrollX, -100);
+    w->ScrollBarX->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(m.ScrollX, -100 - page);
+    w->ScrollBarX->setSliderPosition(380);
+    EXPECT_EQ(m.ScrollX, -(384 - page));
+    w->ScrollBarY->setFocus();
+    QTest::keyClick(w->ScrollBarY, Qt::Key_Home);
+    EXPECT_EQ(m.ScrollY, 0);
+    QTest::keyClick(w->ScrollBarY, Qt::Key_Down);
+    EXPECT_EQ(m.ScrollY, -1);
+    EXPECT_TRUE(w->pb->hasFocus());
+    // A position set by code leaves the view alone.
+    w->ScrollBarY->setValue(50);
+    EXPECT_EQ(m.ScrollY, -1);
+    // Scrolling leaves the centre alone: the next layout returns to it.
+    const int centre = m.ViewCentreX;
+    w->UpdateViewGeometry();
+    EXPECT_EQ(m.ScrollX, page / 2 - centre);
+}
+
+TEST_F(MainView, CentreViewOnLaysOutAroundThePoint)
+{
+    w->SetZoom(10);
+    w->CentreViewOn(300, 200);
+    EXPECT_EQ(m.ScrollX, w->pb->width() / 10 / 2 - 300);
+    EXPECT_EQ(m.ScrollY, w->pb->height() / 10 / 2 - 200);
+    EXPECT_EQ(w->ScrollBarX->value(), -m.ScrollX);
+}
+
+TEST_F(MainView, DirtyCellRepaintTouchesOnlyTheDirtyCells)
+{
+    w->SetZoom(3);
+    w->pbPaint(w->pb);
+    const QImage before = w->pb->Backing().copy();
+    const uint32_t screen = ScreenAddr(m);
+    m.C64Mem[screen + 2 * 40 + 4] ^= 0x80;  // dirty
+    m.C64Mem[screen + 20 * 40 + 30] ^= 0x80; // dirty
+    m.C64Mem[screen + 10 * 40 + 10] ^= 0x80; // changed, not flagged
+    m.DirtyCells[DirtyIndex(4, 2)] = 1;
+    m.DirtyCells[DirtyIndex(30, 20)] = 1;
+    w->RepaintDirtyCells();
+    const QImage after = w->pb->Backing().copy();
+    const ViewRect a = CellRect(m, 4, 2), b = CellRect(m, 30, 20);
+    const auto diff = Differences(before, after);
+    EXPECT_FALSE(diff.empty());
+    bool inA = false, inB = false;
+    for (QPoint p : diff) {
+        const bool pa = p.x() >= a.X0 && p.x() < a.X1 && p.y() >= a.Y0 && p.y() < a.Y1;
+        const bool pb = p.x() >= b.X0 && p.x() < b.X1 && p.y() >= b.Y0 && p.y() < b.Y1;
+        ASSERT_TRUE(pa || pb) << p.x() << "," << p.y();
+        inA |= pa;
+        inB |= pb;
+    }
+    EXPECT_TRUE(inA);
+    EXPECT_TRUE(inB);
+    for (uint8_t f : m.DirtyCells)
+        ASSERT_EQ(f, 0);
+}
+
+TEST_F(MainView, TimerDrawsThePulsingCursorBoxAndTheGrid)
+{
+    m.CurrentTool = 1;
+    m.CursorCol = 3;
+    m.CursorRow = 4;
+    w->pbPaint(w->pb);
+    w->Timer1Timer();
+    EXPECT_EQ(w->PulseLevel, 50);
+    const ViewRect r = CellRect(m, 3, 4);
+    EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X0, r.Y0)), QColor(50, 50, 50));
+    w->Timer1Timer();
+    EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X1 - 1, r.Y1 - 1)), QColor(100, 100, 100));
+
+    // Tools 2 and 3 draw a grey box only with the option on.
+    w->ShowActiveChar = false;
+    m.CurrentTool = 2;
+    w->pbPaint(w->pb);
+    const QImage plain = w->pb->Backing().copy();
+    w->Timer1Timer();
+    EXPECT_TRUE(Differences(plain, w->pb->Backing()).empty());
+    w->ShowActiveChar = true;
+    w->Timer1Timer();
+    EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X0, r.Y0)), QColor(0x80, 0x80, 0x80));
+
+    // The grid, in its palette colour, after "View grid".
+    w->GridColor = 1;
+    w->Viewgrid1->trigger();
+    EXPECT_TRUE(w->ShowGrid);
+    EXPECT_TRUE(w->Viewgrid1->isChecked());
+    EXPECT_TRUE(w->Viewgrid1->isEnabled());
+    w->Timer1Timer();
+    const ViewRect g = CellRect(m, 12, 7);
+    EXPECT_EQ(QColor(w->pb->Backing().pixel(g.X0, g.Y0 + 3)), QColor(255, 255, 255));
+    w->Viewgrid1->trigger();
+    EXPECT_FALSE(w->ShowGrid);
+    EXPECT_FALSE(w->Viewgrid1->isChecked());
+}
+
+TEST_F(MainView, BankMenuSelectsTheBank)
+{
+    for (QAction* a : w->VicBankItems)
+        EXPECT_TRUE(a->isEnabled());
+    w->VicBankItems[2]->trigger();
+    EXPECT_EQ(m.VicBank, 2);
+    EXPECT_FALSE(w->VicBankItems[2]->isChecked());
+    EXPECT_TRUE(w->savevideo->text().startsWith("&videomem $8400"));
+    w->VicBankItems[0]->trigger();
+    EXPECT_EQ(m.VicBank, 0);
+}
+
+TEST_F(MainView, RefreshAllChecksTheCharacterBank)
+{
+    m.Reg(D018) = 0x16;
+    w->RefreshAll();
+    EXPECT_TRUE(w->Charbank2->isChecked());
+    EXPECT_FALSE(w->Charbank1->isChecked());
+    m.Reg(D018) = 0x14;
+    w->RefreshAll();
+    EXPECT_TRUE(w->Charbank1->isChecked());
+    EXPECT_FALSE(w->Charbank2->isChecked());
+    EXPECT_EQ(m.UpdatingControls, 0);
+}
+
+TEST_F(MainView, NoFreeColoursWarningShowsForOneSecond)
+{
+    w->ShowNoFreeColours();
+    EXPECT_EQ(w->WarningPanel->text(), "No free colors!");
+    EXPECT_EQ(w->WarningPanel->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(w->PixelWarningTimer->isActive());
+    EXPECT_EQ(w->PixelWarningTimer->interval(), 1000);
+    QTest::qWait(600);
+    w->ShowNoFreeColours(); // does not restart the running timer
+    EXPECT_EQ(w->WarningPanel->text(), "No free colors!");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->WarningPanel->text().isEmpty(); }, 700));
+    EXPECT_FALSE(w->PixelWarningTimer->isActive());
+    EXPECT_EQ(w->WarningPanel->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+}
+
+// The tool windows follow the main window, hidden or not.
+TEST(MainViewWindows, ToolWindowsFollowTheMainWindow)
+{
+    test::FakeSeam seam;
+    MachineState m;
+    ui::CreateWindows(m);
+    MainWnd->Timer1->stop();
+    MainWnd->move(100, 100);
+    MainWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+    CalcConverter->move(300, 300);
+    CalcConverter->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(CalcConverter));
+    SpriteViewWnd->move(50, 60); // stays hidden
+    AssemblerWnd->move(10, 20);
+    QCoreApplication::processEvents();
+    const QPoint calc = CalcConverter->pos(), sprites = SpriteViewWnd->pos(), assembler = AssemblerWnd->pos();
+
+    MainWnd->Timer1Timer(); // records the position
+    ASSERT_TRUE(MainWnd->MainPosCaptured);
+    const QPoint from = MainWnd->pos();
+    MainWnd->move(from + QPoint(10, -5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MainWnd->pos() == from + QPoint(10, -5); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CalcConverter->pos() == calc + QPoint(10, -5); }, 2000));
+    EXPECT_EQ(SpriteViewWnd->pos(), sprites + QPoint(10, -5));
+    EXPECT_EQ(AssemblerWnd->pos(), assembler + QPoint(10, -5));
+    EXPECT_FALSE(SpriteViewWnd->isVisible());
+
+    // Until the timer records the position again, nothing follows.
+    seam.Answers.push_back(ui::MsgResult::No);
+    MainWnd->FormCloseQuery();
+    EXPECT_FALSE(MainWnd->MainPosCaptured);
+    MainWnd->move(MainWnd->pos() + QPoint(20, 20));
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(SpriteViewWnd->pos(), sprites + QPoint(10, -5));
+    ui::DestroyWindows();
+}
+
+} // namespace

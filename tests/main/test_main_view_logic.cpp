@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "machine/Chargen.h"
+#include "machine/Palette.h"
+#include "main/MainViewLogic.h"
+
+using namespace pixlor;
+
+namespace {
+
+class MainViewLogic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetVicRegisters(m);
+        ApplyPalette(m, PresetPaletteDefault, 0, 0);
+        m.Zoom = 1;
+        m.ViewCentreX = 192;
+        m.ViewCentreY = 132;
+    }
+    MachineState m;
+};
+
+TEST_F(MainViewLogic, LayoutCentresThePictureWhenItFits)
+{
+    m.Zoom = 2;
+    m.ViewCentreX = 50; // replaced: the whole width is shown
+    m.ViewCentreY = 70;
+    const ViewLayout l = LayoutView(m, 800, 400);
+    EXPECT_FALSE(l.ScrollBarXVisible);
+    EXPECT_EQ(l.PageX, 400);
+    EXPECT_EQ(m.ViewCentreX, 192);
+    EXPECT_EQ(m.ScrollX, 8);
+    EXPECT_EQ(l.PositionX, 0);
+    // 400 / 2 = 200 < 264: the height scrolls, around the centre it was given.
+    EXPECT_TRUE(l.ScrollBarYVisible);
+    EXPECT_EQ(m.ViewCentreY, 70);
+    EXPECT_EQ(m.ScrollY, 100 - 70);
+}
+
+TEST_F(MainViewLogic, LayoutAtHighZoomScrollsAroundTheCentre)
+{
+    m.Zoom = 24;
+    const ViewLayout l = LayoutView(m, 838, 566);
+    EXPECT_TRUE(l.ScrollBarXVisible);
+    EXPECT_TRUE(l.ScrollBarYVisible);
+    EXPECT_EQ(l.PageX, 34);
+    EXPECT_EQ(l.PageY, 23);
+    EXPECT_EQ(m.ScrollX, -175);
+    EXPECT_EQ(m.ScrollY, -121);
+    EXPECT_EQ(l.PositionX, 175);
+    EXPECT_EQ(l.PositionY, 121);
+}
+
+TEST_F(MainViewLogic, ScrollPositionStopsAtMaximumMinusPage)
+{
+    EXPECT_EQ(LimitScrollPosition(380, 384, 34), 350);
+    EXPECT_EQ(LimitScrollPosition(200, 384, 34), 200);
+    EXPECT_EQ(LimitScrollPosition(-3, 384, 34), 0);
+}
+
+TEST_F(MainViewLogic, ZoomCentreIsTheMiddleOfTheCursorCell)
+{
+    m.CursorCol = 0;
+    m.CursorRow = 6;
+    CentreOnCursorCell(m);
+    EXPECT_EQ(m.ViewCentreX, 36);
+    EXPECT_EQ(m.ViewCentreY, 84);
+    m.CursorCol = 39;
+    m.CursorRow = 24;
+    CentreOnCursorCell(m);
+    EXPECT_EQ(m.ViewCentreX, 348);
+    EXPECT_EQ(m.ViewCentreY, 228);
+}
+
+TEST_F(MainViewLogic, CanvasPointToScreenPixel)
+{
+    m.Zoom = 2;
+    m.ScrollX = 8;
+    m.ScrollY = -10;
+    int px = 0, py = 0;
+    CanvasToScreenPixel(m, 100, 100, px, py);
+    EXPECT_EQ(px, 10);  // (100 - 16) / 2 - 32
+    EXPECT_EQ(py, 28);  // (100 + 20) / 2 - 32
+    CanvasToScreenPixel(m, 0, 0, px, py);
+    EXPECT_EQ(px, -40); // (0 - 16) / 2 - 32
+    ClampScreenPixel(px, py);
+    EXPECT_EQ(px, 0);
+    px = 400;
+    py = 250;
+    ClampScreenPixel(px, py);
+    EXPECT_EQ(px, 319);
+    EXPECT_EQ(py, 199);
+}
+
+TEST_F(MainViewLogic, StatusTextsInTextAndBitmapModes)
+{
+    ApplyGfxMode(m, GfxNormalText);
+    StatusInfo st = StatusAt(m, 17, 9);
+    EXPECT_EQ(st.Position, "Pos: 2 x 1");
+    EXPECT_EQ(st.Address, "Mem: 0x042A");
+
+    ApplyGfxMode(m, GfxMultiBitmap);
+    const uint32_t address = BitmapAddr(m) + 2 * 320 + 37 * 8 + 1;
+    m.C64Mem[address] = 0x14;
+    st = StatusAt(m, 301, 17);
+    EXPECT_EQ(st.Position, "Pos: 150 x 17");
+    EXPECT_EQ(st.Address, "Mem: 0x23A9");
+    EXPECT_EQ(address, 0x23A9u);
+    EXPECT_EQ(st.Data, "Data: %00010100  0x14  20");
+
+    ApplyGfxMode(m, GfxHiresBitmap);
+    m.C64Mem[address] = 0xFF;
+    st = StatusAt(m, 301, 17);
+    EXPECT_EQ(st.Position, "Pos: 301 x 17");
+    EXPECT_EQ(st.Data, "Data: %11111111  0xFF  255");
+}
+
+TEST_F(MainViewLogic, ColourPanelIndexesPerMode)
+{
+    // Cell (0, 0): screen byte $85, colour RAM 11; $D021-$D024 are 6, 1, 2, 3 after the reset.
+    struct Case {
+        int Mode;
+        int Expected[4];
+    };
+    const Case cases[] = {
+        {GfxNormalText, {6, -1, -1, 11}},
+        {GfxMultiText, {6, 1, 2, 11}},
+        {GfxExtendedText, {2, -1, -1, 11}}, // $D021 + ($85 >> 6) = $D023
+        {GfxHiresBitmap, {-1, 8, 5, -1}},
+        {GfxMultiBitmap, {6, 8, 5, 11}},
+    };
+    for (const Case& c : cases) {
+        ApplyGfxMode(m, c.Mode);
+        m.C64Mem[ScreenAddr(m)] = 0x85;
+        m.C64Mem[ColorRamAddr] = 0xFB;
+        const StatusInfo st = StatusAt(m, 3, 3);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(st.ColorIndex[i], c.Expected[i]) << "mode " << c.Mode << " panel " << i;
+    }
+    EXPECT_EQ(ColorPanelRGB(m, -1), 0x808080u);
+    EXPECT_EQ(ColorPanelRGB(m, 2), 0x894036u);
+}
+
+TEST_F(MainViewLogic, PulseRunsUpAndDownOncePerSecond)
+{
+    uint8_t level = 0;
+    bool rising = true;
+    const int expected[] = {50, 100, 150, 200, 250, 200, 150, 100, 50, 0, 50};
+    for (int e : expected) {
+        StepPulse(level, rising);
+        EXPECT_EQ(level, e);
+    }
+}
+
+TEST_F(MainViewLogic, CursorBoxToolsAndColours)
+{
+    EXPECT_TRUE(CursorBoxShown(1, false));
+    EXPECT_TRUE(CursorBoxShown(2, true));
+    EXPECT_TRUE(CursorBoxShown(3, true));
+    EXPECT_FALSE(CursorBoxShown(3, false));
+    EXPECT_FALSE(CursorBoxShown(4, true));
+    EXPECT_EQ(CursorBoxPixel(1, 150), 0xFF969696u);
+    EXPECT_EQ(CursorBoxPixel(2, 150), 0xFF808080u);
+}
+
+TEST_F(MainViewLogic, CursorBoxIsTheOutlineOfTheCell)
+{
+    FrameImage img(200, 200);
+    const Canvas c = img.canvas();
+    m.Zoom = 2;
+    m.CursorCol = 1;
+    m.CursorRow = 1;
+    const ViewRect r = DrawCursorBox(c, m, 0xFFFFFFFFu);
+    EXPECT_EQ(r, (ViewRect{80, 80, 96, 96}));
+    int set = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (img.At(x, y) == 0xFFFFFFFFu) {
+                ++set;
+                EXPECT_TRUE(x == 80 || x == 95 || y == 80 || y == 95) << x << "," << y;
+                EXPECT_TRUE(x >= 80 && x <= 95 && y >= 80 && y <= 95) << x << "," << y;
+            }
+    EXPECT_EQ(set, 4 * 16 - 4);
+}
+
+TEST_F(MainViewLogic, GridLinesBetweenTheCells)
+{
+    FrameImage img(400, 300);
+    const Canvas c = img.canvas();
+    const ViewRect r = DrawGrid(c, m, 0xFF00FF00u);
+    EXPECT_EQ(r, (ViewRect{32, 32, 353, 233}));
+    EXPECT_EQ(img.At(32, 32), 0xFF00FF00u);
+    EXPECT_EQ(img.At(40, 100), 0xFF00FF00u);  // vertical line 1
+    EXPECT_EQ(img.At(100, 40), 0xFF00FF00u);  // horizontal line 1
+    EXPECT_EQ(img.At(352, 231), 0xFF00FF00u); // last vertical line, its end left out
+    EXPECT_EQ(img.At(352, 232), 0xFF000000u);
+    EXPECT_EQ(img.At(351, 232), 0xFF00FF00u);
+    EXPECT_EQ(img.At(41, 41), 0xFF000000u);
+    // Lines off the canvas are clipped, not wrapped.
+    m.ScrollX = -100;
+    m.ScrollY = -100;
+    DrawGrid(c, m, 0xFFFF0000u);
+}
+
+TEST_F(MainViewLogic, MainWindowMovesAreMeasuredFromTheLastPosition)
+{
+    int left = 100, top = 100, dx = 0, dy = 0;
+    EXPECT_FALSE(MainWindowMoved(false, left, top, 110, 95, dx, dy));
+    EXPECT_TRUE(MainWindowMoved(true, left, top, 110, 95, dx, dy));
+    EXPECT_EQ(dx, 10);
+    EXPECT_EQ(dy, -5);
+    EXPECT_EQ(left, 110);
+    EXPECT_EQ(top, 95);
+    EXPECT_FALSE(MainWindowMoved(true, left, top, 0, 0, dx, dy));
+    EXPECT_EQ(left, 110);
+}
+
+TEST_F(MainViewLogic, CellPaintChangesOnlyItsRectangle)
+{
+    m.Zoom = 3;
+    m.ScrollX = -20;
+    m.ScrollY = 4;
+    for (int i = 0; i < 1000; ++i)
+        m.C64Mem[ScreenAddr(m) + i] = uint8_t(i);
+    for (int i = 0; i < 2048; ++i)
+        m.C64Mem[0x3000 + i] = uint8_t(i * 7);
+    m.Reg(D018) = 0x1C; // character set in RAM at $3000
+    FrameImage before;
+    PaintFullView(m, before, 700, 500);
+    FrameImage after;
+    PaintFullView(m, after, 700, 500);
+
+    const int column = 5, row = 3;
+    m.C64Mem[ScreenAddr(m) + row * 40 + column] = 0x41;
+    m.C64Mem[ColorRamAddr + row * 40 + column] = 2;
+    m.C64Mem[ScreenAddr(m) + row * 40 + column + 1] = 0x42; // changed, but not repainted
+    m.DirtyCells[DirtyIndex(column, row)] = 1;
+    const ViewRect r = PaintCell(m, after.canvas(), column, row);
+    EXPECT_EQ(m.DirtyCells[DirtyIndex(column, row)], 0);
+    EXPECT_EQ(r, CellRect(m, column, row));
+
+    FrameImage fresh;
+    PaintFullView(m, fresh, 700, 500);
+    int changed = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 700; ++x) {
+            const bool inside = x >= r.X0 && x < r.X1 && y >= r.Y0 && y < r.Y1;
+            if (inside) {
+                EXPECT_EQ(after.At(x, y), fresh.At(x, y));
+                changed += after.At(x, y) != before.At(x, y);
+            } else {
+                ASSERT_EQ(after.At(x, y), before.At(x, y)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(changed, 0);
+}
+
+TEST_F(MainViewLogic, FullPaintClearsEveryDirtyFlag)
+{
+    m.Zoom = 24;
+    m.DirtyCells.fill(1);
+    FrameImage img;
+    PaintFullView(m, img, 100, 100);
+    for (uint8_t f : m.DirtyCells)
+        ASSERT_EQ(f, 0);
+}
+
+} // namespace
