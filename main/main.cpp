@@ -134,11 +134,11 @@ void TMainWnd::BuildForm()
     auto* left = new QGridLayout(Panel2);
     left->setContentsMargins(2, 2, 2, 2);
     left->setSpacing(1);
-    TextTool = MakeButton(Panel2, "TextTool", "Text");
-    DrawDotTool = MakeButton(Panel2, "DrawDotTool", "Draw Dot");
-    DrawTool = MakeButton(Panel2, "DrawTool", "Draw");
-    LineTool = MakeButton(Panel2, "LineTool", "Draw Line");
-    FloodFillTool = MakeButton(Panel2, "FloodFillTool", "(BROKEN!) Flood Fill");
+    TextTool = MakeButton(Panel2, "TextTool", "Text", "A");
+    DrawDotTool = MakeButton(Panel2, "DrawDotTool", "Draw Dot", QString::fromUtf8("\u2022"));
+    DrawTool = MakeButton(Panel2, "DrawTool", "Draw", QString::fromUtf8("\u270E"));
+    LineTool = MakeButton(Panel2, "LineTool", "Draw Line", "/");
+    FloodFillTool = MakeButton(Panel2, "FloodFillTool", "(BROKEN!) Flood Fill", QString::fromUtf8("\u25A7"));
     const std::pair<QToolButton*, int> tools[] = {{TextTool, 1}, {DrawDotTool, 2}, {DrawTool, 3}, {LineTool, 4}, {FloodFillTool, 7}};
     int cell = 0;
     for (auto [b, tag] : tools) {
