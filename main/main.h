@@ -176,6 +176,7 @@ public:
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
     void InstallPictureCommands();  // pictures/MainPictureCommands.cpp: picture formats, projects, .prg files
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
+    void ImportPCimage1Click();     // pictures/MainImportCommands.cpp
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
 
