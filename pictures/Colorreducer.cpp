@@ -10,23 +10,41 @@ namespace {
 struct Share {
     int dx, dy, weight;
 };
-struct Kernel {
-    const Share* shares;
-    int count;
-    int divisor;
+
+// Kernels by method; the divisor is a constant of each, so the shares compile to multiplications.
+template <int Method> struct Kernel;
+template <> struct Kernel<DitherFloyd> {
+    static constexpr int Divisor = 16;
+    static constexpr Share Shares[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
+};
+template <> struct Kernel<DitherJarvis> {
+    static constexpr int Divisor = 48;
+    static constexpr Share Shares[] = {{1, 0, 7},  {2, 0, 5},  {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5},
+                                       {2, 1, 3},  {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5},  {1, 2, 3}, {2, 2, 1}};
+};
+template <> struct Kernel<DitherStucki> {
+    static constexpr int Divisor = 42;
+    static constexpr Share Shares[] = {{1, 0, 8},  {2, 0, 4},  {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4},
+                                       {2, 1, 2},  {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4},  {1, 2, 2}, {2, 2, 1}};
 };
 
-constexpr Share FloydShares[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
-constexpr Share JarvisShares[] = {{1, 0, 7},  {2, 0, 5},  {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5},
-                                  {2, 1, 3},  {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5},  {1, 2, 3}, {2, 2, 1}};
-constexpr Share StuckiShares[] = {{1, 0, 8},  {2, 0, 4},  {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4},
-                                  {2, 1, 2},  {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4},  {1, 2, 2}, {2, 2, 1}};
-constexpr Kernel Kernels[4] = {
-    {nullptr, 0, 1},
-    {FloydShares, 4, 16},
-    {JarvisShares, 12, 48},
-    {StuckiShares, 12, 42},
-};
+// Each share is error x weight / divisor, truncated toward zero; neighbours outside the
+// picture are left out.
+template <int Method>
+inline void DiffuseWith(ColorReducer::ErrorPlane& plane, int x, int y, int width, int32_t error)
+{
+    using K = Kernel<Method>;
+    if (x >= 2 && x + 2 < width && y + 2 < ColorReducer::Height) {
+        for (const Share& s : K::Shares)
+            plane[size_t(y + s.dy)][size_t(x + s.dx)] += error * s.weight / K::Divisor;
+        return;
+    }
+    for (const Share& s : K::Shares) {
+        const int nx = x + s.dx, ny = y + s.dy;
+        if (nx >= 0 && nx < width && ny < ColorReducer::Height)
+            plane[size_t(ny)][size_t(nx)] += error * s.weight / K::Divisor;
+    }
+}
 
 // Larger than any distance: the first candidate is always taken, later ones only when
 // strictly closer. Distances are 64-bit, so values swollen by diffused error cannot wrap.
@@ -76,14 +94,11 @@ uint8_t ColorReducer::GrayOf(uint8_t r, uint8_t g, uint8_t b)
 
 void ColorReducer::Diffuse(int method, ErrorPlane& plane, int x, int y, int width, int32_t error)
 {
-    if (method < 0 || method > 3)
-        return;
-    const Kernel& k = Kernels[method];
-    for (int i = 0; i < k.count; ++i) {
-        const Share& s = k.shares[i];
-        const int nx = x + s.dx, ny = y + s.dy;
-        if (nx >= 0 && nx < width && ny < Height)
-            plane[size_t(ny)][size_t(nx)] += error * s.weight / k.divisor;
+    switch (method) {
+    case DitherFloyd: DiffuseWith<DitherFloyd>(plane, x, y, width, error); break;
+    case DitherJarvis: DiffuseWith<DitherJarvis>(plane, x, y, width, error); break;
+    case DitherStucki: DiffuseWith<DitherStucki>(plane, x, y, width, error); break;
+    default: break;
     }
 }
 

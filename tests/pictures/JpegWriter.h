@@ -11,9 +11,9 @@
 namespace pixlor::test {
 
 // pixels: 0xFFRRGGBB, rows of width pixels. Quality 100 with full-resolution chroma keeps flat
-// colour blocks within a few steps of their values.
+// colour blocks within a few steps of their values; halfChroma gives the usual camera layout.
 inline std::vector<uint8_t> EncodeJpeg(const std::vector<uint32_t>& pixels, int width, int height, int quality = 100,
-                                       bool progressive = false)
+                                       bool progressive = false, bool halfChroma = false)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
@@ -29,8 +29,8 @@ inline std::vector<uint8_t> EncodeJpeg(const std::vector<uint32_t>& pixels, int 
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     for (int c = 0; c < 3; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
+        cinfo.comp_info[c].h_samp_factor = halfChroma && c == 0 ? 2 : 1;
+        cinfo.comp_info[c].v_samp_factor = halfChroma && c == 0 ? 2 : 1;
     }
     if (progressive)
         jpeg_simple_progression(&cinfo);

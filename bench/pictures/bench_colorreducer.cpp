@@ -1,0 +1,108 @@
+// Colour reduction of one C64-sized picture per resolution and dither, and the whole import of
+// a 4000 x 3000 JPEG (decode, stretch, reduce).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "pictures/Colorreducer.h"
+#include "pictures/PcPicture.h"
+#include "tests/pictures/JpegWriter.h"
+
+using namespace pixlor;
+
+namespace {
+
+// Smooth gradients with a little noise, roughly like a photograph.
+std::vector<uint32_t> PhotoLike(int width, int height)
+{
+    std::vector<uint32_t> p(size_t(width) * size_t(height));
+    uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = int((seed >> 16) % 24) - 12;
+            auto clamp = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+            const uint32_t r = clamp(x * 255 / width + noise);
+            const uint32_t g = clamp(y * 255 / height - noise);
+            const uint32_t b = clamp(((x + y) * 255 / (width + height) + (x * 7 / width) * 30) % 256 + noise);
+            p[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    return p;
+}
+
+void BM_ReduceColor(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int dither = int(state.range(1));
+    std::vector<uint32_t> pixels = PhotoLike(width, 200);
+    FrameImage dest(width, 200);
+    const Canvas source{pixels.data(), width, 200, width};
+    Canvas d = dest.canvas();
+    auto reducer = std::make_unique<ColorReducer>();
+    for (auto _ : state) {
+        reducer->ReduceColor(&source, &d, dither, -1);
+        benchmark::DoNotOptimize(d.Pixels[0]);
+    }
+    state.SetLabel(std::string(width == 160 ? "multicolour" : "hires") + " dither " + std::to_string(dither));
+}
+BENCHMARK(BM_ReduceColor)
+    ->ArgsProduct({{160, 320}, {DitherNone, DitherFloyd, DitherJarvis, DitherStucki}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReduceGray(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    std::vector<uint32_t> pixels = PhotoLike(width, 200);
+    FrameImage dest(width, 200);
+    const Canvas source{pixels.data(), width, 200, width};
+    Canvas d = dest.canvas();
+    auto reducer = std::make_unique<ColorReducer>();
+    for (auto _ : state) {
+        reducer->ReduceGray(&source, &d, DitherStucki, -1);
+        benchmark::DoNotOptimize(d.Pixels[0]);
+    }
+}
+BENCHMARK(BM_ReduceGray)->Arg(160)->Arg(320)->Unit(benchmark::kMillisecond);
+
+// The 4000 x 3000 JPEG, made once with libjpeg in a temporary file.
+const std::string& LargeJpeg()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/pixlor-bench-XXXXXX";
+        const int fd = mkstemp(name);
+        const auto jpeg = test::EncodeJpeg(PhotoLike(4000, 3000), 4000, 3000, 90, false, true);
+        if (fd >= 0) {
+            const ssize_t written = write(fd, jpeg.data(), jpeg.size());
+            (void)written;
+            close(fd);
+        }
+        return std::string(name);
+    }();
+    return path;
+}
+
+void BM_ImportLargeJpeg(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const std::string& path = LargeJpeg();
+    FrameImage source(width, 200), dest(width, 200);
+    auto reducer = std::make_unique<ColorReducer>();
+    for (auto _ : state) {
+        PcPicture picture;
+        if (DecodeJpegFile(path, 320, 200, picture) != PictureError::None) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        Canvas s = source.canvas(), d = dest.canvas();
+        StretchDraw(picture.canvas(), s);
+        reducer->ReduceColor(&s, &d, DitherStucki, -1);
+        benchmark::DoNotOptimize(d.Pixels[0]);
+    }
+    state.SetLabel(width == 160 ? "multicolour" : "hires");
+}
+BENCHMARK(BM_ImportLargeJpeg)->Arg(160)->Arg(320)->Unit(benchmark::kMillisecond);
+
+} // namespace
