@@ -134,15 +134,22 @@ void ColorReducer::ToGray(const Canvas& source, int width)
     }
 }
 
-void ColorReducer::ReduceMono(const Canvas* source, Canvas* dest, int dither, int forcedBackground)
+bool ColorReducer::Begin(const Canvas* source, const Canvas* dest, int dither, int forcedBackground, bool gray)
 {
     forcedBackground_ = forcedBackground;
     if (!Valid(source, dest, dither))
-        return;
+        return false;
     width_ = source->Width;
-    lastGray_ = false;
-    ToGray(*source, width_);
+    lastGray_ = gray;
     ClearErrors();
+    return true;
+}
+
+void ColorReducer::ReduceMono(const Canvas* source, Canvas* dest, int dither, int forcedBackground)
+{
+    if (!Begin(source, dest, dither, forcedBackground, false))
+        return;
+    ToGray(*source, width_);
     DitherMono(*dest, width_, dither);
 }
 
@@ -162,17 +169,12 @@ void ColorReducer::DitherMono(Canvas& dest, int width, int dither)
 
 void ColorReducer::ReduceGray(const Canvas* source, Canvas* dest, int dither, int forcedBackground)
 {
-    forcedBackground_ = forcedBackground;
-    if (!Valid(source, dest, dither))
+    if (!Begin(source, dest, dither, forcedBackground, true))
         return;
-    width_ = source->Width;
-    lastGray_ = true;
     ToGray(*source, width_);
-    ClearErrors();
     QuantizeGray(width_, dither);
-    const bool fits = width_ == 160 ? ChooseMultiCellColors() : ChooseHiresCellColors();
-    if (fits) {
-        WriteGrayResult(*dest, width_);
+    if (ChooseCellColors()) {
+        WriteResult(*dest, width_, greyColors_.data());
     } else {
         ClearErrors();
         RemapGrayCells(*dest, width_, dither);
@@ -181,20 +183,37 @@ void ColorReducer::ReduceGray(const Canvas* source, Canvas* dest, int dither, in
 
 void ColorReducer::ReduceColor(const Canvas* source, Canvas* dest, int dither, int forcedBackground)
 {
-    forcedBackground_ = forcedBackground;
-    if (!Valid(source, dest, dither))
+    if (!Begin(source, dest, dither, forcedBackground, false))
         return;
-    width_ = source->Width;
-    lastGray_ = false;
-    ClearErrors();
     QuantizeColor(*source, width_, dither);
-    const bool fits = width_ == 160 ? ChooseMultiCellColors() : ChooseHiresCellColors();
-    if (fits) {
-        WriteColorResult(*dest, width_);
+    if (ChooseCellColors()) {
+        WriteResult(*dest, width_, paletteColors_.data());
     } else {
         ClearErrors();
         RemapColorCells(*source, *dest, width_, dither);
     }
+}
+
+bool ColorReducer::ChooseCellColors()
+{
+    return width_ == 160 ? ChooseMultiCellColors() : ChooseHiresCellColors();
+}
+
+void ColorReducer::ValueRGB(uint32_t pixel, int x, int y, int& r, int& g, int& b) const
+{
+    r = PixelR(pixel) + errors_[0][size_t(y)][size_t(x)];
+    g = PixelG(pixel) + errors_[1][size_t(y)][size_t(x)];
+    b = PixelB(pixel) + errors_[2][size_t(y)][size_t(x)];
+}
+
+void ColorReducer::DiffuseRGB(int dither, int x, int y, int width, int r, int g, int b, int index)
+{
+    if (dither == DitherNone)
+        return;
+    const size_t e = size_t(index) * 3;
+    Diffuse(dither, errors_[0], x, y, width, r - palette_[e]);
+    Diffuse(dither, errors_[1], x, y, width, g - palette_[e + 1]);
+    Diffuse(dither, errors_[2], x, y, width, b - palette_[e + 2]);
 }
 
 int ColorReducer::NearestGray(int value) const
@@ -292,17 +311,11 @@ void ColorReducer::QuantizeColor(const Canvas& source, int width, int dither)
     for (int y = 0; y < Height; ++y) {
         const uint32_t* row = source.Row(y);
         for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            const int r = PixelR(p) + errors_[0][size_t(y)][size_t(x)];
-            const int g = PixelG(p) + errors_[1][size_t(y)][size_t(x)];
-            const int b = PixelB(p) + errors_[2][size_t(y)][size_t(x)];
+            int r, g, b;
+            ValueRGB(row[x], x, y, r, g, b);
             const int i = NearestColor(r, g, b);
             indexMap_[size_t(y)][size_t(x)] = uint8_t(i);
-            if (dither != DitherNone) {
-                Diffuse(dither, errors_[0], x, y, width, r - palette_[size_t(i) * 3]);
-                Diffuse(dither, errors_[1], x, y, width, g - palette_[size_t(i) * 3 + 1]);
-                Diffuse(dither, errors_[2], x, y, width, b - palette_[size_t(i) * 3 + 2]);
-            }
+            DiffuseRGB(dither, x, y, width, r, g, b, i);
         }
     }
 }
@@ -398,37 +411,23 @@ void ColorReducer::RemapColorCells(const Canvas& source, Canvas& dest, int width
         uint32_t* out = dest.Row(y);
         for (int x = 0; x < width; ++x) {
             const auto& cell = cellColors_[size_t(y / 8)][size_t(x / cellWidth)];
-            const uint32_t p = in[x];
-            const int r = PixelR(p) + errors_[0][size_t(y)][size_t(x)];
-            const int g = PixelG(p) + errors_[1][size_t(y)][size_t(x)];
-            const int b = PixelB(p) + errors_[2][size_t(y)][size_t(x)];
+            int r, g, b;
+            ValueRGB(in[x], x, y, r, g, b);
             const int i = width == 160 ? NearestColorMultiCell(r, g, b, cell) : NearestColorHiresCell(r, g, b, cell);
             indexMap_[size_t(y)][size_t(x)] = uint8_t(i);
             out[x] = ColorRefToPixel(paletteColors_[size_t(i)]);
-            if (dither != DitherNone) {
-                Diffuse(dither, errors_[0], x, y, width, r - palette_[size_t(i) * 3]);
-                Diffuse(dither, errors_[1], x, y, width, g - palette_[size_t(i) * 3 + 1]);
-                Diffuse(dither, errors_[2], x, y, width, b - palette_[size_t(i) * 3 + 2]);
-            }
+            DiffuseRGB(dither, x, y, width, r, g, b, i);
         }
     }
 }
 
-void ColorReducer::WriteGrayResult(Canvas& dest, int width) const
+// Paints the destination from the index map (grey or palette colours).
+void ColorReducer::WriteResult(Canvas& dest, int width, const TColor* colours) const
 {
     for (int y = 0; y < Height; ++y) {
         uint32_t* out = dest.Row(y);
         for (int x = 0; x < width; ++x)
-            out[x] = ColorRefToPixel(greyColors_[indexMap_[size_t(y)][size_t(x)]]);
-    }
-}
-
-void ColorReducer::WriteColorResult(Canvas& dest, int width) const
-{
-    for (int y = 0; y < Height; ++y) {
-        uint32_t* out = dest.Row(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = ColorRefToPixel(paletteColors_[indexMap_[size_t(y)][size_t(x)]]);
+            out[x] = ColorRefToPixel(colours[indexMap_[size_t(y)][size_t(x)]]);
     }
 }
 
@@ -455,86 +454,86 @@ uint8_t C64Color(int depth, uint8_t colour)
 
 uint8_t& Mem(MachineState& m, uint32_t addr) { return m.C64Mem[addr & 0xFFFFu]; }
 
+// Sets the bitmap mode bits, then walks the 1,000 cells: lineByte(column, row, line) gives each
+// bitmap byte, cellBytes(screen address, colour-RAM address, column, row) writes the rest.
+template <class LineByte, class CellBytes>
+void StoreCells(MachineState& m, bool multicolour, LineByte lineByte, CellBytes cellBytes)
+{
+    m.Reg(D011) = uint8_t((m.Reg(D011) & ~0x40) | 0x20);
+    m.Reg(D016) = uint8_t(multicolour ? m.Reg(D016) | 0x10 : m.Reg(D016) & ~0x10);
+    m.Reg(D018) = uint8_t(m.Reg(D018) | 0x08);
+    const uint32_t bitmap = BitmapAddr(m);
+    const uint32_t screen = ScreenAddr(m);
+    for (int row = 0; row < ColorReducer::CellRows; ++row)
+        for (int column = 0; column < ColorReducer::CellColumns; ++column) {
+            for (int line = 0; line < 8; ++line)
+                Mem(m, bitmap + uint32_t(row * 320 + column * 8 + line)) = lineByte(column, row, line);
+            const uint32_t offset = uint32_t(row * 40 + column);
+            cellBytes(screen + offset, ColorRamAddr + offset, column, row);
+        }
+}
+
+bool FitsResult(const Canvas& result, int width) { return result.Pixels && result.Width >= width && result.Height >= 200; }
+
 } // namespace
 
 void StoreMulticolorPicture(MachineState& m, const ColorReducer& reducer, const Canvas& result, int depth)
 {
-    m.Reg(D011) = uint8_t((m.Reg(D011) & ~0x40) | 0x20);
-    m.Reg(D016) = uint8_t(m.Reg(D016) | 0x10);
-    m.Reg(D018) = uint8_t(m.Reg(D018) | 0x08);
-    const uint32_t bitmap = BitmapAddr(m);
-    const uint32_t screen = ScreenAddr(m);
     const bool mono = depth == DepthMono;
-    if (mono && (result.Width < 160 || result.Height < 200 || !result.Pixels))
+    if (mono && !FitsResult(result, 160))
         return;
     const int background = reducer.BackgroundIndex();
-    for (int row = 0; row < ColorReducer::CellRows; ++row)
-        for (int column = 0; column < ColorReducer::CellColumns; ++column) {
+    auto pixelBits = [&](int x, int y, const std::array<uint8_t, 3>& cell) {
+        if (mono)
+            return IsWhite(result.At(x, y)) ? 1 : 0;
+        const uint8_t c = reducer.IndexAt(x, y);
+        if (c == background)
+            return 0;
+        for (int i = 0; i < 3; ++i)
+            if (c == cell[size_t(i)])
+                return i + 1;
+        return 0;
+    };
+    StoreCells(
+        m, true,
+        [&](int column, int row, int line) {
             const auto& cell = reducer.CellColors(column, row);
-            for (int line = 0; line < 8; ++line) {
-                const int y = row * 8 + line;
-                int byte = 0;
-                for (int k = 0; k < 4; ++k) {
-                    const int x = column * 4 + k;
-                    int bits = 0;
-                    if (mono) {
-                        bits = IsWhite(result.At(x, y)) ? 1 : 0;
-                    } else {
-                        const uint8_t c = reducer.IndexAt(x, y);
-                        if (c == background)
-                            bits = 0;
-                        else if (c == cell[0])
-                            bits = 1;
-                        else if (c == cell[1])
-                            bits = 2;
-                        else if (c == cell[2])
-                            bits = 3;
-                    }
-                    byte |= bits << (6 - 2 * k);
-                }
-                Mem(m, bitmap + uint32_t(row * 320 + column * 8 + line)) = uint8_t(byte);
-            }
-            const uint32_t cellOffset = uint32_t(row * 40 + column);
-            if (mono) {
-                Mem(m, screen + cellOffset) = 0x10;
-                Mem(m, ColorRamAddr + cellOffset) = 0;
-            } else {
-                Mem(m, screen + cellOffset) =
-                    uint8_t((C64Color(depth, cell[0]) & 15) * 16 + (C64Color(depth, cell[1]) & 15));
-                Mem(m, ColorRamAddr + cellOffset) = C64Color(depth, cell[2]);
-            }
-        }
+            int byte = 0;
+            for (int k = 0; k < 4; ++k)
+                byte |= pixelBits(column * 4 + k, row * 8 + line, cell) << (6 - 2 * k);
+            return uint8_t(byte);
+        },
+        [&](uint32_t screen, uint32_t colorRam, int column, int row) {
+            const auto& cell = reducer.CellColors(column, row);
+            Mem(m, screen) =
+                mono ? uint8_t(0x10) : uint8_t((C64Color(depth, cell[0]) & 15) * 16 + (C64Color(depth, cell[1]) & 15));
+            Mem(m, colorRam) = mono ? uint8_t(0) : C64Color(depth, cell[2]);
+        });
     m.Reg(D021) = mono ? 0 : C64Color(depth, uint8_t(background));
 }
 
 void StoreHiresPicture(MachineState& m, const ColorReducer& reducer, const Canvas& result, int depth)
 {
-    m.Reg(D011) = uint8_t((m.Reg(D011) & ~0x40) | 0x20);
-    m.Reg(D016) = uint8_t(m.Reg(D016) & ~0x10);
-    m.Reg(D018) = uint8_t(m.Reg(D018) | 0x08);
-    const uint32_t bitmap = BitmapAddr(m);
-    const uint32_t screen = ScreenAddr(m);
     const bool mono = depth == DepthMono;
-    if (mono && (result.Width < 320 || result.Height < 200 || !result.Pixels))
+    if (mono && !FitsResult(result, 320))
         return;
-    for (int row = 0; row < ColorReducer::CellRows; ++row)
-        for (int column = 0; column < ColorReducer::CellColumns; ++column) {
+    StoreCells(
+        m, false,
+        [&](int column, int row, int line) {
             const auto& cell = reducer.CellColors(column, row);
-            for (int line = 0; line < 8; ++line) {
-                const int y = row * 8 + line;
-                int byte = 0;
-                for (int k = 0; k < 8; ++k) {
-                    const int x = column * 8 + k;
-                    const bool set = mono ? IsWhite(result.At(x, y)) : reducer.IndexAt(x, y) == cell[1];
-                    if (set)
-                        byte |= 0x80 >> k;
-                }
-                Mem(m, bitmap + uint32_t(row * 320 + column * 8 + line)) = uint8_t(byte);
+            int byte = 0;
+            for (int k = 0; k < 8; ++k) {
+                const int x = column * 8 + k, y = row * 8 + line;
+                if (mono ? IsWhite(result.At(x, y)) : reducer.IndexAt(x, y) == cell[1])
+                    byte |= 0x80 >> k;
             }
-            Mem(m, screen + uint32_t(row * 40 + column)) =
-                mono ? uint8_t(0x10)
-                     : uint8_t((C64Color(depth, cell[1]) & 15) * 16 + (C64Color(depth, cell[0]) & 15));
-        }
+            return uint8_t(byte);
+        },
+        [&](uint32_t screen, uint32_t, int column, int row) {
+            const auto& cell = reducer.CellColors(column, row);
+            Mem(m, screen) =
+                mono ? uint8_t(0x10) : uint8_t((C64Color(depth, cell[1]) & 15) * 16 + (C64Color(depth, cell[0]) & 15));
+        });
     if (mono)
         m.Reg(D021) = 0;
 }

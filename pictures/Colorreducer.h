@@ -63,6 +63,13 @@ public:
 
 private:
     bool Valid(const Canvas* source, const Canvas* dest, int dither) const;
+    // Stores the forced background, checks the inputs and clears the errors.
+    bool Begin(const Canvas* source, const Canvas* dest, int dither, int forcedBackground, bool gray);
+    bool ChooseCellColors();
+    // A pixel's value with its accumulated error, and the spread of the errors left after
+    // choosing a palette entry.
+    void ValueRGB(uint32_t pixel, int x, int y, int& r, int& g, int& b) const;
+    void DiffuseRGB(int dither, int x, int y, int width, int r, int g, int b, int index);
     void ClearErrors();
     void ToGray(const Canvas& source, int width);
     void DitherMono(Canvas& dest, int width, int dither);
@@ -72,8 +79,7 @@ private:
     bool ChooseHiresCellColors();
     void RemapGrayCells(Canvas& dest, int width, int dither);
     void RemapColorCells(const Canvas& source, Canvas& dest, int width, int dither);
-    void WriteGrayResult(Canvas& dest, int width) const;
-    void WriteColorResult(Canvas& dest, int width) const;
+    void WriteResult(Canvas& dest, int width, const TColor* colours) const;
 
     int NearestGray(int value) const;
     int NearestGrayMultiCell(int value, const std::array<uint8_t, 3>& cell) const;

@@ -56,6 +56,14 @@ QFrame* LoweredPanel(QWidget* parent, const QString& name)
     return panel;
 }
 
+QGroupBox* Group(QWidget* parent, const QString& name, const QString& caption, const QRect& where)
+{
+    auto* g = new QGroupBox(caption, parent);
+    g->setObjectName(name);
+    g->setGeometry(where);
+    return g;
+}
+
 QRadioButton* Radio(QWidget* parent, const QString& name, const QString& caption, int y)
 {
     auto* r = new QRadioButton(caption, parent);
@@ -82,9 +90,7 @@ void TImportPicDlg::BuildForm()
     // The two pictures, each in a lowered panel whose inside is 320 x 200.
     auto pictureBox = [this](QGroupBox*& group, QFrame*& panel, TFocusPaintBox*& box, const QString& groupName,
                              const QString& caption, const QString& panelName, const QString& boxName, int x) {
-        group = new QGroupBox(caption, this);
-        group->setObjectName(groupName);
-        group->setGeometry(x, 4, 338, 232);
+        group = Group(this, groupName, caption, QRect(x, 4, 338, 232));
         panel = LoweredPanel(group, panelName);
         panel->setGeometry(8, 22, 322, 202);
         box = new TFocusPaintBox(panel);
@@ -98,9 +104,7 @@ void TImportPicDlg::BuildForm()
     pb->OnPaint = [this](TFocusPaintBox* s) { pbPaint(s); };
 
     // Resize options: part of the form, never shown and without effect.
-    GroupBox3 = new QGroupBox("Resize", this);
-    GroupBox3->setObjectName("GroupBox3");
-    GroupBox3->setGeometry(600, 244, 129, 64);
+    GroupBox3 = Group(this, "GroupBox3", "Resize", QRect(600, 244, 129, 64));
     CheckBox1 = new QCheckBox("Keep aspect ratio", GroupBox3);
     CheckBox1->setObjectName("CheckBox1");
     CheckBox1->move(10, 18);
@@ -109,42 +113,32 @@ void TImportPicDlg::BuildForm()
     CheckBox2->move(10, 38);
     GroupBox3->hide();
 
-    GroupBox4 = new QGroupBox("Dither method", this);
-    GroupBox4->setObjectName("GroupBox4");
-    GroupBox4->setGeometry(8, 244, 140, 134);
+    GroupBox4 = Group(this, "GroupBox4", "Dither method", QRect(8, 244, 140, 134));
     None = Radio(GroupBox4, "None", "None", 22);
     Floyd = Radio(GroupBox4, "Floyd", "Floyd-Steinberg", 49);
     Jarvis = Radio(GroupBox4, "Jarvis", "Jarvis", 76);
     Stucki = Radio(GroupBox4, "Stucki", "Stucki", 103);
     Stucki->setChecked(true);
 
-    Colors = new QGroupBox("Colors", this);
-    Colors->setObjectName("Colors");
-    Colors->setGeometry(156, 244, 130, 108);
+    Colors = Group(this, "Colors", "Colors", QRect(156, 244, 130, 108));
     Mono = Radio(Colors, "Mono", "Monochrome", 22);
     Gray = Radio(Colors, "Gray", "Grayscale", 49);
     Color = Radio(Colors, "Color", "Full color", 76);
     Color->setChecked(true);
 
-    Resolution = new QGroupBox("Resolution", this);
-    Resolution->setObjectName("Resolution");
-    Resolution->setGeometry(294, 244, 110, 81);
+    Resolution = Group(this, "Resolution", "Resolution", QRect(294, 244, 110, 81));
     Hires = Radio(Resolution, "Hires", "Hires", 22);
     Lowres = Radio(Resolution, "Lowres", "Lowres", 49);
     Lowres->setChecked(true);
 
-    GroupBox5 = new QGroupBox("Palette", this);
-    GroupBox5->setObjectName("GroupBox5");
-    GroupBox5->setGeometry(412, 244, 180, 56);
+    GroupBox5 = Group(this, "GroupBox5", "Palette", QRect(412, 244, 180, 56));
     PaletteSelect = new QComboBox(GroupBox5);
     PaletteSelect->setObjectName("PaletteSelect");
     for (const char* text : PaletteItemTexts)
         PaletteSelect->addItem(text);
     PaletteSelect->setGeometry(10, 22, 160, 24);
 
-    GroupBox6 = new QGroupBox("Background color", this);
-    GroupBox6->setObjectName("GroupBox6");
-    GroupBox6->setGeometry(412, 304, 180, 74);
+    GroupBox6 = Group(this, "GroupBox6", "Background color", QRect(412, 304, 180, 74));
     bgcolcb = new QComboBox(GroupBox6);
     bgcolcb->setObjectName("bgcolcb");
     for (const char* text : BackgroundItemTexts)
@@ -315,23 +309,21 @@ void TImportPicDlg::Timer1Timer()
     Preview();
 }
 
-void TImportPicDlg::pb2Paint(TFocusPaintBox* sender)
+namespace {
+// Draws a bitmap stretched over the whole paint box (black while there is none).
+void PaintStretched(const std::unique_ptr<FrameImage>& bitmap, TFocusPaintBox* box)
 {
-    const Canvas c = sender->canvas();
-    if (ImportSourceBitmap && ImportSourceBitmap->width() > 0)
-        StretchDraw(ImportSourceBitmap->canvas(), c);
+    const Canvas c = box->canvas();
+    if (bitmap && bitmap->width() > 0)
+        StretchDraw(bitmap->canvas(), c);
     else
         c.FillRect(0, 0, c.Width, c.Height, 0xFF000000u);
 }
+} // namespace
 
-void TImportPicDlg::pbPaint(TFocusPaintBox* sender)
-{
-    const Canvas c = sender->canvas();
-    if (ImportResultBitmap && ImportResultBitmap->width() > 0)
-        StretchDraw(ImportResultBitmap->canvas(), c);
-    else
-        c.FillRect(0, 0, c.Width, c.Height, 0xFF000000u);
-}
+void TImportPicDlg::pb2Paint(TFocusPaintBox* sender) { PaintStretched(ImportSourceBitmap, sender); }
+
+void TImportPicDlg::pbPaint(TFocusPaintBox* sender) { PaintStretched(ImportResultBitmap, sender); }
 
 void TImportPicDlg::Button2Click()
 {

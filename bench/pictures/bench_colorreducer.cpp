@@ -33,39 +33,32 @@ std::vector<uint32_t> PhotoLike(int width, int height)
     return p;
 }
 
-void BM_ReduceColor(benchmark::State& state)
+// One reduction per iteration: args width, dither, colour depth (1 grey, 2 colour).
+void BM_Reduce(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int dither = int(state.range(1));
+    const bool gray = state.range(2) == DepthGray;
     std::vector<uint32_t> pixels = PhotoLike(width, 200);
     FrameImage dest(width, 200);
     const Canvas source{pixels.data(), width, 200, width};
     Canvas d = dest.canvas();
     auto reducer = std::make_unique<ColorReducer>();
     for (auto _ : state) {
-        reducer->ReduceColor(&source, &d, dither, -1);
+        if (gray)
+            reducer->ReduceGray(&source, &d, dither, -1);
+        else
+            reducer->ReduceColor(&source, &d, dither, -1);
         benchmark::DoNotOptimize(d.Pixels[0]);
     }
-    state.SetLabel(std::string(width == 160 ? "multicolour" : "hires") + " dither " + std::to_string(dither));
+    state.SetLabel(std::string(width == 160 ? "multicolour" : "hires") + (gray ? " grey" : " colour") + " dither " +
+                   std::to_string(dither));
 }
-BENCHMARK(BM_ReduceColor)
-    ->ArgsProduct({{160, 320}, {DitherNone, DitherFloyd, DitherJarvis, DitherStucki}})
+BENCHMARK(BM_Reduce)
+    ->ArgsProduct({{160, 320}, {DitherNone, DitherFloyd, DitherJarvis, DitherStucki}, {DepthColor}})
+    ->Args({160, DitherStucki, DepthGray})
+    ->Args({320, DitherStucki, DepthGray})
     ->Unit(benchmark::kMillisecond);
-
-void BM_ReduceGray(benchmark::State& state)
-{
-    const int width = int(state.range(0));
-    std::vector<uint32_t> pixels = PhotoLike(width, 200);
-    FrameImage dest(width, 200);
-    const Canvas source{pixels.data(), width, 200, width};
-    Canvas d = dest.canvas();
-    auto reducer = std::make_unique<ColorReducer>();
-    for (auto _ : state) {
-        reducer->ReduceGray(&source, &d, DitherStucki, -1);
-        benchmark::DoNotOptimize(d.Pixels[0]);
-    }
-}
-BENCHMARK(BM_ReduceGray)->Arg(160)->Arg(320)->Unit(benchmark::kMillisecond);
 
 // The 4000 x 3000 JPEG, made once with libjpeg in a temporary file.
 const std::string& LargeJpeg()

@@ -30,15 +30,19 @@ struct Pictures {
     }
     Canvas src() { return source.canvas(); }
     Canvas dst() { return dest.canvas(); }
+    // A new reducer with the palette, after one reduction of these pictures.
+    using Reduction = void (ColorReducer::*)(const Canvas*, Canvas*, int, int);
+    std::unique_ptr<ColorReducer> Reduce(Reduction reduce, int dither, int forced,
+                                         const PaletteTable& palette = PresetPaletteDefault)
+    {
+        auto r = std::make_unique<ColorReducer>();
+        r->SetPalette(palette);
+        Canvas s = src(), d = dst();
+        ((*r).*reduce)(&s, &d, dither, forced);
+        return r;
+    }
     FrameImage source, dest;
 };
-
-std::unique_ptr<ColorReducer> NewReducer(const PaletteTable& palette = PresetPaletteDefault)
-{
-    auto r = std::make_unique<ColorReducer>();
-    r->SetPalette(palette);
-    return r;
-}
 
 // ---- Monochrome and grey values ----
 
@@ -57,9 +61,8 @@ TEST(ColorReducerMono, ThresholdOnTheWeightedGreyValue)
         for (int width : {160, 320}) {
             SCOPED_TRACE(testing::Message() << std::hex << c.colour << " width " << std::dec << width);
             Pictures p(width, [&](int, int) { return c.colour; });
-            auto r = NewReducer();
-            Canvas s = p.src(), d = p.dst();
-            r->ReduceMono(&s, &d, DitherNone, -1);
+            auto r = p.Reduce(&ColorReducer::ReduceMono, DitherNone, -1);
+            Canvas d = p.dst();
             EXPECT_EQ(d.At(0, 0), c.white ? 0xFFFFFFFFu : 0xFF000000u);
             EXPECT_EQ(d.At(width - 1, 199), d.At(0, 0));
         }
@@ -81,9 +84,8 @@ TEST(ColorReducerGray, NearestGreyWithTiesToTheEarlierGrey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         Pictures p(320, [&](int, int) { return Grey(c.value); });
-        auto r = NewReducer();
-        Canvas s = p.src(), d = p.dst();
-        r->ReduceGray(&s, &d, DitherNone, -1);
+        auto r = p.Reduce(&ColorReducer::ReduceGray, DitherNone, -1);
+        Canvas d = p.dst();
         EXPECT_EQ(r->IndexAt(0, 0), c.grey);
         EXPECT_EQ(r->IndexAt(319, 199), c.grey);
         EXPECT_EQ(d.At(100, 100), greyPixel[c.grey]);
@@ -117,9 +119,7 @@ TEST(ColorReducerColor, TiesGoToTheLowerIndex)
     } cases[] = {{PalettePixel(3, pal), 3}, {Rgb(50, 50, 50), 4}};
     for (const Case& c : cases) {
         Pictures p(320, [&](int, int) { return c.colour; });
-        auto r = NewReducer(pal);
-        Canvas s = p.src(), d = p.dst();
-        r->ReduceColor(&s, &d, DitherNone, -1);
+        auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1, pal);
         EXPECT_EQ(r->IndexAt(5, 5), c.index);
     }
 }
@@ -134,9 +134,7 @@ TEST(ColorReducerColor, ErrorSwollenDistancesStillFindTheNearestEntry)
         for (int width : {160, 320}) {
             SCOPED_TRACE(testing::Message() << "method " << method << " width " << width);
             Pictures p(width, [](int, int) { return Rgb(255, 0, 0); });
-            auto r = NewReducer(pal);
-            Canvas s = p.src(), d = p.dst();
-            r->ReduceColor(&s, &d, method, -1);
+            auto r = p.Reduce(&ColorReducer::ReduceColor, method, -1, pal);
             int wrong = 0;
             for (int y = 0; y < 200; ++y)
                 for (int x = 0; x < width; ++x)
@@ -155,9 +153,8 @@ TEST(ColorReducerCells, TwoColoursInMulticolour)
             return PalettePixel(2);
         return PalettePixel(6);
     });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceColor(&s, &d, DitherNone, -1);
+    auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1);
+    Canvas d = p.dst();
     EXPECT_EQ(r->BackgroundIndex(), 6);
     EXPECT_EQ(r->CellColors(3, 0), (std::array<uint8_t, 3>{2, 6, 6}));
     EXPECT_EQ(r->CellColors(10, 20), (std::array<uint8_t, 3>{2, 6, 6}));
@@ -174,9 +171,7 @@ TEST(ColorReducerCells, EqualCountsGiveTheBackgroundThatReachedItFirst)
     // first in the walk, whatever its index.
     for (auto [top, bottom] : {std::pair{5, 2}, std::pair{2, 5}}) {
         Pictures p(160, [&](int, int y) { return PalettePixel(y < 100 ? top : bottom); });
-        auto r = NewReducer();
-        Canvas s = p.src(), d = p.dst();
-        r->ReduceColor(&s, &d, DitherNone, -1);
+        auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1);
         EXPECT_EQ(r->BackgroundIndex(), top);
     }
 }
@@ -184,9 +179,7 @@ TEST(ColorReducerCells, EqualCountsGiveTheBackgroundThatReachedItFirst)
 TEST(ColorReducerCells, ForcedBackgroundWins)
 {
     Pictures p(160, [](int, int) { return PalettePixel(6); });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceColor(&s, &d, DitherNone, 9);
+    auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, 9);
     EXPECT_EQ(r->BackgroundIndex(), 9);
     EXPECT_EQ(r->CellColors(0, 0), (std::array<uint8_t, 3>{6, 9, 9}));
 }
@@ -205,9 +198,8 @@ TEST(ColorReducerCells, OverfullMulticolourCellRunsTheSecondPass)
 {
     for (int method : {DitherNone, DitherFloyd}) {
         Pictures p(160, FiveColourCell);
-        auto r = NewReducer();
-        Canvas s = p.src(), d = p.dst();
-        r->ReduceColor(&s, &d, method, -1);
+        auto r = p.Reduce(&ColorReducer::ReduceColor, method, -1);
+        Canvas d = p.dst();
         EXPECT_EQ(r->BackgroundIndex(), 0);
         EXPECT_EQ(r->CellColors(3, 2), (std::array<uint8_t, 3>{2, 5, 7}));
         const std::set<int> allowed{0, 2, 5, 7};
@@ -236,9 +228,7 @@ TEST(ColorReducerCells, ThirdColourInAHiresCellRunsTheSecondPass)
         const int i = (y % 8) * 8 + x % 8;
         return PalettePixel(i < 40 ? 1 : i < 60 ? 2 : 5);
     });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceColor(&s, &d, DitherNone, -1);
+    auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1);
     EXPECT_EQ(r->CellColors(1, 1)[0], 1);
     EXPECT_EQ(r->CellColors(1, 1)[1], 2);
     EXPECT_EQ(r->CellColors(0, 0)[0], 0);
@@ -264,9 +254,7 @@ TEST(ColorReducerCells, EqualCellCountsGoToTheLowerIndex)
                 return PalettePixel(((y * cellWidth + x) % 2) ? 5 : 2);
             return PalettePixel(6);
         });
-        auto r = NewReducer();
-        Canvas s = p.src(), d = p.dst();
-        r->ReduceColor(&s, &d, DitherNone, -1);
+        auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1);
         EXPECT_EQ(r->CellColors(0, 0)[0], 2) << width;
         EXPECT_EQ(r->CellColors(0, 0)[1], 5) << width;
     }
@@ -293,9 +281,7 @@ TEST(ColorReducerCells, SecondPassTiesKeepTheEarlierCandidate)
         const int i = y * 4 + x;
         return PalettePixel(i < 10 ? 1 : i < 18 ? 4 : i < 24 ? 5 : i < 28 ? 3 : 6, pal);
     });
-    auto r = NewReducer(pal);
-    Canvas s = multi.src(), d = multi.dst();
-    r->ReduceColor(&s, &d, DitherNone, -1);
+    auto r = multi.Reduce(&ColorReducer::ReduceColor, DitherNone, -1, pal);
     EXPECT_EQ(r->CellColors(0, 0), (std::array<uint8_t, 3>{1, 4, 5}));
     EXPECT_EQ(r->IndexAt(0, 6), 0);  // i = 24, red 50
     EXPECT_EQ(r->IndexAt(0, 7), 1);  // i = 28, red 150
@@ -306,9 +292,7 @@ TEST(ColorReducerCells, SecondPassTiesKeepTheEarlierCandidate)
         const int i = y * 8 + x;
         return PalettePixel(i < 40 ? 1 : i < 60 ? 0 : 3, pal);
     });
-    r = NewReducer(pal);
-    s = hires.src(), d = hires.dst();
-    r->ReduceColor(&s, &d, DitherNone, -1);
+    r = hires.Reduce(&ColorReducer::ReduceColor, DitherNone, -1, pal);
     EXPECT_EQ(r->CellColors(0, 0)[0], 1);
     EXPECT_EQ(r->CellColors(0, 0)[1], 0);
     EXPECT_EQ(r->IndexAt(7, 7), 1);
@@ -375,9 +359,8 @@ TEST(ColorReducerDiffusion, NegativeErrorSharesTruncateTowardZero)
             return Grey(184);
         return Grey(0);
     });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceMono(&s, &d, DitherFloyd, -1);
+    auto r = p.Reduce(&ColorReducer::ReduceMono, DitherFloyd, -1);
+    Canvas d = p.dst();
     EXPECT_EQ(d.At(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(d.At(1, 0), 0xFFFFFFFFu);
     EXPECT_EQ(d.At(0, 1), 0xFFFFFFFFu);
@@ -388,9 +371,8 @@ TEST(ColorReducerDiffusion, ReachesTheRightEdge)
 {
     // A mid grey dithers into a mix of black and white in the last column as in the first.
     Pictures p(320, [](int, int) { return Grey(100); });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceMono(&s, &d, DitherFloyd, -1);
+    auto r = p.Reduce(&ColorReducer::ReduceMono, DitherFloyd, -1);
+    Canvas d = p.dst();
     for (int x : {0, 319}) {
         int white = 0;
         for (int y = 0; y < 200; ++y)
@@ -418,15 +400,14 @@ TEST(ColorReducerPreconditions, InvalidInputsLeaveTheDestination)
         {"no source", 160, 200, 160, 200, 0, 3, true, false},
         {"no destination", 160, 200, 160, 200, 0, 3, false, true},
     };
-    using Reduce = void (ColorReducer::*)(const Canvas*, Canvas*, int, int);
-    for (Reduce reduce : {&ColorReducer::ReduceMono, &ColorReducer::ReduceGray, &ColorReducer::ReduceColor})
+    for (Pictures::Reduction reduce : {&ColorReducer::ReduceMono, &ColorReducer::ReduceGray, &ColorReducer::ReduceColor})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             FrameImage src(c.srcW, c.srcH), dst(c.dstW, c.dstH);
             Canvas s = src.canvas(), d = dst.canvas();
             s.FillRect(0, 0, s.Width, s.Height, 0xFFFFFFFFu);
             d.FillRect(0, 0, d.Width, d.Height, 0xFF123456u);
-            auto r = NewReducer();
+            auto r = std::make_unique<ColorReducer>();
             ((*r).*reduce)(c.nullSource ? nullptr : &s, c.nullDest ? nullptr : &d, c.dither, c.forced);
             EXPECT_EQ(r->ForcedBackground(), c.forced);
             for (int y = 0; y < d.Height; y += 7)
@@ -443,9 +424,7 @@ TEST(ColorReducerGray, ForcedBackgroundStaysAmongTheGreys)
     Pictures p(160, [](int x, int) { return Grey(x < 80 ? 20 : 230); });
     for (int forced = 0; forced < 16; ++forced) {
         SCOPED_TRACE(forced);
-        auto r = NewReducer();
-        Canvas s = p.src(), d = p.dst();
-        r->ReduceGray(&s, &d, DitherNone, forced);
+        auto r = p.Reduce(&ColorReducer::ReduceGray, DitherNone, forced);
         ASSERT_GE(r->BackgroundIndex(), 0);
         ASSERT_LT(r->BackgroundIndex(), 5);
         const int expected = forced == 0 ? 0 : forced == 1 ? 1 : forced == 11 ? 2 : forced == 12 ? 3 : forced == 15 ? 4 : -1;
@@ -456,9 +435,7 @@ TEST(ColorReducerGray, ForcedBackgroundStaysAmongTheGreys)
         EXPECT_TRUE(ColorRefR(bg) == ColorRefG(bg) && ColorRefG(bg) == ColorRefB(bg));
     }
     // Yellow D0DC71 has the grey value 209, nearest to light grey.
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceGray(&s, &d, DitherNone, 7);
+    auto r = p.Reduce(&ColorReducer::ReduceGray, DitherNone, 7);
     EXPECT_EQ(r->BackgroundIndex(), 4);
 }
 
@@ -485,9 +462,8 @@ TEST(ColorReducerEncoders, MulticolourBitPairsAndNibbles)
             return PalettePixel(pattern[y % 8][x % 4]);
         return PalettePixel(6);
     });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceColor(&s, &d, DitherNone, -1);
+    auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1);
+    Canvas d = p.dst();
     EncodeMachine m;
     StoreMulticolorPicture(m, *r, d, DepthColor);
     EXPECT_EQ(m.Reg(D011), 0x3B);
@@ -517,9 +493,8 @@ TEST(ColorReducerEncoders, HiresBitsAndNibbles)
             return PalettePixel(1);
         return PalettePixel(6);
     });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceColor(&s, &d, DitherNone, -1);
+    auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1);
+    Canvas d = p.dst();
     EncodeMachine m;
     StoreHiresPicture(m, *r, d, DepthColor);
     EXPECT_EQ(m.Reg(D011), 0x3B);
@@ -539,9 +514,8 @@ TEST(ColorReducerEncoders, MonochromeFromTheResultBitmap)
     for (int width : {160, 320}) {
         SCOPED_TRACE(width);
         Pictures p(width, [&](int x, int) { return Grey(x < width / 2 ? 255 : 0); });
-        auto r = NewReducer();
-        Canvas s = p.src(), d = p.dst();
-        r->ReduceMono(&s, &d, DitherNone, -1);
+        auto r = p.Reduce(&ColorReducer::ReduceMono, DitherNone, -1);
+        Canvas d = p.dst();
         EncodeMachine m;
         if (width == 160)
             StoreMulticolorPicture(m, *r, d, DepthMono);
@@ -565,9 +539,8 @@ TEST(ColorReducerEncoders, GreyColoursGoThroughTheGreyTable)
             return Grey(y % 8 < 3 ? 85 : y % 8 < 5 ? 255 : 128);
         return Grey(128);
     });
-    auto r = NewReducer();
-    Canvas s = p.src(), d = p.dst();
-    r->ReduceGray(&s, &d, DitherNone, -1);
+    auto r = p.Reduce(&ColorReducer::ReduceGray, DitherNone, -1);
+    Canvas d = p.dst();
     EncodeMachine m;
     StoreMulticolorPicture(m, *r, d, DepthGray);
     EXPECT_EQ(m.Reg(D021), 12);
