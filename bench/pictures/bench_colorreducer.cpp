@@ -15,15 +15,15 @@ using namespace pixlor;
 
 namespace {
 
-// Smooth gradients with a little noise, roughly like a photograph.
-std::vector<uint32_t> PhotoLike(int width, int height)
+// Smooth gradients with noise, roughly like a photograph (more noise: a bigger JPEG file).
+std::vector<uint32_t> PhotoLike(int width, int height, int noiseRange = 24)
 {
     std::vector<uint32_t> p(size_t(width) * size_t(height));
     uint32_t seed = 12345;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             seed = seed * 1103515245u + 12345u;
-            const int noise = int((seed >> 16) % 24) - 12;
+            const int noise = int((seed >> 16) % uint32_t(noiseRange)) - noiseRange / 2;
             auto clamp = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
             const uint32_t r = clamp(x * 255 / width + noise);
             const uint32_t g = clamp(y * 255 / height - noise);
@@ -60,21 +60,34 @@ BENCHMARK(BM_Reduce)
     ->Args({320, DitherStucki, DepthGray})
     ->Unit(benchmark::kMillisecond);
 
-// The 4000 x 3000 JPEG, made once with libjpeg in a temporary file.
-const std::string& LargeJpeg()
-{
-    static const std::string path = [] {
+// The 4000 x 3000 JPEG, made once with libjpeg in a temporary file removed at the end.
+struct LargeJpegFile {
+    LargeJpegFile()
+    {
         char name[] = "/tmp/pixlor-bench-XXXXXX";
         const int fd = mkstemp(name);
-        const auto jpeg = test::EncodeJpeg(PhotoLike(4000, 3000), 4000, 3000, 90, false, true);
-        if (fd >= 0) {
-            const ssize_t written = write(fd, jpeg.data(), jpeg.size());
-            (void)written;
-            close(fd);
-        }
-        return std::string(name);
-    }();
-    return path;
+        if (fd < 0)
+            return;
+        const auto jpeg = test::EncodeJpeg(PhotoLike(4000, 3000, 64), 4000, 3000, 90, false, true);
+        const bool written = write(fd, jpeg.data(), jpeg.size()) == ssize_t(jpeg.size());
+        close(fd);
+        path = name;
+        std::fprintf(stderr, "4000 x 3000 JPEG: %zu bytes\n", jpeg.size());
+        if (!written)
+            path.clear();
+    }
+    ~LargeJpegFile()
+    {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+    std::string path;
+};
+
+const std::string& LargeJpeg()
+{
+    static const LargeJpegFile file;
+    return file.path;
 }
 
 void BM_ImportLargeJpeg(benchmark::State& state)
