@@ -115,6 +115,16 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
     dir.Write("garbage.jpg", std::vector<uint8_t>(500, 0x33));
     dir.Write("garbage.bmp", {'B', 'M', 1, 2, 3, 4, 5});
     dir.Write("jpeg.bmp", test::EncodeJpeg(BlockPicture(), 320, 200));
+    {
+        // A BMP header claiming 20000 x 100 pixels in front of a few bytes.
+        QImage small(4, 4, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        small.save(QString::fromStdString(dir / "small.bmp"), "BMP");
+        auto bytes = test::ReadAll(dir / "small.bmp");
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(18 + i)] = uint8_t(20000 >> (8 * i)), bytes[size_t(22 + i)] = uint8_t(100 >> (8 * i));
+        dir.Write("huge.bmp", bytes);
+    }
     QImage png(8, 8, QImage::Format_RGB32);
     png.fill(Qt::white);
     png.save(QString::fromStdString(dir / "picture.png"), "PNG");
@@ -128,6 +138,7 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
         {"garbage.bmp", "Couldn't decode picture!"},
         {"jpeg.bmp", "Couldn't decode picture!"},
         {"picture.png", "Couldn't determine file format!"},
+        {"huge.bmp", "Picture is too large!"},
     };
     const auto memory = m->C64Mem;
     const auto registers = m->VicReg;
