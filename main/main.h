@@ -248,6 +248,7 @@ public:
     void LoadImageFormatClick(QAction* item);
     void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
+    void ImportPCimage1Click();     // pictures/MainImportCommands.cpp
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
 

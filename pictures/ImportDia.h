@@ -1,12 +1,109 @@
-// The window "Import PC image".
+// The window "Import picture": turns a BMP or JPEG file into a C64 bitmap picture in memory,
+// with a choice of colour depth, dither, resolution, palette and background, and a preview of
+// the original and the reduced picture side by side.
 #pragma once
 
+#include <memory>
+
+#include <QString>
+
 #include "app/ToolWindow.h"
+#include "machine/FrameBuffer.h"
+#include "pictures/PcPicture.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class TFocusPaintBox;
+
+namespace pixlor {
+class ColorReducer;
+}
 
 class TImportPicDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
     explicit TImportPicDlg(pixlor::MachineState& m, QWidget* parent = nullptr);
+    ~TImportPicDlg() override;
+
+    // Set by the caller before the dialog is shown.
+    QString PictureFileName;
+
+    // Decodes PictureFileName and keeps the picture for the dialog's next showing; the dialog
+    // stretches it again whenever the resolution changes. Fails for a missing file, an
+    // extension other than BMP or JPEG, or a picture that cannot be decoded.
+    pixlor::PictureError ReadPicture();
+    bool HasPicture() const { return !picture_.Empty(); }
+
+    // Handlers.
+    void FormShow();
+    void FormHide();
+    void pb2Paint(TFocusPaintBox* sender);
+    void pbPaint(TFocusPaintBox* sender);
+    void NoneClick();
+    void HiresClick();
+    void PaletteSelectChange();
+    void Timer1Timer();
+    void Button2Click();
+
+    // Working operations.
+    void LoadPicture();
+    void Preview();
+    // Store the reduction into memory (depth 0 mono, 1 grey, 2 colour).
+    void StoreMulticolor(const pixlor::ColorReducer& reducer, int depth);
+    void StoreHires(const pixlor::ColorReducer& reducer, int depth);
+
+    // The scaled original and the reduced picture; they exist only while the dialog is shown.
+    std::unique_ptr<pixlor::FrameImage> ImportSourceBitmap;
+    std::unique_ptr<pixlor::FrameImage> ImportResultBitmap;
+
+    // Form components.
+    QGroupBox* GroupBox1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    TFocusPaintBox* pb2 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QFrame* Panel2 = nullptr;
+    TFocusPaintBox* pb = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QRadioButton* None = nullptr;
+    QRadioButton* Floyd = nullptr;
+    QRadioButton* Jarvis = nullptr;
+    QRadioButton* Stucki = nullptr;
+    QGroupBox* Colors = nullptr;
+    QRadioButton* Mono = nullptr;
+    QRadioButton* Gray = nullptr;
+    QRadioButton* Color = nullptr;
+    QGroupBox* Resolution = nullptr;
+    QRadioButton* Hires = nullptr;
+    QRadioButton* Lowres = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QComboBox* PaletteSelect = nullptr;
+    QGroupBox* GroupBox6 = nullptr;
+    QComboBox* bgcolcb = nullptr;
+    QFrame* ColorSample = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void BuildForm();
+    int DitherMethod() const;
+    int ColorDepth() const;
+    // Runs the reduction the controls ask for from the source into the result bitmap.
+    void Reduce(pixlor::ColorReducer& reducer);
+
+    pixlor::PcPicture picture_;
 };
 
 extern TImportPicDlg* ImportPicDlg;

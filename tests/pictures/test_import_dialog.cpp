@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/Windows.h"
+#include "machine/Palette.h"
+#include "main/main.h"
+#include "pictures/ImportDia.h"
+#include "support/FakeSeam.h"
+#include "support/TempDir.h"
+#include "JpegWriter.h"
+
+using namespace pixlor;
+using pixlor::test::FakeSeam;
+using pixlor::test::TempDir;
+
+namespace {
+
+uint32_t PalettePixel(int index)
+{
+    const PaletteTable& t = PresetPaletteDefault;
+    return 0xFF000000u | uint32_t(t[size_t(index) * 3]) << 16 | uint32_t(t[size_t(index) * 3 + 1]) << 8 |
+           t[size_t(index) * 3 + 2];
+}
+
+// A 320 x 200 picture of flat 16 x 16 blocks: mostly blue (6), some red, green, yellow and
+// light green. Each block covers whole character cells in both resolutions.
+int BlockColour(int bx, int by)
+{
+    static const int others[4] = {2, 5, 7, 13};
+    return (bx + 2 * by) % 3 == 0 ? others[(bx / 3 + by) % 4] : 6;
+}
+std::vector<uint32_t> BlockPicture()
+{
+    std::vector<uint32_t> p(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            p[size_t(y * 320 + x)] = PalettePixel(BlockColour(x / 16, y / 16));
+    return p;
+}
+
+class ImportDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m = std::make_unique<MachineState>();
+        ui::CreateWindows(*m);
+        m->C64Mem.fill(0xAB);
+        m->Reg(D011) = 0x1B;
+        m->Reg(D016) = 0x08;
+        m->Reg(D018) = 0x14;
+        m->Reg(D021) = 0x0E;
+    }
+    void TearDown() override { ui::DestroyWindows(); }
+
+    std::string WriteBmp(const std::string& name)
+    {
+        const auto pixels = BlockPicture();
+        QImage img(320, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                img.setPixel(x, y, pixels[size_t(y * 320 + x)]);
+        const std::string path = dir / name;
+        EXPECT_TRUE(img.save(QString::fromStdString(path), "BMP"));
+        return path;
+    }
+    std::string WriteJpeg(const std::string& name)
+    {
+        dir.Write(name, test::EncodeJpeg(BlockPicture(), 320, 200));
+        return dir / name;
+    }
+
+    // Runs "Import PC image..." on the file; work sets the dialog's options once it is shown
+    // and then closes it.
+    void Import(const std::string& path, const std::function<void(TImportPicDlg&)>& work)
+    {
+        seam.FileNames.push_back(QString::fromStdString(path));
+        seam.OnModal = [&](QDialog& d) {
+            modalRuns++;
+            d.show();
+            work(static_cast<TImportPicDlg&>(d));
+        };
+        MainWnd->ImportPCimage1->trigger();
+    }
+
+    FakeSeam seam;
+    TempDir dir;
+    std::unique_ptr<MachineState> m;
+    int modalRuns = 0;
+};
+
+void Choose(QRadioButton* r) { r->setChecked(true); }
+
+TEST_F(ImportDialog, CommandIsEnabledAndAsksWithTheImageFilter)
+{
+    EXPECT_TRUE(MainWnd->ImportPCimage1->isEnabled());
+    MainWnd->ImportPCimage1->trigger(); // cancelled
+    ASSERT_EQ(seam.FileFilters.size(), 1u);
+    EXPECT_EQ(seam.FileFilters[0], "Images (*.bmp *.jpg *.jpeg);;All files (*.*)");
+    EXPECT_EQ(modalRuns, 0);
+    EXPECT_TRUE(seam.Messages.empty());
+}
+
+TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
+{
+    dir.Write("garbage.jpg", std::vector<uint8_t>(500, 0x33));
+    dir.Write("garbage.bmp", {'B', 'M', 1, 2, 3, 4, 5});
+    dir.Write("jpeg.bmp", test::EncodeJpeg(BlockPicture(), 320, 200));
+    {
+        // A BMP header claiming 20000 x 100 pixels in front of a few bytes.
+        QImage small(4, 4, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        small.save(QString::fromStdString(dir / "small.bmp"), "BMP");
+        auto bytes = test::ReadAll(dir / "small.bmp");
+        for (int i = 0; i < 4; ++i)
+            bytes[size_t(18 + i)] = uint8_t(20000 >> (8 * i)), bytes[size_t(22 + i)] = uint8_t(100 >> (8 * i));
+        dir.Write("huge.bmp", bytes);
+    }
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::white);
+    png.save(QString::fromStdString(dir / "picture.png"), "PNG");
+    struct Case {
+        std::string name;
+        const char* text;
+    } cases[] = {
+        {"missing.bmp", "Couldn't open file!"},
+        {"missing.jpeg", "Couldn't open file!"},
+        {"garbage.jpg", "Couldn't decode picture!"},
+        {"garbage.bmp", "Couldn't decode picture!"},
+        {"jpeg.bmp", "Couldn't decode picture!"},
+        {"picture.png", "Couldn't determine file format!"},
+        {"huge.bmp", "Picture is too large!"},
+    };
+    const auto memory = m->C64Mem;
+    const auto registers = m->VicReg;
+    for (const Case& c : cases) {
+        seam.Messages.clear();
+        Import(dir / c.name, [](TImportPicDlg& d) { d.Button2->click(); });
+        EXPECT_EQ(modalRuns, 0) << c.name;
+        ASSERT_EQ(seam.Messages.size(), 1u) << c.name;
+        EXPECT_EQ(seam.Messages[0].Caption, "Error");
+        EXPECT_EQ(seam.Messages[0].Text, c.text) << c.name;
+    }
+    EXPECT_TRUE(m->C64Mem == memory);
+    EXPECT_TRUE(m->VicReg == registers);
+}
+
+TEST_F(ImportDialog, BmpAndJpegImportIntoMemoryInBothResolutions)
+{
+    const std::string files[] = {WriteBmp("blocks.BMP"), WriteJpeg("blocks.jpeg"), WriteJpeg("blocks.JPG")};
+    for (const std::string& file : files)
+        for (bool lowres : {true, false}) {
+            SCOPED_TRACE(file + (lowres ? " lowres" : " hires"));
+            TearDown(); // a fresh machine and windows for each import
+            SetUp();
+            Import(file, [&](TImportPicDlg& d) {
+                Choose(d.None);
+                Choose(lowres ? d.Lowres : d.Hires);
+                d.Button2->click();
+            });
+            ASSERT_EQ(modalRuns, 1);
+            modalRuns = 0;
+            EXPECT_TRUE(seam.Messages.empty());
+            EXPECT_EQ(MainWnd->GfxMode->currentIndex(), lowres ? 4 : 3);
+            EXPECT_EQ(m->Reg(D011) & 0x60, 0x20);
+            EXPECT_EQ(m->Reg(D016) & 0x10, lowres ? 0x10 : 0);
+            EXPECT_EQ(m->Reg(D018), 0x1C);
+            int wrong = 0;
+            for (int row = 0; row < 25; ++row)
+                for (int column = 0; column < 40; ++column) {
+                    const int c = BlockColour(column / 2, row / 2);
+                    const size_t cell = size_t(row * 40 + column);
+                    const uint8_t bits = lowres && c != 6 ? 0x55 : 0x00;
+                    for (int line = 0; line < 8; ++line)
+                        wrong += m->C64Mem[size_t(0x2000 + row * 320 + column * 8 + line)] != bits;
+                    if (lowres) {
+                        wrong += m->C64Mem[0x0400 + cell] != (c << 4 | 6);
+                        wrong += m->C64Mem[ColorRamAddr + cell] != 6;
+                    } else {
+                        wrong += m->C64Mem[0x0400 + cell] != c;
+                        wrong += m->C64Mem[ColorRamAddr + cell] != 0xAB; // left alone
+                    }
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(m->Reg(D021), lowres ? 6 : 0x0E);
+        }
+}
+
+TEST_F(ImportDialog, GreyAndMonochromeMulticolour)
+{
+    const std::string file = WriteBmp("blocks.bmp");
+    Import(file, [](TImportPicDlg& d) {
+        Choose(d.None);
+        Choose(d.Gray);
+        d.Button2->click();
+    });
+    // Blue has the grey value 59, nearest to dark grey.
+    EXPECT_EQ(m->Reg(D021), 11);
+    EXPECT_EQ(m->C64Mem[0x0400], 0xBB);
+
+    Import(file, [](TImportPicDlg& d) {
+        Choose(d.None);
+        Choose(d.Mono);
+        d.Button2->click();
+    });
+    int wrong = 0;
+    for (size_t i = 0; i < 1000; ++i)
+        wrong += m->C64Mem[0x0400 + i] != 0x10 || m->C64Mem[ColorRamAddr + i] != 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(m->Reg(D021), 0);
+    // Yellow (grey value 209) comes out white, blue black.
+    ASSERT_EQ(BlockColour(6, 0), 7);
+    ASSERT_EQ(BlockColour(1, 0), 6);
+    EXPECT_EQ(m->C64Mem[0x2000 + 12 * 8], 0x55); // cell column 12 lies in block 6
+    EXPECT_EQ(m->C64Mem[0x2000 + 2 * 8], 0x00);
+}
+
+TEST_F(ImportDialog, CancelStillInstallsTheChosenPalette)
+{
+    const std::string file = WriteJpeg("blocks.jpg");
+    const auto memory = m->C64Mem;
+    const int mode = MainWnd->GfxMode->currentIndex();
+    Import(file, [](TImportPicDlg& d) {
+        d.PaletteSelect->setCurrentIndex(6);
+        emit d.PaletteSelect->activated(6);
+        d.Button1->click();
+    });
+    EXPECT_EQ(modalRuns, 1);
+    EXPECT_TRUE(m->PaletteRGB == PresetPaletteFrodo);
+    EXPECT_EQ(m->PaletteColor[2], MakeColorRef(0xCC, 0x00, 0x00));
+    EXPECT_TRUE(MainWnd->PaletteItems[6]->isChecked()) << "the Palette menu follows";
+    EXPECT_FALSE(MainWnd->PaletteItems[0]->isChecked());
+    EXPECT_TRUE(m->C64Mem == memory);
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), mode);
+    EXPECT_FALSE(ImportPicDlg->ImportSourceBitmap);
+    EXPECT_FALSE(ImportPicDlg->HasPicture());
+}
+
+TEST_F(ImportDialog, ShowingTakesThePaletteAndPreviewsOnTheTimer)
+{
+    const std::string file = WriteBmp("blocks.bmp");
+    MainWnd->PaletteItems[3]->setChecked(true); // Tarn
+    Import(file, [](TImportPicDlg& d) {
+        EXPECT_TRUE(d.Stucki->isChecked());
+        Choose(d.None);
+        EXPECT_EQ(d.PaletteSelect->currentIndex(), 3);
+        EXPECT_EQ(d.PaletteSelect->itemText(7), "gotot");
+        EXPECT_EQ(d.bgcolcb->count(), 17);
+        EXPECT_EQ(d.bgcolcb->itemText(16), "Light gray");
+        EXPECT_TRUE(d.Timer1->isActive());
+        EXPECT_EQ(d.Timer1->interval(), 200);
+        EXPECT_TRUE(d.Color->isChecked());
+        EXPECT_TRUE(d.Lowres->isChecked());
+        EXPECT_TRUE(d.Button2->isEnabled());
+        d.Timer1Timer();
+        EXPECT_FALSE(d.Timer1->isActive());
+        // Blue, the most common colour, in Tarn's values.
+        EXPECT_EQ(d.ColorSample->palette().color(QPalette::Window), QColor(0x35, 0x28, 0x79));
+        // A forced background shows in the sample as well.
+        d.bgcolcb->setCurrentIndex(3);
+        emit d.bgcolcb->activated(3);
+        EXPECT_EQ(d.ColorSample->palette().color(QPalette::Window), QColor(0x68, 0x37, 0x2B));
+
+        // Switching the resolution rescales the original and recomputes the preview.
+        EXPECT_EQ(d.ImportSourceBitmap->width(), 160);
+        Choose(d.Hires);
+        EXPECT_EQ(d.ImportSourceBitmap->width(), 320);
+        EXPECT_EQ(d.ImportResultBitmap->width(), 320);
+        EXPECT_EQ(d.ImportResultBitmap->At(20, 5), 0xFF352879u); // block (1, 0) is blue
+        Choose(d.Lowres);
+        EXPECT_EQ(d.ImportSourceBitmap->width(), 160);
+        d.Button1->click();
+    });
+    EXPECT_EQ(modalRuns, 1);
+}
+
+TEST_F(ImportDialog, WithoutAPictureOkStoresNothing)
+{
+    // Shown directly, without a picture read by the command.
+    ImportPicDlg->PictureFileName = "nothing.bmp";
+    const auto memory = m->C64Mem;
+    ImportPicDlg->show();
+    EXPECT_FALSE(ImportPicDlg->Button2->isEnabled());
+    ImportPicDlg->Button2Click();
+    EXPECT_TRUE(ImportPicDlg->isVisible());
+    ImportPicDlg->Button1->click();
+    EXPECT_TRUE(m->C64Mem == memory);
+}
+
+} // namespace
