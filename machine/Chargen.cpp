@@ -57,7 +57,7 @@ static inline void ExpandRow(uint32_t bits, bool multi, const uint32_t colors[4]
 // Draws an 8x8 glyph stretched (nearest neighbour) onto (x, y) - (x + 8*zoom, y + 8*zoom),
 // clipped to the canvas. Glyphs are built straight from their shape bytes every time, so no
 // cached glyph can ever be stale.
-void CharGen::Emit(const Canvas& canvas, const uint8_t* shapeIn, bool multi, const uint32_t colorsIn[4], int x,
+inline void CharGen::Emit(const Canvas& canvas, const uint8_t* shapeIn, bool multi, const uint32_t colorsIn[4], int x,
                    int y, int zoom)
 {
     if (zoom < 1)
@@ -124,27 +124,131 @@ void CharGen::DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, in
     c.FillRect((offsetX + 352) * zoom, bandTop, width, bandBottom, border);
 }
 
-CharGen::CellRoutine CharGen::RoutineForRegisters() const
+
+// What a pass needs of the machine, read once: where screen, colour RAM, bitmap and character
+// set lie, the 16 display colours and the background registers.
+struct CharGen::Pass {
+    const uint8_t* Screen;
+    const uint8_t* ColorRam;
+    const uint8_t* Bitmap;
+    const uint8_t* Charset;
+    uint32_t Pal[16];
+    uint8_t Background[4]; // $D021-$D024, low nibbles
+    bool Extended;         // $D011 bit 6
+};
+
+CharGen::Pass CharGen::Prepare() const
 {
-    const bool bitmap = m_.Reg(D011) & 0x20;
-    const bool multi = m_.Reg(D016) & 0x10;
-    if (bitmap)
-        return multi ? &CharGen::DrawMultiBitmapCell : &CharGen::DrawBitmapCell;
-    return multi ? &CharGen::DrawMultiTextCell : &CharGen::DrawTextCell;
+    Pass p;
+    p.Screen = m_.C64Mem.data() + ScreenAddr(m_);
+    p.ColorRam = m_.C64Mem.data() + ColorRamAddr;
+    p.Bitmap = m_.C64Mem.data() + BitmapAddr(m_);
+    p.Charset = CurrentCharset(m_);
+    for (int i = 0; i < 16; ++i)
+        p.Pal[i] = ColorRefToPixel(m_.PaletteColor[size_t(i)]);
+    for (int i = 0; i < 4; ++i)
+        p.Background[i] = m_.Reg(uint16_t(D021 + i)) & 15;
+    p.Extended = m_.Reg(D011) & 0x40;
+    return p;
 }
 
-void CharGen::DrawScreen(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
+// The inputs of one cell in each of the four cell kinds: its shape bytes, whether they are read
+// in bit pairs, and its colours.
+namespace {
+
+enum CellKind { TextCell, MultiTextCell, BitmapCell, MultiBitmapCell };
+
+struct CellInput {
+    const uint8_t* Shape;
+    bool Multi;
+    uint32_t Colors[4];
+};
+
+template <int Kind>
+inline CellInput InputOf(const CharGen::Pass& p, int cell);
+
+template <>
+inline CellInput InputOf<TextCell>(const CharGen::Pass& p, int cell)
 {
-    const CellRoutine routine = RoutineForRegisters();
+    uint8_t code = p.Screen[cell];
+    uint8_t background = p.Background[0];
+    if (p.Extended) {
+        background = p.Background[code >> 6];
+        code &= 63;
+    }
+    return {p.Charset + code * 8, false, {p.Pal[background], p.Pal[p.ColorRam[cell] & 15], 0, 0}};
+}
+
+template <>
+inline CellInput InputOf<MultiTextCell>(const CharGen::Pass& p, int cell)
+{
+    const uint8_t colour = p.ColorRam[cell] & 15;
+    if (colour < 8)
+        return InputOf<TextCell>(p, cell);
+    return {p.Charset + p.Screen[cell] * 8,
+            true,
+            {p.Pal[p.Background[0]], p.Pal[p.Background[1]], p.Pal[p.Background[2]], p.Pal[colour & 7]}};
+}
+
+template <>
+inline CellInput InputOf<BitmapCell>(const CharGen::Pass& p, int cell)
+{
+    const uint8_t screen = p.Screen[cell];
+    return {p.Bitmap + cell * 8, false, {p.Pal[screen & 15], p.Pal[screen >> 4], 0, 0}};
+}
+
+template <>
+inline CellInput InputOf<MultiBitmapCell>(const CharGen::Pass& p, int cell)
+{
+    const uint8_t screen = p.Screen[cell];
+    return {p.Bitmap + cell * 8,
+            true,
+            {p.Pal[p.Background[0]], p.Pal[screen >> 4], p.Pal[screen & 15], p.Pal[p.ColorRam[cell] & 15]}};
+}
+
+int CellKindOf(const MachineState& m)
+{
+    const bool bitmap = m.Reg(D011) & 0x20;
+    const bool multi = m.Reg(D016) & 0x10;
+    if (bitmap)
+        return multi ? MultiBitmapCell : BitmapCell;
+    return multi ? MultiTextCell : TextCell;
+}
+
+template <int Kind>
+void DrawCells(MachineState& m, const CharGen::Pass& p, const Canvas& c, int offsetX, int offsetY, int zoom, int width,
+               int height)
+{
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 40; ++column) {
-            m_.DirtyCells[size_t(DirtyIndex(column, row))] = 0;
+            m.DirtyCells[size_t(DirtyIndex(column, row))] = 0;
             const int x = (8 * column + offsetX + 32) * zoom;
             const int y = (8 * row + offsetY + 32) * zoom;
             if (x + 8 * zoom < 0 || x >= width || y + 8 * zoom <= 0 || y >= height)
                 continue;
-            (this->*routine)(c, column, row, x, y, zoom);
+            const CellInput in = InputOf<Kind>(p, row * 40 + column);
+            CharGen::Emit(c, in.Shape, in.Multi, in.Colors, x, y, zoom);
         }
+    }
+}
+
+template <int Kind>
+void DrawOne(const CharGen::Pass& p, const Canvas& c, int column, int row, int x, int y, int zoom)
+{
+    const CellInput in = InputOf<Kind>(p, row * 40 + column);
+    CharGen::Emit(c, in.Shape, in.Multi, in.Colors, x, y, zoom);
+}
+
+} // namespace
+
+void CharGen::DrawScreen(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
+{
+    const Pass p = Prepare();
+    switch (CellKindOf(m_)) {
+    case TextCell: DrawCells<TextCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
+    case MultiTextCell: DrawCells<MultiTextCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
+    case BitmapCell: DrawCells<BitmapCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
+    default: DrawCells<MultiBitmapCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
     }
 }
 
@@ -152,7 +256,12 @@ void CharGen::DrawCell(const Canvas& c, int offsetX, int offsetY, int column, in
 {
     const int x = (8 * column + offsetX + 32) * zoom;
     const int y = (8 * row + offsetY + 32) * zoom;
-    (this->*RoutineForRegisters())(c, column, row, x, y, zoom);
+    switch (CellKindOf(m_)) {
+    case TextCell: DrawTextCell(c, column, row, x, y, zoom); break;
+    case MultiTextCell: DrawMultiTextCell(c, column, row, x, y, zoom); break;
+    case BitmapCell: DrawBitmapCell(c, column, row, x, y, zoom); break;
+    default: DrawMultiBitmapCell(c, column, row, x, y, zoom); break;
+    }
 }
 
 void CharGen::DrawGlyph(const Canvas& c, uint8_t foreground, uint8_t background, uint8_t code, int x, int y, int zoom)
@@ -175,49 +284,22 @@ void CharGen::DrawRomGlyph(const Canvas& c, uint8_t foreground, uint8_t backgrou
 
 void CharGen::DrawTextCell(const Canvas& c, int column, int row, int x, int y, int zoom)
 {
-    const int cell = row * 40 + column;
-    uint8_t code = m_.C64Mem[ScreenAddr(m_) + cell];
-    const uint8_t colour = m_.C64Mem[ColorRamAddr + cell] & 15;
-    uint8_t background;
-    if (m_.Reg(D011) & 0x40) {
-        background = m_.Reg(uint16_t(D021 + (code >> 6))) & 15;
-        code &= 63;
-    } else {
-        background = m_.Reg(D021) & 15;
-    }
-    const uint32_t colors[4] = {Pixel(background), Pixel(colour), 0, 0};
-    Emit(c, CurrentCharset(m_) + code * 8, false, colors, x, y, zoom);
+    DrawOne<TextCell>(Prepare(), c, column, row, x, y, zoom);
 }
 
 void CharGen::DrawMultiTextCell(const Canvas& c, int column, int row, int x, int y, int zoom)
 {
-    const int cell = row * 40 + column;
-    const uint8_t colour = m_.C64Mem[ColorRamAddr + cell] & 15;
-    if (colour < 8) {
-        DrawTextCell(c, column, row, x, y, zoom);
-        return;
-    }
-    const uint8_t code = m_.C64Mem[ScreenAddr(m_) + cell];
-    const uint32_t colors[4] = {Pixel(m_.Reg(D021) & 15), Pixel(m_.Reg(D022) & 15), Pixel(m_.Reg(D023) & 15),
-                                Pixel(colour & 7)};
-    Emit(c, CurrentCharset(m_) + code * 8, true, colors, x, y, zoom);
+    DrawOne<MultiTextCell>(Prepare(), c, column, row, x, y, zoom);
 }
 
 void CharGen::DrawBitmapCell(const Canvas& c, int column, int row, int x, int y, int zoom)
 {
-    const int cell = row * 40 + column;
-    const uint8_t screen = m_.C64Mem[ScreenAddr(m_) + cell];
-    const uint32_t colors[4] = {Pixel(screen & 15), Pixel(screen >> 4), 0, 0};
-    Emit(c, m_.C64Mem.data() + BitmapAddr(m_) + cell * 8, false, colors, x, y, zoom);
+    DrawOne<BitmapCell>(Prepare(), c, column, row, x, y, zoom);
 }
 
 void CharGen::DrawMultiBitmapCell(const Canvas& c, int column, int row, int x, int y, int zoom)
 {
-    const int cell = row * 40 + column;
-    const uint8_t screen = m_.C64Mem[ScreenAddr(m_) + cell];
-    const uint8_t colour = m_.C64Mem[ColorRamAddr + cell] & 15;
-    const uint32_t colors[4] = {Pixel(m_.Reg(D021) & 15), Pixel(screen >> 4), Pixel(screen & 15), Pixel(colour)};
-    Emit(c, m_.C64Mem.data() + BitmapAddr(m_) + cell * 8, true, colors, x, y, zoom);
+    DrawOne<MultiBitmapCell>(Prepare(), c, column, row, x, y, zoom);
 }
 
 } // namespace pixlor

@@ -44,11 +44,14 @@ private:
     {
         return ColorRefToPixel(m_.PaletteColor[paletteIndex < 18 ? paletteIndex : 0]);
     }
+public:
+    struct Pass;
+    // Draws an 8x8 glyph from its shape bytes and colours (frame-buffer pixels) at (x, y).
     static void Emit(const Canvas& c, const uint8_t* shape, bool multi, const uint32_t colors[4], int x, int y,
                      int zoom);
-    using CellRoutine = void (CharGen::*)(const Canvas&, int, int, int, int, int);
-    CellRoutine RoutineForRegisters() const;
 
+private:
+    Pass Prepare() const;
     MachineState& m_;
 };
 
