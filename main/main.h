@@ -7,6 +7,8 @@
 
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
+#include "link/CodenetCom.h"
+#include "link/SerialCom.h"
 #include "main/DrawingTools.h"
 
 class QAction;
@@ -190,6 +192,14 @@ public:
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
+
+    // The two transfer threads with their job and status lists (link/MainLinkCommands.cpp).
+    std::unique_ptr<pixlor::SerialThread> SerialLink;
+    std::unique_ptr<pixlor::TransferJobList> SerialJobs;
+    std::unique_ptr<pixlor::TransferStatusList> SerialStatus;
+    std::unique_ptr<pixlor::CodenetThread> CodenetLink;
+    std::unique_ptr<pixlor::TransferJobList> CodenetJobs;
+    std::unique_ptr<pixlor::TransferStatusList> CodenetStatus;
 
 protected:
     void showEvent(QShowEvent* e) override;
