@@ -73,9 +73,13 @@ TEST_F(NetworkLink, SendsEachJobAsItsRequestWithRisingSequenceNumbers)
 
 TEST_F(NetworkLink, SplitsABlockIntoRequestsOf128BytesWithProgressAfterEach)
 {
+    std::mutex seenLock;
     std::vector<int32_t> progressSeen;
     c64.SetResponder([&](FakeUdpC64& c, const FakeUdpC64::Request& r) {
-        progressSeen.push_back(link->GetProgress(0)); // what the link had sent before this request
+        {
+            const std::lock_guard l(seenLock);
+            progressSeen.push_back(link->GetProgress(0)); // what the link had sent before this request
+        }
         c.Reply(r, FakeUdpC64::Ack(r, 1));            // result 1 counts as accepted too
     });
     Bytes block(300);
@@ -86,7 +90,10 @@ TEST_F(NetworkLink, SplitsABlockIntoRequestsOf128BytesWithProgressAfterEach)
     ASSERT_TRUE(WaitUntil([&] { return link->IsDone(h); }));
     EXPECT_EQ(link->GetProgress(h), 300);
     EXPECT_EQ(Wait(h), WaitDone);
-    EXPECT_EQ(progressSeen, (std::vector<int32_t>{0, 128, 256}));
+    {
+        const std::lock_guard l(seenLock);
+        EXPECT_EQ(progressSeen, (std::vector<int32_t>{0, 128, 256}));
+    }
     const std::vector<FakeUdpC64::Request> requests = c64.Requests();
     ASSERT_EQ(requests.size(), 3u);
     const struct {
