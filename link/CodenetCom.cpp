@@ -255,22 +255,6 @@ int32_t CodenetThread::Jump(uint16_t address)
     return 0;
 }
 
-int CodenetThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progress)
-{
-    if (job.Length > 0xFFFF)
-        return -1;
-    switch (job.Type) {
-    case JobPokeByte:
-        return job.Data ? PokeByte(job.Address, job.Data[0]) : -1;
-    case JobJump:
-        return Jump(job.Address);
-    case JobWriteBlock:
-        return WriteBlock(job.Address, job.Data, uint16_t(job.Length), progress);
-    default:
-        return -1; // this link cannot read
-    }
-}
-
 std::string CodenetThread::WinsockErrorText(int code)
 {
     static const struct {

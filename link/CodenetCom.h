@@ -85,10 +85,6 @@ public:
         return Queue(address, data, length, type, jobs, status, autoFree, true);
     }
 
-    // Block operations (worker thread).
-    int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress);
-    int32_t PokeByte(uint16_t address, uint8_t value);
-    int32_t Jump(uint16_t address);
     static std::string WinsockErrorText(int code);
 
     // Before the first job only: how long a request waits for its reply.
@@ -96,7 +92,11 @@ public:
     int Socket() const { return Codenet_GetSocket(holder_); }
 
 protected:
-    int RunJob(const TransferJob& job, std::atomic<int32_t>* progress) override;
+    // Block operations (worker thread): 0 on success, -1 on failure (after a message). There is
+    // no read.
+    int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress) override;
+    int32_t PokeByte(uint16_t address, uint8_t value) override;
+    int32_t Jump(uint16_t address) override;
 
 private:
     void OpenConnection();

@@ -216,18 +216,24 @@ bool SerialThread::Flush()
     }
 }
 
+bool SerialThread::SendBlockHeader(uint8_t command, uint16_t start, uint16_t length)
+{
+    OpenPort();
+    const uint16_t end = uint16_t(start + length);
+    const uint8_t header[6] = {'A', command, uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF),
+                               uint8_t(start >> 8)};
+    if (WriteAll(header, sizeof header) && Flush())
+        return true;
+    ClosePort();
+    return false;
+}
+
 int32_t SerialThread::WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress)
 {
     if (length == 0)
         return 0; // nothing to send; a header with end = start would ask for 65,536 bytes
-    OpenPort();
-    const uint16_t end = uint16_t(start + length);
-    const uint8_t header[6] = {'A', 'B', uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF),
-                               uint8_t(start >> 8)};
-    if (!WriteAll(header, sizeof header) || !Flush()) {
-        ClosePort();
+    if (!SendBlockHeader('B', start, length))
         return -1;
-    }
     size_t offset = 0;
     while (offset < length) {
         size_t written;
@@ -248,14 +254,8 @@ int32_t SerialThread::ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length
 {
     if (length == 0)
         return 0;
-    OpenPort();
-    const uint16_t end = uint16_t(start + length);
-    const uint8_t header[6] = {'A', 'C', uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF),
-                               uint8_t(start >> 8)};
-    if (!WriteAll(header, sizeof header) || !Flush()) {
-        ClosePort();
+    if (!SendBlockHeader('C', start, length))
         return -1;
-    }
     int64_t since = Now();
     size_t offset = 0, largest = 0;
     while (offset < length) {
@@ -292,24 +292,6 @@ int32_t SerialThread::Jump(uint16_t address)
     const bool sent = WriteAll(command, sizeof command) && Flush();
     ClosePort();
     return sent ? 0 : -1;
-}
-
-int SerialThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progress)
-{
-    if (job.Length > 0xFFFF)
-        return -1; // more than the C64 has: nothing is sent
-    switch (job.Type) {
-    case JobPokeByte:
-        return job.Data ? PokeByte(job.Address, job.Data[0]) : -1;
-    case JobJump:
-        return Jump(job.Address);
-    case JobWriteBlock:
-        return WriteBlock(job.Address, job.Data, uint16_t(job.Length), progress);
-    case JobReadBlock:
-        return ReadBlock(job.Address, job.Data, uint16_t(job.Length), progress);
-    default:
-        return -1; // runs nothing
-    }
 }
 
 } // namespace pixlor

@@ -37,16 +37,16 @@ public:
     // The port settings for the jobs that start from now on (any thread).
     void SetPort(const std::string& portName, const std::string& rate);
 
-    // Block operations (worker thread): 0 on success, -1 on failure (after a message).
-    int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress);
-    int32_t ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length, std::atomic<int32_t>* progress);
-    int32_t PokeByte(uint16_t address, uint8_t value);
-    int32_t Jump(uint16_t address);
-
 protected:
-    int RunJob(const TransferJob& job, std::atomic<int32_t>* progress) override;
+    // Block operations (worker thread): 0 on success, -1 on failure (after a message).
+    int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress) override;
+    int32_t ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length, std::atomic<int32_t>* progress) override;
+    int32_t PokeByte(uint16_t address, uint8_t value) override;
+    int32_t Jump(uint16_t address) override;
 
 private:
+    // Opens the port and sends the header of a block command; on failure the port is closed.
+    bool SendBlockHeader(uint8_t command, uint16_t start, uint16_t length);
     void OpenPort();
     void ClosePort();
     // One write or read (waiting for the port first); false after showing the system's error.

@@ -214,6 +214,24 @@ uint8_t TransferThread::WaitForJob(int32_t handle)
     return timedOut ? WaitTimedOut : failed ? WaitFailed : WaitDone;
 }
 
+int TransferThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progress)
+{
+    if (job.Length > 0xFFFF)
+        return -1; // more than the C64 has: nothing is sent
+    switch (job.Type) {
+    case JobPokeByte:
+        return job.Data ? PokeByte(job.Address, job.Data[0]) : -1;
+    case JobJump:
+        return Jump(job.Address);
+    case JobWriteBlock:
+        return WriteBlock(job.Address, job.Data, uint16_t(job.Length), progress);
+    case JobReadBlock:
+        return ReadBlock(job.Address, job.Data, uint16_t(job.Length), progress);
+    default:
+        return -1; // runs nothing
+    }
+}
+
 void TransferThread::Execute()
 {
     while (Sleep(10)) {

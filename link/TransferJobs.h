@@ -128,8 +128,20 @@ protected:
     static void GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length);
     static int32_t Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type, TransferJobList* jobs,
                          TransferStatusList* status, bool autoFree, bool copyReads);
-    // Runs one job against the link; 0 on success, -1 when the link operation failed.
-    virtual int RunJob(const TransferJob& job, std::atomic<int32_t>* progress) = 0;
+    // Runs one job against the link; 0 on success, -1 when the link operation failed. The
+    // block operations below do the work; a job type the link has no operation for fails
+    // without touching the link.
+    virtual int RunJob(const TransferJob& job, std::atomic<int32_t>* progress);
+    virtual int32_t PokeByte(uint16_t address, uint8_t value) { return -1; }
+    virtual int32_t Jump(uint16_t address) { return -1; }
+    virtual int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress)
+    {
+        return -1;
+    }
+    virtual int32_t ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length, std::atomic<int32_t>* progress)
+    {
+        return -1;
+    }
     // Starts the worker; the derived class calls this last in its constructor.
     void Start();
     void Message(const std::string& caption, const std::string& text);
@@ -151,9 +163,9 @@ private:
     std::thread thread_;
 };
 
-// Live updates after a graphics-mode change: the C64's bank and the video registers, as one-byte
-// writes that nobody waits for ($DD02 = 2, $DD00 = 3 - bank, then $D011, $D020, $D021, $D016 and
-// $D018).
+// The C64's video bank and registers as one-byte writes that nobody waits for: $DD02 = 2,
+// $DD00 = 3 - bank, then $D011, $D020, $D021, $D016 and $D018 from the registers. A live update
+// after a graphics-mode change sends just these; a whole picture starts with them.
 void QueueRegisterPreamble(const MachineState& m, TransferJobList* jobs, TransferStatusList* status);
 
 // printf into a std::string.
