@@ -60,8 +60,12 @@ void TMainWnd::InstallLinkCommands()
     // The lists exist before the threads that read them start.
     SerialJobs = std::make_unique<TransferJobList>();
     SerialStatus = std::make_unique<TransferStatusList>();
-    // The settings' default port until the settings hand over theirs (SerialThread::SetPort).
-    SerialLink = std::make_unique<SerialThread>(SerialJobs.get(), SerialStatus.get(), hooks, "COM1", "57600");
+    // The settings' default port and speed until the settings' own options are connected here.
+    SerialLink = std::make_unique<SerialThread>(SerialJobs.get(), SerialStatus.get(), hooks,
+                                                [](std::string& port, std::string& speed) {
+                                                    port = "COM1";
+                                                    speed = "57600";
+                                                });
     CodenetJobs = std::make_unique<TransferJobList>();
     CodenetStatus = std::make_unique<TransferStatusList>();
     CodenetLink = std::make_unique<CodenetThread>(CodenetJobs.get(), CodenetStatus.get(), hooks);

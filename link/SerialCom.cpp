@@ -50,29 +50,30 @@ bool SerialSpeed(const std::string& rate, speed_t& speed)
 }
 
 SerialThread::SerialThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks,
-                           std::string portName, std::string rate)
-    : TransferThread(jobs, status, std::move(hooks)), portName_(std::move(portName)), rate_(std::move(rate))
+                           SerialPortSource source)
+    : TransferThread(jobs, status, std::move(hooks)), source_(std::move(source))
 {
     Start();
 }
 
 SerialThread::~SerialThread() { Stop(); }
 
-void SerialThread::SetPort(const std::string& portName, const std::string& rate)
+void SerialThread::SetPortSource(SerialPortSource source)
 {
     const std::lock_guard lock(portLock_);
-    portName_ = portName;
-    rate_ = rate;
+    source_ = std::move(source);
 }
 
 void SerialThread::OpenPort()
 {
-    std::string name, rate;
+    SerialPortSource source;
     {
         const std::lock_guard lock(portLock_);
-        name = portName_;
-        rate = rate_;
+        source = source_;
     }
+    std::string name, rate;
+    if (source)
+        source(name, rate);
     SerialPortHandle = -1;
     saved_ = false;
     aborted_ = false;

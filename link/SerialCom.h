@@ -11,6 +11,7 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -26,16 +27,18 @@ std::string SerialDevicePath(const std::string& portName);
 // offers.
 bool SerialSpeed(const std::string& rate, speed_t& speed);
 
+// Where the link finds the port name and speed of the settings: asked on the worker thread each
+// time a job opens the port, so it must guard what it reads.
+using SerialPortSource = std::function<void(std::string& portName, std::string& rate)>;
+
 class SerialThread : public TransferThread {
 public:
-    // The thread starts at once. portName and rate are the settings' port name and speed; only a
-    // terminal device is ever opened.
-    SerialThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks, std::string portName,
-                 std::string rate);
+    // The thread starts at once. Only a terminal device is ever opened.
+    SerialThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks, SerialPortSource source);
     ~SerialThread() override;
 
-    // The port settings for the jobs that start from now on (any thread).
-    void SetPort(const std::string& portName, const std::string& rate);
+    // Another source for the jobs that open the port from now on (any thread).
+    void SetPortSource(SerialPortSource source);
 
 protected:
     // Block operations (worker thread): 0 on success, -1 on failure (after a message).
@@ -61,7 +64,7 @@ private:
     int WaitPort(int handle, short events, int ms);
 
     std::mutex portLock_;
-    std::string portName_, rate_;
+    SerialPortSource source_;
 
     int SerialPortHandle = -1;
     termios SerialSavedTimeouts{}; // the port's settings as found when it was opened

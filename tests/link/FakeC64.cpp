@@ -44,6 +44,22 @@ TransferLinkHooks MessageLog::Hooks(std::function<int64_t()> seconds)
     return hooks;
 }
 
+void PortSetting::Set(const std::string& port, const std::string& rate)
+{
+    const std::lock_guard lock(lock_);
+    port_ = port;
+    rate_ = rate;
+}
+
+std::function<void(std::string&, std::string&)> PortSetting::Source()
+{
+    return [this](std::string& port, std::string& rate) {
+        const std::lock_guard lock(lock_);
+        port = port_;
+        rate = rate_;
+    };
+}
+
 std::function<int64_t()> RacingClock()
 {
     auto now = std::make_shared<std::atomic<int64_t>>(1000);

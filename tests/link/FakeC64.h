@@ -40,6 +40,18 @@ private:
     std::vector<LinkMessage> messages_;
 };
 
+// The port name and speed a serial link opens, as the settings would hand them over.
+class PortSetting {
+public:
+    PortSetting(std::string port, std::string rate) : port_(std::move(port)), rate_(std::move(rate)) {}
+    void Set(const std::string& port, const std::string& rate);
+    std::function<void(std::string&, std::string&)> Source();
+
+private:
+    std::mutex lock_;
+    std::string port_, rate_;
+};
+
 // A clock that moves one second each time it is read: six readings make a time-out.
 std::function<int64_t()> RacingClock();
 

@@ -24,13 +24,14 @@ protected:
     MachineState m;
     FakeSeam seam;
     FakeSerialC64 c64;
+    PortSetting port{c64.Path(), "57600"};
 
     void SetUp() override
     {
         ui::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-        MainWnd->SerialLink->SetPort(c64.Path(), "57600");
+        MainWnd->SerialLink->SetPortSource(port.Source());
     }
     void TearDown() override
     {
@@ -66,7 +67,7 @@ TEST_F(LinkWindow, MakesBothLinksWithTheirLists)
 
 TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingTheWorker)
 {
-    MainWnd->SerialLink->SetPort("/nonexistent/pixlor-tty", "57600");
+    port.Set("/nonexistent/pixlor-tty", "57600");
     const int32_t first = Poke(0xD020, 1), second = Poke(0xD021, 2);
     // The worker finishes both jobs while this thread shows nothing.
     ASSERT_TRUE(WaitUntil([&] { return MainWnd->SerialLink->IsDone(second); }));

@@ -24,12 +24,13 @@ protected:
     TransferJobList jobs;
     TransferStatusList status;
     MessageLog log;
+    PortSetting port{c64.Path(), "57600"};
     std::unique_ptr<SerialThread> link;
 
     void SetUp() override { Connect(); }
     void Connect(std::function<int64_t()> clock = {})
     {
-        link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), c64.Path(), "57600");
+        link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), port.Source());
     }
     int32_t Write(uint16_t address, const Bytes& bytes, int32_t type = JobWriteBlock)
     {
@@ -149,12 +150,12 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
 
 TEST_F(SerialLink, AMissingPortShowsItsMessagesFailsTheJobAndTheNextJobOpensAfresh)
 {
-    link->SetPort("/nonexistent/pixlor-tty", "57600");
+    port.Set("/nonexistent/pixlor-tty", "57600");
     EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitFailed);
     const std::vector<LinkMessage> want = {{"Error", "Error trying to init com port"},
                                            {"INFO", "Error 9: Write failed\nBad file descriptor"}};
     EXPECT_EQ(log.Messages(), want);
-    link->SetPort(c64.Path(), "57600");
+    port.Set(c64.Path(), "57600");
     EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitDone);
     c64.WaitForWire(10);
     EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x04, 0x10, 0x00, 0x10, 1, 2, 3, 4}));
@@ -169,9 +170,9 @@ TEST_F(SerialLink, OnlyATerminalAtASupportedSpeedIsEverOpened)
         {file, "57600"}, {"/dev/null", "57600"}, {"COM0", "57600"}, {"LPT1", "57600"},
         {"", "57600"},   {c64.Path(), "12345"},  {c64.Path(), "fast"}, {c64.Path(), ""},
     };
-    for (const auto& [port, rate] : refused) {
-        SCOPED_TRACE(port + " at " + rate);
-        link->SetPort(port, rate);
+    for (const auto& [name, rate] : refused) {
+        SCOPED_TRACE(name + " at " + rate);
+        port.Set(name, rate);
         const size_t before = log.Messages().size();
         EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), WaitFailed);
         ASSERT_GT(log.Messages().size(), before);
