@@ -1,5 +1,82 @@
+// The main window's two transfer threads: made with the window, ended with it.
+#include <QMetaObject>
+#include <QString>
+#include <deque>
+#include <utility>
+
+#include "app/Seam.h"
 #include "main/main.h"
 
-void TMainWnd::InstallLinkCommands() {}
+using namespace pixlor;
 
-void TMainWnd::DestroyLinks() {}
+namespace {
+
+// Carries the links' messages from their worker threads to the user-interface thread and shows
+// them there one box at a time. Neither side waits for the other: a worker goes on with its
+// jobs while its message is on screen.
+class LinkMessageRelay : public QObject {
+public:
+    explicit LinkMessageRelay(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName("LinkMessageRelay");
+    }
+
+    // Any thread.
+    void Post(const std::string& caption, const std::string& text)
+    {
+        QMetaObject::invokeMethod(
+            this, [this, c = QString::fromStdString(caption), t = QString::fromStdString(text)] { Show(c, t); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void Show(const QString& caption, const QString& text)
+    {
+        pending_.emplace_back(caption, text);
+        if (showing_)
+            return; // the loop below is on the stack: it shows this one next
+        showing_ = true;
+        while (!pending_.empty()) {
+            const auto [c, t] = pending_.front();
+            pending_.pop_front();
+            ui::ShowMessage(window_, c, t, c == "Error" ? ui::MsgIcon::Error : ui::MsgIcon::Information);
+        }
+        showing_ = false;
+    }
+
+    QWidget* window_;
+    std::deque<std::pair<QString, QString>> pending_;
+    bool showing_ = false;
+};
+
+} // namespace
+
+void TMainWnd::InstallLinkCommands()
+{
+    auto* relay = new LinkMessageRelay(this);
+    TransferLinkHooks hooks;
+    hooks.ShowMessage = [relay](const std::string& caption, const std::string& text) { relay->Post(caption, text); };
+
+    // The lists exist before the threads that read them start.
+    SerialJobs = std::make_unique<TransferJobList>();
+    SerialStatus = std::make_unique<TransferStatusList>();
+    // The worker reads the port and speed of the settings each time a job opens the port.
+    SerialLink = std::make_unique<SerialThread>(SerialJobs.get(), SerialStatus.get(), hooks,
+                                                [this](std::string& port, std::string& speed) {
+                                                    SerialPortOptions(port, speed);
+                                                });
+    CodenetJobs = std::make_unique<TransferJobList>();
+    CodenetStatus = std::make_unique<TransferStatusList>();
+    CodenetLink = std::make_unique<CodenetThread>(CodenetJobs.get(), CodenetStatus.get(), hooks);
+}
+
+void TMainWnd::DestroyLinks()
+{
+    // Each thread ends before the lists it reads go.
+    SerialLink.reset();
+    SerialJobs.reset();
+    SerialStatus.reset();
+    CodenetLink.reset();
+    CodenetJobs.reset();
+    CodenetStatus.reset();
+}

@@ -544,6 +544,8 @@ void TMainWnd::SelectGfxMode(int mode)
 void TMainWnd::GfxModeChange()
 {
     ApplyGfxMode(m, GfxMode->currentIndex());
+    if (ActivateInteractive->isChecked())
+        QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get());
     if (NewRegViewWnd && NewRegViewWnd->isVisible())
         NewRegViewWnd->update();
     if (CharEdWnd && CharEdWnd->isVisible())

@@ -9,6 +9,8 @@
 
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
+#include "link/CodenetCom.h"
+#include "link/SerialCom.h"
 #include "main/DrawingTools.h"
 #include "main/TextTool.h"
 
@@ -313,6 +315,13 @@ public:
     void PasteCell();
     void Charbank1Click();
     void Charbank2Click();
+    // The two transfer threads with their job and status lists (link/MainLinkCommands.cpp).
+    std::unique_ptr<pixlor::SerialThread> SerialLink;
+    std::unique_ptr<pixlor::TransferJobList> SerialJobs;
+    std::unique_ptr<pixlor::TransferStatusList> SerialStatus;
+    std::unique_ptr<pixlor::CodenetThread> CodenetLink;
+    std::unique_ptr<pixlor::TransferJobList> CodenetJobs;
+    std::unique_ptr<pixlor::TransferStatusList> CodenetStatus;
 
 protected:
     void showEvent(QShowEvent* e) override;

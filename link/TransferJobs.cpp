@@ -1,0 +1,284 @@
+#include "link/TransferJobs.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+
+#include "machine/MachineState.h"
+
+namespace pixlor {
+
+int32_t TransferStatusList::AddLocked()
+{
+    // Handles count up and are never reused while an entry holds them; after 2^31 jobs they start
+    // again at 0, skipping any that are still alive.
+    while (entries_.count(next_))
+        next_ = next_ == INT32_MAX ? 0 : next_ + 1;
+    const int32_t handle = next_;
+    next_ = next_ == INT32_MAX ? 0 : next_ + 1;
+    entries_.emplace(handle, std::make_unique<TransferStatus>());
+    return handle;
+}
+
+TransferStatus* TransferStatusList::FindLocked(int32_t handle)
+{
+    const auto it = entries_.find(handle);
+    return it == entries_.end() ? nullptr : it->second.get();
+}
+
+size_t TransferStatusList::Count()
+{
+    const std::lock_guard lock(Lock);
+    return entries_.size();
+}
+
+int64_t SteadySeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Format(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string SystemErrorText(int code)
+{
+    char buffer[256];
+    return strerror_r(code, buffer, sizeof buffer); // the GNU variant answers the text
+}
+
+TransferThread::TransferThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks)
+    : jobs_(jobs), status_(status), hooks_(std::move(hooks))
+{
+    if (!hooks_.Seconds)
+        hooks_.Seconds = SteadySeconds;
+    stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+TransferThread::~TransferThread()
+{
+    Stop();
+    if (stopFd_ >= 0)
+        close(stopFd_);
+}
+
+void TransferThread::Start() { thread_ = std::thread([this] { Execute(); }); }
+
+void TransferThread::Stop()
+{
+    stop_ = true;
+    if (stopFd_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(stopFd_, &one, sizeof one);
+    }
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool TransferThread::Sleep(int ms)
+{
+    if (stop_)
+        return false;
+    pollfd p{stopFd_, POLLIN, 0};
+    poll(&p, 1, ms);
+    return !stop_;
+}
+
+void TransferThread::Message(const std::string& caption, const std::string& text)
+{
+    // Nobody is left to read messages once the program is closing.
+    if (!stop_ && hooks_.ShowMessage)
+        hooks_.ShowMessage(caption, text);
+}
+
+int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
+                              TransferJobList* jobs, TransferStatusList* status, bool autoFree, bool copyReads)
+{
+    const std::lock_guard jobLock(jobs->Lock);
+    auto job = std::make_unique<TransferJob>();
+    job->Type = type;
+    job->Address = address;
+    {
+        const std::lock_guard statusLock(status->Lock);
+        job->StatusHandle = status->AddLocked();
+        status->FindLocked(job->StatusHandle)->AutoFree = autoFree;
+    }
+    if (length >= 1 && data) {
+        job->Length = length;
+        if (type == JobReadBlock && !copyReads) {
+            job->Data = const_cast<uint8_t*>(data); // the caller's buffer receives the bytes read
+        } else {
+            job->Owned.assign(data, data + length);
+            job->Data = job->Owned.data();
+        }
+    }
+    const int32_t handle = job->StatusHandle;
+    jobs->Items.push_back(std::move(job));
+    return handle;
+}
+
+int32_t TransferThread::QueuePoke(uint16_t address, uint8_t value, int32_t type, TransferJobList* jobs,
+                                  TransferStatusList* status, bool autoFree)
+{
+    return Queue(address, &value, 1, type, jobs, status, autoFree, false);
+}
+
+void TransferThread::GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length)
+{
+    // $0000 and $0001 are the processor port of the real C64: a block never overwrites them.
+    if (type == JobWriteBlock && address < 2) {
+        const int k = 2 - address;
+        address = 2;
+        if (data)
+            data += k;
+        length -= k;
+    }
+}
+
+bool TransferThread::IsDone(int32_t handle)
+{
+    const std::lock_guard lock(status_->Lock);
+    const TransferStatus* s = status_->FindLocked(handle);
+    return s && s->Done;
+}
+
+int32_t TransferThread::GetProgress(int32_t handle)
+{
+    const std::lock_guard lock(status_->Lock);
+    const TransferStatus* s = status_->FindLocked(handle);
+    return s ? s->Progress.load() : 0;
+}
+
+void TransferThread::SetAutoFree(int32_t handle)
+{
+    const std::lock_guard lock(status_->Lock);
+    TransferStatus* s = status_->FindLocked(handle);
+    if (!s)
+        return;
+    if (s->Done)
+        status_->RemoveLocked(handle); // the worker has passed it already
+    else
+        s->AutoFree = true;
+}
+
+void TransferThread::RemoveStatus(int32_t handle)
+{
+    const std::lock_guard lock(status_->Lock);
+    status_->RemoveLocked(handle);
+}
+
+uint8_t TransferThread::WaitForJob(int32_t handle)
+{
+    int64_t since = Now();
+    int32_t last = 0;
+    bool timedOut = false;
+    while (!IsDone(handle)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int32_t progress = GetProgress(handle);
+        if (progress != last) {
+            last = progress;
+            since = Now();
+        } else if (Now() - since >= TransferStallSeconds) {
+            timedOut = true;
+            break;
+        }
+    }
+    bool failed = false;
+    for (;;) {
+        {
+            const std::lock_guard lock(status_->Lock);
+            const TransferStatus* s = status_->FindLocked(handle);
+            if (!s)
+                break;
+            if (s->Done) {
+                failed = s->Failed;
+                break;
+            }
+        }
+        if (stop_)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    SetAutoFree(handle);
+    return timedOut ? WaitTimedOut : failed ? WaitFailed : WaitDone;
+}
+
+int TransferThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progress)
+{
+    if (job.Length > 0xFFFF)
+        return -1; // more than the C64 has: nothing is sent
+    switch (job.Type) {
+    case JobPokeByte:
+        return job.Data ? PokeByte(job.Address, job.Data[0]) : -1;
+    case JobJump:
+        return Jump(job.Address);
+    case JobWriteBlock:
+        return WriteBlock(job.Address, job.Data, uint16_t(job.Length), progress);
+    case JobReadBlock:
+        return ReadBlock(job.Address, job.Data, uint16_t(job.Length), progress);
+    default:
+        return -1; // runs nothing
+    }
+}
+
+void TransferThread::Execute()
+{
+    while (Sleep(10)) {
+        if (!jobs_ || !status_)
+            return;
+        size_t n;
+        {
+            const std::lock_guard lock(jobs_->Lock);
+            n = jobs_->Items.size(); // jobs queued from now on wait for the next pass
+        }
+        size_t k = 0;
+        for (; k < n && !stop_; ++k) {
+            const TransferJob* job;
+            {
+                const std::lock_guard lock(jobs_->Lock);
+                job = jobs_->Items[k].get();
+            }
+            std::atomic<int32_t> unwatched{0};
+            std::atomic<int32_t>* progress = &unwatched;
+            {
+                const std::lock_guard lock(status_->Lock);
+                if (TransferStatus* s = status_->FindLocked(job->StatusHandle))
+                    progress = &s->Progress;
+            }
+            const int result = RunJob(*job, progress);
+            const std::lock_guard lock(status_->Lock);
+            if (TransferStatus* s = status_->FindLocked(job->StatusHandle)) {
+                s->Failed = result < 0;
+                s->Done = true;
+                if (s->AutoFree)
+                    status_->RemoveLocked(job->StatusHandle);
+            }
+        }
+        if (k >= 1) {
+            const std::lock_guard lock(jobs_->Lock);
+            jobs_->Items.erase(jobs_->Items.begin(), jobs_->Items.begin() + ptrdiff_t(k));
+        }
+    }
+}
+
+void QueueRegisterPreamble(const MachineState& m, TransferJobList* jobs, TransferStatusList* status)
+{
+    const uint8_t ddrOutputs = 2;
+    TransferThread::QueueWrite(0xDD02, &ddrOutputs, 1, JobPokeByte, jobs, status, true);
+    TransferThread::QueuePoke(0xDD00, uint8_t(3 - (m.VicBank & 3)), JobPokeByte, jobs, status, true);
+    for (uint16_t reg : {D011, D020, D021, D016, D018})
+        TransferThread::QueuePoke(reg, m.Reg(reg), JobPokeByte, jobs, status, true);
+}
+
+} // namespace pixlor

@@ -1,0 +1,176 @@
+// Transfer jobs for the links to a real C64. User-interface code never talks to a link
+// directly: it appends a job to the link's job list and gets back a handle to a status entry;
+// the link's worker thread runs the jobs in order, records the bytes moved and marks the
+// entry done. Both links (serial cable and UDP datagrams) share the records, the queue
+// operations and the worker loop defined here; each link supplies what a job does on the wire.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pixlor {
+
+struct MachineState;
+
+// Job types.
+constexpr int32_t JobPokeByte = 0;  // write one byte
+constexpr int32_t JobJump = 2;      // start code at the address
+constexpr int32_t JobWriteBlock = 3;
+constexpr int32_t JobReadBlock = 4; // serial link only
+
+// A job that makes no progress for this long counts as stalled.
+constexpr int64_t TransferStallSeconds = 6;
+
+struct TransferJob {
+    int32_t Type = 0;
+    uint16_t Address = 0;
+    int32_t StatusHandle = -1;
+    int32_t Length = 0;           // 0 when the job carries no data
+    std::vector<uint8_t> Owned;   // the job's own copy of the bytes (write, one-byte write)
+    uint8_t* Data = nullptr;      // Owned.data(), or the caller's buffer of a read; null when Length is 0
+    bool OwnsData() const { return !Owned.empty(); }
+};
+
+struct TransferStatus {
+    std::atomic<bool> Done{false};     // the worker has finished the job
+    std::atomic<bool> Failed{false};   // ... and the link operation failed or timed out
+    std::atomic<int32_t> Progress{0};  // bytes moved so far
+    std::atomic<bool> AutoFree{false}; // free the entry as soon as the job is done
+};
+
+// The jobs of one link in queue order, with their lock.
+class TransferJobList {
+public:
+    std::mutex Lock;
+    std::vector<std::unique_ptr<TransferJob>> Items;
+};
+
+// The status entries of one link, by handle. A handle names the same entry for as long as the
+// entry lives and is never given to another entry, so removing an entry leaves every other
+// handle valid; freed entries take no room.
+class TransferStatusList {
+public:
+    std::mutex Lock;
+    // Adds an entry (all fields 0) and answers its handle. Call with Lock held.
+    int32_t AddLocked();
+    // The entry of a handle, or null. Call with Lock held.
+    TransferStatus* FindLocked(int32_t handle);
+    void RemoveLocked(int32_t handle) { entries_.erase(handle); }
+    size_t Count();
+
+private:
+    std::map<int32_t, std::unique_ptr<TransferStatus>> entries_;
+    int32_t next_ = 0;
+};
+
+// What a link needs from its surroundings.
+struct TransferLinkHooks {
+    // Shows a message box (caption, text). Called on the worker thread; must not block it.
+    std::function<void(const std::string& caption, const std::string& text)> ShowMessage;
+    // The time in whole seconds on a steady clock; tests put their own clock here.
+    std::function<int64_t()> Seconds;
+};
+
+int64_t SteadySeconds();
+
+// WaitForJob's answers.
+constexpr uint8_t WaitDone = 0;
+constexpr uint8_t WaitTimedOut = 1;
+constexpr uint8_t WaitFailed = 2; // the job ran, but its link operation failed
+
+// The worker thread of one link: every 10 ms it runs the jobs queued so far, in order.
+class TransferThread {
+public:
+    TransferThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks);
+    virtual ~TransferThread();
+    TransferThread(const TransferThread&) = delete;
+    TransferThread& operator=(const TransferThread&) = delete;
+
+    // Queue operations (user-interface thread); they answer the job's handle. A write block
+    // below $0002 loses the bytes meant for $0000 and $0001. A read (type 4) keeps the caller's
+    // buffer, which must live until the job is done; every other type gets its own copy of the
+    // bytes. With autoFree the status entry goes as soon as the job is done: pass it when
+    // nobody will wait for the job.
+    static int32_t QueueWrite(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
+                              TransferJobList* jobs, TransferStatusList* status, bool autoFree = false)
+    {
+        GuardProcessorPort(type, address, data, length);
+        return Queue(address, data, length, type, jobs, status, autoFree, false);
+    }
+    static int32_t QueuePoke(uint16_t address, uint8_t value, int32_t type, TransferJobList* jobs,
+                             TransferStatusList* status, bool autoFree = false);
+
+    // Status operations; a handle that names no entry is not done and has no progress.
+    bool IsDone(int32_t handle);
+    int32_t GetProgress(int32_t handle);
+    // Frees the entry once its job is done (at once when it is done already).
+    void SetAutoFree(int32_t handle);
+    void RemoveStatus(int32_t handle);
+    // Blocks the caller until the job is done or has made no progress for 6 seconds; then frees
+    // its status entry. Answers WaitDone, WaitTimedOut or WaitFailed. After a time-out it still
+    // waits while the job exists and is not done, so that no job writes into a caller's buffer
+    // after the wait has returned.
+    uint8_t WaitForJob(int32_t handle);
+
+    // Tells the thread to end and waits for it. A job in progress is cut off at once; jobs still
+    // queued are dropped.
+    void Stop();
+    bool Stopping() const { return stop_.load(); }
+
+protected:
+    static void GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length);
+    static int32_t Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type, TransferJobList* jobs,
+                         TransferStatusList* status, bool autoFree, bool copyReads);
+    // Runs one job against the link; 0 on success, -1 when the link operation failed. The
+    // block operations below do the work; a job type the link has no operation for fails
+    // without touching the link.
+    virtual int RunJob(const TransferJob& job, std::atomic<int32_t>* progress);
+    virtual int32_t PokeByte(uint16_t address, uint8_t value) { return -1; }
+    virtual int32_t Jump(uint16_t address) { return -1; }
+    virtual int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress)
+    {
+        return -1;
+    }
+    virtual int32_t ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length, std::atomic<int32_t>* progress)
+    {
+        return -1;
+    }
+    // Starts the worker; the derived class calls this last in its constructor.
+    void Start();
+    void Message(const std::string& caption, const std::string& text);
+    int64_t Now() const { return hooks_.Seconds(); }
+    // A descriptor that becomes readable when the thread is told to end.
+    int StopFd() const { return stopFd_; }
+    // Sleeps up to ms milliseconds; false when the thread was told to end.
+    bool Sleep(int ms);
+
+    TransferJobList* jobs_;
+    TransferStatusList* status_;
+
+private:
+    void Execute();
+
+    TransferLinkHooks hooks_;
+    std::atomic<bool> stop_{false};
+    int stopFd_ = -1;
+    std::thread thread_;
+};
+
+// The C64's video bank and registers as one-byte writes that nobody waits for: $DD02 = 2,
+// $DD00 = 3 - bank, then $D011, $D020, $D021, $D016 and $D018 from the registers. A live update
+// after a graphics-mode change sends just these; a whole picture starts with them.
+void QueueRegisterPreamble(const MachineState& m, TransferJobList* jobs, TransferStatusList* status);
+
+// printf into a std::string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The system's text for an errno value.
+std::string SystemErrorText(int code);
+
+} // namespace pixlor

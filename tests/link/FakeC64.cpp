@@ -1,0 +1,329 @@
+#include "FakeC64.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace pixlor::test {
+
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until)
+            return pred();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<LinkMessage> MessageLog::Messages()
+{
+    const std::lock_guard lock(lock_);
+    return messages_;
+}
+
+void MessageLog::Add(const std::string& caption, const std::string& text)
+{
+    const std::lock_guard lock(lock_);
+    messages_.push_back({caption, text});
+}
+
+TransferLinkHooks MessageLog::Hooks(std::function<int64_t()> seconds)
+{
+    TransferLinkHooks hooks;
+    hooks.ShowMessage = [this](const std::string& caption, const std::string& text) { Add(caption, text); };
+    hooks.Seconds = std::move(seconds);
+    return hooks;
+}
+
+void PortSetting::Set(const std::string& port, const std::string& rate)
+{
+    const std::lock_guard lock(lock_);
+    port_ = port;
+    rate_ = rate;
+}
+
+std::function<void(std::string&, std::string&)> PortSetting::Source()
+{
+    return [this](std::string& port, std::string& rate) {
+        const std::lock_guard lock(lock_);
+        port = port_;
+        rate = rate_;
+    };
+}
+
+std::function<int64_t()> RacingClock()
+{
+    auto now = std::make_shared<std::atomic<int64_t>>(1000);
+    return [now] { return now->fetch_add(1); };
+}
+
+namespace {
+void Wake(int fd)
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
+}
+} // namespace
+
+// ---------------------------------------------------------------- serial
+
+FakeSerialC64::FakeSerialC64()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0)
+        throw std::runtime_error("no pseudo-terminal name");
+    path_ = name;
+    terminal_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios t{};
+    tcgetattr(terminal_, &t);
+    cfmakeraw(&t);
+    tcsetattr(terminal_, TCSANOW, &t);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    thread_ = std::thread([this] { Run(); });
+}
+
+FakeSerialC64::~FakeSerialC64()
+{
+    stop_ = true;
+    Wake(wake_);
+    thread_.join();
+    close(terminal_);
+    close(master_);
+    close(wake_);
+}
+
+void FakeSerialC64::SetMode(Mode mode)
+{
+    mode_ = mode;
+    Wake(wake_);
+}
+
+void FakeSerialC64::LimitReplies(size_t bytes) { replyLimit_ = bytes; }
+
+std::vector<uint8_t> FakeSerialC64::Wire()
+{
+    const std::lock_guard lock(lock_);
+    return wire_;
+}
+
+void FakeSerialC64::ClearWire()
+{
+    const std::lock_guard lock(lock_);
+    wire_.clear();
+}
+
+bool FakeSerialC64::WaitForWire(size_t bytes)
+{
+    return WaitUntil([&] { return Wire().size() >= bytes; });
+}
+
+std::vector<uint16_t> FakeSerialC64::Jumps()
+{
+    const std::lock_guard lock(lock_);
+    return jumps_;
+}
+
+void FakeSerialC64::Run()
+{
+    while (!stop_) {
+        const bool reading = mode_ != Mode::Stalled;
+        pollfd p[2] = {{master_, short(reading ? POLLIN : 0), 0}, {wake_, POLLIN, 0}};
+        poll(p, 2, 100);
+        if (p[1].revents) {
+            uint64_t n;
+            [[maybe_unused]] const ssize_t r = read(wake_, &n, sizeof n);
+        }
+        if (!reading || !(p[0].revents & POLLIN))
+            continue;
+        uint8_t buffer[4096];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < got; ++i) {
+            {
+                const std::lock_guard lock(lock_);
+                wire_.push_back(buffer[i]);
+            }
+            Take(buffer[i]);
+        }
+    }
+}
+
+void FakeSerialC64::Take(uint8_t byte)
+{
+    if (dataLeft_ > 0) {
+        {
+            const std::lock_guard lock(MemLock);
+            Mem[writeAt_] = byte;
+        }
+        writeAt_ = uint16_t(writeAt_ + 1);
+        --dataLeft_;
+        return;
+    }
+    command_.push_back(byte);
+    if (command_[0] != 'A') {
+        command_.clear();
+        return;
+    }
+    if (command_.size() < 2)
+        return;
+    const uint8_t kind = command_[1];
+    const size_t need = kind == 'D' ? 4 : 6;
+    if (kind != 'B' && kind != 'C' && kind != 'D') {
+        command_.clear();
+        return;
+    }
+    if (command_.size() < need)
+        return;
+    const uint16_t first = uint16_t(command_[2] | command_[3] << 8);
+    if (kind == 'D') {
+        const std::lock_guard lock(lock_);
+        jumps_.push_back(first);
+    } else {
+        const uint16_t start = uint16_t(command_[4] | command_[5] << 8);
+        if (kind == 'B') {
+            writeAt_ = start;
+            dataLeft_ = uint16_t(first - start);
+        } else if (mode_ == Mode::Answer) {
+            SendRead(start, first);
+        }
+    }
+    command_.clear();
+}
+
+void FakeSerialC64::SendRead(uint16_t start, uint16_t end)
+{
+    std::vector<uint8_t> bytes;
+    {
+        const std::lock_guard lock(MemLock);
+        for (uint16_t a = start; a != end && bytes.size() < replyLimit_; ++a)
+            bytes.push_back(Mem[a]);
+    }
+    size_t sent = 0;
+    while (sent < bytes.size() && !stop_) {
+        const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+        if (n > 0) {
+            sent += size_t(n);
+        } else {
+            pollfd p{master_, POLLOUT, 0};
+            poll(&p, 1, 20);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- network
+
+namespace {
+int LoopbackSocket(uint16_t* port)
+{
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        throw std::runtime_error("no loopback socket");
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    if (port)
+        *port = ntohs(a.sin_port);
+    return s;
+}
+} // namespace
+
+uint16_t ClosedUdpPort()
+{
+    uint16_t port = 0;
+    close(LoopbackSocket(&port));
+    return port;
+}
+
+FakeUdpC64::FakeUdpC64()
+{
+    socket_ = LoopbackSocket(&port_);
+    stranger_ = LoopbackSocket(nullptr);
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    responder_ = [](FakeUdpC64& c64, const Request& r) { c64.Reply(r, Ack(r)); };
+    thread_ = std::thread([this] { Run(); });
+}
+
+FakeUdpC64::~FakeUdpC64()
+{
+    stop_ = true;
+    Wake(wake_);
+    thread_.join();
+    close(socket_);
+    close(stranger_);
+    close(wake_);
+}
+
+void FakeUdpC64::SetResponder(Responder r)
+{
+    const std::lock_guard lock(lock_);
+    responder_ = std::move(r);
+}
+
+std::vector<uint8_t> FakeUdpC64::Ack(const Request& to, uint8_t result)
+{
+    return {0xCA, 0x1F, to.Bytes.size() > 2 ? to.Bytes[2] : uint8_t(0), result};
+}
+
+void FakeUdpC64::Reply(const Request& to, const std::vector<uint8_t>& bytes)
+{
+    sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to.From), sizeof to.From);
+}
+
+void FakeUdpC64::ReplyFromStranger(const Request& to, const std::vector<uint8_t>& bytes)
+{
+    sendto(stranger_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to.From), sizeof to.From);
+}
+
+std::vector<FakeUdpC64::Request> FakeUdpC64::Requests()
+{
+    const std::lock_guard lock(lock_);
+    return requests_;
+}
+
+bool FakeUdpC64::WaitForRequests(size_t count)
+{
+    return WaitUntil([&] { return Requests().size() >= count; });
+}
+
+void FakeUdpC64::Run()
+{
+    while (!stop_) {
+        pollfd p[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        poll(p, 2, 100);
+        if (!(p[0].revents & POLLIN))
+            continue;
+        Request r;
+        r.Bytes.resize(2048);
+        socklen_t len = sizeof r.From;
+        const ssize_t got = recvfrom(socket_, r.Bytes.data(), r.Bytes.size(), MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&r.From), &len);
+        if (got < 0)
+            continue;
+        r.Bytes.resize(size_t(got));
+        Responder respond;
+        {
+            const std::lock_guard lock(lock_);
+            requests_.push_back(r);
+            respond = responder_;
+        }
+        if (respond)
+            respond(*this, r);
+    }
+}
+
+} // namespace pixlor::test

@@ -1,0 +1,141 @@
+// Stand-ins for a real C64 at the far end of a link, for the link tests: one on a
+// pseudo-terminal answering the serial commands, one on 127.0.0.1 answering the datagrams.
+// Plus a recorder for the links' messages and a clock that tests can run fast.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/TransferJobs.h"
+
+namespace pixlor::test {
+
+// Waits until pred holds or the time runs out; answers pred().
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+struct LinkMessage {
+    std::string Caption, Text;
+    bool operator==(const LinkMessage&) const = default;
+};
+
+// Collects what the links show, from any thread.
+class MessageLog {
+public:
+    std::vector<LinkMessage> Messages();
+    TransferLinkHooks Hooks(std::function<int64_t()> seconds = {});
+    void Add(const std::string& caption, const std::string& text);
+
+private:
+    std::mutex lock_;
+    std::vector<LinkMessage> messages_;
+};
+
+// The port name and speed a serial link opens, as the settings would hand them over.
+class PortSetting {
+public:
+    PortSetting(std::string port, std::string rate) : port_(std::move(port)), rate_(std::move(rate)) {}
+    void Set(const std::string& port, const std::string& rate);
+    std::function<void(std::string&, std::string&)> Source();
+
+private:
+    std::mutex lock_;
+    std::string port_, rate_;
+};
+
+// A clock that moves one second each time it is read: six readings make a time-out.
+std::function<int64_t()> RacingClock();
+
+// The C64 end of a serial cable: the far side of a pseudo-terminal. It keeps the terminal side
+// open itself (in raw mode) so that the line never hangs up between jobs.
+class FakeSerialC64 {
+public:
+    enum class Mode {
+        Answer,      // takes every command and answers reads from Mem
+        SilentReads, // takes every command, never answers a read
+        Stalled,     // reads nothing from the line at all
+    };
+    FakeSerialC64();
+    ~FakeSerialC64();
+
+    const std::string& Path() const { return path_; }
+    void SetMode(Mode mode);
+    // Answers reads with at most this many bytes.
+    void LimitReplies(size_t bytes);
+
+    std::vector<uint8_t> Wire();   // every byte the line brought so far
+    void ClearWire();
+    bool WaitForWire(size_t bytes);
+    std::vector<uint16_t> Jumps();
+    std::array<uint8_t, 65536> Mem{};
+    std::mutex MemLock;
+
+private:
+    void Run();
+    void Take(uint8_t byte);
+    void SendRead(uint16_t start, uint16_t end);
+
+    int master_ = -1, terminal_ = -1, wake_ = -1;
+    std::string path_;
+    std::mutex lock_;
+    std::vector<uint8_t> wire_;
+    std::vector<uint16_t> jumps_;
+    std::atomic<Mode> mode_{Mode::Answer};
+    std::atomic<size_t> replyLimit_{SIZE_MAX};
+    std::atomic<bool> stop_{false};
+    // Command parser.
+    std::vector<uint8_t> command_;
+    size_t dataLeft_ = 0;
+    uint16_t writeAt_ = 0;
+    std::thread thread_;
+};
+
+// The C64 end of the network link: a UDP socket on 127.0.0.1.
+class FakeUdpC64 {
+public:
+    struct Request {
+        std::vector<uint8_t> Bytes;
+        sockaddr_in From{};
+    };
+    // How to answer a request; the default answers $CA $1F sequence 0.
+    using Responder = std::function<void(FakeUdpC64& c64, const Request& request)>;
+
+    FakeUdpC64();
+    ~FakeUdpC64();
+    uint16_t Port() const { return port_; }
+    void SetResponder(Responder r);
+
+    // Sends bytes to where the request came from, from the C64's socket.
+    void Reply(const Request& to, const std::vector<uint8_t>& bytes);
+    // The same from another socket of 127.0.0.1: a sender that is not the C64.
+    void ReplyFromStranger(const Request& to, const std::vector<uint8_t>& bytes);
+    static std::vector<uint8_t> Ack(const Request& to, uint8_t result = 0);
+
+    std::vector<Request> Requests();
+    bool WaitForRequests(size_t count);
+
+private:
+    void Run();
+
+    int socket_ = -1, stranger_ = -1, wake_ = -1;
+    uint16_t port_ = 0;
+    std::mutex lock_;
+    std::vector<Request> requests_;
+    Responder responder_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A UDP port on 127.0.0.1 that nobody listens on.
+uint16_t ClosedUdpPort();
+
+} // namespace pixlor::test

@@ -1,0 +1,237 @@
+// The serial link against a fake C64 on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "FakeC64.h"
+#include "link/SerialCom.h"
+#include "support/TempDir.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+class SerialLink : public testing::Test {
+protected:
+    FakeSerialC64 c64;
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    PortSetting port{c64.Path(), "57600"};
+    std::unique_ptr<SerialThread> link;
+
+    void SetUp() override { Connect(); }
+    void Connect(std::function<int64_t()> clock = {})
+    {
+        link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), port.Source());
+    }
+    int32_t Write(uint16_t address, const Bytes& bytes, int32_t type = JobWriteBlock)
+    {
+        return SerialThread::QueueWrite(address, bytes.data(), int32_t(bytes.size()), type, &jobs, &status);
+    }
+    bool Done(int32_t h)
+    {
+        return WaitUntil([&] { return link->IsDone(h); });
+    }
+    // Descriptors of this process open on the pseudo-terminal.
+    int OpenOnTerminal()
+    {
+        int count = 0;
+        DIR* d = opendir("/proc/self/fd");
+        while (dirent* e = readdir(d)) {
+            char target[PATH_MAX] = {};
+            const std::string fd = std::string("/proc/self/fd/") + e->d_name;
+            if (readlink(fd.c_str(), target, sizeof target - 1) > 0 && c64.Path() == target)
+                ++count;
+        }
+        closedir(d);
+        return count;
+    }
+};
+
+Bytes Concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(SerialLink, SendsEachJobTypeAsItsCommandBytes)
+{
+    // Bytes a terminal would otherwise act on travel as they are.
+    Bytes block(0x20);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(i * 37);
+    const Bytes special = {0x0A, 0x0D, 0x11, 0x13, 0x03, 0x04, 0x1A, 0x7F, 0xFF, 0x00};
+    std::copy(special.begin(), special.end(), block.begin());
+    const Bytes pair = {0x12, 0x34};
+    struct Case {
+        const char* what;
+        std::function<int32_t()> queue;
+        Bytes wire;
+    } cases[] = {
+        {"write $20 bytes at $10F0", [&] { return Write(0x10F0, block); },
+         Concat({'A', 'B', 0x10, 0x11, 0xF0, 0x10}, block)},
+        {"write 2 bytes at $FFFF wraps the end", [&] { return Write(0xFFFF, pair); },
+         Concat({'A', 'B', 0x01, 0x00, 0xFF, 0xFF}, pair)},
+        {"jump to $C000", [&] { return SerialThread::QueueWrite(0xC000, nullptr, 0, JobJump, &jobs, &status); },
+         {'A', 'D', 0x00, 0xC0}},
+        {"one-byte write", [&] { return SerialThread::QueuePoke(0xD020, 5, JobPokeByte, &jobs, &status); },
+         {'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 0x05}},
+        {"one-byte write from a buffer", [&] { return Write(0xDD02, {2}, JobPokeByte); },
+         {'A', 'B', 0x03, 0xDD, 0x02, 0xDD, 0x02}},
+        {"read 3 bytes at $0400", [&] {
+             static uint8_t buffer[3];
+             return SerialThread::QueueWrite(0x0400, buffer, 3, JobReadBlock, &jobs, &status);
+         },
+         {'A', 'C', 0x03, 0x04, 0x00, 0x04}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c64.ClearWire();
+        const int32_t h = c.queue();
+        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        c64.WaitForWire(c.wire.size());
+        EXPECT_EQ(c64.Wire(), c.wire);
+    }
+    EXPECT_EQ(c64.Jumps(), std::vector<uint16_t>{0xC000});
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
+    EXPECT_EQ(status.Count(), 0u) << "every wait freed its entry";
+}
+
+TEST_F(SerialLink, WritesLandInMemoryAndReadsBringThemBackInQueueOrder)
+{
+    Bytes picture(1000);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = uint8_t(i ^ (i >> 3));
+    Bytes back(1000, 0xEE);
+    Write(0x0400, picture);
+    SerialThread::QueuePoke(0x0400, 0x99, JobPokeByte, &jobs, &status, true);
+    const int32_t read = SerialThread::QueueWrite(0x0400, back.data(), 1000, JobReadBlock, &jobs, &status);
+    EXPECT_EQ(link->WaitForJob(read), WaitDone);
+    picture[0] = 0x99;
+    EXPECT_EQ(back, picture);
+    // The port is free again between jobs: only the fake's own descriptor is left on it.
+    EXPECT_EQ(OpenOnTerminal(), 1);
+}
+
+TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
+{
+    Connect(RacingClock());
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (int i = 0; i < 16; ++i)
+            c64.Mem[0x2000 + i] = uint8_t(0xA0 + i);
+    }
+    struct Case {
+        size_t answered;
+    } cases[] = {{0}, {5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answered);
+        c64.LimitReplies(c.answered);
+        Bytes buffer(16, 0);
+        const int32_t h = SerialThread::QueueWrite(0x2000, buffer.data(), 16, JobReadBlock, &jobs, &status);
+        ASSERT_TRUE(Done(h));
+        EXPECT_EQ(link->GetProgress(h), int32_t(c.answered));
+        EXPECT_EQ(link->WaitForJob(h), WaitFailed);
+        for (size_t i = 0; i < c.answered; ++i)
+            EXPECT_EQ(buffer[i], 0xA0 + i);
+        EXPECT_EQ(log.Messages().back(), (LinkMessage{"INFO", "Transfer timed out (6 seconds)"}));
+    }
+}
+
+TEST_F(SerialLink, AMissingPortShowsItsMessagesFailsTheJobAndTheNextJobOpensAfresh)
+{
+    port.Set("/nonexistent/pixlor-tty", "57600");
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitFailed);
+    const std::vector<LinkMessage> want = {{"Error", "Error trying to init com port"},
+                                           {"INFO", "Error 9: Write failed\nBad file descriptor"}};
+    EXPECT_EQ(log.Messages(), want);
+    port.Set(c64.Path(), "57600");
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitDone);
+    c64.WaitForWire(10);
+    EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x04, 0x10, 0x00, 0x10, 1, 2, 3, 4}));
+}
+
+TEST_F(SerialLink, OnlyATerminalAtASupportedSpeedIsEverOpened)
+{
+    TempDir dir;
+    const std::string file = dir / "not-a-port";
+    dir.Write("not-a-port", {0x41, 0x42});
+    const std::pair<std::string, std::string> refused[] = {
+        {file, "57600"}, {"/dev/null", "57600"}, {"COM0", "57600"}, {"LPT1", "57600"},
+        {"", "57600"},   {c64.Path(), "12345"},  {c64.Path(), "fast"}, {c64.Path(), ""},
+    };
+    for (const auto& [name, rate] : refused) {
+        SCOPED_TRACE(name + " at " + rate);
+        port.Set(name, rate);
+        const size_t before = log.Messages().size();
+        EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), WaitFailed);
+        ASSERT_GT(log.Messages().size(), before);
+        EXPECT_EQ(log.Messages()[before], (LinkMessage{"Error", "Error trying to init com port"}));
+    }
+    EXPECT_EQ(ReadAll(file), (Bytes{0x41, 0x42}));
+    EXPECT_EQ(c64.Wire(), Bytes{});
+}
+
+TEST(SerialPortNames, ComNamesMapToSerialDevicesAndPathsStandAsTheyAre)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"COM1", "/dev/ttyS0"},   {"com2", "/dev/ttyS1"},         {"Com12", "/dev/ttyS11"},
+        {"COM256", "/dev/ttyS255"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"COM0", ""},
+        {"COM", ""},              {"COMX", ""},                   {"COM1x", ""},
+        {"COM0001", ""},          {"ttyS0", ""},                  {"", ""},
+    };
+    for (auto [name, path] : cases)
+        EXPECT_EQ(SerialDevicePath(name), path) << name;
+    speed_t s;
+    EXPECT_TRUE(SerialSpeed("57600", s));
+    EXPECT_EQ(s, speed_t(B57600));
+    EXPECT_TRUE(SerialSpeed("230400", s));
+    EXPECT_FALSE(SerialSpeed("57600,N,8,1", s));
+    EXPECT_FALSE(SerialSpeed(" 9600", s));
+}
+
+TEST_F(SerialLink, AWriteToAStalledLineFailsAfterItsDeadline)
+{
+    Connect(RacingClock());
+    c64.SetMode(FakeSerialC64::Mode::Stalled);
+    const Bytes block(60000, 0x55);
+    std::vector<int32_t> handles;
+    for (int i = 0; i < 4; ++i)
+        handles.push_back(Write(0x1000, block));
+    for (int32_t h : handles)
+        ASSERT_TRUE(Done(h));
+    int failed = 0;
+    for (int32_t h : handles)
+        failed += link->WaitForJob(h) == WaitFailed;
+    EXPECT_GE(failed, 1) << "the line cannot take four blocks";
+    const std::vector<LinkMessage> messages = log.Messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], (LinkMessage{"INFO", "Error 110: Write failed\nConnection timed out"}));
+    EXPECT_EQ(messages[1].Caption, "INFO");
+    EXPECT_TRUE(messages[1].Text.starts_with("Error was when I tried to write ")) << messages[1].Text;
+    EXPECT_TRUE(messages[1].Text.ends_with(" bytes to 0x1000")) << messages[1].Text;
+}
+
+TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
+{
+    c64.SetMode(FakeSerialC64::Mode::Stalled);
+    const Bytes block(60000, 0x55);
+    for (int i = 0; i < 4; ++i)
+        Write(0x1000, block);
+    std::this_thread::sleep_for(300ms); // the line is full by now
+    const auto before = std::chrono::steady_clock::now();
+    link.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{}) << "nothing is shown while the program ends";
+    EXPECT_EQ(OpenOnTerminal(), 1);
+}

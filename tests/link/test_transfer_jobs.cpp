@@ -1,0 +1,307 @@
+// The job and status lists, the queue operations, the waits and the worker loop, on a link whose
+// jobs are whatever the test makes them.
+#include <gtest/gtest.h>
+
+#include "FakeC64.h"
+#include "link/CodenetCom.h"
+#include "link/TransferJobs.h"
+#include "machine/MachineState.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using RunFn = std::function<int(TransferThread& link, const TransferJob&, std::atomic<int32_t>*)>;
+
+class ScriptedLink : public TransferThread {
+public:
+    ScriptedLink(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks, RunFn run)
+        : TransferThread(jobs, status, std::move(hooks)), run_(std::move(run))
+    {
+        Start();
+    }
+    ~ScriptedLink() override { Stop(); }
+
+protected:
+    int RunJob(const TransferJob& job, std::atomic<int32_t>* progress) override { return run_(*this, job, progress); }
+
+private:
+    RunFn run_;
+};
+
+// Status entries filled by hand, with no worker (a link without a job list ends at once).
+class StatusOnly : public testing::Test {
+protected:
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    ScriptedLink link{nullptr, &status, log.Hooks(RacingClock()), [](auto&, auto&, auto*) { return 0; }};
+
+    int32_t Add() { return TransferThread::QueuePoke(0x1000, 0, JobPokeByte, &jobs, &status); }
+    TransferStatus* Entry(int32_t h)
+    {
+        const std::lock_guard lock(status.Lock);
+        return status.FindLocked(h);
+    }
+};
+
+} // namespace
+
+TEST(TransferQueue, GuardsTheProcessorPortOfWriteBlocksOnly)
+{
+    struct Case {
+        int32_t type;
+        uint16_t address;
+        int32_t length;
+        uint16_t jobAddress;
+        int32_t jobLength;
+        int firstByte; // index into the caller's bytes of the job's first byte
+    } cases[] = {
+        {JobWriteBlock, 0x0000, 1000, 0x0002, 998, 2},
+        {JobWriteBlock, 0x0001, 1000, 0x0002, 999, 1},
+        {JobWriteBlock, 0x0000, 2, 0x0002, 0, -1},
+        {JobWriteBlock, 0x0001, 1, 0x0002, 0, -1},
+        {JobWriteBlock, 0x0002, 10, 0x0002, 10, 0},
+        {JobReadBlock, 0x0000, 10, 0x0000, 10, 0},
+        {JobPokeByte, 0x0000, 1, 0x0000, 1, 0},
+        {JobPokeByte, 0x0001, 1, 0x0001, 1, 0},
+        {JobJump, 0x0000, 0, 0x0000, 0, -1},
+    };
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7 + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.address << " length " << c.length);
+        TransferJobList jobs;
+        TransferStatusList status;
+        const int32_t h = TransferThread::QueueWrite(c.address, bytes.data(), c.length, c.type, &jobs, &status);
+        ASSERT_EQ(jobs.Items.size(), 1u);
+        const TransferJob& job = *jobs.Items[0];
+        EXPECT_EQ(job.StatusHandle, h);
+        EXPECT_EQ(job.Type, c.type);
+        EXPECT_EQ(job.Address, c.jobAddress);
+        EXPECT_EQ(job.Length, c.jobLength);
+        if (c.firstByte < 0) {
+            EXPECT_EQ(job.Data, nullptr);
+        } else {
+            ASSERT_NE(job.Data, nullptr);
+            EXPECT_EQ(job.Data[0], bytes[size_t(c.firstByte)]);
+            EXPECT_EQ(job.Data[job.Length - 1], bytes[size_t(c.firstByte + job.Length - 1)]);
+            // A serial read fills the caller's buffer; everything else is the job's own copy.
+            EXPECT_EQ(job.OwnsData(), c.type != JobReadBlock);
+            EXPECT_EQ(job.Data == bytes.data() + c.firstByte, c.type == JobReadBlock);
+        }
+    }
+}
+
+TEST(TransferQueue, NetworkLinkCopiesReadsTooAndPokesOwnTheirByte)
+{
+    TransferJobList jobs;
+    TransferStatusList status;
+    uint8_t buffer[4] = {1, 2, 3, 4};
+    CodenetThread::QueueWrite(0x0400, buffer, 4, JobReadBlock, &jobs, &status);
+    TransferThread::QueuePoke(0xD020, 7, JobPokeByte, &jobs, &status);
+    ASSERT_EQ(jobs.Items.size(), 2u);
+    EXPECT_TRUE(jobs.Items[0]->OwnsData());
+    EXPECT_NE(jobs.Items[0]->Data, buffer);
+    EXPECT_EQ(jobs.Items[1]->Length, 1);
+    EXPECT_TRUE(jobs.Items[1]->OwnsData());
+    EXPECT_EQ(jobs.Items[1]->Data[0], 7);
+    EXPECT_EQ(jobs.Items[1]->Address, 0xD020);
+}
+
+TEST_F(StatusOnly, HandlesStayValidAfterOtherEntriesGoAndAreNeverGivenAgain)
+{
+    const int32_t a = Add(), b = Add(), c = Add();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(c, 2);
+    Entry(b)->Progress = 55;
+    Entry(c)->Done = true;
+    link.RemoveStatus(a);
+    EXPECT_EQ(Entry(a), nullptr);
+    EXPECT_EQ(link.GetProgress(b), 55);
+    EXPECT_FALSE(link.IsDone(b));
+    EXPECT_TRUE(link.IsDone(c));
+    EXPECT_EQ(Add(), 3) << "a freed handle is not handed out again";
+    // Handles that name nothing.
+    for (int32_t h : {a, 99, -1}) {
+        EXPECT_FALSE(link.IsDone(h));
+        EXPECT_EQ(link.GetProgress(h), 0);
+        link.SetAutoFree(h); // no effect, no crash
+    }
+}
+
+TEST_F(StatusOnly, SetAutoFreeFreesADoneEntryAtOnceAndMarksAnUnfinishedOne)
+{
+    const int32_t done = Add(), running = Add();
+    Entry(done)->Done = true;
+    link.SetAutoFree(done);
+    link.SetAutoFree(running);
+    EXPECT_EQ(Entry(done), nullptr);
+    ASSERT_NE(Entry(running), nullptr);
+    EXPECT_TRUE(Entry(running)->AutoFree);
+}
+
+TEST_F(StatusOnly, WaitForJobAnswersDoneFailedOrTimedOutAndFreesTheEntry)
+{
+    const int32_t ok = Add(), failed = Add();
+    Entry(ok)->Done = true;
+    Entry(failed)->Failed = true;
+    Entry(failed)->Done = true;
+    EXPECT_EQ(link.WaitForJob(ok), WaitDone);
+    EXPECT_EQ(link.WaitForJob(failed), WaitFailed);
+    // A handle that names nothing times out (on the racing clock, at once).
+    EXPECT_EQ(link.WaitForJob(77), WaitTimedOut);
+    EXPECT_EQ(status.Count(), 0u);
+}
+
+TEST_F(StatusOnly, WaitKeepsGoingWhileProgressMovesAndAfterATimeOutUntilTheJobEnds)
+{
+    // Moving progress keeps the wait alive although the clock races.
+    const int32_t moving = Add();
+    std::thread worker([e = Entry(moving)] {
+        for (int i = 1; i <= 30; ++i) {
+            std::this_thread::sleep_for(5ms);
+            e->Progress = i;
+        }
+        e->Done = true;
+    });
+    EXPECT_EQ(link.WaitForJob(moving), WaitDone);
+    worker.join();
+
+    // A stalled job times out, but the wait does not return while the job may still write.
+    const int32_t stalled = Add();
+    std::atomic<bool> finished{false};
+    std::thread late([&, e = Entry(stalled)] {
+        std::this_thread::sleep_for(300ms);
+        finished = true;
+        e->Done = true;
+    });
+    EXPECT_EQ(link.WaitForJob(stalled), WaitTimedOut);
+    EXPECT_TRUE(finished);
+    late.join();
+    EXPECT_EQ(status.Count(), 0u);
+}
+
+TEST(TransferWorker, RunsJobsInQueueOrderAndLaterJobsInTheNextPass)
+{
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    std::mutex lock;
+    std::condition_variable cv;
+    bool firstRunning = false, release = false;
+    struct Seen {
+        uint16_t address;
+        size_t queued; // jobs in the list while it ran
+    };
+    std::vector<Seen> seen;
+    // Both are there before the worker starts: they make its first pass.
+    TransferThread::QueuePoke(1, 0, JobPokeByte, &jobs, &status, true);
+    TransferThread::QueuePoke(2, 0, JobPokeByte, &jobs, &status, true);
+    ScriptedLink link(&jobs, &status, log.Hooks(), [&](TransferThread&, const TransferJob& job, auto*) {
+        size_t queued;
+        {
+            const std::lock_guard l(jobs.Lock);
+            queued = jobs.Items.size();
+        }
+        std::unique_lock l(lock);
+        seen.push_back({job.Address, queued});
+        if (job.Address == 1) {
+            firstRunning = true;
+            cv.notify_all();
+            cv.wait(l, [&] { return release; });
+        }
+        return 0;
+    });
+    {
+        std::unique_lock l(lock);
+        cv.wait(l, [&] { return firstRunning; });
+    }
+    for (uint16_t a : {3, 4, 5})
+        TransferThread::QueuePoke(a, 0, JobPokeByte, &jobs, &status, true);
+    {
+        const std::lock_guard l(lock);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(WaitUntil([&] { return status.Count() == 0; }));
+    const std::lock_guard l(lock);
+    ASSERT_EQ(seen.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(seen[i].address, i + 1);
+    EXPECT_EQ(seen[1].queued, 5u) << "the pass of two still holds its jobs";
+    EXPECT_EQ(seen[2].queued, 3u) << "the later three ran in a pass of their own";
+}
+
+TEST(TransferWorker, FailedJobsAreReportedFailedAndEntriesNobodyWaitsForAreFreed)
+{
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    ScriptedLink link(&jobs, &status, log.Hooks(), [](TransferThread&, const TransferJob& job, auto* progress) {
+        *progress = job.Length;
+        return job.Address == 0xBAD ? -1 : 0;
+    });
+    uint8_t bytes[3] = {};
+    const int32_t good = TransferThread::QueueWrite(0x1000, bytes, 3, JobWriteBlock, &jobs, &status);
+    const int32_t bad = TransferThread::QueueWrite(0xBAD, bytes, 3, JobWriteBlock, &jobs, &status);
+    for (int i = 0; i < 200; ++i) // live updates: nobody waits
+        TransferThread::QueuePoke(uint16_t(0xD000 + i % 32), uint8_t(i), JobPokeByte, &jobs, &status, true);
+    EXPECT_EQ(link.WaitForJob(good), WaitDone);
+    EXPECT_EQ(link.WaitForJob(bad), WaitFailed);
+    ASSERT_TRUE(WaitUntil([&] { return status.Count() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::lock_guard l(jobs.Lock);
+        return jobs.Items.empty();
+    }));
+}
+
+TEST(TransferWorker, StopCutsOffTheRunningJobAndDropsTheRest)
+{
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    std::atomic<int> runs{0};
+    auto link = std::make_unique<ScriptedLink>(&jobs, &status, log.Hooks(),
+                                               [&](TransferThread& self, const TransferJob&, auto*) {
+                                                   ++runs;
+                                                   while (!self.Stopping()) // a link that never answers
+                                                       std::this_thread::sleep_for(1ms);
+                                                   return -1;
+                                               });
+    for (int i = 0; i < 3; ++i)
+        TransferThread::QueuePoke(0x1000, 0, JobPokeByte, &jobs, &status);
+    ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
+    link.reset();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(TransferQueue, RegisterPreambleSetsTheBankAndTheVideoRegistersAsPokesNobodyWaitsFor)
+{
+    MachineState m;
+    m.VicBank = 1;
+    m.Reg(D011) = 0x3B;
+    m.Reg(D020) = 14;
+    m.Reg(D021) = 6;
+    m.Reg(D016) = 0x18;
+    m.Reg(D018) = 0x1C;
+    TransferJobList jobs;
+    TransferStatusList status;
+    QueueRegisterPreamble(m, &jobs, &status);
+    const std::pair<uint16_t, uint8_t> want[] = {{0xDD02, 2},     {0xDD00, 2},  {0xD011, 0x3B}, {0xD020, 14},
+                                                 {0xD021, 6},     {0xD016, 0x18}, {0xD018, 0x1C}};
+    ASSERT_EQ(jobs.Items.size(), std::size(want));
+    const std::lock_guard l(status.Lock);
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const TransferJob& job = *jobs.Items[i];
+        EXPECT_EQ(job.Type, JobPokeByte);
+        EXPECT_EQ(job.Address, want[i].first);
+        ASSERT_EQ(job.Length, 1);
+        EXPECT_EQ(job.Data[0], want[i].second);
+        EXPECT_TRUE(status.FindLocked(job.StatusHandle)->AutoFree);
+    }
+}
