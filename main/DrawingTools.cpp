@@ -177,7 +177,6 @@ void DrawingTools::ClearEditingState()
     PanAnchorX = PanAnchorY = 0;
     LastMousePx = LastMousePy = 0;
     LastMouseX = LastMouseY = 0;
-    SavedTool = 1;
     Preview.Clear();
 }
 

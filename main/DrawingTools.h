@@ -76,7 +76,6 @@ public:
     int PanAnchorX = 0, PanAnchorY = 0;  // screen pixel where the hand was pressed
     int LastMousePx = 0, LastMousePy = 0; // last clamped screen pixel under the mouse
     int LastMouseX = 0, LastMouseY = 0;   // last mouse position on the canvas
-    int SavedTool = 1;                    // the tool to return to when Space is released
     int Brush = 0;                        // 0-3: brush1, brush2, brush3, Brush4
 
     PixelOptions Options; // DontReplaceColors and the "No free colors!" warning

@@ -50,10 +50,7 @@ void TMainWnd::InstallTextCommands()
         if (brush >= 1 && brush <= 4)
             brushes[brush - 1]->setChecked(true);
     };
-    h.PutToolDown = [this](int tool) {
-        for (QToolButton* b : {TextTool, DrawDotTool, DrawTool, LineTool, FloodFillTool})
-            b->setChecked(b->property("tag").toInt() == tool);
-    };
+    h.PutToolDown = [this](int tool) { PutToolDown(tool); };
     h.Charbank2Checked = [this] { return Charbank2->isChecked(); };
     h.CheckCharbank = [this](int bank) {
         Charbank1->setChecked(bank == 1);

@@ -468,6 +468,7 @@ void TMainWnd::FormShow()
     UpdateUndoMenu();
     SetDefaultOptions();
     m.CurrentTool = 1;
+    TextLogic.SavedTool = 1; // the tool Space gives back after panning
     pb->setFocus();
     m.CurrentColor = 14;
     UpdateStatusBar(0, 0);
@@ -516,9 +517,7 @@ void TMainWnd::NewClick()
         return;
     ResetMachine();
     // The controls show the reset values: no tool, the mode of the registers, colour 0.
-    for (QToolButton* b : Panel2->findChildren<QToolButton*>())
-        if (b->property("tag").isValid())
-            b->setChecked(b->property("tag").toInt() == m.CurrentTool);
+    PutToolDown(m.CurrentTool);
     {
         const QSignalBlocker block(GfxMode);
         GfxMode->setCurrentIndex(GfxModeFromRegisters(m));
@@ -526,6 +525,13 @@ void TMainWnd::NewClick()
     UpdateSaveCaptions();
     pb->Invalidate();
     palcb->update();
+}
+
+void TMainWnd::PutToolDown(int tool)
+{
+    for (QToolButton* b : Panel2->findChildren<QToolButton*>())
+        if (b->property("tag").isValid())
+            b->setChecked(b->property("tag").toInt() == tool);
 }
 
 void TMainWnd::SelectGfxMode(int mode)

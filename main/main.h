@@ -43,6 +43,8 @@ public:
     // Machine and view.
     void ResetMachine();
     void SelectGfxMode(int mode);
+    // The tool button with this tag goes down, every other one up (0: all up).
+    void PutToolDown(int tool);
     void GfxModeChange();
     void UpdateSaveCaptions();
     void ApplyPalette(const std::array<uint8_t, 48>& table);
