@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -646,5 +647,11 @@ void TMainWnd::PrintClick()
 
 void TMainWnd::PixlorHelp2Click()
 {
-    seam().OpenUrl(QUrl::fromLocalFile(ProgramDir() + "/Help/pixlor_help.html").toString());
+    const QString path = ProgramDir() + "/Help/pixlor_help.html";
+    if (seam().OpenUrl(QUrl::fromLocalFile(path).toString()))
+        return;
+    // No browser could be started: at least tell where the help file is.
+    ui::ShowMessage(this, "Information",
+                    QFileInfo::exists(path) ? "No web browser could be started to show the help.\nThe help file is " + path
+                                            : "The help file " + path + " is missing.");
 }
