@@ -268,7 +268,8 @@ TEST_F(MainWindow, HelpDocumentsEveryMenuCommandToolAndBuiltWindow)
                                            (a == MainWnd->savevideo || a == MainWnd->savebmp || a == MainWnd->savechars)
                                        ? caption.indexOf(" $")
                                        : caption.size());
-            EXPECT_TRUE(text.contains(caption, Qt::CaseInsensitive)) << caption.toStdString();
+            EXPECT_TRUE(text.contains(caption, Qt::CaseInsensitive))
+                << caption.toStdString() << (a->isEnabled() ? "" : " (disabled)");
             if (a->menu())
                 walk(a->menu());
         }
