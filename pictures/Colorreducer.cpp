@@ -50,6 +50,10 @@ inline void DiffuseWith(ColorReducer::ErrorPlane& plane, int x, int y, int width
 // strictly closer. Distances are 64-bit, so values swollen by diffused error cannot wrap.
 constexpr int64_t NoDistance = std::numeric_limits<int64_t>::max();
 
+// A component's value with its accumulated error, kept to 0..255 before the choice, so that a
+// cell whose colours cannot reach the value does not pile up error without bound.
+constexpr int ClampComponent(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
 constexpr int PixelR(uint32_t p) { return int((p >> 16) & 0xFF); }
 constexpr int PixelG(uint32_t p) { return int((p >> 8) & 0xFF); }
 constexpr int PixelB(uint32_t p) { return int(p & 0xFF); }
@@ -201,9 +205,9 @@ bool ColorReducer::ChooseCellColors()
 
 void ColorReducer::ValueRGB(uint32_t pixel, int x, int y, int& r, int& g, int& b) const
 {
-    r = PixelR(pixel) + errors_[0][size_t(y)][size_t(x)];
-    g = PixelG(pixel) + errors_[1][size_t(y)][size_t(x)];
-    b = PixelB(pixel) + errors_[2][size_t(y)][size_t(x)];
+    r = ClampComponent(PixelR(pixel) + errors_[0][size_t(y)][size_t(x)]);
+    g = ClampComponent(PixelG(pixel) + errors_[1][size_t(y)][size_t(x)]);
+    b = ClampComponent(PixelB(pixel) + errors_[2][size_t(y)][size_t(x)]);
 }
 
 void ColorReducer::DiffuseRGB(int dither, int x, int y, int width, int r, int g, int b, int index)
@@ -299,7 +303,7 @@ void ColorReducer::QuantizeGray(int width, int dither)
     ErrorPlane& err = errors_[0];
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < width; ++x) {
-            const int value = gray_[size_t(y)][size_t(x)] + err[size_t(y)][size_t(x)];
+            const int value = ClampComponent(gray_[size_t(y)][size_t(x)] + err[size_t(y)][size_t(x)]);
             const int g = NearestGray(value);
             indexMap_[size_t(y)][size_t(x)] = uint8_t(g);
             Diffuse(dither, err, x, y, width, value - greys_[size_t(g)][0]);
@@ -394,7 +398,7 @@ void ColorReducer::RemapGrayCells(Canvas& dest, int width, int dither)
         uint32_t* out = dest.Row(y);
         for (int x = 0; x < width; ++x) {
             const auto& cell = cellColors_[size_t(y / 8)][size_t(x / cellWidth)];
-            const int value = gray_[size_t(y)][size_t(x)] + err[size_t(y)][size_t(x)];
+            const int value = ClampComponent(gray_[size_t(y)][size_t(x)] + err[size_t(y)][size_t(x)]);
             const int g = width == 160 ? NearestGrayMultiCell(value, cell) : NearestGrayHiresCell(value, cell);
             indexMap_[size_t(y)][size_t(x)] = uint8_t(g);
             out[x] = ColorRefToPixel(greyColors_[size_t(g)]);
