@@ -114,29 +114,55 @@ template <int Method> constexpr size_t WeightSlot(int weight)
     return size_t(std::find(w.begin(), w.end(), weight) - w.begin());
 }
 
+// The kernel's weight for the neighbour (dx, dy), 0 for none.
+template <int Method> constexpr int WeightAt(int dx, int dy)
+{
+    for (const Share& s : Kernel<Method>::Shares)
+        if (s.dx == dx && s.dy == dy)
+            return s.weight;
+    return 0;
+}
+
+// Adds the shares of the neighbours (Dx, Dy) and (Dx + 1, Dy) in one step when both get one.
+template <int Method, int Dy, int Dx>
+inline void AddShares(ColorReducer::ErrorRow16* const rows[3], int x, const __m128i (&q)[4])
+{
+    constexpr int first = WeightAt<Method>(Dx, Dy), second = WeightAt<Method>(Dx + 1, Dy);
+    int16_t* cell = (*rows[Dy])[size_t(x + Margin + Dx)].data();
+    if constexpr (first != 0 && second != 0) {
+        auto* p = reinterpret_cast<__m128i*>(cell);
+        const __m128i both = _mm_unpacklo_epi64(q[WeightSlot<Method>(first)], q[WeightSlot<Method>(second)]);
+        _mm_storeu_si128(p, _mm_add_epi16(_mm_loadu_si128(p), both));
+    } else if constexpr (first != 0) {
+        auto* p = reinterpret_cast<__m128i*>(cell);
+        _mm_storel_epi64(p, _mm_add_epi16(_mm_loadl_epi64(p), q[WeightSlot<Method>(first)]));
+    } else if constexpr (second != 0) {
+        auto* p = reinterpret_cast<__m128i*>(cell + 4);
+        _mm_storel_epi64(p, _mm_add_epi16(_mm_loadl_epi64(p), q[WeightSlot<Method>(second)]));
+    }
+}
+
+// error: the pixel's blue, green, red and 0 errors as 16-bit lanes, twice.
 template <int Method>
-inline void SpreadColor(ColorReducer::ErrorRow<4>* const rows[3], int x, __m128i error)
+inline void SpreadColor(ColorReducer::ErrorRow16* const rows[3], int x, __m128i error)
 {
     using K = Kernel<Method>;
     constexpr auto w = DistinctWeights<Method>();
-    const __m128i e = _mm_packs_epi32(error, error);
-    const __m128i n01 = _mm_mullo_epi16(e, _mm_setr_epi16(int16_t(w[0]), int16_t(w[0]), int16_t(w[0]), int16_t(w[0]),
-                                                          int16_t(w[1]), int16_t(w[1]), int16_t(w[1]), int16_t(w[1])));
-    const __m128i n23 = _mm_mullo_epi16(e, _mm_setr_epi16(int16_t(w[2]), int16_t(w[2]), int16_t(w[2]), int16_t(w[2]),
-                                                          int16_t(w[3]), int16_t(w[3]), int16_t(w[3]), int16_t(w[3])));
+    const __m128i n01 = _mm_mullo_epi16(error, _mm_setr_epi16(int16_t(w[0]), int16_t(w[0]), int16_t(w[0]), int16_t(w[0]),
+                                                              int16_t(w[1]), int16_t(w[1]), int16_t(w[1]), int16_t(w[1])));
+    const __m128i n23 = _mm_mullo_epi16(error, _mm_setr_epi16(int16_t(w[2]), int16_t(w[2]), int16_t(w[2]), int16_t(w[2]),
+                                                              int16_t(w[3]), int16_t(w[3]), int16_t(w[3]), int16_t(w[3])));
     const __m128i q01 = TruncDiv16<K::Divisor>(n01);
     const __m128i q23 = TruncDiv16<K::Divisor>(n23);
-    const __m128i q[4] = {_mm_srai_epi32(_mm_unpacklo_epi16(q01, q01), 16), _mm_srai_epi32(_mm_unpackhi_epi16(q01, q01), 16),
-                          _mm_srai_epi32(_mm_unpacklo_epi16(q23, q23), 16), _mm_srai_epi32(_mm_unpackhi_epi16(q23, q23), 16)};
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        (
-            [&] {
-                constexpr Share s = K::Shares[I];
-                auto* cell = reinterpret_cast<__m128i*>((*rows[s.dy])[size_t(x + Margin + s.dx)].data());
-                _mm_storeu_si128(cell, _mm_add_epi32(_mm_loadu_si128(cell), q[WeightSlot<Method>(s.weight)]));
-            }(),
-            ...);
-    }(std::make_index_sequence<std::size(K::Shares)>{});
+    // The shares of each weight in the low half.
+    const __m128i q[4] = {q01, _mm_unpackhi_epi64(q01, q01), q23, _mm_unpackhi_epi64(q23, q23)};
+    AddShares<Method, 0, 1>(rows, x, q);
+    AddShares<Method, 1, -2>(rows, x, q);
+    AddShares<Method, 1, 0>(rows, x, q);
+    AddShares<Method, 1, 2>(rows, x, q);
+    AddShares<Method, 2, -2>(rows, x, q);
+    AddShares<Method, 2, 0>(rows, x, q);
+    AddShares<Method, 2, 2>(rows, x, q);
 }
 #endif
 
@@ -181,12 +207,12 @@ void ColorReducer::SetPalette(const PaletteTable& table)
         paletteColors_[i] = MakeColorRef(table[i * 3], table[i * 3 + 1], table[i * 3 + 2]);
         for (size_t c = 0; c < 3; ++c)
             paletteComponents_[c][i] = table[i * 3 + c];
-        paletteRG_[i * 2] = table[i * 3];
-        paletteRG_[i * 2 + 1] = table[i * 3 + 1];
-        paletteB_[i * 2] = table[i * 3 + 2];
-        paletteB_[i * 2 + 1] = 0;
-        paletteVectors_[i] = {table[i * 3], table[i * 3 + 1], table[i * 3 + 2], 0};
-        paletteRGWords_[i] = int32_t(uint32_t(table[i * 3 + 1]) << 16 | table[i * 3]);
+        paletteBG_[i * 2] = table[i * 3 + 2];
+        paletteBG_[i * 2 + 1] = table[i * 3 + 1];
+        paletteR0_[i * 2] = table[i * 3];
+        paletteR0_[i * 2 + 1] = 0;
+        paletteBGWords_[i] = int32_t(uint32_t(table[i * 3 + 1]) << 16 | table[i * 3 + 2]);
+        paletteVectors_[i] = {table[i * 3 + 2], table[i * 3 + 1], table[i * 3], 0};
     }
     for (size_t g = 0; g < size_t(GreyCount); ++g) {
         const size_t entry = GreyToC64[g];
@@ -357,8 +383,8 @@ int ColorReducer::NearestGrayHiresCell(int value, const std::array<uint8_t, 3>& 
 struct ColorReducer::ColorValue {
     int r, g, b;
 #if defined(__SSE2__)
-    __m128i rg; // red and green as a pair of 16-bit lanes, four times
-    __m128i bb; // blue and 0, four times
+    __m128i bg; // blue and green as a pair of 16-bit lanes, four times
+    __m128i r0; // red and 0, four times
 #endif
 };
 
@@ -377,13 +403,13 @@ inline int MinLane(__m128i keys)
     keys = Min32(keys, _mm_shuffle_epi32(keys, 0xB1));
     return _mm_cvtsi128_si32(keys);
 }
-// Squared distances of the value from four colours given as red-green and blue-0 pairs:
-// the multiply-add of the 16-bit differences gives dr^2 + dg^2 and db^2 per 32-bit lane.
-inline __m128i Distances(__m128i valueRG, __m128i valueB0, __m128i rg, __m128i b0)
+// Squared distances of the value from four colours given as blue-green and red-0 pairs:
+// the multiply-add of the 16-bit differences gives db^2 + dg^2 and dr^2 per 32-bit lane.
+inline __m128i Distances(__m128i valueBG, __m128i valueR0, __m128i bg, __m128i r0)
 {
-    const __m128i drg = _mm_sub_epi16(valueRG, rg);
-    const __m128i db = _mm_sub_epi16(valueB0, b0);
-    return _mm_add_epi32(_mm_madd_epi16(drg, drg), _mm_madd_epi16(db, db));
+    const __m128i dbg = _mm_sub_epi16(valueBG, bg);
+    const __m128i dr = _mm_sub_epi16(valueR0, r0);
+    return _mm_add_epi32(_mm_madd_epi16(dbg, dbg), _mm_madd_epi16(dr, dr));
 }
 #endif
 
@@ -392,7 +418,7 @@ inline __m128i Distances(__m128i valueRG, __m128i valueB0, __m128i rg, __m128i b
 inline ColorReducer::ColorValue ColorReducer::MakeValue(int r, int g, int b)
 {
 #if defined(__SSE2__)
-    return {r, g, b, _mm_set1_epi32(int(uint32_t(g) << 16 | uint32_t(r))), _mm_set1_epi32(b)};
+    return {r, g, b, _mm_set1_epi32(int(uint32_t(g) << 16 | uint32_t(b))), _mm_set1_epi32(r)};
 #else
     return {r, g, b};
 #endif
@@ -412,8 +438,8 @@ inline int ColorReducer::NearestColor(const ColorValue& v) const
     // Four entries to a vector, the four vectors apart, then the smallest key of all.
     __m128i keys[4];
     for (size_t j = 0; j < 4; ++j) {
-        const __m128i d = Distances(v.rg, v.bb, _mm_load_si128(reinterpret_cast<const __m128i*>(&paletteRG_[j * 8])),
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(&paletteB_[j * 8])));
+        const __m128i d = Distances(v.bg, v.r0, _mm_load_si128(reinterpret_cast<const __m128i*>(&paletteBG_[j * 8])),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(&paletteR0_[j * 8])));
         keys[j] = _mm_or_si128(_mm_slli_epi32(d, KeyShift), _mm_setr_epi32(int(j * 4), int(j * 4 + 1), int(j * 4 + 2), int(j * 4 + 3)));
     }
     return MinLane(Min32(Min32(keys[0], keys[1]), Min32(keys[2], keys[3]))) & 15;
@@ -429,11 +455,11 @@ inline int ColorReducer::NearestColor(const ColorValue& v) const
 inline int ColorReducer::NearestOfFour(const ColorValue& v, const int (&candidates)[4]) const
 {
 #if defined(__SSE2__)
-    const __m128i rg = _mm_setr_epi32(paletteRGWords_[size_t(candidates[0])], paletteRGWords_[size_t(candidates[1])],
-                                      paletteRGWords_[size_t(candidates[2])], paletteRGWords_[size_t(candidates[3])]);
-    const __m128i b0 = _mm_setr_epi32(paletteComponents_[2][size_t(candidates[0])], paletteComponents_[2][size_t(candidates[1])],
-                                      paletteComponents_[2][size_t(candidates[2])], paletteComponents_[2][size_t(candidates[3])]);
-    const __m128i keys = _mm_or_si128(_mm_slli_epi32(Distances(v.rg, v.bb, rg, b0), 2), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i bg = _mm_setr_epi32(paletteBGWords_[size_t(candidates[0])], paletteBGWords_[size_t(candidates[1])],
+                                      paletteBGWords_[size_t(candidates[2])], paletteBGWords_[size_t(candidates[3])]);
+    const __m128i r0 = _mm_setr_epi32(paletteComponents_[0][size_t(candidates[0])], paletteComponents_[0][size_t(candidates[1])],
+                                      paletteComponents_[0][size_t(candidates[2])], paletteComponents_[0][size_t(candidates[3])]);
+    const __m128i keys = _mm_or_si128(_mm_slli_epi32(Distances(v.bg, v.r0, bg, r0), 2), _mm_setr_epi32(0, 1, 2, 3));
     return candidates[MinLane(keys) & 3];
 #else
     uint32_t best = ~0u;
@@ -504,28 +530,26 @@ void ColorReducer::WalkColorSse(const Canvas& source, int width, Choose choose)
     constexpr int Band = 4, Lag = 3;
     static_assert(Height % Band == 0 && ErrorRowCount >= Band + 2 && (ErrorRowCount & (ErrorRowCount - 1)) == 0);
     const __m128i zero = _mm_setzero_si128();
-    auto row = [&](int y) { return &colorErrors_[size_t(y & (ErrorRowCount - 1))]; };
+    auto row = [&](int y) { return &colorErrors16_[size_t(y & (ErrorRowCount - 1))]; };
     auto pixel = [&](int x, int y) {
-        ErrorRow<4>* const rows[3] = {row(y), row(y + 1), row(y + 2)};
-        // 0x??RRGGBB into 32-bit lanes R, G, B, 0, plus the errors that have arrived.
+        ErrorRow16* const rows[3] = {row(y), row(y + 1), row(y + 2)};
+        // The pixel's blue, green and red (and 0) as 16-bit lanes, plus the errors that have
+        // arrived: at most 255 either way, since the shares of every kernel add up to 1.
         const __m128i bytes = _mm_cvtsi32_si128(int(source.Row(y)[x] & 0xFFFFFF));
-        __m128i value = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero); // B G R 0
-        value = _mm_shuffle_epi32(value, _MM_SHUFFLE(3, 0, 1, 2));                 // R G B 0
-        value = _mm_add_epi32(value, _mm_loadu_si128(reinterpret_cast<const __m128i*>((*rows[0])[size_t(x + Margin)].data())));
-        // Kept to 0..255: saturated to 16 bits, then to unsigned bytes.
-        const __m128i value16 = _mm_packs_epi32(value, value);
-        const __m128i clamped8 = _mm_packus_epi16(value16, value16);
-        const uint32_t rgb = uint32_t(_mm_cvtsi128_si32(clamped8));
-        const __m128i clamped16 = _mm_unpacklo_epi8(clamped8, zero); // R G B 0 as 16-bit lanes
-        const ColorValue v{int(rgb & 0xFF), int(rgb >> 8 & 0xFF), int(rgb >> 16 & 0xFF),
-                           _mm_shuffle_epi32(clamped16, 0x00), _mm_shuffle_epi32(clamped16, 0x55)};
+        const __m128i value = _mm_add_epi16(_mm_unpacklo_epi8(bytes, zero),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>((*rows[0])[size_t(x + Margin)].data())));
+        // Kept to 0..255 by the unsigned saturation.
+        const __m128i clamped8 = _mm_packus_epi16(value, value);
+        const __m128i clamped = _mm_unpacklo_epi8(clamped8, zero);
+        const uint32_t bgr = uint32_t(_mm_cvtsi128_si32(clamped8));
+        const ColorValue v{int(bgr >> 16 & 0xFF), int(bgr >> 8 & 0xFF), int(bgr & 0xFF), _mm_shuffle_epi32(clamped, 0x00),
+                           _mm_shuffle_epi32(clamped, 0x55)};
         const int i = choose(x, y, v);
         indexMap_[size_t(y)][size_t(x)] = uint8_t(i);
-        const __m128i error = _mm_sub_epi32(_mm_unpacklo_epi16(clamped16, zero),
-                                            _mm_load_si128(reinterpret_cast<const __m128i*>(paletteVectors_[size_t(i)].data())));
-        SpreadColor<Method>(rows, x, error);
+        const __m128i error = _mm_sub_epi16(clamped, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(paletteVectors_[size_t(i)].data())));
+        SpreadColor<Method>(rows, x, _mm_unpacklo_epi64(error, error));
     };
-    for (auto& r : colorErrors_)
+    for (auto& r : colorErrors16_)
         r.fill({});
     for (int top = 0; top < Height; top += Band) {
         // The two rows below the last band already hold its errors; the rest start clear.

@@ -30,6 +30,8 @@ public:
     // One row of the errors the walk carries, N components per pixel, with two columns of
     // margin on either side.
     template <int N> using ErrorRow = std::array<std::array<int32_t, N>, MaxWidth + 4>;
+    // The same with blue, green, red and 0 in 16 bits, for the colour passes' vector walk.
+    using ErrorRow16 = std::array<std::array<int16_t, 4>, MaxWidth + 4>;
 
     // Starts with the default palette.
     ColorReducer();
@@ -102,17 +104,18 @@ private:
     std::array<ErrorRow<1>, 3> greyErrors_{};
     // The colour passes walk several rows at once and keep more rows of errors.
     static constexpr int ErrorRowCount = 8;
-    std::array<ErrorRow<4>, ErrorRowCount> colorErrors_{}; // the fourth component stays 0
+    std::array<ErrorRow<4>, 3> colorErrors_{}; // the fourth component stays 0
+    std::array<ErrorRow16, ErrorRowCount> colorErrors16_{};
     std::array<std::array<uint8_t, MaxWidth>, Height> gray_{};
     std::array<std::array<uint8_t, MaxWidth>, Height> indexMap_{};
     std::array<std::array<std::array<uint8_t, 3>, CellColumns>, CellRows> cellColors_{};
     PaletteTable palette_{};
     std::array<std::array<int32_t, 16>, 3> paletteComponents_{}; // red, green, blue of each entry
-    // The same as 16-bit pairs for the nearest-colour search: red and green, blue and 0.
-    alignas(16) std::array<int16_t, 32> paletteRG_{};
-    alignas(16) std::array<int16_t, 32> paletteB_{};
-    alignas(16) std::array<std::array<int32_t, 4>, 16> paletteVectors_{}; // red, green, blue, 0
-    std::array<int32_t, 16> paletteRGWords_{};                              // green << 16 | red
+    // The same as 16-bit pairs for the nearest-colour search: blue and green, red and 0.
+    alignas(16) std::array<int16_t, 32> paletteBG_{};
+    alignas(16) std::array<int16_t, 32> paletteR0_{};
+    std::array<int32_t, 16> paletteBGWords_{};                             // green << 16 | blue
+    alignas(16) std::array<std::array<int16_t, 4>, 16> paletteVectors_{}; // blue, green, red, 0
     std::array<TColor, 16> paletteColors_{};
     std::array<std::array<uint8_t, 3>, GreyCount> greys_{};
     std::array<TColor, GreyCount> greyColors_{};
