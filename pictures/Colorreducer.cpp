@@ -46,15 +46,15 @@ inline void DiffuseWith(ColorReducer::ErrorPlane& plane, int x, int y, int width
     }
 }
 
-// The reductions keep their errors in three rows that move down the picture with the walk:
-// the row being walked and the two below it, as far as any kernel reaches. Each row has two
+// The reductions keep their errors in a few rows that move down the picture with the walk:
+// the rows being walked and the two below them, as far as any kernel reaches. Each row has two
 // columns of margin on either side, so shares that fall left or right of the picture land in
 // the margin, which nobody reads, and shares below the last row land in rows that are never
 // walked: the same as leaving them out.
 constexpr int Margin = 2;
 
-// The kernel spread of one pixel's errors (N components) over the three rows, whose first
-// entries stand for column -Margin.
+// The kernel spread of one pixel's errors (N components) over its row and the two below, whose
+// first entries stand for column -Margin.
 template <int Method, int N>
 inline void Spread(ColorReducer::ErrorRow<N>* const rows[3], int x, const int32_t (&error)[N])
 {
@@ -179,6 +179,40 @@ constexpr int PixelB(uint32_t p) { return int(p & 0xFF); }
 // are the candidate's place: the smallest key is the nearest candidate, the earliest of equals.
 constexpr int KeyShift = 4;
 
+// The walk of the dithered passes. Each pixel's choice waits for the error of the pixel before
+// it, so one row is a single long chain; four rows are walked together instead, each three
+// columns behind the one above, which is as far as any kernel reaches. Every pixel still has
+// all its errors before it is read, and they add up to the same in any order. clearRow(y)
+// readies the error row for picture row y (the rows below a band are readied with it; the two
+// below the last band already hold its errors), step(x, y) handles a pixel.
+constexpr int Band = 4, Lag = 3;
+static_assert(ColorReducer::Height % Band == 0);
+static_assert(ColorReducer::ErrorRowCount >= Band + 2 && (ColorReducer::ErrorRowCount & (ColorReducer::ErrorRowCount - 1)) == 0);
+
+template <class ClearRow, class Step>
+void WalkInBands(int width, ClearRow clearRow, Step step)
+{
+    clearRow(0);
+    clearRow(1);
+    for (int top = 0; top < ColorReducer::Height; top += Band) {
+        for (int y = top + 2; y < top + Band + 2; ++y)
+            clearRow(y);
+        const int steps = width + Lag * (Band - 1);
+        for (int t = 0; t < steps; ++t) {
+            if (t >= Lag * (Band - 1) && t < width) {
+                for (int k = 0; k < Band; ++k)
+                    step(t - Lag * k, top + k);
+            } else {
+                for (int k = 0; k < Band; ++k) {
+                    const int x = t - Lag * k;
+                    if (x >= 0 && x < width)
+                        step(x, top + k);
+                }
+            }
+        }
+    }
+}
+
 // The index with the highest count (ties to the lower index), whose counter is then cleared;
 // the default when every counter is 0.
 int TakeMostFrequent(std::array<int, 16>& counts, int fallback)
@@ -218,6 +252,12 @@ void ColorReducer::SetPalette(const PaletteTable& table)
         const size_t entry = GreyToC64[g];
         greys_[g] = {table[entry * 3], table[entry * 3 + 1], table[entry * 3 + 2]};
         greyColors_[g] = paletteColors_[entry];
+    }
+    for (int value = 0; value < 256; ++value) {
+        uint32_t best = ~0u;
+        for (int i = 0; i < GreyCount; ++i)
+            best = std::min(best, uint32_t(std::abs(value - greys_[size_t(i)][0])) << KeyShift | uint32_t(i));
+        nearestGray_[size_t(value)] = uint8_t(best & ((1u << KeyShift) - 1));
     }
 }
 
@@ -277,35 +317,31 @@ bool ColorReducer::Begin(const Canvas* source, const Canvas* dest, int dither, i
 template <int N, class Pixel>
 void ColorReducer::Walk(ErrorRow<N>* ring, int width, int dither, Pixel pixel)
 {
-    for (int i = 0; i < 3; ++i)
-        ring[i].fill({});
-    static constexpr std::array<int32_t, N> none{};
-    auto rows = [&](int y, auto spread) {
-        ErrorRow<N>* const r[3] = {&ring[size_t(y % 3)], &ring[size_t((y + 1) % 3)], &ring[size_t((y + 2) % 3)]};
-        // The row two below takes the place of the row above, which is done with.
-        if (y > 0)
-            r[2]->fill({});
-        for (int x = 0; x < width; ++x) {
-            int32_t error[N];
-            pixel(x, y, (*r[0])[size_t(x + Margin)], error);
-            spread(r, x, error);
-        }
-    };
-    auto walk = [&](auto spread) {
-        for (int y = 0; y < Height; ++y)
-            rows(y, spread);
-    };
-    switch (dither) {
-    case DitherFloyd: walk([](ErrorRow<N>* const* r, int x, const int32_t(&e)[N]) { Spread<DitherFloyd, N>(r, x, e); }); break;
-    case DitherJarvis: walk([](ErrorRow<N>* const* r, int x, const int32_t(&e)[N]) { Spread<DitherJarvis, N>(r, x, e); }); break;
-    case DitherStucki: walk([](ErrorRow<N>* const* r, int x, const int32_t(&e)[N]) { Spread<DitherStucki, N>(r, x, e); }); break;
-    default:
+    if (dither == DitherNone) {
+        static constexpr std::array<int32_t, N> none{};
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < width; ++x) {
                 int32_t error[N];
                 pixel(x, y, none, error);
             }
-        break;
+        return;
+    }
+    auto row = [ring](int y) { return &ring[size_t(y & (ErrorRowCount - 1))]; };
+    auto walk = [&](auto spread) {
+        WalkInBands(
+            width, [&](int y) { row(y)->fill({}); },
+            [&](int x, int y) {
+                ErrorRow<N>* const rows[3] = {row(y), row(y + 1), row(y + 2)};
+                int32_t error[N];
+                pixel(x, y, (*rows[0])[size_t(x + Margin)], error);
+                spread(rows, x, error);
+            });
+    };
+    switch (dither) {
+    case DitherFloyd: walk([](ErrorRow<N>* const* r, int x, const int32_t(&e)[N]) { Spread<DitherFloyd, N>(r, x, e); }); break;
+    case DitherJarvis: walk([](ErrorRow<N>* const* r, int x, const int32_t(&e)[N]) { Spread<DitherJarvis, N>(r, x, e); }); break;
+    case DitherStucki: walk([](ErrorRow<N>* const* r, int x, const int32_t(&e)[N]) { Spread<DitherStucki, N>(r, x, e); }); break;
+    default: break;
     }
 }
 
@@ -355,13 +391,8 @@ bool ColorReducer::ChooseCellColors()
     return width_ == 160 ? ChooseMultiCellColors() : ChooseHiresCellColors();
 }
 
-int ColorReducer::NearestGray(int value) const
-{
-    uint32_t best = ~0u;
-    for (int i = 0; i < GreyCount; ++i)
-        best = std::min(best, uint32_t(std::abs(value - greys_[size_t(i)][0])) << KeyShift | uint32_t(i));
-    return int(best & ((1u << KeyShift) - 1));
-}
+// Values are kept to 0..255, so the nearest grey of each is worked out with the palette.
+int ColorReducer::NearestGray(int value) const { return nearestGray_[size_t(value)]; }
 
 int ColorReducer::NearestGrayMultiCell(int value, const std::array<uint8_t, 3>& cell) const
 {
@@ -520,15 +551,10 @@ void ColorReducer::WalkColor(const Canvas& source, int width, int dither, Choose
 
 #if defined(__SSE2__)
 // The same walk with the three components in one vector, from the value through the clamp to
-// the spread. Each pixel's choice waits for the error of the pixel before it, so one row is a
-// single long chain; four rows are walked together instead, each three columns behind the one
-// above, which is as far as any kernel reaches: every pixel still has all its errors before it
-// is read, and the sums are the same in any order.
+// the spread.
 template <int Method, class Choose>
 void ColorReducer::WalkColorSse(const Canvas& source, int width, Choose choose)
 {
-    constexpr int Band = 4, Lag = 3;
-    static_assert(Height % Band == 0 && ErrorRowCount >= Band + 2 && (ErrorRowCount & (ErrorRowCount - 1)) == 0);
     const __m128i zero = _mm_setzero_si128();
     auto row = [&](int y) { return &colorErrors16_[size_t(y & (ErrorRowCount - 1))]; };
     auto pixel = [&](int x, int y) {
@@ -549,26 +575,7 @@ void ColorReducer::WalkColorSse(const Canvas& source, int width, Choose choose)
         const __m128i error = _mm_sub_epi16(clamped, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(paletteVectors_[size_t(i)].data())));
         SpreadColor<Method>(rows, x, _mm_unpacklo_epi64(error, error));
     };
-    for (auto& r : colorErrors16_)
-        r.fill({});
-    for (int top = 0; top < Height; top += Band) {
-        // The two rows below the last band already hold its errors; the rest start clear.
-        for (int y = top + 2; y < top + Band + 2; ++y)
-            row(y)->fill({});
-        const int steps = width + Lag * (Band - 1);
-        for (int t = 0; t < steps; ++t) {
-            if (t >= Lag * (Band - 1) && t < width) {
-                for (int k = 0; k < Band; ++k)
-                    pixel(t - Lag * k, top + k);
-            } else {
-                for (int k = 0; k < Band; ++k) {
-                    const int x = t - Lag * k;
-                    if (x >= 0 && x < width)
-                        pixel(x, top + k);
-                }
-            }
-        }
-    }
+    WalkInBands(width, [&](int y) { row(y)->fill({}); }, pixel);
 }
 #endif
 

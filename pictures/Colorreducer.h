@@ -30,6 +30,8 @@ public:
     // One row of the errors the walk carries, N components per pixel, with two columns of
     // margin on either side.
     template <int N> using ErrorRow = std::array<std::array<int32_t, N>, MaxWidth + 4>;
+    // Rows of errors kept: the dithered walks go through several picture rows at once.
+    static constexpr int ErrorRowCount = 8;
     // The same with blue, green, red and 0 in 16 bits, for the colour passes' vector walk.
     using ErrorRow16 = std::array<std::array<int16_t, 4>, MaxWidth + 4>;
 
@@ -72,7 +74,7 @@ private:
     bool Begin(const Canvas* source, const Canvas* dest, int dither, int forcedBackground, bool gray);
     bool ChooseCellColors();
     template <int N, class Pixel>
-    static void Walk(ErrorRow<N>* ring, int width, int dither, Pixel pixel); // three rows
+    static void Walk(ErrorRow<N>* ring, int width, int dither, Pixel pixel); // ErrorRowCount rows
     template <class Choose> void WalkGray(int width, int dither, Choose choose);
     template <class Choose> void WalkColor(const Canvas& source, int width, int dither, Choose choose);
     template <int Method, class Choose> void WalkColorSse(const Canvas& source, int width, Choose choose);
@@ -101,10 +103,8 @@ private:
 
     // The errors of the walk: the grey and monochrome passes use one component, the colour
     // passes three (red, green, blue).
-    std::array<ErrorRow<1>, 3> greyErrors_{};
-    // The colour passes walk several rows at once and keep more rows of errors.
-    static constexpr int ErrorRowCount = 8;
-    std::array<ErrorRow<4>, 3> colorErrors_{}; // the fourth component stays 0
+    std::array<ErrorRow<1>, ErrorRowCount> greyErrors_{};
+    std::array<ErrorRow<4>, ErrorRowCount> colorErrors_{}; // the fourth component stays 0
     std::array<ErrorRow16, ErrorRowCount> colorErrors16_{};
     std::array<std::array<uint8_t, MaxWidth>, Height> gray_{};
     std::array<std::array<uint8_t, MaxWidth>, Height> indexMap_{};
@@ -119,6 +119,7 @@ private:
     std::array<TColor, 16> paletteColors_{};
     std::array<std::array<uint8_t, 3>, GreyCount> greys_{};
     std::array<TColor, GreyCount> greyColors_{};
+    std::array<uint8_t, 256> nearestGray_{}; // the grey index nearest to each value
     int background_ = 0;
     int forcedBackground_ = -1;
     int width_ = 0;
