@@ -1,7 +1,7 @@
 // Mounting, the directory and BAM, loading and the queries of a D64 image.
 #include "disk/D64.h"
 
-#include "disk/HostFile.h"
+#include "machine/HostFile.h"
 
 #include <algorithm>
 #include <cstring>

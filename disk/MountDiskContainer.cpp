@@ -1,6 +1,6 @@
 #include "disk/MountDiskContainer.h"
 
-#include "disk/HostFile.h"
+#include "machine/HostFile.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,9 @@
 #include "machine/MachineState.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <vector>
+
+#include "machine/HostFile.h"
 
 namespace pixlor {
 
@@ -44,15 +47,14 @@ int GfxModeFromRegisters(const MachineState& m)
     return (m.Reg(D011) & 0x40) ? GfxExtendedText : GfxNormalText;
 }
 
+// A missing or unreadable image (or one that is not a regular file) leaves the array as it is;
+// a short one fills its start.
 template <size_t N>
 static void ReadImage(std::array<uint8_t, N>& into, const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return;
-    size_t got = std::fread(into.data(), 1, N, f);
-    (void)got;
-    std::fclose(f);
+    std::vector<uint8_t> bytes;
+    if (ReadFileHead(path, N, bytes))
+        std::copy(bytes.begin(), bytes.end(), into.begin());
 }
 
 void ResetVicRegisters(MachineState& m)

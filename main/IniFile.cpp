@@ -1,5 +1,7 @@
 #include "main/IniFile.h"
 
+#include "machine/HostFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -123,7 +125,7 @@ std::string Reason(int err) { return std::strerror(err); }
 bool IniFile::Load(const std::string& path, std::string* error)
 {
     lines_.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT)
             return true;

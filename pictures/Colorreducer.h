@@ -27,6 +27,13 @@ public:
     static constexpr int GreyCount = 5;
 
     using ErrorPlane = std::array<std::array<int32_t, MaxWidth>, Height>;
+    // One row of the errors the walk carries, N components per pixel, with two columns of
+    // margin on either side.
+    template <int N> using ErrorRow = std::array<std::array<int32_t, N>, MaxWidth + 4>;
+    // Rows of errors kept: the dithered walks go through several picture rows at once.
+    static constexpr int ErrorRowCount = 8;
+    // The same with blue, green, red and 0 in 16 bits, for the colour passes' vector walk.
+    using ErrorRow16 = std::array<std::array<int16_t, 4>, MaxWidth + 4>;
 
     // Starts with the default palette.
     ColorReducer();
@@ -63,14 +70,14 @@ public:
 
 private:
     bool Valid(const Canvas* source, const Canvas* dest, int dither) const;
-    // Stores the forced background, checks the inputs and clears the errors.
+    // Stores the forced background and checks the inputs.
     bool Begin(const Canvas* source, const Canvas* dest, int dither, int forcedBackground, bool gray);
     bool ChooseCellColors();
-    // A pixel's value with its accumulated error, and the spread of the errors left after
-    // choosing a palette entry.
-    void ValueRGB(uint32_t pixel, int x, int y, int& r, int& g, int& b) const;
-    void DiffuseRGB(int dither, int x, int y, int width, int r, int g, int b, int index);
-    void ClearErrors();
+    template <int N, class Pixel>
+    static void Walk(ErrorRow<N>* ring, int width, int dither, Pixel pixel); // ErrorRowCount rows
+    template <class Choose> void WalkGray(int width, int dither, Choose choose);
+    template <class Choose> void WalkColor(const Canvas& source, int width, int dither, Choose choose);
+    template <int Method, class Choose> void WalkColorSse(const Canvas& source, int width, Choose choose);
     void ToGray(const Canvas& source, int width);
     void DitherMono(Canvas& dest, int width, int dither);
     void QuantizeGray(int width, int dither);
@@ -84,20 +91,35 @@ private:
     int NearestGray(int value) const;
     int NearestGrayMultiCell(int value, const std::array<uint8_t, 3>& cell) const;
     int NearestGrayHiresCell(int value, const std::array<uint8_t, 3>& cell) const;
-    int NearestColor(int r, int g, int b) const;
-    int NearestColorMultiCell(int r, int g, int b, const std::array<uint8_t, 3>& cell) const;
-    int NearestColorHiresCell(int r, int g, int b, const std::array<uint8_t, 3>& cell) const;
-    int64_t ColorDistance(int r, int g, int b, int index) const;
+    struct ColorValue;
+    static ColorValue MakeValue(int r, int g, int b);
+    int NearestColor(const ColorValue& v) const;
+    int NearestOfFour(const ColorValue& v, const int (&candidates)[4]) const;
+    int NearestColorMultiCell(const ColorValue& v, const std::array<uint8_t, 3>& cell) const;
+    int NearestColorHiresCell(const ColorValue& v, const std::array<uint8_t, 3>& cell) const;
+    // Squared distance of a value (each component 0..255) from a palette entry.
+    uint32_t ColorDistance(const ColorValue& v, int index) const;
     int GrayIndexForColor(int c64Color) const;
 
-    std::array<ErrorPlane, 3> errors_{};
+    // The errors of the walk: the grey and monochrome passes use one component, the colour
+    // passes three (red, green, blue).
+    std::array<ErrorRow<1>, ErrorRowCount> greyErrors_{};
+    std::array<ErrorRow<4>, ErrorRowCount> colorErrors_{}; // the fourth component stays 0
+    std::array<ErrorRow16, ErrorRowCount> colorErrors16_{};
     std::array<std::array<uint8_t, MaxWidth>, Height> gray_{};
     std::array<std::array<uint8_t, MaxWidth>, Height> indexMap_{};
     std::array<std::array<std::array<uint8_t, 3>, CellColumns>, CellRows> cellColors_{};
     PaletteTable palette_{};
+    std::array<std::array<int32_t, 16>, 3> paletteComponents_{}; // red, green, blue of each entry
+    // The same as 16-bit pairs for the nearest-colour search: blue and green, red and 0.
+    alignas(16) std::array<int16_t, 32> paletteBG_{};
+    alignas(16) std::array<int16_t, 32> paletteR0_{};
+    std::array<int32_t, 16> paletteBGWords_{};                             // green << 16 | blue
+    alignas(16) std::array<std::array<int16_t, 4>, 16> paletteVectors_{}; // blue, green, red, 0
     std::array<TColor, 16> paletteColors_{};
     std::array<std::array<uint8_t, 3>, GreyCount> greys_{};
     std::array<TColor, GreyCount> greyColors_{};
+    std::array<uint8_t, 256> nearestGray_{}; // the grey index nearest to each value
     int background_ = 0;
     int forcedBackground_ = -1;
     int width_ = 0;

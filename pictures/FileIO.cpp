@@ -48,32 +48,6 @@ std::atomic<unsigned> tempCounter{0};
 
 } // namespace
 
-bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out)
-{
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    struct stat st {};
-    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return false;
-    }
-    uint8_t chunk[16384];
-    while (out.size() < maxBytes) {
-        const size_t want = std::min(sizeof(chunk), maxBytes - out.size());
-        const size_t got = std::fread(chunk, 1, want, f);
-        out.insert(out.end(), chunk, chunk + got);
-        if (got < want)
-            break;
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        out.clear();
-    return !failed;
-}
-
 WriteResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
-// Whole-file reads and safe whole-file writes for the picture and memory commands, and the
-// file-name and dialog-filter helpers they share.
+// Safe whole-file writes for the picture and memory commands, and the file-name and
+// dialog-filter helpers they share. Files are read through machine/HostFile.h.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +9,6 @@
 #include <vector>
 
 namespace pixlor {
-
-// Reads at most maxBytes from the start of the file (the rest is ignored). False when the file
-// cannot be opened or read (a folder included).
-bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
 enum class WriteResult { Ok, OpenFailed, WriteFailed };
 // Writes the bytes to a temporary file beside path and renames it over path once every write,

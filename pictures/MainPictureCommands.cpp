@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "ui/Seam.h"
+#include "machine/HostFile.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/PictureFiles.h"

@@ -7,6 +7,8 @@
 
 #include <jpeglib.h>
 
+#include "machine/HostFile.h"
+
 namespace pixlor {
 
 const char* PictureErrorText(PictureError e)
@@ -146,11 +148,11 @@ PictureError DecodeJpegFrom(std::FILE* file, const uint8_t* data, size_t size, i
 PictureError DecodeJpegFile(const std::string& path, int minWidth, int minHeight, PcPicture& out)
 {
     out.Clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    HostFile file;
+    if (OpenHostFile(path, false, file) != HostOpen::Ok)
         return PictureError::Open;
-    const PictureError e = DecodeJpegFrom(f, nullptr, 0, minWidth, minHeight, out);
-    std::fclose(f);
+    const PictureError e = DecodeJpegFrom(file.Stream, nullptr, 0, minWidth, minHeight, out);
+    std::fclose(file.Stream);
     return e;
 }
 

@@ -2,14 +2,67 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 
+#include "machine/HostFile.h"
+
 namespace pixlor::ui {
 
 namespace {
+
+uint32_t Le16(const QByteArray& b, int at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; }
+uint32_t Le32(const QByteArray& b, int at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
+
+// False when the file ends before the pixel data that its header promises: the BMP handler
+// would take such a file and leave the missing rows as whatever memory the picture was given.
+// Headers it cannot make sense of are left to the handler, which refuses them itself.
+bool PixelDataComplete(QIODevice& device)
+{
+    // The picture starts at the beginning of the device, wherever the handler has got to.
+    const qint64 at = device.pos();
+    if (device.isSequential() || !device.seek(0))
+        return false;
+    const QByteArray head = device.read(38);
+    if (!device.seek(at))
+        return false;
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+        return true;
+    const uint64_t offset = Le32(head, 10);
+    const uint32_t infoSize = Le32(head, 14);
+    int64_t width, height;
+    uint32_t bits, compression = 0, imageSize = 0;
+    if (infoSize == 12) { // OS/2 core header
+        width = Le16(head, 18);
+        height = Le16(head, 20);
+        bits = Le16(head, 24);
+    } else if (infoSize >= 40 && head.size() >= 38) {
+        width = int32_t(Le32(head, 18));
+        height = int32_t(Le32(head, 22));
+        bits = Le16(head, 28);
+        compression = Le32(head, 30);
+        imageSize = Le32(head, 34);
+    } else {
+        return true;
+    }
+    enum { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+    uint64_t pixelBytes;
+    if (compression == Rgb || compression == BitFields || compression == AlphaBitFields) {
+        const uint64_t rowBytes = (uint64_t(width < 0 ? -width : width) * bits + 31) / 32 * 4;
+        pixelBytes = rowBytes * uint64_t(height < 0 ? -height : height);
+    } else if (compression == Rle8 || compression == Rle4) {
+        pixelBytes = imageSize; // the size of the compressed data
+    } else {
+        return true;
+    }
+    const qint64 size = device.size();
+    return size >= 0 && uint64_t(size) >= offset + pixelBytes;
+}
 
 // Reads with the BMP handler only; the size from the header is checked before any pixels are
 // allocated.
@@ -27,6 +80,8 @@ PictureError ReadBmp(QImageReader& reader, PcPicture& out)
         return PictureError::Decode;
     if (!PictureSizeAllowed(size.width(), size.height()))
         return PictureError::TooLarge;
+    if (!PixelDataComplete(*reader.device()))
+        return PictureError::Decode;
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return PictureError::Decode;
@@ -56,9 +111,14 @@ PictureError ReadPcPicture(const QString& fileName, int minWidth, int minHeight,
         return PictureError::UnknownFormat;
     if (kind == PcPictureKind::Jpeg)
         return DecodeJpegFile(QFile::encodeName(fileName).toStdString(), minWidth, minHeight, out);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), O_RDONLY);
+    if (fd < 0)
         return PictureError::Open;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return PictureError::Open;
+    }
     QImageReader reader(&file, "bmp");
     const PictureError e = ReadBmp(reader, out);
     if (e != PictureError::None)

@@ -60,6 +60,30 @@ BENCHMARK(BM_Reduce)
     ->Args({320, DitherStucki, DepthGray})
     ->Unit(benchmark::kMillisecond);
 
+// The floor beside the reductions: one pass that reads every source pixel and writes its
+// destination pixel and an index, the least any reduction does.
+void BM_ReduceFloor(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    std::vector<uint32_t> pixels = PhotoLike(width, 200);
+    FrameImage dest(width, 200);
+    std::vector<uint8_t> indexes(size_t(width) * 200);
+    Canvas d = dest.canvas();
+    for (auto _ : state) {
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = pixels[size_t(y * width + x)];
+                d.Row(y)[x] = p | 0xFF000000u;
+                indexes[size_t(y * width + x)] = uint8_t(p >> 4 & 15);
+            }
+        benchmark::DoNotOptimize(d.Pixels[0]);
+        benchmark::DoNotOptimize(indexes.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(width == 160 ? "multicolour" : "hires");
+}
+BENCHMARK(BM_ReduceFloor)->Arg(160)->Arg(320)->Unit(benchmark::kMillisecond);
+
 // The 4000 x 3000 JPEG, made once with libjpeg in a temporary file removed at the end.
 struct LargeJpegFile {
     LargeJpegFile()

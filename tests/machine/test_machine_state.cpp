@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+
 #include "machine/MachineState.h"
 #include "machine/Palette.h"
 #include "support/TempDir.h"
@@ -177,6 +181,18 @@ TEST_F(Reset, MissingImagesLeaveMemoryClearAndRomAsItWas)
     ResetMachine(m, dir.path());
     EXPECT_TRUE(std::all_of(m.C64Mem.begin(), m.C64Mem.end(), [](uint8_t b) { return b == 0; }))
         << "old work must not survive a reset without its image";
+    EXPECT_EQ(m.CharRom[0], 0x66);
+    EXPECT_EQ(m.Reg(D020), 14);
+}
+
+TEST_F(Reset, ImagesThatAreNoFilesAreLeftOut)
+{
+    // A FIFO or a folder in place of an image must not hold up the start-up.
+    std::filesystem::create_directories(dir / "Bin/C64Chars.bin");
+    ASSERT_EQ(::mkfifo((dir / "Bin/C64Raw.bin").c_str(), 0600), 0);
+    Dirty();
+    ResetMachine(m, dir.path());
+    EXPECT_TRUE(std::all_of(m.C64Mem.begin(), m.C64Mem.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(m.CharRom[0], 0x66);
     EXPECT_EQ(m.Reg(D020), 14);
 }

@@ -111,6 +111,11 @@ TEST(IniFile, SaveAndLoadRoundTrip)
 
     EXPECT_FALSE(back.Load(dir.path(), &error)); // a folder is no file
     EXPECT_FALSE(error.empty());
+    // Nor is a FIFO, which would block the load (at start-up, the whole program).
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    error.clear();
+    EXPECT_FALSE(back.Load(dir / "fifo.ini", &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(IniFile, SaveKeepsTheOldFilesPermissions)

@@ -2,6 +2,8 @@
 // the window layouts, worked through the fake seam.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -378,6 +380,42 @@ TEST_F(MainSettings, StartLoadsTheLayoutOnlyWhenAsked)
         EXPECT_EQ(MainWnd->LoadLayoutAtStart, asked);
         EXPECT_EQ(ProcessorWnd->isVisible(), asked);
         EXPECT_EQ(ProcessorWnd->frameGeometry().topLeft() == QPoint(123, 45), asked);
+    }
+}
+
+TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
+{
+    // A FIFO would block the start-up for good; a folder cannot be read at all.
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        const TempDir folder;
+        auto make = [&](const std::string& path) {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            if (fifo)
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            else
+                std::filesystem::create_directory(path);
+        };
+        ui::DestroyWindows();
+        ui::CreateWindows(m);
+        MainWnd->ConfigFolder = QString::fromStdString(folder.path());
+        make(SettingsFile());
+        MainWnd->show();
+        EXPECT_EQ(MainWnd->ComPort, "COM1"); // the defaults stay
+        EXPECT_FALSE(MainWnd->LoadLayoutAtStart);
+
+        // The settings ask for the layout, which is no file: every window stays where it was.
+        ui::DestroyWindows();
+        ui::CreateWindows(m);
+        MainWnd->ConfigFolder = QString::fromStdString(folder.path());
+        std::filesystem::remove(SettingsFile());
+        WriteText(SettingsFile(), "[Editor]\nLoadLayoutAtStart=1\n");
+        make(LayoutFile());
+        MainWnd->show();
+        EXPECT_TRUE(MainWnd->LoadLayoutAtStart);
+        EXPECT_FALSE(ProcessorWnd->isVisible());
+        MainWnd->LoadLayout1->trigger();
+        EXPECT_FALSE(ProcessorWnd->isVisible());
     }
 }
 

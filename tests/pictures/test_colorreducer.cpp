@@ -126,8 +126,8 @@ TEST(ColorReducerColor, TiesGoToTheLowerIndex)
 
 TEST(ColorReducerColor, ErrorSwollenDistancesStillFindTheNearestEntry)
 {
-    // Red can never be matched: the red error grows past the point where its square exceeds
-    // 32 bits. Black (entries 1-15) stays nearer than entry 0's blue all the same.
+    // Red can never be matched, so red error keeps arriving at every pixel. Black (entries
+    // 1-15) stays nearer than entry 0's blue all the same.
     PaletteTable pal{};
     pal[2] = 255;
     for (int method : {DitherFloyd, DitherJarvis, DitherStucki})
@@ -550,6 +550,118 @@ TEST(ColorReducerEncoders, GreyColoursGoThroughTheGreyTable)
     EXPECT_EQ(m.C64Mem[0x2003], 0xAA);
     EXPECT_EQ(m.C64Mem[0x2005], 0x00);
     EXPECT_EQ(m.C64Mem[0x0401], 0xCC);
+}
+
+// ---- Whole reductions ----
+
+TEST(ColorReducerDiffusion, PlainAreaAwayFromASquareKeepsItsColour)
+{
+    // A saturated square that no palette colour comes near, at the top left of a picture in one
+    // palette colour: the cells the square covers in part hold too many colours, so the
+    // cell-restricted pass runs. Error piled up there must not trail over the rest.
+    struct Case {
+        const char* name;
+        int plain;
+        uint32_t square;
+    } cases[] = {
+        {"magenta on light grey", 15, Rgb(255, 0, 255)},
+        {"green on orange", 8, Rgb(0, 255, 0)},
+        {"red on grey", 12, Rgb(255, 0, 0)},
+    };
+    for (const Case& c : cases)
+        for (int width : {160, 320})
+            for (int method : {DitherFloyd, DitherJarvis, DitherStucki}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", method " << method);
+                Pictures p(width, [&](int x, int y) {
+                    return x >= 16 && x < 40 && y >= 8 && y < 40 ? c.square : PalettePixel(c.plain);
+                });
+                auto r = p.Reduce(&ColorReducer::ReduceColor, method, -1);
+                Canvas d = p.dst();
+                int wrong = 0;
+                for (int y = 0; y < 200; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (x >= 80 || y >= 80) // 40 pixels away from the square
+                            wrong += r->IndexAt(x, y) != c.plain || d.At(x, y) != PalettePixel(c.plain);
+                EXPECT_EQ(wrong, 0);
+            }
+}
+
+// Smooth gradients with noise, roughly like a photograph.
+uint32_t PhotoLike(int x, int y, int width)
+{
+    uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    const int noise = int((h >> 16) % 48u) - 24;
+    auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+    return Rgb(clamp(x * 255 / width + noise), clamp(y * 255 / 200 - noise),
+               clamp(((x + y) * 255 / (width + 200) + (x * 7 / width) * 30) % 256 + noise));
+}
+
+uint64_t Fnv(uint64_t h, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        h = (h ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    return h;
+}
+
+// Everything a reduction leaves: the destination, the index map, the cell colours, the background.
+uint64_t ReductionChecksum(const ColorReducer& r, const Canvas& d)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < d.Width; ++x)
+            h = Fnv(Fnv(h, d.At(x, y)), r.IndexAt(x, y));
+    for (int row = 0; row < ColorReducer::CellRows; ++row)
+        for (int column = 0; column < ColorReducer::CellColumns; ++column)
+            for (uint8_t c : r.CellColors(column, row))
+                h = Fnv(h, c);
+    return Fnv(h, uint32_t(r.BackgroundIndex()));
+}
+
+// Checksums of whole reductions of a photograph-like picture, taken from a reducer known to be
+// right: any change to how a reduction walks, chooses or diffuses shows up here.
+TEST(ColorReducerWhole, ResultsOfWholeReductions)
+{
+    struct Case {
+        const char* name;
+        int depth, width, dither, forced;
+        uint64_t checksum;
+    } cases[] = {
+        {"mono multicolour none", DepthMono, 160, DitherNone, -1, 0x8a1d972510b3e8c4},
+        {"mono hires none", DepthMono, 320, DitherNone, -1, 0xc4fafba495405cf4},
+        {"grey multicolour none", DepthGray, 160, DitherNone, -1, 0x3643fd69066d0039},
+        {"grey hires none", DepthGray, 320, DitherNone, -1, 0x7fdd640769fa1993},
+        {"grey multicolour none, white", DepthGray, 160, DitherNone, 1, 0x1a00dd4288159aca},
+        {"colour multicolour none", DepthColor, 160, DitherNone, -1, 0x6058edb969000c10},
+        {"colour hires none", DepthColor, 320, DitherNone, -1, 0xccf4df785d95d0bc},
+        {"colour multicolour none, blue", DepthColor, 160, DitherNone, 6, 0x8925dacbe22fc287},
+        {"mono multicolour Floyd", DepthMono, 160, DitherFloyd, -1, 0xcb55460e07b151c5},
+        {"mono hires Jarvis", DepthMono, 320, DitherJarvis, -1, 0x80a8b568f07ee614},
+        {"mono hires Stucki", DepthMono, 320, DitherStucki, -1, 0x4dae245b10695fb5},
+        {"grey multicolour Floyd", DepthGray, 160, DitherFloyd, -1, 0x7feefd3a63c313cf},
+        {"grey multicolour Jarvis", DepthGray, 160, DitherJarvis, -1, 0x9695d75b8b76c9c2},
+        {"grey multicolour Stucki", DepthGray, 160, DitherStucki, -1, 0x2be227047b7160df},
+        {"grey hires Floyd", DepthGray, 320, DitherFloyd, -1, 0x9ecb916ec0138edd},
+        {"grey hires Jarvis", DepthGray, 320, DitherJarvis, -1, 0x9b6769e599cfb42},
+        {"grey hires Stucki", DepthGray, 320, DitherStucki, -1, 0x2d93f68c9c9b8f3b},
+        {"grey multicolour Stucki, grey", DepthGray, 160, DitherStucki, 12, 0x72c94f8fc33108e},
+        {"colour multicolour Floyd", DepthColor, 160, DitherFloyd, -1, 0xccc9d7a215803959},
+        {"colour multicolour Jarvis", DepthColor, 160, DitherJarvis, -1, 0x124dcdbcc696fcc2},
+        {"colour multicolour Stucki", DepthColor, 160, DitherStucki, -1, 0xf55616b30c0379a3},
+        {"colour hires Floyd", DepthColor, 320, DitherFloyd, -1, 0x881613955a63e8f9},
+        {"colour hires Jarvis", DepthColor, 320, DitherJarvis, -1, 0x925cfe111636f70f},
+        {"colour hires Stucki", DepthColor, 320, DitherStucki, -1, 0x59192f44e24dd950},
+        {"colour multicolour Jarvis, brown", DepthColor, 160, DitherJarvis, 9, 0x80805cfb8893568e},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pictures p(c.width, [&](int x, int y) { return PhotoLike(x, y, c.width); });
+        const Pictures::Reduction reduce = c.depth == DepthMono   ? &ColorReducer::ReduceMono
+                                           : c.depth == DepthGray ? &ColorReducer::ReduceGray
+                                                                  : &ColorReducer::ReduceColor;
+        auto r = p.Reduce(reduce, c.dither, c.forced);
+        EXPECT_EQ(ReductionChecksum(*r, p.dst()), c.checksum) << std::hex << "0x" << ReductionChecksum(*r, p.dst());
+    }
 }
 
 } // namespace

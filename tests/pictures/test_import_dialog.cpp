@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -125,6 +128,26 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
             bytes[size_t(18 + i)] = uint8_t(20000 >> (8 * i)), bytes[size_t(22 + i)] = uint8_t(100 >> (8 * i));
         dir.Write("huge.bmp", bytes);
     }
+    // Complete pictures of 24 and 8 bits per pixel, cut short by part of their last row.
+    for (auto [name, format] : {std::pair{"24bit", QImage::Format_RGB32}, std::pair{"8bit", QImage::Format_Indexed8}}) {
+        QImage picture(320, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                picture.setPixel(x, y, qRgb(x / 10 * 8, 0, 200)); // 32 colours
+        if (format == QImage::Format_Indexed8)
+            picture = picture.convertToFormat(QImage::Format_Indexed8);
+        const std::string whole = dir / (std::string(name) + ".bmp");
+        ASSERT_TRUE(picture.save(QString::fromStdString(whole), "BMP"));
+        auto bytes = test::ReadAll(whole);
+        ASSERT_EQ(bytes[28], format == QImage::Format_RGB32 ? 24 : 8);
+        bytes.resize(bytes.size() - 100);
+        dir.Write(std::string("short") + name + ".bmp", bytes);
+    }
+    // Names picked in the dialog that are no regular files: the import must not wait on them.
+    for (const char* name : {"fifo.bmp", "fifo.jpg"})
+        ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+    for (const char* name : {"folder.bmp", "folder.jpeg"})
+        std::filesystem::create_directory(dir / name);
     QImage png(8, 8, QImage::Format_RGB32);
     png.fill(Qt::white);
     png.save(QString::fromStdString(dir / "picture.png"), "PNG");
@@ -139,6 +162,12 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
         {"jpeg.bmp", "Couldn't decode picture!"},
         {"picture.png", "Couldn't determine file format!"},
         {"huge.bmp", "Picture is too large!"},
+        {"short24bit.bmp", "Couldn't decode picture!"},
+        {"short8bit.bmp", "Couldn't decode picture!"},
+        {"fifo.bmp", "Couldn't open file!"},
+        {"fifo.jpg", "Couldn't open file!"},
+        {"folder.bmp", "Couldn't open file!"},
+        {"folder.jpeg", "Couldn't open file!"},
     };
     const auto memory = m->C64Mem;
     const auto registers = m->VicReg;
@@ -152,6 +181,14 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
     }
     EXPECT_TRUE(m->C64Mem == memory);
     EXPECT_TRUE(m->VicReg == registers);
+    // The same pictures in full import.
+    for (const char* name : {"24bit.bmp", "8bit.bmp"}) {
+        seam.Messages.clear();
+        modalRuns = 0;
+        Import(dir / name, [](TImportPicDlg& d) { d.Button2->click(); });
+        EXPECT_EQ(modalRuns, 1) << name;
+        EXPECT_TRUE(seam.Messages.empty()) << name;
+    }
 }
 
 TEST_F(ImportDialog, BmpAndJpegImportIntoMemoryInBothResolutions)

@@ -1,6 +1,8 @@
 // The main window's file commands, driven through the fake seam.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
@@ -158,6 +160,7 @@ TEST_F(PictureCommands, LoadByExtension)
 TEST_F(PictureCommands, PictureFilesThatCannotBeLoaded)
 {
     dir.Write("short.mbm", {0x00});
+    ASSERT_EQ(::mkfifo((dir / "fifo.mbm").c_str(), 0600), 0);
     struct Case {
         std::string name;
         QString message;
@@ -165,6 +168,7 @@ TEST_F(PictureCommands, PictureFilesThatCannotBeLoaded)
     } cases[] = {
         {"missing.mbm", "Couldn't open file!", false},
         {"", "Couldn't open file!", false}, // the folder itself
+        {"fifo.mbm", "Couldn't open file!", false}, // read, it would hang the program
         {"short.mbm", "No picture data in file!", true},
     };
     for (const Case& c : cases) {
@@ -231,7 +235,9 @@ TEST_F(PictureCommands, ProjectFilesThatAreRefused)
     dir.Write("version.PXP", version);
     dir.Write("bank.PXP", bank);
     dir.Write("short.PXP", std::vector<uint8_t>(good.begin(), good.begin() + 22));
+    ASSERT_EQ(::mkfifo((dir / "fifo.PXP").c_str(), 0600), 0);
     const std::pair<std::string, QString> cases[] = {
+        {"fifo.PXP", "Couldn't open file!"},
         {"magic.PXP", "Unknown file format (Not a Pixlor project)!"},
         {"version.PXP", "Unknown project version!"},
         {"missing.PXP", "Couldn't open file!"},
@@ -297,9 +303,11 @@ TEST_F(PictureCommands, PrgLoad)
     EXPECT_EQ(m.C64Mem[0xFFFF], 0xAB);
 
     dir.Write("one.prg", {0x01});
+    ASSERT_EQ(::mkfifo((dir / "fifo.prg").c_str(), 0600), 0);
     const auto before = m.C64Mem;
     for (const auto& [name, message] : {std::pair<std::string, QString>{"one.prg", "Not a .prg file (no load address)!"},
-                                        {"none.prg", "Couldn't open file!"}}) {
+                                        {"none.prg", "Couldn't open file!"},
+                                        {"fifo.prg", "Couldn't open file!"}}) {
         seam.Messages.clear();
         Choose(name);
         w->memory1Click();

@@ -7,6 +7,7 @@
 
 #include "FileSizeLimit.h"
 #include "machine/MachineState.h"
+#include "machine/HostFile.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/PictureFiles.h"
