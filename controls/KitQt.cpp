@@ -1,6 +1,8 @@
 #include "controls/KitQt.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
@@ -87,6 +89,45 @@ void Beep()
         Hooks().Beep();
     else
         QApplication::beep();
+}
+
+namespace {
+class QtKitTimer : public KitTimer {
+public:
+    QtKitTimer()
+    {
+        timer_.setSingleShot(false);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (OnTimer)
+                OnTimer();
+        });
+    }
+    void Start(int ms) override { timer_.start(ms); }
+    void Stop() override { timer_.stop(); }
+    bool Active() const override { return timer_.isActive(); }
+    void SetInterval(int ms) override { timer_.setInterval(ms); }
+    int Interval() const override { return timer_.interval(); }
+
+private:
+    QTimer timer_;
+};
+} // namespace
+
+std::unique_ptr<KitTimer> MakeTimer()
+{
+    if (Hooks().MakeTimer)
+        return Hooks().MakeTimer();
+    return std::make_unique<QtKitTimer>();
+}
+
+QString ClipboardText(bool selection)
+{
+    if (Hooks().ClipboardText)
+        return Hooks().ClipboardText(selection);
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (selection && !cb->supportsSelection())
+        return {};
+    return cb->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
 }
 
 } // namespace pixlor::kit

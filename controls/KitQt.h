@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "controls/KitCanvas.h"
+#include "controls/KitTimer.h"
 
 class QMenu;
 class QPalette;
@@ -40,13 +41,19 @@ private:
     QColor colour_;
 };
 
-// Hooks. Defaults: the menu runs modally at the point, the beep is QApplication::beep().
+// Hooks. Defaults: the menu runs modally at the point, the beep is QApplication::beep(), timers
+// are QTimers, the clipboard is the application's.
 struct KitHooks {
     std::function<void(QMenu* menu, QPoint screenPos)> PopupMenu;
     std::function<void()> Beep;
+    TimerFactory MakeTimer;
+    std::function<QString(bool selection)> ClipboardText;
 };
 KitHooks& Hooks();
 void RunPopupMenu(QMenu* menu, QPoint screenPos);
 void Beep();
+std::unique_ptr<KitTimer> MakeTimer();
+// The clipboard's text, or the X11 selection's (middle click); empty when there is none.
+QString ClipboardText(bool selection);
 
 } // namespace pixlor::kit

@@ -29,6 +29,12 @@ const std::vector<KitComponent>& RegisteredComponents() { return Components(); }
 void RegisterKit()
 {
     Voskbitmapbutton::Register();
+    Tzredittrackbar::Register();
+    Tzreditwrap::Register();
+    Tzrhorizontalruler::Register();
+    Tzrhorizontalruler2::Register();
+    Tzrspinbutton::Register();
+    Tzrspinedit::Register();
     Tzrtrackbar::Register();
     Focuspaintbox::Register();
 }

@@ -28,4 +28,10 @@ void RegisterKit();
 // The Register function of each unit.
 namespace Voskbitmapbutton { void Register(); }
 namespace Tzrtrackbar { void Register(); }
+namespace Tzreditwrap { void Register(); }
+namespace Tzredittrackbar { void Register(); }
+namespace Tzrhorizontalruler { void Register(); }
+namespace Tzrhorizontalruler2 { void Register(); }
+namespace Tzrspinbutton { void Register(); }
+namespace Tzrspinedit { void Register(); }
 namespace Focuspaintbox { void Register(); }
