@@ -120,6 +120,16 @@ std::unique_ptr<KitTimer> MakeTimer()
     return std::make_unique<QtKitTimer>();
 }
 
+QAction* FindPasteAction(QMenu* menu)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "edit-paste" || a->objectName() == "paste" || a->text().startsWith("&Paste"))
+            return a;
+    return nullptr;
+}
+
 QString ClipboardText(bool selection)
 {
     if (Hooks().ClipboardText)

@@ -12,6 +12,7 @@
 #include "controls/KitCanvas.h"
 #include "controls/KitTimer.h"
 
+class QAction;
 class QMenu;
 class QPalette;
 class QWidget;
@@ -53,6 +54,8 @@ KitHooks& Hooks();
 void RunPopupMenu(QMenu* menu, QPoint screenPos);
 void Beep();
 std::unique_ptr<KitTimer> MakeTimer();
+// The paste entry of an edit's standard context menu, or nullptr.
+QAction* FindPasteAction(QMenu* menu);
 // The clipboard's text, or the X11 selection's (middle click); empty when there is none.
 QString ClipboardText(bool selection);
 

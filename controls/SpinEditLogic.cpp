@@ -121,6 +121,8 @@ void SpinEditLogic::SetAutoDisableSpinButtons(bool v)
 void SpinEditLogic::Created()
 {
     WriteText(undefined_ ? std::u16string() : ToText(value_), true);
+    if (hooks.ShowText)
+        hooks.ShowText(text_, caret_);
 }
 
 void SpinEditLogic::UserEdited(const std::u16string& text, int caret)

@@ -15,6 +15,11 @@ TZREditTrackbar::TZREditTrackbar(QWidget* owner) : QWidget(owner)
     track_->_SetIsEnabled(isEnabled());
     label_ = new QLabel(this);
     label_->setFont(font());
+    // The caption keeps its look when the compound is disabled.
+    QPalette pal = label_->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    label_->setPalette(pal);
     edit_ = new TZREditWrap(this);
     edit_->setText(QString::number(track_->Value()));
     QFont f("Arial");
@@ -46,7 +51,6 @@ void TZREditTrackbar::changeEvent(QEvent* e)
     if (e->type() == QEvent::EnabledChange) {
         track_->_SetIsEnabled(isEnabled());
         edit_->setEnabled(isEnabled());
-        label_->setEnabled(true); // the caption keeps its look
     }
     QWidget::changeEvent(e);
 }

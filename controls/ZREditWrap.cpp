@@ -116,7 +116,7 @@ void TZREditWrap::mouseReleaseEvent(QMouseEvent* e)
 void TZREditWrap::contextMenuEvent(QContextMenuEvent* e)
 {
     QMenu* menu = createStandardContextMenu();
-    if (QAction* paste = menu->findChild<QAction*>("edit-paste")) {
+    if (QAction* paste = FindPasteAction(menu)) {
         paste->disconnect();
         connect(paste, &QAction::triggered, this, [this] { PasteChecked(ClipboardText(false)); });
     }

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "controls/KitQt.h"
 #include "controls/KitRegistry.h"
@@ -154,7 +155,16 @@ void TZRSpinButton::mouseReleaseEvent(QMouseEvent* e)
 
 void TZRSpinButton::leaveEvent(QEvent*) { s_.MouseLeave(); }
 
-void TZRSpinButton::wheelEvent(QWheelEvent* e) { e->ignore(); } // the parent gets it
+void TZRSpinButton::wheelEvent(QWheelEvent* e)
+{
+    // Handed unchanged to the parent, and not processed here.
+    if (QWidget* p = parentWidget()) {
+        QWheelEvent fwd(mapTo(p, e->position()), e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
+                        e->modifiers(), e->phase(), e->inverted(), e->source());
+        QApplication::sendEvent(p, &fwd);
+    }
+    e->accept();
+}
 
 void TZRSpinButton::contextMenuEvent(QContextMenuEvent* e)
 {

@@ -66,6 +66,7 @@ TZRSpinEdit::TZRSpinEdit(QWidget* owner) : QLineEdit(owner)
         m_.HasParent = parentWidget() != nullptr;
         m_.UserEdited(t.toStdU16String(), cursorPosition());
     });
+    button_->setGeometry(width() - 16, 0, 16, height());
     m_.Created();
 }
 
@@ -79,9 +80,12 @@ void TZRSpinEdit::Sync(const std::u16string& t, int caret)
 {
     syncing_ = true;
     const QString s = QString::fromStdU16String(t);
-    if (text() != s)
+    if (text() != s) {
         setText(s);
-    setCursorPosition(caret);
+        setCursorPosition(caret);
+    } else if (!hasSelectedText()) {
+        setCursorPosition(caret); // a selection made on purpose (a spin click selects all) stays
+    }
     syncing_ = false;
 }
 

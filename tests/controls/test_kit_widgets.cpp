@@ -40,6 +40,12 @@ void Click(QWidget* w, QPoint p = {5, 5})
 // Names of the classes every registration must list, with their page.
 const std::map<QString, QString> ExpectedPages = {
     {"TVoskBitmapButton", "Brumvik"},
+    {"TZREditTrackbar", "Brumvik"},
+    {"TZREditWrap", "Brumvik"},
+    {"TZRHorizontalRuler", "Brumvik"},
+    {"TZRHorizontalRuler2", "brumvik"},
+    {"TZRSpinButton", "Brumvik"},
+    {"TZRSpinEdit", "Brumvik"},
     {"TZRTrackBar", "Brumvik"},
     {"TFocusPaintBox", "Brumvik"},
 };
