@@ -36,6 +36,9 @@ TZREditTrackbar::~TZREditTrackbar()
 {
     track_->OnChange = nullptr;
     disconnect(edit_, nullptr, this, nullptr);
+    delete track_;
+    delete label_;
+    delete edit_;
 }
 
 void TZREditTrackbar::resizeEvent(QResizeEvent*)

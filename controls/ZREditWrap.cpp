@@ -71,6 +71,7 @@ bool TZREditWrap::PasteChecked(const QString& text)
 void TZREditWrap::keyPressEvent(QKeyEvent* e)
 {
     if (e->matches(QKeySequence::Paste)) {
+        _Hide(); // the paste key passes the key filter; the paste filter decides
         if (!isReadOnly())
             PasteChecked(ClipboardText(false));
         return;

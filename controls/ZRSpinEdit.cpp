@@ -72,6 +72,8 @@ TZRSpinEdit::TZRSpinEdit(QWidget* owner) : QLineEdit(owner)
 
 TZRSpinEdit::~TZRSpinEdit()
 {
+    delete button_; // first: nothing of the button reaches a half-destroyed edit
+    button_ = nullptr;
     disconnect(this, &QLineEdit::textChanged, this, nullptr);
     m_.hooks = {};
 }
