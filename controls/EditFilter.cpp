@@ -1,5 +1,7 @@
 #include "controls/EditFilter.h"
 
+#include <utility>
+
 namespace pixlor::kit {
 
 bool EditFilter::Refused(char16_t c) const
@@ -23,7 +25,8 @@ bool EditFilter::CheckPaste(const std::u16string& text) const
     return true;
 }
 
-BalloonLogic::BalloonLogic(Hooks hooks, std::unique_ptr<KitTimer> timer) : hooks_(std::move(hooks)), timer_(std::move(timer))
+BalloonLogic::BalloonLogic(Hooks hooks, std::unique_ptr<KitTimer> timer)
+    : hooks_(std::move(hooks)), timer_(std::move(timer))
 {
     timer_->OnTimer = [this] { OnTimer(); };
 }

@@ -5,6 +5,9 @@
 // hint window. Each setter does nothing for an unchanged value; otherwise it stores the value
 // and recomposes the face at once (Paint).
 //
+// Glyph and DisabledGlyph are images; one of 32 bits with an alpha channel is the 32-bit
+// premultiplied glyph the painters draw, any other is not drawn (as a 24-bit bitmap is not).
+//
 // The face is composed off screen and copied in one step. System colours (BackgroundColor is
 // clBtnFace by default) are resolved through the widget's palette before the colour maths.
 #pragma once

@@ -72,7 +72,8 @@ QImage TZRSpinButton::ComposeFace() const
     for (int half = 0; half < 2; ++half) {
         QStyleOption opt;
         opt.initFrom(this);
-        opt.rect = QRect(QPoint(r[half][0], r[half][1] + (half == 0 ? -1 : 1)), QPoint(r[half][2] - 1, r[half][3] - 1 + (half == 0 ? -1 : 1)));
+        const int dy = half == 0 ? -1 : 1; // the first half moves up a pixel, the second down
+        opt.rect = QRect(QPoint(r[half][0], r[half][1] + dy), QPoint(r[half][2] - 1, r[half][3] - 1 + dy));
         const bool flag = half == 0 ? s_.FirstEnabled() : s_.SecondEnabled();
         const bool pressed = half == 0 ? s_.FirstPressed() : s_.SecondPressed();
         const bool hot = half == 0 ? s_.FirstHot() : s_.SecondHot();

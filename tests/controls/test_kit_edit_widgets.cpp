@@ -13,6 +13,7 @@
 #include <climits>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "controls/KitQt.h"
 #include "controls/ZREditTrackbar.h"
@@ -340,6 +341,39 @@ TEST_F(KitSpinEditWidget, SpinButtonSteps)
     EXPECT_FALSE(b->DownArrowEnabled());
     e->setEnabled(false);
     EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(KitSpinEditWidget, ContextMenuEndsADragFirst)
+{
+    QWidget parent;
+    auto* e = new TZRSpinEdit(&parent);
+    e->resize(80, 20);
+    parent.resize(200, 50);
+    parent.show();
+    TZRSpinButton* b = e->SpinButton();
+    e->SetValue(10);
+    Send(b, QEvent::MouseButtonPress, {8, 10}); // the band of a 20-pixel button: rows 10 and 11
+    ASSERT_TRUE(b->Logic().Dragging());
+    Send(b, QEvent::MouseMove, {8, 5});
+    EXPECT_EQ(e->Value(), 15);
+    bool draggingWhenShown = true;
+    Hooks().PopupMenu = [&](QMenu*, QPoint) { draggingWhenShown = b->Logic().Dragging(); };
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(e, &ev);
+    EXPECT_FALSE(draggingWhenShown);
+    EXPECT_FALSE(b->Logic().Dragging());
+}
+
+TEST_F(KitSpinEditWidget, KeyDownHookSeesEveryKey)
+{
+    QWidget parent;
+    auto* e = new TZRSpinEdit(&parent);
+    std::vector<int> keys;
+    e->OnCNKeyDown = [&](TZRSpinEdit*, int& key, Qt::KeyboardModifiers) { keys.push_back(key); };
+    QTest::keyClick(e, Qt::Key_Up);
+    QTest::keyClick(e, Qt::Key_5);
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Up, Qt::Key_5}));
+    EXPECT_EQ(e->Value(), 15); // "1" from the step, then "5" typed after it
 }
 
 } // namespace

@@ -22,7 +22,9 @@ struct Spin {
     {
         s.MakeTimer = clock.Factory();
         s.Increment = 2;
-        s.hooks.UpClick = [this](double d) { log.push_back("up " + std::to_string(int(d)) + " @" + std::to_string(clock.Now())); };
+        s.hooks.UpClick = [this](double d) {
+            log.push_back("up " + std::to_string(int(d)) + " @" + std::to_string(clock.Now()));
+        };
         s.hooks.DownClick = [this](double d) {
             log.push_back("down " + std::to_string(int(d)) + " @" + std::to_string(clock.Now()));
         };
