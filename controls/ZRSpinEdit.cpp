@@ -9,6 +9,7 @@
 
 #include "controls/KitQt.h"
 #include "controls/KitRegistry.h"
+#include "machine/KeyTranslate.h"
 
 using namespace pixlor::kit;
 
@@ -124,19 +125,23 @@ void TZRSpinEdit::SetIncrement(int v)
 void TZRSpinEdit::keyPressEvent(QKeyEvent* e)
 {
     m_.HasParent = parentWidget() != nullptr;
+    // Keys as virtual-key codes with a shift state, through the one translation layer.
+    const std::optional<pixlor::ui::KeyStroke> stroke = pixlor::ui::TranslateKeyPress(*e);
+    const int vkey = stroke ? stroke->Key : 0;
+    const pixlor::ShiftState shift = stroke ? stroke->Shift : pixlor::ShiftState(0);
     if (OnCNKeyDown) {
-        int key = e->key();
-        OnCNKeyDown(this, key, e->modifiers());
+        int key = vkey;
+        OnCNKeyDown(this, key, shift);
     }
     SpinKey k = SpinKey::Other;
-    switch (e->key()) {
-    case Qt::Key_Up: k = SpinKey::Up; break;
-    case Qt::Key_Down: k = SpinKey::Down; break;
-    case Qt::Key_PageUp: k = SpinKey::PageUp; break;
-    case Qt::Key_PageDown: k = SpinKey::PageDown; break;
+    switch (vkey) {
+    case pixlor::vk::Up: k = SpinKey::Up; break;
+    case pixlor::vk::Down: k = SpinKey::Down; break;
+    case pixlor::vk::Prior: k = SpinKey::PageUp; break;
+    case pixlor::vk::Next: k = SpinKey::PageDown; break;
     default: break;
     }
-    const bool mods = (e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) ||
+    const bool mods = (shift & (pixlor::ssShift | pixlor::ssAlt | pixlor::ssCtrl)) != 0 ||
                       QApplication::mouseButtons() != Qt::NoButton;
     if (m_.KeyDown(k, mods))
         return;

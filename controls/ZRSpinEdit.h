@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "controls/SpinEditLogic.h"
+#include "machine/KeyCodes.h"
 #include "controls/ZRSpinButton.h"
 
 class TZRSpinEdit : public QLineEdit {
@@ -62,7 +63,8 @@ public:
 
     std::function<void(TZRSpinEdit*)> OnUpClick, OnDownClick, OnSpinButtonEnter, OnSpinButtonExit, OnSpinStart,
         OnChange;
-    std::function<void(TZRSpinEdit*, int& key, Qt::KeyboardModifiers shift)> OnCNKeyDown;
+    // Every key-down before the edit handles it: a virtual-key code and its shift state.
+    std::function<void(TZRSpinEdit*, int& key, pixlor::ShiftState shift)> OnCNKeyDown;
 
     // Loading from a stored form: values apply unclamped until Loaded.
     void BeginLoading() { m_.Loading = true; }

@@ -369,10 +369,11 @@ TEST_F(KitSpinEditWidget, KeyDownHookSeesEveryKey)
     QWidget parent;
     auto* e = new TZRSpinEdit(&parent);
     std::vector<int> keys;
-    e->OnCNKeyDown = [&](TZRSpinEdit*, int& key, Qt::KeyboardModifiers) { keys.push_back(key); };
+    e->OnCNKeyDown = [&](TZRSpinEdit*, int& key, pixlor::ShiftState) { keys.push_back(key); };
     QTest::keyClick(e, Qt::Key_Up);
     QTest::keyClick(e, Qt::Key_5);
-    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Up, Qt::Key_5}));
+    QTest::keyClick(e, Qt::Key_Up, Qt::ShiftModifier); // with Shift the edit gets the key, no step
+    EXPECT_EQ(keys, (std::vector<int>{0x26, 0x35, 0x10, 0x26})); // virtual keys Up, '5', Shift, Up
     EXPECT_EQ(e->Value(), 15); // "1" from the step, then "5" typed after it
 }
 

@@ -67,6 +67,7 @@ TEST(KitRegistration, EveryClassOnItsPage)
 TEST(KitRegistration, DesignerPluginListsEveryClass)
 {
     QPluginLoader loader(PIXLOR_DESIGNER_PLUGIN);
+    loader.setLoadHints(QLibrary::ResolveAllSymbolsHint); // a missing symbol fails the load now
     QObject* instance = loader.instance();
     ASSERT_NE(instance, nullptr) << loader.errorString().toStdString();
     auto* collection = qobject_cast<QDesignerCustomWidgetCollectionInterface*>(instance);
