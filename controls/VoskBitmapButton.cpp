@@ -90,13 +90,17 @@ void TVoskBitmapButton::Paint()
     }
     face_ = AsImage(canvas).copy();
     ++paintCount_;
-    update();
+    if (!inPaintEvent_)
+        update();
 }
 
 void TVoskBitmapButton::paintEvent(QPaintEvent*)
 {
-    if (face_.size() != size())
+    if (face_.size() != size()) {
+        inPaintEvent_ = true; // composing for this very paint: no second one
         Paint();
+        inPaintEvent_ = false;
+    }
     QPainter p(this);
     p.drawImage(0, 0, face_);
 }

@@ -185,4 +185,5 @@ private:
     QLabel* tooltip_ = nullptr; // a child: goes with the button
     QImage face_;
     int paintCount_ = 0;
+    bool inPaintEvent_ = false;
 };

@@ -30,13 +30,17 @@ void TZRHorizontalRuler::Paint()
     r_.Paint(c, text, FromQColor(palette().color(QPalette::Button)));
     face_ = AsImage(c).copy();
     ++paintCount_;
-    update();
+    if (!inPaintEvent_)
+        update();
 }
 
 void TZRHorizontalRuler::paintEvent(QPaintEvent*)
 {
-    if (face_.size() != size())
+    if (face_.size() != size()) {
+        inPaintEvent_ = true; // composing for this very paint: no second one
         Paint();
+        inPaintEvent_ = false;
+    }
     QPainter(this).drawImage(0, 0, face_);
 }
 

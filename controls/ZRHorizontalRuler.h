@@ -89,4 +89,5 @@ private:
     pixlor::kit::HorizontalRulerLogic r_;
     QImage face_;
     int paintCount_ = 0;
+    bool inPaintEvent_ = false;
 };
