@@ -73,8 +73,16 @@ std::string Hex(unsigned v, int digits)
     return s;
 }
 
+// A prefix and hex digits, such as "$C000" or "#$0A".
+std::string Prefixed(const char* prefix, unsigned v, int digits)
+{
+    std::string s(prefix);
+    s += Hex(v, digits);
+    return s;
+}
+
 // "$" and at least two hex digits.
-std::string VariableText(unsigned v) { return "$" + Hex(v, v > 0xFFF ? 4 : v > 0xFF ? 3 : 2); }
+std::string VariableText(unsigned v) { return Prefixed("$", v, v > 0xFFF ? 4 : v > 0xFF ? 3 : 2); }
 
 // Splits at the first blank or tab: the word before it and the trimmed rest ("" when none).
 void SplitWord(std::string_view s, std::string_view& first, std::string_view& rest)
@@ -232,14 +240,14 @@ bool TwoPassAssembler::FindLabel(std::string_view name, int pass, std::string& t
     const std::string key = UpperCase(name);
     const auto it = names_->labels.find(key);
     if (it != names_->labels.end()) {
-        text = "$" + Hex(it->second, 4);
+        text = Prefixed("$", it->second, 4);
         return true;
     }
     if (pass == 1 && names_->labelNames.count(key)) {
         // Defined further down: pass 2 puts a four-digit address here, so pass 1 sizes it as
         // one. The current PC keeps a branch in reach; an indirect zero-page form needs a
         // value below $100 ("(" comes only from SubstituteSymbols' own parenthesis form).
-        text = "$" + Hex(cpu_->PC, 4);
+        text = Prefixed("$", cpu_->PC, 4);
         return true;
     }
     return false;
@@ -254,7 +262,7 @@ std::string TwoPassAssembler::SubstituteSymbols(std::string_view operand, int pa
     // Labels.
     if (v.size() > 2 && v[0] == '#' && (v[1] == '>' || v[1] == '<') && FindLabel(v.substr(2), pass, addr)) {
         const unsigned a = unsigned(HexToInt(std::string_view(addr).substr(1)));
-        return "#$" + Hex(v[1] == '>' ? a >> 8 : a & 0xFF, 2);
+        return Prefixed("#$", v[1] == '>' ? a >> 8 : a & 0xFF, 2);
     }
     const size_t open = v.find('(');
     size_t nameEnd = std::string_view::npos;
@@ -318,7 +326,7 @@ bool TwoPassAssembler::ResolvePcRelative(std::string_view operand, std::string& 
     else if (v > 0xFFFF)
         v -= 0x10000;
     if (v < 0 || v > 0xFFFF) return false;
-    text = "$" + Hex(unsigned(v), 4);
+    text = Prefixed("$", unsigned(v), 4);
     return true;
 }
 
@@ -588,8 +596,8 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
         r.FinalPC = cpu_->PC;
         r.Messages.push_back({"Compiled OK!", -1});
         r.Messages.push_back(
-            {codeStart_ >= 0 ? "Code start adress: $" + Hex(unsigned(codeStart_), 4) : std::string("No code start"), -1});
-        r.Messages.push_back({"Final adress: $" + Hex(r.FinalPC, 4), -1});
+            {codeStart_ >= 0 ? Prefixed("Code start adress: $", unsigned(codeStart_), 4) : std::string("No code start"), -1});
+        r.Messages.push_back({Prefixed("Final adress: $", r.FinalPC, 4), -1});
         r.Image.assign(scratch_->C64Mem.begin(), scratch_->C64Mem.end());
     } else {
         r.Verdict = AsmVerdict::Failed;
