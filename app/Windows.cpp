@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/Seam.h"
+#include "ui/Seam.h"
 #include "disk/D64.h"
 
 #include "main/main.h"

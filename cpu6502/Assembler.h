@@ -1,7 +1,7 @@
 // The window "Quick and dirty - Assembler".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TAssemblerWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

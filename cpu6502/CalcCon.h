@@ -1,7 +1,7 @@
 // The window "Calc converter (Alpha)".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TCalcConverter : public pixlor::ui::TToolWindow {
     Q_OBJECT

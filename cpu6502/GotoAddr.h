@@ -1,7 +1,7 @@
 // The window "Goto address".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TGotoAddress : public pixlor::ui::TModalDialog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Pixlor - Monitor".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TMonitorWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

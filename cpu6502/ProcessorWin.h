@@ -1,7 +1,7 @@
 // The window "Pixlor - Processor".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TProcessorWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Load D64".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TLoadD64 : public pixlor::ui::TToolWindow {
     Q_OBJECT

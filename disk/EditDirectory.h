@@ -1,7 +1,7 @@
 // The window "Directory".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TEditDirectoryWin : public pixlor::ui::TToolWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Mount disk".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TMountDiskDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Memory bitmap".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TBitmapMemView : public pixlor::ui::TToolWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Pixlor - Character Editor".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TCharEdWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Pixlor - Character Set Window".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TCharSetWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Color editor".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TColorEditorWin : public pixlor::ui::TToolWindow {
     Q_OBJECT

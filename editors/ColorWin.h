@@ -1,7 +1,7 @@
 // The window "Pixlor - Colors".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TColorWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

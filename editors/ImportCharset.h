@@ -1,7 +1,7 @@
 // The window "Import charset from windows".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TImportCharsetDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Pixlor - Register view".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TNewRegViewWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

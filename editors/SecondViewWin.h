@@ -1,7 +1,7 @@
 // The window "Pixlor - Second view".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TSecondViewWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

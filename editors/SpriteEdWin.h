@@ -1,7 +1,7 @@
 // The window "Pixlor - Sprite editor".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TSpriteEdWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

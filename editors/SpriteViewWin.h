@@ -1,7 +1,7 @@
 // The window "Pixlor - Sprite view".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TSpriteViewWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The window "Memory transfer".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TJXMemoryTransfer : public pixlor::ui::TToolWindow {
     Q_OBJECT

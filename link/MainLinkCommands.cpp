@@ -4,7 +4,7 @@
 #include <deque>
 #include <utility>
 
-#include "app/Seam.h"
+#include "ui/Seam.h"
 #include "main/main.h"
 
 using namespace pixlor;

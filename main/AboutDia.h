@@ -1,7 +1,7 @@
 // The window "About Pixlor Beta".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TAboutDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT

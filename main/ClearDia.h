@@ -1,7 +1,7 @@
 // The window "Clear memory".
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class TClearDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT

@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/Seam.h"
+#include "ui/Seam.h"
 #include "cpu6502/Assembler.h"
 #include "cpu6502/CalcCon.h"
 #include "cpu6502/MonitorWin.h"

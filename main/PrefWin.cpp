@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Seam.h"
+#include "ui/Seam.h"
 #include "machine/Palette.h"
 
 TPreferences* Preferences = nullptr;

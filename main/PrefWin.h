@@ -7,7 +7,7 @@
 
 #include <QFrame>
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class QCheckBox;
 class QComboBox;

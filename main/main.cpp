@@ -21,8 +21,8 @@
 #include <QGridLayout>
 #include <QUrl>
 
-#include "app/Seam.h"
-#include "app/ToolWindow.h"
+#include "ui/Seam.h"
+#include "ui/ToolWindow.h"
 #include "cpu6502/Assembler.h"
 #include "cpu6502/CalcCon.h"
 #include "cpu6502/MonitorWin.h"

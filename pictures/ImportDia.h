@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "machine/FrameBuffer.h"
 #include "pictures/PcPicture.h"
 

@@ -2,7 +2,7 @@
 // read as. The choice stays from one use of the window to the next.
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 class QComboBox;
 class QGroupBox;

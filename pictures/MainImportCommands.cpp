@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QDialog>
 
-#include "app/Seam.h"
+#include "ui/Seam.h"
 #include "pictures/ImportDia.h"
 
 using namespace pixlor;

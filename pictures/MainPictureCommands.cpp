@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "app/Seam.h"
+#include "ui/Seam.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/PictureFiles.h"

@@ -9,7 +9,7 @@
 #include <QString>
 #include <ostream>
 
-#include "app/Seam.h"
+#include "ui/Seam.h"
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

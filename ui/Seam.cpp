@@ -1,4 +1,4 @@
-#include "app/Seam.h"
+#include "ui/Seam.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
