@@ -91,6 +91,7 @@ void CpuView::ShowPC()
 void CpuView::ShowStack()
 {
     ShownSP = Cpu.SP;
+    ++StackVersion;
     StackLines.clear();
     const auto& mem = m_.C64Mem;
     for (unsigned i = unsigned(Cpu.SP) + 1; i <= 0xFF;) {

@@ -49,6 +49,7 @@ public:
     uint16_t FillAddress = 0;
     uint16_t ShownSP = 0;
     std::vector<std::string> StackLines; // the stack list, top first
+    unsigned StackVersion = 0;           // counts the rebuilds of StackLines
     bool Running = false;
     std::optional<StackFault> PendingFault; // taken by the window with TakeFault
     // Set by an edit's own change so that the next register refresh leaves its text alone.

@@ -1,6 +1,11 @@
 #include "cpu6502/TwoPassAssembler.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <unordered_set>
 
 #include "cpu6502/P6502.h"
@@ -637,6 +642,27 @@ bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo)
     for (const Run& run : runs)
         std::copy_n(result.Image.begin() + run.at, run.length, m.C64Mem.begin() + run.at);
     return true;
+}
+
+bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= SourceFileLimit;
+    uint8_t chunk[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > SourceFileLimit) ok = false; // grew while being read
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
 }
 
 std::string DecodeSourceText(const std::vector<uint8_t>& bytes)

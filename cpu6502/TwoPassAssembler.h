@@ -118,6 +118,11 @@ private:
 // written) when the result did not succeed.
 bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo);
 
+// Reads a whole source file: only a regular file, opened without blocking, of at most
+// SourceFileLimit bytes. False (bytes empty) otherwise.
+constexpr size_t SourceFileLimit = size_t(16) << 20;
+bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes);
+
 // Source file bytes as UTF-8 text: kept when they are valid UTF-8, else read as Latin-1.
 std::string DecodeSourceText(const std::vector<uint8_t>& bytes);
 // The text split at line feeds (a carriage return before one is dropped); an empty text is one
