@@ -444,6 +444,7 @@ void TMainWnd::FormCreate()
     InstallLinkCommands();
     InstallPictureCommands();
     InstallImportCommands();
+    InstallCpuCommands();
 }
 
 void TMainWnd::FormDestroy()
