@@ -92,7 +92,7 @@ TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, Caption, parent, true), view_(m)
 {
     setObjectName("ProcessorWnd");
-    setFixedSize(844, 512);
+    resize(844, 512);
 
     auto* memory = new QGroupBox("Memory", this);
     memory->setGeometry(8, 4, 656, 428);
