@@ -123,14 +123,10 @@ void TCalcConverter::Edited(int field)
 {
     if (updating_)
         return;
-    // Only the field's own digits get in, pasted text included.
-    QString text = Edit(field)->text();
-    QString kept;
-    for (QChar c : text)
-        if (CalcEngine::IsFieldDigit(field, c.unicode()))
-            kept += c;
-    Engine.FieldEdited(field, kept.toStdU16String());
-    const int caret = Edit(field)->cursorPosition() - int(text.size() - kept.size());
+    const QString text = Edit(field)->text();
+    Engine.FieldEdited(field, text.toStdU16String());
+    const int dropped = int(text.size()) - int(Engine.Field(field).size());
+    const int caret = Edit(field)->cursorPosition() - dropped;
     updating_ = true;
     for (int f = CalcBin; f <= CalcHex; ++f) {
         const QString t = QString::fromStdU16String(Engine.Field(f));

@@ -87,7 +87,11 @@ void CalcEngine::Propagate(int field)
 
 void CalcEngine::FieldEdited(int field, const std::u16string& text)
 {
-    Field(field) = text;
+    // Only the field's own digits get in, pasted text included.
+    std::u16string& f = Field(field);
+    f.clear();
+    for (char16_t c : text)
+        if (IsFieldDigit(field, c)) f += c;
     Propagate(field);
     Focus = uint8_t(field);
 }

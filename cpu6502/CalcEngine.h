@@ -44,7 +44,8 @@ public:
 
     // A click into a field makes it the input field.
     void ClickField(int field) { CalcInputField = uint8_t(field); }
-    // A field's text changed while it had the focus: the other two follow.
+    // A field's text changed while it had the focus: characters that are no digit of the
+    // field are dropped, and the other two follow.
     void FieldEdited(int field, const std::u16string& text);
     // True when c is a digit of the field's base.
     static bool IsFieldDigit(int field, char16_t c);

@@ -155,6 +155,9 @@ TEST(CalcEngine, FocusAndInputField)
     EXPECT_TRUE(CalcEngine::IsFieldDigit(CalcHex, u'f'));
     EXPECT_FALSE(CalcEngine::IsFieldDigit(CalcHex, u'g'));
     EXPECT_FALSE(CalcEngine::IsFieldDigit(CalcBin, u'2'));
+    c.FieldEdited(CalcHex, u"1x-2");
+    EXPECT_EQ(A(c.Hex), "12") << "pasted text keeps only the field's digits";
+    EXPECT_EQ(A(c.Dec), "18");
 }
 
 TEST(GotoAddress, Parsing)
