@@ -110,7 +110,8 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, QWidget* parent)
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(Memo1, &QPlainTextEdit::cursorPositionChanged, Timer1, qOverload<>(&QTimer::start));
-    connect(messbox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { messboxClick(messbox->row(item)); });
+    connect(messbox, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { messboxClick(messbox->row(item)); });
 
     ComboBox1Change();
     SetMessageColour(255, 255, 255);
@@ -142,8 +143,7 @@ void TAssemblerWnd::Button1Click()
 
 void TAssemblerWnd::Button2Click()
 {
-    QString name =
-        ui::seam().SaveFileName(this, "Save", QString(), QString::fromStdString(DialogFilter(FileFilter)));
+    QString name = ui::seam().SaveFileName(this, "Save", QString(), QString::fromStdString(DialogFilter(FileFilter)));
     if (!name.isEmpty()) {
         if (!HasExtension(LocalPath(name)))
             name += ".asm";

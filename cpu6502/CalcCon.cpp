@@ -53,25 +53,53 @@ TCalcConverter::TCalcConverter(MachineState& m, QWidget* parent)
         buttons_.push_back(b);
     };
     CalcEngine& e = Engine;
-    add("Backspace", 0, 1, 2, [&e] { e.Backspace(); }, true);
-    add("Clear all", 0, 3, 2, [&e] { e.ClearAll(); }, true);
-    add("Clear", 0, 5, 2, [&e] { e.Clear(); }, true);
+    add(
+        "Backspace", 0, 1, 2, [&e] { e.Backspace(); }, true);
+    add(
+        "Clear all", 0, 3, 2, [&e] { e.ClearAll(); }, true);
+    add(
+        "Clear", 0, 5, 2, [&e] { e.Clear(); }, true);
     auto digit = [&e](char16_t c) { return [&e, c] { e.AddDigit(c); }; };
     auto op = [&e](uint8_t o) { return [&e, o] { e.Operator(o); }; };
     const struct {
         const char* caption;
         std::function<void()> click;
     } rows[5][7] = {
-        {{"MC", [&e] { e.MemClear(); }}, {"7", digit(u'7')}, {"8", digit(u'8')}, {"9", digit(u'9')},
-         {"/", op(OpDiv)}, {"Or", op(OpOr)}, {"And", op(OpAnd)}},
-        {{"MR", [&e] { e.MemRecall(); }}, {"4", digit(u'4')}, {"5", digit(u'5')}, {"6", digit(u'6')},
-         {"*", op(OpMul)}, {"Rsh", op(OpRsh)}, {"Xor", op(OpXor)}},
-        {{"MS", [&e] { e.MemSave(); }}, {"1", digit(u'1')}, {"2", digit(u'2')}, {"3", digit(u'3')},
-         {"-", op(OpSub)}, {"Lsh", op(OpLsh)}, {"Not", op(OpNot)}},
-        {{"M+", [&e] { e.MemPlus(); }}, {"0", digit(u'0')}, {"+/-", [&e] { e.PlusMinus(); }}, {" ", nullptr},
-         {"+", op(OpAdd)}, {"=", [&e] { e.Equals(); }}, {" ", nullptr}},
-        {{"M-", [&e] { e.MemMinus(); }}, {"A", digit(u'A')}, {"B", digit(u'B')}, {"C", digit(u'C')},
-         {"D", digit(u'D')}, {"E", digit(u'E')}, {"F", digit(u'F')}},
+        {{"MC", [&e] { e.MemClear(); }},
+         {"7", digit(u'7')},
+         {"8", digit(u'8')},
+         {"9", digit(u'9')},
+         {"/", op(OpDiv)},
+         {"Or", op(OpOr)},
+         {"And", op(OpAnd)}},
+        {{"MR", [&e] { e.MemRecall(); }},
+         {"4", digit(u'4')},
+         {"5", digit(u'5')},
+         {"6", digit(u'6')},
+         {"*", op(OpMul)},
+         {"Rsh", op(OpRsh)},
+         {"Xor", op(OpXor)}},
+        {{"MS", [&e] { e.MemSave(); }},
+         {"1", digit(u'1')},
+         {"2", digit(u'2')},
+         {"3", digit(u'3')},
+         {"-", op(OpSub)},
+         {"Lsh", op(OpLsh)},
+         {"Not", op(OpNot)}},
+        {{"M+", [&e] { e.MemPlus(); }},
+         {"0", digit(u'0')},
+         {"+/-", [&e] { e.PlusMinus(); }},
+         {" ", nullptr},
+         {"+", op(OpAdd)},
+         {"=", [&e] { e.Equals(); }},
+         {" ", nullptr}},
+        {{"M-", [&e] { e.MemMinus(); }},
+         {"A", digit(u'A')},
+         {"B", digit(u'B')},
+         {"C", digit(u'C')},
+         {"D", digit(u'D')},
+         {"E", digit(u'E')},
+         {"F", digit(u'F')}},
     };
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 7; ++c)

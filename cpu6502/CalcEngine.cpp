@@ -12,23 +12,22 @@ namespace {
 int32_t SignedDecimal(std::u16string_view text)
 {
     size_t i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
         ++i;
     }
     uint32_t v = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) v = v * 10 + uint32_t(text[i] - u'0');
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        v = v * 10 + uint32_t(text[i] - u'0');
     return int32_t(negative ? 0u - v : v);
 }
 
 } // namespace
 
-std::u16string& CalcEngine::Field(int field)
-{
-    return field == CalcBin ? Bin : field == CalcHex ? Hex : Dec;
-}
+std::u16string& CalcEngine::Field(int field) { return field == CalcBin ? Bin : field == CalcHex ? Hex : Dec; }
 
 const std::u16string& CalcEngine::Field(int field) const
 {
@@ -91,7 +90,8 @@ void CalcEngine::FieldEdited(int field, const std::u16string& text)
     std::u16string& f = Field(field);
     f.clear();
     for (char16_t c : text)
-        if (IsFieldDigit(field, c)) f += c;
+        if (IsFieldDigit(field, c))
+            f += c;
     Propagate(field);
     Focus = uint8_t(field);
 }
@@ -153,7 +153,8 @@ void CalcEngine::Calculate()
 void CalcEngine::Operator(uint8_t op)
 {
     CalcOperation = op;
-    if (op == OpNot) CalcShowResult = 1;
+    if (op == OpNot)
+        CalcShowResult = 1;
     Calculate();
 }
 
@@ -206,7 +207,8 @@ void CalcEngine::Backspace()
 {
     Focus = CalcInputField;
     std::u16string& f = Field(CalcInputField);
-    if (f.empty()) return;
+    if (f.empty())
+        return;
     f.pop_back();
     Propagate(CalcInputField);
 }

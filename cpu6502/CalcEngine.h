@@ -18,7 +18,17 @@ namespace pixlor {
 enum CalcField : uint8_t { CalcBin = 1, CalcDec = 2, CalcHex = 3 };
 
 enum CalcOp : uint8_t {
-    OpNone = 0, OpAdd, OpSub, OpMul, OpDiv, OpOr, OpAnd, OpRsh, OpLsh, OpXor, OpNot,
+    OpNone = 0,
+    OpAdd,
+    OpSub,
+    OpMul,
+    OpDiv,
+    OpOr,
+    OpAnd,
+    OpRsh,
+    OpLsh,
+    OpXor,
+    OpNot,
 };
 
 class CalcEngine {

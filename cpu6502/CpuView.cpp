@@ -11,7 +11,8 @@ constexpr char HexDigits[] = "0123456789ABCDEF";
 std::string Hex(unsigned v, int digits)
 {
     std::string s(size_t(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, v >>= 4) s[size_t(i)] = HexDigits[v & 15];
+    for (int i = digits - 1; i >= 0; --i, v >>= 4)
+        s[size_t(i)] = HexDigits[v & 15];
     return s;
 }
 
@@ -24,13 +25,15 @@ CpuView::CpuView(MachineState& m) : Cpu(m), m_(m)
 {
     CpuScreen.fill(' ');
     Cpu.OnStackFault = [this](StackFault f) {
-        if (!PendingFault) PendingFault = f;
+        if (!PendingFault)
+            PendingFault = f;
     };
 }
 
 void CpuView::PutCharAt(int column, int row, char c)
 {
-    if (column < 0 || column >= CpuColumns || row < 0 || row >= CpuRows) return;
+    if (column < 0 || column >= CpuColumns || row < 0 || row >= CpuRows)
+        return;
     uint8_t code = uint8_t(c);
     if (c >= 'A' && c <= 'Z')
         code = uint8_t(c - 'A' + 1);
@@ -41,7 +44,8 @@ void CpuView::PutCharAt(int column, int row, char c)
 
 void CpuView::PrintAt(int column, int row, std::string_view text)
 {
-    for (char c : text) PutCharAt(column++, row, c);
+    for (char c : text)
+        PutCharAt(column++, row, c);
 }
 
 void CpuView::FillListing()
@@ -50,7 +54,8 @@ void CpuView::FillListing()
     for (int row = 0; row < CpuRows; ++row) {
         CpuLineAddr[size_t(row)] = FillAddress;
         Cpu.Disassemble(line, FillAddress);
-        for (int c = 0; c < CpuColumns; ++c) PutCharAt(c, row, ' ');
+        for (int c = 0; c < CpuColumns; ++c)
+            PutCharAt(c, row, ' ');
         PrintAt(2, row, line);
     }
 }
@@ -118,7 +123,8 @@ RowColors CpuView::ColorsOfRow(int row) const
         c = {Blue, Yellow};
         normal = false;
     }
-    if (Cpu.IsBreakpoint(addr)) c = {normal ? White : Black, Red};
+    if (Cpu.IsBreakpoint(addr))
+        c = {normal ? White : Black, Red};
     return c;
 }
 
@@ -151,39 +157,41 @@ CpuAction CpuView::Key(int key)
         return CpuAction::Repaint;
     }
     switch (key) {
-    case vk::Escape: return CpuAction::Hide;
-    case vk::Up:
-        if (SelectedLine > 0) {
-            --SelectedLine;
-        } else {
-            uint16_t from = CpuLineAddr[0];
-            Cpu.PreviousInstruction(from);
-            Scroll(from);
-        }
-        break;
-    case vk::Down:
-        if (SelectedLine < CpuRows - 1)
-            ++SelectedLine;
-        else
-            Scroll(CpuLineAddr[1]);
-        break;
-    case 'G': Cpu.PC = CpuLineAddr[size_t(SelectedLine)]; break;
-    case vk::F5: Cpu.ToggleBreakpoint(CpuLineAddr[size_t(SelectedLine)]); break;
-    case vk::F6: Scroll(CpuLineAddr[0]); break;
-    case vk::F7:
-        StepOnce();
-        if (Cpu.Halted) return CpuAction::None;
-        ShowPC();
-        break;
-    case vk::F9: Running = true; return CpuAction::None;
-    default: break;
+        case vk::Escape: return CpuAction::Hide;
+        case vk::Up:
+            if (SelectedLine > 0) {
+                --SelectedLine;
+            } else {
+                uint16_t from = CpuLineAddr[0];
+                Cpu.PreviousInstruction(from);
+                Scroll(from);
+            }
+            break;
+        case vk::Down:
+            if (SelectedLine < CpuRows - 1)
+                ++SelectedLine;
+            else
+                Scroll(CpuLineAddr[1]);
+            break;
+        case 'G': Cpu.PC = CpuLineAddr[size_t(SelectedLine)]; break;
+        case vk::F5: Cpu.ToggleBreakpoint(CpuLineAddr[size_t(SelectedLine)]); break;
+        case vk::F6: Scroll(CpuLineAddr[0]); break;
+        case vk::F7:
+            StepOnce();
+            if (Cpu.Halted)
+                return CpuAction::None;
+            ShowPC();
+            break;
+        case vk::F9: Running = true; return CpuAction::None;
+        default: break;
     }
     return CpuAction::Repaint;
 }
 
 bool CpuView::RunBatch()
 {
-    if (!Running) return false;
+    if (!Running)
+        return false;
     for (int i = 0; i < CpuStepsPerTick; ++i) {
         const bool ok = StepOnce();
         if (!ok || Cpu.IsBreakpoint(Cpu.PC) || Cpu.Halted) {
@@ -192,19 +200,20 @@ bool CpuView::RunBatch()
             return true;
         }
     }
-    if (Cpu.SP != ShownSP) ShowStack();
+    if (Cpu.SP != ShownSP)
+        ShowStack();
     return false;
 }
 
 std::string CpuView::RegisterText(int reg) const
 {
     switch (reg) {
-    case RegPC: return "$" + Hex(Cpu.PC, 4);
-    case RegA: return "$" + Hex(Cpu.A, 2);
-    case RegX: return "$" + Hex(Cpu.X, 2);
-    case RegY: return "$" + Hex(Cpu.Y, 2);
-    case RegSP: return "$1" + Hex(Cpu.SP, 2);
-    default: return {};
+        case RegPC: return "$" + Hex(Cpu.PC, 4);
+        case RegA: return "$" + Hex(Cpu.A, 2);
+        case RegX: return "$" + Hex(Cpu.X, 2);
+        case RegY: return "$" + Hex(Cpu.Y, 2);
+        case RegSP: return "$1" + Hex(Cpu.SP, 2);
+        default: return {};
     }
 }
 
@@ -212,7 +221,8 @@ int64_t CpuView::HexToInt(std::string_view digits)
 {
     int64_t v = 0;
     for (char c : digits) {
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
         int d;
         if (c >= '0' && c <= '9')
             d = c - '0';
@@ -221,17 +231,20 @@ int64_t CpuView::HexToInt(std::string_view digits)
         else
             return -1;
         v = v * 16 + d;
-        if (v > 0xFFFFFFFF) v = 0xFFFFFFFF; // clamped below anyway
+        if (v > 0xFFFFFFFF)
+            v = 0xFFFFFFFF; // clamped below anyway
     }
     return v;
 }
 
 CpuAction CpuView::EditRegister(int reg, const std::string& text)
 {
-    if (reg < 0 || reg >= CpuRegisterCount) return CpuAction::None;
+    if (reg < 0 || reg >= CpuRegisterCount)
+        return CpuAction::None;
     std::string t = text;
     for (char& c : t)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
     int64_t v = 0;
     if (!t.empty() && t[0] == '$') {
         v = HexToInt(std::string_view(t).substr(1));
@@ -250,21 +263,24 @@ CpuAction CpuView::EditRegister(int reg, const std::string& text)
                 break;
             }
             v = v * 10 + (c - '0');
-            if (v > 0xFFFFFFFF) v = 0xFFFFFFFF;
+            if (v > 0xFFFFFFFF)
+                v = 0xFFFFFFFF;
         }
         v = number ? (negative ? -v : v) : 0;
     }
     auto clamp = [&](int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; };
     switch (reg) {
-    case RegPC: Cpu.PC = uint16_t(clamp(0, 0xFFFF)); break;
-    case RegA: Cpu.A = uint8_t(clamp(0, 0xFF)); break;
-    case RegX: Cpu.X = uint8_t(clamp(0, 0xFF)); break;
-    case RegY: Cpu.Y = uint8_t(clamp(0, 0xFF)); break;
-    case RegSP: Cpu.SP = uint8_t(clamp(0x100, 0x1FF)); break;
+        case RegPC: Cpu.PC = uint16_t(clamp(0, 0xFFFF)); break;
+        case RegA: Cpu.A = uint8_t(clamp(0, 0xFF)); break;
+        case RegX: Cpu.X = uint8_t(clamp(0, 0xFF)); break;
+        case RegY: Cpu.Y = uint8_t(clamp(0, 0xFF)); break;
+        case RegSP: Cpu.SP = uint8_t(clamp(0x100, 0x1FF)); break;
     }
     KeepText[size_t(reg)] = true;
-    if (reg == RegPC) ShowPC();
-    if (reg == RegSP) ShowStack();
+    if (reg == RegPC)
+        ShowPC();
+    if (reg == RegSP)
+        ShowStack();
     return CpuAction::Repaint;
 }
 
@@ -282,9 +298,11 @@ std::array<std::optional<std::string>, CpuRegisterCount> CpuView::RefreshRegiste
 
 void CpuView::FlagClick(int x)
 {
-    if (x < 0) return;
+    if (x < 0)
+        return;
     const int n = x / 11;
-    if (n < 8) Cpu.ToggleFlag(n);
+    if (n < 8)
+        Cpu.ToggleFlag(n);
 }
 
 } // namespace pixlor

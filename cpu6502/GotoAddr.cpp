@@ -35,8 +35,7 @@ void TGotoAddress::Button1Click()
 {
     const auto address = ParseGotoAddress(StartAddr->text().toStdString());
     if (!address) {
-        ui::ShowMessage(this, "Error", "Enter 1 to 4 hexadecimal digits, optionally after \"$\".",
-                        ui::MsgIcon::Error);
+        ui::ShowMessage(this, "Error", "Enter 1 to 4 hexadecimal digits, optionally after \"$\".", ui::MsgIcon::Error);
         StartAddr->setFocus();
         return;
     }

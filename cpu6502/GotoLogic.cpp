@@ -6,10 +6,14 @@ namespace pixlor {
 
 std::optional<uint16_t> ParseGotoAddress(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '$') text.remove_prefix(1);
-    if (text.empty() || text.size() > 4) return std::nullopt;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '$')
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 4)
+        return std::nullopt;
     unsigned v = 0;
     for (char c : text) {
         unsigned d;

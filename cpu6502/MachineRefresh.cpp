@@ -11,8 +11,8 @@ void RefreshMachineViews()
 {
     if (MainWnd)
         MainWnd->RefreshAll();
-    for (QWidget* w : {static_cast<QWidget*>(NewRegViewWnd), static_cast<QWidget*>(CharEdWnd),
-                       static_cast<QWidget*>(SpriteEdWnd)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(NewRegViewWnd), static_cast<QWidget*>(CharEdWnd), static_cast<QWidget*>(SpriteEdWnd)})
         if (w && w->isVisible())
             w->update();
 }

@@ -88,8 +88,7 @@ void TFlagLabel::mousePressEvent(QMouseEvent* e)
         OnMouseDown(int(e->position().x()));
 }
 
-TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, Caption, parent, true), view_(m)
+TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent) : ui::TToolWindow(m, Caption, parent, true), view_(m)
 {
     setObjectName("ProcessorWnd");
     resize(844, 512);

@@ -33,8 +33,10 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -43,15 +45,18 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 std::string UpperCase(std::string_view s)
 {
     std::string u(s);
-    for (char& c : u) c = Upper(c);
+    for (char& c : u)
+        c = Upper(c);
     return u;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
     return true;
 }
 
@@ -62,10 +67,12 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix)
 
 bool InTable(std::string_view word, const char* const* table, size_t count)
 {
-    if (word.size() != 3) return false;
+    if (word.size() != 3)
+        return false;
     const char w[3] = {Upper(word[0]), Upper(word[1]), Upper(word[2])};
     for (size_t i = 0; i < count; ++i)
-        if (table[i][0] == w[0] && table[i][1] == w[1] && table[i][2] == w[2]) return true;
+        if (table[i][0] == w[0] && table[i][1] == w[1] && table[i][2] == w[2])
+            return true;
     return false;
 }
 
@@ -74,7 +81,8 @@ constexpr char HexDigits[] = "0123456789ABCDEF";
 std::string Hex(unsigned v, int digits)
 {
     std::string s(size_t(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, v >>= 4) s[size_t(i)] = HexDigits[v & 15];
+    for (int i = digits - 1; i >= 0; --i, v >>= 4)
+        s[size_t(i)] = HexDigits[v & 15];
     return s;
 }
 
@@ -93,7 +101,8 @@ std::string VariableText(unsigned v) { return Prefixed("$", v, v > 0xFFF ? 4 : v
 void SplitWord(std::string_view s, std::string_view& first, std::string_view& rest)
 {
     size_t i = 0;
-    while (i < s.size() && !IsBlank(s[i])) ++i;
+    while (i < s.size() && !IsBlank(s[i]))
+        ++i;
     first = s.substr(0, i);
     rest = Trim(s.substr(i));
 }
@@ -120,10 +129,12 @@ bool DecodeUtf8(std::string_view s, std::vector<uint32_t>& out)
         } else {
             return false;
         }
-        if (extra > 0 && i + size_t(extra) >= s.size()) return false;
+        if (extra > 0 && i + size_t(extra) >= s.size())
+            return false;
         for (int k = 1; k <= extra; ++k) {
             const uint8_t d = uint8_t(s[i + size_t(k)]);
-            if ((d & 0xC0) != 0x80) return false;
+            if ((d & 0xC0) != 0x80)
+                return false;
             cp = cp << 6 | (d & 0x3F);
         }
         if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
@@ -139,24 +150,22 @@ bool DecodeUtf8(std::string_view s, std::vector<uint32_t>& out)
 
 // The names of one compile. Keys are upper case.
 struct TwoPassAssembler::Names {
-    std::unordered_set<std::string> labelNames;           // every label the source defines
-    std::unordered_map<std::string, uint16_t> labels;     // defined so far (pass 1), all (pass 2)
+    std::unordered_set<std::string> labelNames;       // every label the source defines
+    std::unordered_map<std::string, uint16_t> labels; // defined so far (pass 1), all (pass 2)
     std::unordered_map<std::string, std::string> variables;
     std::vector<uint16_t> endPC; // per line, where pass 1 left PC
 };
 
 TwoPassAssembler::TwoPassAssembler(const MachineState& m)
-    : m_(m), scratch_(std::make_unique<MachineState>()), cpu_(std::make_unique<P6502>(*scratch_)),
+    : m_(m),
+      scratch_(std::make_unique<MachineState>()),
+      cpu_(std::make_unique<P6502>(*scratch_)),
       names_(std::make_unique<Names>())
-{
-}
+{}
 
 TwoPassAssembler::~TwoPassAssembler() = default;
 
-bool TwoPassAssembler::IsMnemonic(std::string_view word)
-{
-    return InTable(word, Mnemonics, std::size(Mnemonics));
-}
+bool TwoPassAssembler::IsMnemonic(std::string_view word) { return InTable(word, Mnemonics, std::size(Mnemonics)); }
 
 bool TwoPassAssembler::IsImpliedMnemonic(std::string_view word)
 {
@@ -168,7 +177,8 @@ std::string TwoPassAssembler::RemoveSpaces(std::string_view text)
     std::string s;
     s.reserve(text.size());
     for (char c : text)
-        if (!IsBlank(c)) s += c;
+        if (!IsBlank(c))
+            s += c;
     return s;
 }
 
@@ -189,7 +199,8 @@ std::string TwoPassAssembler::ReplaceCurrencySign(std::string_view text)
 
 int64_t TwoPassAssembler::HexToInt(std::string_view digits)
 {
-    if (digits.empty() || digits.size() > 8) return -1;
+    if (digits.empty() || digits.size() > 8)
+        return -1;
     int64_t v = 0;
     for (char c : digits) {
         int d;
@@ -215,7 +226,8 @@ int64_t TwoPassAssembler::ParseValue(std::string_view text, int64_t limit)
     } else if (!s.empty() && s.size() <= 9) {
         v = 0;
         for (char c : s) {
-            if (c < '0' || c > '9') return -1;
+            if (c < '0' || c > '9')
+                return -1;
             v = v * 10 + (c - '0');
         }
     }
@@ -224,24 +236,29 @@ int64_t TwoPassAssembler::ParseValue(std::string_view text, int64_t limit)
 
 int64_t TwoPassAssembler::LineStartOffset(std::string_view text, int line)
 {
-    if (line < 1) return -1;
-    if (line == 1) return 0;
+    if (line < 1)
+        return -1;
+    if (line == 1)
+        return 0;
     int found = 0;
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && ++found == line - 1) return int64_t(i + 1);
+        if (text[i] == '\n' && ++found == line - 1)
+            return int64_t(i + 1);
     return -1;
 }
 
 const std::string* TwoPassAssembler::FindVariable(std::string_view name) const
 {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     const auto it = names_->variables.find(UpperCase(name));
     return it == names_->variables.end() ? nullptr : &it->second;
 }
 
 bool TwoPassAssembler::FindLabel(std::string_view name, int pass, std::string& text) const
 {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     const std::string key = UpperCase(name);
     const auto it = names_->labels.find(key);
     if (it != names_->labels.end()) {
@@ -290,17 +307,21 @@ std::string TwoPassAssembler::SubstituteSymbols(std::string_view operand, int pa
         if (EndsWithNoCase(v, suffix) && FindLabel(v.substr(0, v.size() - 2), pass, addr))
             return addr + suffix;
     }
-    if (FindLabel(v, pass, addr)) return addr;
+    if (FindLabel(v, pass, addr))
+        return addr;
 
     // Variables.
     if (v.size() > 1 && v[0] == '#') {
-        if (const std::string* s = FindVariable(v.substr(1))) return "#" + *s;
+        if (const std::string* s = FindVariable(v.substr(1)))
+            return "#" + *s;
     }
     for (const char* suffix : {",Y", ",X"}) {
         if (EndsWithNoCase(v, suffix))
-            if (const std::string* s = FindVariable(v.substr(0, v.size() - 2))) return *s + suffix;
+            if (const std::string* s = FindVariable(v.substr(0, v.size() - 2)))
+                return *s + suffix;
     }
-    if (const std::string* s = FindVariable(v)) return *s;
+    if (const std::string* s = FindVariable(v))
+        return *s;
     if (nameEnd != std::string_view::npos) {
         if (const std::string* s = FindVariable(v.substr(open + 1, nameEnd - open - 1)))
             return std::string(v.substr(0, open + 1)) + *s + std::string(v.substr(nameEnd));
@@ -318,26 +339,31 @@ bool TwoPassAssembler::ResolvePcRelative(std::string_view operand, std::string& 
             negative = rest[0] == '-';
             rest.remove_prefix(1);
         }
-        if (rest.empty() || rest.size() > 9) return false;
+        if (rest.empty() || rest.size() > 9)
+            return false;
         for (char c : rest) {
-            if (c < '0' || c > '9') return false;
+            if (c < '0' || c > '9')
+                return false;
             n = n * 10 + (c - '0');
         }
-        if (negative) n = -n;
+        if (negative)
+            n = -n;
     }
     int64_t v = int64_t(cpu_->PC) + n;
     if (v < 0)
         v += 0x10000;
     else if (v > 0xFFFF)
         v -= 0x10000;
-    if (v < 0 || v > 0xFFFF) return false;
+    if (v < 0 || v > 0xFFFF)
+        return false;
     text = Prefixed("$", unsigned(v), 4);
     return true;
 }
 
 void TwoPassAssembler::PutByte(uint8_t value, int pass)
 {
-    if (pass == 2) scratch_->C64Mem[cpu_->PC] = value;
+    if (pass == 2)
+        scratch_->C64Mem[cpu_->PC] = value;
     cpu_->PC = uint16_t(cpu_->PC + 1);
 }
 
@@ -346,9 +372,11 @@ bool TwoPassAssembler::DirectiveBytes(std::string_view args, int pass)
     for (;;) {
         const size_t comma = args.find(',');
         const int64_t v = ParseValue(args.substr(0, comma), 0xFF);
-        if (v < 0) return false;
+        if (v < 0)
+            return false;
         PutByte(uint8_t(v), pass);
-        if (comma == std::string_view::npos) return true;
+        if (comma == std::string_view::npos)
+            return true;
         args.remove_prefix(comma + 1);
     }
 }
@@ -358,26 +386,34 @@ bool TwoPassAssembler::DirectiveWords(std::string_view args, int pass, bool high
     for (;;) {
         const size_t comma = args.find(',');
         const int64_t v = ParseValue(args.substr(0, comma), 0xFFFF);
-        if (v < 0) return false;
+        if (v < 0)
+            return false;
         PutByte(uint8_t(highFirst ? v >> 8 : v), pass);
         PutByte(uint8_t(highFirst ? v : v >> 8), pass);
-        if (comma == std::string_view::npos) return true;
+        if (comma == std::string_view::npos)
+            return true;
         args.remove_prefix(comma + 1);
     }
 }
 
 bool TwoPassAssembler::DirectiveText(std::string_view args, int pass)
 {
-    if (args.empty()) return true;
+    if (args.empty())
+        return true;
     // Exactly one quoted text: the characters between the quotes, as Latin-1 bytes.
-    if (args.size() < 2 || args.front() != '"' || args.back() != '"') return false;
+    if (args.size() < 2 || args.front() != '"' || args.back() != '"')
+        return false;
     const std::string_view inner = args.substr(1, args.size() - 2);
-    if (inner.find('"') != std::string_view::npos) return false;
+    if (inner.find('"') != std::string_view::npos)
+        return false;
     std::vector<uint32_t> codes;
-    if (!DecodeUtf8(inner, codes)) return false;
+    if (!DecodeUtf8(inner, codes))
+        return false;
     for (uint32_t c : codes)
-        if (c > 0xFF) return false;
-    for (uint32_t c : codes) PutByte(uint8_t(c), pass);
+        if (c > 0xFF)
+            return false;
+    for (uint32_t c : codes)
+        PutByte(uint8_t(c), pass);
     return true;
 }
 
@@ -385,16 +421,21 @@ bool TwoPassAssembler::AssembleDirective(std::string_view text, int pass)
 {
     std::string_view name, args;
     SplitWord(text, name, args);
-    if (EqualNoCase(name, ".data") || EqualNoCase(name, ".byte")) return DirectiveBytes(args, pass);
-    if (EqualNoCase(name, ".word")) return DirectiveWords(args, pass, false);
-    if (EqualNoCase(name, ".wordhl")) return DirectiveWords(args, pass, true);
-    if (EqualNoCase(name, ".text")) return DirectiveText(args, pass);
+    if (EqualNoCase(name, ".data") || EqualNoCase(name, ".byte"))
+        return DirectiveBytes(args, pass);
+    if (EqualNoCase(name, ".word"))
+        return DirectiveWords(args, pass, false);
+    if (EqualNoCase(name, ".wordhl"))
+        return DirectiveWords(args, pass, true);
+    if (EqualNoCase(name, ".text"))
+        return DirectiveText(args, pass);
     return false;
 }
 
 bool TwoPassAssembler::DefineLabel(std::string_view name, int pass, AsmResult& r)
 {
-    if (pass != 1) return true;
+    if (pass != 1)
+        return true;
     auto [it, added] = names_->labels.emplace(UpperCase(name), cpu_->PC);
     if (!added) {
         r.Messages.push_back({"Duplicate label: " + std::string(name), -1});
@@ -410,7 +451,8 @@ bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::strin
     if (!operand.empty()) {
         std::string resolved;
         if (operand[0] == '*') {
-            if (!ResolvePcRelative(operand, resolved)) return false;
+            if (!ResolvePcRelative(operand, resolved))
+                return false;
         } else {
             resolved = SubstituteSymbols(operand, pass);
         }
@@ -420,32 +462,37 @@ bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::strin
     const uint16_t before = cpu_->PC;
     bool ok = cpu_->AssembleText(text, pass == 1);
     // A name pass 1 cannot know yet (a variable defined further down): size it as absolute.
-    if (!ok && pass == 1 && !operand.empty() && operand[0] != '*') ok = cpu_->AssembleText(mn + " $0000", true);
-    if (ok && codeStart_ < 0) codeStart_ = before;
+    if (!ok && pass == 1 && !operand.empty() && operand[0] != '*')
+        ok = cpu_->AssembleText(mn + " $0000", true);
+    if (ok && codeStart_ < 0)
+        codeStart_ = before;
     return ok;
 }
 
-int TwoPassAssembler::AssembleLine(const std::string& line, int pass, int lineNo, AsmResult& r,
-                                   std::string& labelField, std::string& statement, std::string& comment)
+int TwoPassAssembler::AssembleLine(const std::string& line, int pass, int lineNo, AsmResult& r, std::string& labelField,
+                                   std::string& statement, std::string& comment)
 {
     labelField.clear();
     statement.clear();
     comment.clear();
     const std::string replaced = ReplaceCurrencySign(line);
     std::string_view s = Trim(replaced);
-    if (s.empty()) return LineLabelOrEmpty;
+    if (s.empty())
+        return LineLabelOrEmpty;
 
     const size_t semicolon = s.find(';');
     if (semicolon != std::string_view::npos) {
         comment = std::string(s.substr(semicolon));
         s = Trim(s.substr(0, semicolon));
-        if (s.empty()) return LineComment;
+        if (s.empty())
+            return LineComment;
     }
 
     if (s[0] == '*') {
         const std::string t = RemoveSpaces(s);
         const int64_t v = t.size() > 2 && t[1] == '=' ? ParseWord(std::string_view(t).substr(2)) : -1;
-        if (v < 0) return LineError;
+        if (v < 0)
+            return LineError;
         cpu_->PC = uint16_t(v);
         statement = t;
         return LineStatement;
@@ -460,9 +507,11 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, int lineNo
     if (equals != std::string_view::npos) {
         const std::string_view name = Trim(s.substr(0, equals));
         const std::string_view value = Trim(s.substr(equals + 1));
-        if (name.empty() || value.empty()) return LineError;
+        if (name.empty() || value.empty())
+            return LineError;
         const int64_t v = ParseWord(value);
-        if (v < 0) return LineError;
+        if (v < 0)
+            return LineError;
         if (pass == 1) {
             auto [it, added] = names_->variables.emplace(UpperCase(name), VariableText(unsigned(v)));
             if (!added) {
@@ -481,12 +530,15 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, int lineNo
     bool hasLabel = false;
     if (rest.empty()) {
         if (IsMnemonic(first)) {
-            if (!IsImpliedMnemonic(first)) return LineError;
+            if (!IsImpliedMnemonic(first))
+                return LineError;
             statement = UpperCase(first);
             return AssembleInstruction(first, {}, pass) ? LineStatement : LineError;
         }
-        if (first.find(',') != std::string_view::npos) return LineError;
-        if (!DefineLabel(first, pass, r)) return LineError;
+        if (first.find(',') != std::string_view::npos)
+            return LineError;
+        if (!DefineLabel(first, pass, r))
+            return LineError;
         labelField = std::string(first);
         return LineLabelOrEmpty;
     }
@@ -494,7 +546,8 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, int lineNo
         mnemonic = first;
         operand = rest;
     } else {
-        if (!DefineLabel(first, pass, r)) return LineError;
+        if (!DefineLabel(first, pass, r))
+            return LineError;
         hasLabel = true;
         labelField = std::string(first);
         SplitWord(rest, mnemonic, operand);
@@ -502,13 +555,17 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, int lineNo
             statement = UpperCase(mnemonic);
             return AssembleInstruction(mnemonic, {}, pass) ? LineLabelAndStatement : LineError;
         }
-        if (!IsMnemonic(mnemonic)) return LineError;
+        if (!IsMnemonic(mnemonic))
+            return LineError;
     }
-    if (operand.empty()) return LineError; // a mnemonic that needs an operand
+    if (operand.empty())
+        return LineError; // a mnemonic that needs an operand
     for (char c : operand)
-        if (IsBlank(c)) return LineError;
+        if (IsBlank(c))
+            return LineError;
     statement = UpperCase(mnemonic) + " " + std::string(operand);
-    if (!AssembleInstruction(mnemonic, operand, pass)) return LineError;
+    if (!AssembleInstruction(mnemonic, operand, pass))
+        return LineError;
     return hasLabel ? LineLabelAndStatement : LineStatement;
 }
 
@@ -524,21 +581,23 @@ void TwoPassAssembler::CompilePass1(const std::vector<std::string>& lines, AsmRe
         const int lineNo = int(i + 1);
         const size_t firstMessage = r.Messages.size();
         const int result = AssembleLine(lines[i], 1, lineNo, r, labelField, statement, comment);
-        for (size_t k = firstMessage; k < r.Messages.size(); ++k) r.Messages[k].Line = lineNo;
+        for (size_t k = firstMessage; k < r.Messages.size(); ++k)
+            r.Messages[k].Line = lineNo;
         names_->endPC[i] = cpu_->PC;
         std::string out;
         switch (result) {
-        case LineLabelOrEmpty: out = labelField; break;
-        case LineStatement: out = std::string(LabelFieldWidth, ' ') + statement; break;
-        case LineLabelAndStatement:
-            out = labelField;
-            out.resize(std::max(LabelFieldWidth, labelField.size() + 1), ' ');
-            out += statement;
-            break;
-        default: out = lines[i]; break;
+            case LineLabelOrEmpty: out = labelField; break;
+            case LineStatement: out = std::string(LabelFieldWidth, ' ') + statement; break;
+            case LineLabelAndStatement:
+                out = labelField;
+                out.resize(std::max(LabelFieldWidth, labelField.size() + 1), ' ');
+                out += statement;
+                break;
+            default: out = lines[i]; break;
         }
         if (result <= LineLabelAndStatement && !comment.empty()) {
-            if (!out.empty()) out += ' ';
+            if (!out.empty())
+                out += ' ';
             out += comment;
         }
         if (result == LineError) {
@@ -581,10 +640,12 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
         const std::string replaced = ReplaceCurrencySign(line);
         std::string_view s = Trim(replaced);
         s = Trim(s.substr(0, s.find(';')));
-        if (s.empty() || s[0] == '*' || s[0] == '.' || s.find('=') != std::string_view::npos) continue;
+        if (s.empty() || s[0] == '*' || s[0] == '.' || s.find('=') != std::string_view::npos)
+            continue;
         std::string_view first, rest;
         SplitWord(s, first, rest);
-        if (IsMnemonic(first) || (rest.empty() && first.find(',') != std::string_view::npos)) continue;
+        if (IsMnemonic(first) || (rest.empty() && first.find(',') != std::string_view::npos))
+            continue;
         names_->labelNames.insert(UpperCase(first));
     }
 
@@ -601,7 +662,8 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
         r.FinalPC = cpu_->PC;
         r.Messages.push_back({"Compiled OK!", -1});
         r.Messages.push_back(
-            {codeStart_ >= 0 ? Prefixed("Code start adress: $", unsigned(codeStart_), 4) : std::string("No code start"), -1});
+            {codeStart_ >= 0 ? Prefixed("Code start adress: $", unsigned(codeStart_), 4) : std::string("No code start"),
+             -1});
         r.Messages.push_back({Prefixed("Final adress: $", r.FinalPC, 4), -1});
         r.Image.assign(scratch_->C64Mem.begin(), scratch_->C64Mem.end());
     } else {
@@ -615,7 +677,8 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
 
 bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo)
 {
-    if (!result.Ok() || result.Image.size() != m.C64Mem.size()) return false;
+    if (!result.Ok() || result.Image.size() != m.C64Mem.size())
+        return false;
     struct Run {
         uint32_t at, length;
     };
@@ -627,15 +690,18 @@ bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo)
             continue;
         }
         const uint32_t start = a;
-        while (a < m.C64Mem.size() && result.Image[a] != m.C64Mem[a]) ++a;
+        while (a < m.C64Mem.size() && result.Image[a] != m.C64Mem[a])
+            ++a;
         runs.push_back({start, a - start});
         total += a - start;
     }
-    if (runs.empty()) return true;
+    if (runs.empty())
+        return true;
     if (undo) {
         auto item = std::make_unique<UndoItem>("compile", UndoMemory, int(total));
         if (item->Data()) {
-            for (const Run& run : runs) item->Save(m, false, run.at, run.length);
+            for (const Run& run : runs)
+                item->Save(m, false, run.at, run.length);
             undo->PushItem(std::move(item));
         }
     }
@@ -648,20 +714,26 @@ bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= SourceFileLimit;
     uint8_t chunk[65536];
     while (ok) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ok = false;
-        if (got <= 0) break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ok = false;
+        if (got <= 0)
+            break;
         bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > SourceFileLimit) ok = false; // grew while being read
+        if (bytes.size() > SourceFileLimit)
+            ok = false; // grew while being read
     }
     ::close(fd);
-    if (!ok) bytes.clear();
+    if (!ok)
+        bytes.clear();
     return ok;
 }
 
@@ -669,7 +741,8 @@ std::string DecodeSourceText(const std::vector<uint8_t>& bytes)
 {
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::vector<uint32_t> codes;
-    if (DecodeUtf8(raw, codes)) return std::string(raw);
+    if (DecodeUtf8(raw, codes))
+        return std::string(raw);
     std::string s;
     s.reserve(bytes.size() * 2);
     for (uint8_t b : bytes) {
@@ -690,9 +763,11 @@ std::vector<std::string> SplitSourceLines(std::string_view text)
     for (;;) {
         const size_t nl = text.find('\n', start);
         std::string_view l = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
         if (nl == std::string_view::npos) {
-            if (!l.empty() || lines.empty()) lines.emplace_back(l);
+            if (!l.empty() || lines.empty())
+                lines.emplace_back(l);
             break;
         }
         lines.emplace_back(l);

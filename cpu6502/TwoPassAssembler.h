@@ -42,7 +42,7 @@ struct AsmResult {
     AsmVerdict Verdict = AsmVerdict::None;
     std::vector<std::string> Lines; // the source as pass 1 rewrote it
     std::vector<AsmMessage> Messages;
-    int CodeStart = -1;     // the first assembled instruction, -1 when none or failed
+    int CodeStart = -1; // the first assembled instruction, -1 when none or failed
     uint16_t FinalPC = 0;
     std::vector<uint8_t> Image; // the 64 KiB of memory as pass 2 left them (empty when pass 2 did not run)
     bool Ok() const { return Verdict == AsmVerdict::Ok; }

@@ -54,8 +54,9 @@ void BM_Acme(benchmark::State& state)
     const std::string src = base + ".a", out = base + ".bin";
     std::ofstream(src) << Source().Acme;
     std::string a0 = "acme", a1 = "-f", a2 = "plain", a3 = "-o";
-    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), const_cast<char*>(out.c_str()),
-                    const_cast<char*>(src.c_str()), nullptr};
+    char* argv[] = {
+        a0.data(), a1.data(), a2.data(), a3.data(), const_cast<char*>(out.c_str()), const_cast<char*>(src.c_str()),
+        nullptr};
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawnp(&pid, "acme", nullptr, nullptr, argv, environ) != 0) {

@@ -16,7 +16,8 @@ namespace {
 
 void Check(bool condition)
 {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 } // namespace
@@ -24,7 +25,8 @@ void Check(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (const auto a = ParseGotoAddress(text)) Check(text.find_first_not_of(" \t$0123456789abcdefABCDEF") == std::string::npos);
+    if (const auto a = ParseGotoAddress(text))
+        Check(text.find_first_not_of(" \t$0123456789abcdefABCDEF") == std::string::npos);
 
     CalcEngine c;
     static const char16_t digits[] = u"0123456789ABCDEFabcdefg";

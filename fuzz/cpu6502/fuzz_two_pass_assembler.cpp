@@ -17,14 +17,16 @@ namespace {
 
 void Check(bool condition)
 {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096) return 0;
+    if (size > 4096)
+        return 0;
     static MachineState m;
     m.C64Mem.fill(0x5A);
     const std::string text = DecodeSourceText(std::vector<uint8_t>(data, data + size));
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(r.Verdict != AsmVerdict::None);
     Check(r.Lines.size() == lines.size());
     Check(!r.Messages.empty() && r.Messages.front().Text == "Compiling...");
-    for (const AsmMessage& msg : r.Messages) Check(msg.Line == -1 || (msg.Line >= 1 && size_t(msg.Line) <= lines.size()));
+    for (const AsmMessage& msg : r.Messages)
+        Check(msg.Line == -1 || (msg.Line >= 1 && size_t(msg.Line) <= lines.size()));
     UndoBuffer undo;
     if (!r.Ok()) {
         Check(r.CodeStart == -1);
@@ -44,10 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Check(CommitAssembly(m, r, &undo));
-    for (size_t i = 0; i < m.C64Mem.size(); ++i) Check(m.C64Mem[i] == r.Image[i]);
+    for (size_t i = 0; i < m.C64Mem.size(); ++i)
+        Check(m.C64Mem[i] == r.Image[i]);
     if (undo.Count()) {
         Check(undo.Undo(m));
-        for (uint8_t b : m.C64Mem) Check(b == 0x5A);
+        for (uint8_t b : m.C64Mem)
+            Check(b == 0x5A);
     }
     // The rewritten source assembles to the same image.
     MachineState again;

@@ -55,26 +55,27 @@ inline GeneratedSource GenerateAsmSource(int lineCount, unsigned seed)
             std::string ours, acme;
             const std::string t = "T" + std::to_string(pick(tables));
             switch (pick(16)) {
-            case 0: ours = "LDA #" + hex2(unsigned(pick(256))); break;
-            case 1: ours = "LDX #<" + t; break;
-            case 2: ours = "LDY #>" + t; break;
-            case 3: ours = "STA SCREEN,X"; break;
-            case 4: ours = "LDA (ZP),Y"; break;
-            case 5: ours = "STA (ZP,X)"; break;
-            case 6: ours = "LDA " + t + ",X"; break;
-            case 7: ours = "ORA " + t + ",Y"; break;
-            case 8: ours = "INC BORDER"; break;
-            case 9: ours = "ADC " + hex2(unsigned(0x10 + pick(0xE0))); break;
-            case 10: ours = pick(2) ? "ROL" : "DEX"; break;
-            case 11: ours = "BNE L" + std::to_string(block > 0 && pick(2) ? block - 1 : block + 1); break;
-            case 12: ours = "JMP L" + std::to_string(block + 1 + pick(50)); break;
-            case 13: ours = "JSR S" + std::to_string(pick(4)); break;
-            case 14: ours = "BEQ *+4"; break;
-            default: ours = "CMP " + hex4(unsigned(0x1000 + pick(0xB000))) + ",Y"; break;
+                case 0: ours = "LDA #" + hex2(unsigned(pick(256))); break;
+                case 1: ours = "LDX #<" + t; break;
+                case 2: ours = "LDY #>" + t; break;
+                case 3: ours = "STA SCREEN,X"; break;
+                case 4: ours = "LDA (ZP),Y"; break;
+                case 5: ours = "STA (ZP,X)"; break;
+                case 6: ours = "LDA " + t + ",X"; break;
+                case 7: ours = "ORA " + t + ",Y"; break;
+                case 8: ours = "INC BORDER"; break;
+                case 9: ours = "ADC " + hex2(unsigned(0x10 + pick(0xE0))); break;
+                case 10: ours = pick(2) ? "ROL" : "DEX"; break;
+                case 11: ours = "BNE L" + std::to_string(block > 0 && pick(2) ? block - 1 : block + 1); break;
+                case 12: ours = "JMP L" + std::to_string(block + 1 + pick(50)); break;
+                case 13: ours = "JSR S" + std::to_string(pick(4)); break;
+                case 14: ours = "BEQ *+4"; break;
+                default: ours = "CMP " + hex4(unsigned(0x1000 + pick(0xB000))) + ",Y"; break;
             }
             acme = ours;
             // acme wants its mnemonics after a blank or a label.
-            for (size_t i = 0; i < 3; ++i) acme[i] = char(acme[i] - 'A' + 'a');
+            for (size_t i = 0; i < 3; ++i)
+                acme[i] = char(acme[i] - 'A' + 'a');
             if (k == 0) {
                 ours = label + " " + ours;
                 acme = label + " " + acme;
@@ -87,9 +88,11 @@ inline GeneratedSource GenerateAsmSource(int lineCount, unsigned seed)
         ++block;
     }
     // Every label a jump may name exists: jumps reach up to 50 blocks ahead.
-    for (int b = block; b <= block + 51; ++b) both("L" + std::to_string(b) + " RTS", "L" + std::to_string(b) + " rts");
+    for (int b = block; b <= block + 51; ++b)
+        both("L" + std::to_string(b) + " RTS", "L" + std::to_string(b) + " rts");
     // Subroutines and tables.
-    for (int s = 0; s < 4; ++s) both("S" + std::to_string(s) + " RTS", "S" + std::to_string(s) + " rts");
+    for (int s = 0; s < 4; ++s)
+        both("S" + std::to_string(s) + " RTS", "S" + std::to_string(s) + " rts");
     for (int t = 0; t < tables; ++t) {
         both("T" + std::to_string(t), "T" + std::to_string(t));
         both(".byte 1, $02, 255", "  !byte 1, $02, 255");

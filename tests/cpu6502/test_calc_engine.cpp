@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -12,6 +14,33 @@ using namespace pixlor;
 namespace {
 
 std::string A(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// The keypad's buttons and the field clicks by name.
+const std::map<std::string, std::function<void(CalcEngine&)>> Buttons = {
+    {"bin", [](CalcEngine& c) { c.ClickField(CalcBin); }},
+    {"dec", [](CalcEngine& c) { c.ClickField(CalcDec); }},
+    {"hex", [](CalcEngine& c) { c.ClickField(CalcHex); }},
+    {"+", [](CalcEngine& c) { c.Operator(OpAdd); }},
+    {"-", [](CalcEngine& c) { c.Operator(OpSub); }},
+    {"*", [](CalcEngine& c) { c.Operator(OpMul); }},
+    {"/", [](CalcEngine& c) { c.Operator(OpDiv); }},
+    {"Or", [](CalcEngine& c) { c.Operator(OpOr); }},
+    {"And", [](CalcEngine& c) { c.Operator(OpAnd); }},
+    {"Rsh", [](CalcEngine& c) { c.Operator(OpRsh); }},
+    {"Lsh", [](CalcEngine& c) { c.Operator(OpLsh); }},
+    {"Xor", [](CalcEngine& c) { c.Operator(OpXor); }},
+    {"Not", [](CalcEngine& c) { c.Operator(OpNot); }},
+    {"=", [](CalcEngine& c) { c.Equals(); }},
+    {"+/-", [](CalcEngine& c) { c.PlusMinus(); }},
+    {"MC", [](CalcEngine& c) { c.MemClear(); }},
+    {"MR", [](CalcEngine& c) { c.MemRecall(); }},
+    {"MS", [](CalcEngine& c) { c.MemSave(); }},
+    {"M+", [](CalcEngine& c) { c.MemPlus(); }},
+    {"M-", [](CalcEngine& c) { c.MemMinus(); }},
+    {"Clear", [](CalcEngine& c) { c.Clear(); }},
+    {"ClearAll", [](CalcEngine& c) { c.ClearAll(); }},
+    {"Back", [](CalcEngine& c) { c.Backspace(); }},
+};
 
 // Plays a key sequence: digits and letters are keypad digits, the words are the buttons,
 // "bin" "dec" "hex" click a field, "hex:ff" types ff at the end of the hex field.
@@ -32,31 +61,12 @@ void Play(CalcEngine& c, const std::string& keys)
                     c.FieldEdited(field, text);
                 }
             }
-        } else if (k == "bin") c.ClickField(CalcBin);
-        else if (k == "dec") c.ClickField(CalcDec);
-        else if (k == "hex") c.ClickField(CalcHex);
-        else if (k == "+") c.Operator(OpAdd);
-        else if (k == "-") c.Operator(OpSub);
-        else if (k == "*") c.Operator(OpMul);
-        else if (k == "/") c.Operator(OpDiv);
-        else if (k == "Or") c.Operator(OpOr);
-        else if (k == "And") c.Operator(OpAnd);
-        else if (k == "Rsh") c.Operator(OpRsh);
-        else if (k == "Lsh") c.Operator(OpLsh);
-        else if (k == "Xor") c.Operator(OpXor);
-        else if (k == "Not") c.Operator(OpNot);
-        else if (k == "=") c.Equals();
-        else if (k == "+/-") c.PlusMinus();
-        else if (k == "MC") c.MemClear();
-        else if (k == "MR") c.MemRecall();
-        else if (k == "MS") c.MemSave();
-        else if (k == "M+") c.MemPlus();
-        else if (k == "M-") c.MemMinus();
-        else if (k == "Clear") c.Clear();
-        else if (k == "ClearAll") c.ClearAll();
-        else if (k == "Back") c.Backspace();
-        else
-            for (char ch : k) c.AddDigit(char16_t(ch));
+        } else if (const auto button = Buttons.find(k); button != Buttons.end()) {
+            button->second(c);
+        } else {
+            for (char ch : k)
+                c.AddDigit(char16_t(ch));
+        }
     }
 }
 
@@ -113,7 +123,8 @@ TEST(CalcEngine, KeySequences)
         SCOPED_TRACE(k.keys);
         CalcEngine c;
         Play(c, k.keys);
-        if (std::string(k.keys) == "dec:5+3=") c.Equals();
+        if (std::string(k.keys) == "dec:5+3=")
+            c.Equals();
         EXPECT_EQ(A(c.Dec), k.dec);
         EXPECT_EQ(A(c.Hex), k.hex);
         EXPECT_EQ(A(c.Bin), k.bin);
@@ -127,8 +138,7 @@ TEST(CalcEngine, DivisionThatCannotBeDoneBeepsAndKeepsTheAccumulator)
         const char* keys;
         const char* shown;
     } cases[] = {
-        {"8 / 0 =", "8"},
-        {"2147483647 +/- - 1 - 1 +/- / =", "-2147483648"}, // the most negative value by -1
+        {"8 / 0 =", "8"}, {"2147483647 +/- - 1 - 1 +/- / =", "-2147483648"}, // the most negative value by -1
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.keys);
@@ -166,7 +176,7 @@ TEST(GotoAddress, Parsing)
         const char* text;
         int address; // -1: refused
     } cases[] = {{"C000", 0xC000}, {"c000", 0xC000}, {"$C000", 0xC000}, {" $0801 ", 0x0801}, {"1", 1},
-                 {"", -1},         {"$", -1},        {"12345", -1},     {"C00G", -1},      {"-1", -1},
+                 {"", -1},         {"$", -1},        {"12345", -1},     {"C00G", -1},        {"-1", -1},
                  {"$$10", -1},     {"0x10", -1},     {"FFFF", 0xFFFF}};
     for (const Case& c : cases) {
         const auto a = ParseGotoAddress(c.text);

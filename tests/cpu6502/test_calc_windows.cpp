@@ -72,15 +72,18 @@ TEST_F(CalcWindows, TypedOperatorsAndButtonsCalculate)
     EXPECT_EQ(Bin(), "11111111111111111111111111111110");
 
     Click("Clear");
-    for (const char* k : {"5", "-", "5", "-", "3", "="}) Click(k);
+    for (const char* k : {"5", "-", "5", "-", "3", "="})
+        Click(k);
     EXPECT_EQ(Dec(), "-3");
 
     Click("Clear");
-    for (const char* k : {"8", "/", "0", "="}) Click(k);
+    for (const char* k : {"8", "/", "0", "="})
+        Click(k);
     EXPECT_EQ(Dec(), "8") << "division by zero keeps the accumulator";
 
     Click("Clear");
-    for (const char* k : {"5", "Not"}) Click(k);
+    for (const char* k : {"5", "Not"})
+        Click(k);
     EXPECT_EQ(Dec(), "-6");
     EXPECT_EQ(CalcConverter->focusWidget(), CalcConverter->DecNum);
 }

@@ -17,7 +17,8 @@ protected:
 
     void Put(uint16_t at, std::vector<uint8_t> bytes)
     {
-        for (uint8_t b : bytes) m.C64Mem[at++] = b;
+        for (uint8_t b : bytes)
+            m.C64Mem[at++] = b;
     }
     // The text of a listing row, screen codes 1-26 read back as letters.
     std::string Row(int row) const
@@ -27,7 +28,8 @@ protected:
             const uint8_t code = v.CodeAt(c, row);
             s += code >= 1 && code <= 26 ? char('A' + code - 1) : char(code);
         }
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
         return s;
     }
     // NOPs everywhere, so that every instruction is one byte long.
@@ -48,7 +50,8 @@ TEST_F(CpuViewTest, FirstShowListsFromPcWithTheStartRegisters)
     EXPECT_EQ(v.SelectedLine, 0);
     EXPECT_EQ(v.ShownSP, 0);
     const char* want[] = {"$0000", "$00", "$00", "$00", "$1FF"};
-    for (int r = 0; r < CpuRegisterCount; ++r) EXPECT_EQ(v.RegisterText(r), want[r]);
+    for (int r = 0; r < CpuRegisterCount; ++r)
+        EXPECT_EQ(v.RegisterText(r), want[r]);
     EXPECT_EQ(v.Cpu.FlagsText(), "00-00100");
 }
 
@@ -92,7 +95,8 @@ TEST_F(CpuViewTest, SteppingOntoTheLastRowKeepsThePcRowInView)
     FillNops();
     v.Cpu.PC = 0xC000;
     v.Shown();
-    for (int i = 0; i < 24; ++i) ASSERT_EQ(v.Key(vk::F7), CpuAction::Repaint);
+    for (int i = 0; i < 24; ++i)
+        ASSERT_EQ(v.Key(vk::F7), CpuAction::Repaint);
     EXPECT_EQ(v.Cpu.PC, 0xC018);
     EXPECT_EQ(v.SelectedLine, 10);
     EXPECT_EQ(v.CpuLineAddr[10], 0xC018);
@@ -182,7 +186,8 @@ TEST_F(CpuViewTest, StackListShowsBytesAndReturnAddresses)
     Put(0xC010, {0xA9, 0x42, 0x48}); // LDA #$42, PHA
     v.Cpu.PC = 0xC000;
     v.Shown();
-    for (int i = 0; i < 3; ++i) v.Key(vk::F7);
+    for (int i = 0; i < 3; ++i)
+        v.Key(vk::F7);
     v.ShowStack();
     EXPECT_EQ(v.ShownSP, 0xFC);
     EXPECT_EQ(v.StackLines, (std::vector<std::string>{"$1FD $42", "$1FE $C002"}));
@@ -236,10 +241,10 @@ TEST_F(CpuViewTest, PcEditRelistsAndStackEditRebuildsTheList)
 
 TEST_F(CpuViewTest, FlagClicksToggleByCharacter)
 {
-    v.FlagClick(0);        // N
-    v.FlagClick(11 * 2);   // the unused bit: nothing
+    v.FlagClick(0);           // N
+    v.FlagClick(11 * 2);      // the unused bit: nothing
     v.FlagClick(11 * 7 + 10); // C
-    v.FlagClick(88);       // beyond the eighth character
+    v.FlagClick(88);          // beyond the eighth character
     EXPECT_EQ(v.Cpu.FlagsText(), "10-00101");
 }
 
@@ -293,14 +298,17 @@ TEST(CpuViewRun, BatchRunnerStops)
         SCOPED_TRACE(c.name);
         MachineState m;
         CpuView v(m);
-        for (size_t i = 0; i < c.code.size(); ++i) m.C64Mem[0xC000 + i] = c.code[i];
+        for (size_t i = 0; i < c.code.size(); ++i)
+            m.C64Mem[0xC000 + i] = c.code[i];
         v.Cpu.PC = 0xC000;
         v.Shown();
-        if (c.breakpoint) v.Cpu.ToggleBreakpoint(c.breakpoint);
+        if (c.breakpoint)
+            v.Cpu.ToggleBreakpoint(c.breakpoint);
         v.Key(vk::F9);
         int stoppedAt = 0;
         for (int tick = 1; tick <= 3 && !stoppedAt; ++tick)
-            if (v.RunBatch()) stoppedAt = tick;
+            if (v.RunBatch())
+                stoppedAt = tick;
         EXPECT_EQ(stoppedAt, c.ticks);
         EXPECT_EQ(v.Running, c.ticks == 0);
         EXPECT_EQ(v.Cpu.PC, c.pcAfter);

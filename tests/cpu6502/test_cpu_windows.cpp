@@ -50,7 +50,8 @@ protected:
     QStringList Messages() const
     {
         QStringList l;
-        for (int i = 0; i < AssemblerWnd->messbox->count(); ++i) l << AssemblerWnd->messbox->item(i)->text();
+        for (int i = 0; i < AssemblerWnd->messbox->count(); ++i)
+            l << AssemblerWnd->messbox->item(i)->text();
         return l;
     }
     QColor MessageColour() const { return AssemblerWnd->messbox->palette().color(QPalette::Base); }
@@ -59,7 +60,8 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < ms) QTest::qWait(5);
+        while (!done() && t.elapsed() < ms)
+            QTest::qWait(5);
         return done();
     }
 };
@@ -73,7 +75,8 @@ const char* const Loop = "*=$1000\n"
 TEST_F(CpuWindows, CompileGoAndStepFollowTheListing)
 {
     Compile(Loop);
-    EXPECT_EQ(Messages(), (QStringList{"Compiling...", "Compiled OK!", "Code start adress: $1000", "Final adress: $1009"}));
+    EXPECT_EQ(Messages(),
+              (QStringList{"Compiling...", "Compiled OK!", "Code start adress: $1000", "Final adress: $1009"}));
     EXPECT_EQ(MessageColour(), QColor(0x64, 0xFF, 0x64));
     EXPECT_EQ(AssemblerWnd->Memo1->document()->findBlockByNumber(1).text(), "START     LDX #$00");
     EXPECT_EQ(m.C64Mem[0x1000], 0xA2);
@@ -205,7 +208,8 @@ TEST_F(CpuWindows, LoadReadsLatin1AndSaveWritesUtf8WithItsExtension)
 
     seam.FileNames = {QString::fromStdString(dir / "new")};
     AssemblerWnd->Button2Click();
-    EXPECT_EQ(ReadAll(dir / "new.asm"), (std::vector<uint8_t>{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '.', 't', 'e', 'x', 't', ' ', '"', 0xC3, 0xA9, '"'}));
+    EXPECT_EQ(ReadAll(dir / "new.asm"), (std::vector<uint8_t>{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',  ' ',  ' ',
+                                                              '.', 't', 'e', 'x', 't', ' ', '"', 0xC3, 0xA9, '"'}));
 
     seam.FileNames = {QString::fromStdString(dir.path())};
     AssemblerWnd->Button1Click();

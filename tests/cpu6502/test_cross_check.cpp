@@ -20,10 +20,10 @@
 #include "support/TempDir.h"
 
 using namespace pixlor;
+using pixlor::test::GenerateAsmSource;
+using pixlor::test::GeneratedSource;
 using pixlor::test::ReadAll;
 using pixlor::test::TempDir;
-using pixlor::test::GeneratedSource;
-using pixlor::test::GenerateAsmSource;
 
 namespace {
 
@@ -272,7 +272,6 @@ TEST(CrossCheck, ArithmeticAgreesWithSim65)
     }
 }
 
-
 // ---- Two-pass assembler against acme ----
 
 struct SourcePair {
@@ -306,12 +305,18 @@ std::string ToAcme(const std::string& line)
 {
     std::string l = line;
     const size_t semicolon = l.find(';');
-    if (semicolon != std::string::npos) l = l.substr(0, semicolon);
-    if (l.rfind("*=", 0) == 0) return "* = " + l.substr(2);
-    if (l.find('=') != std::string::npos) return l;
-    for (const auto& [from, to] : {std::pair<const char*, const char*>{".byte", "!byte"}, {".text", "!raw"},
-                                   {".wordhl", "!be16"}, {".word", "!word"}})
-        if (l.rfind(from, 0) == 0) return " " + std::string(to) + l.substr(std::strlen(from));
+    if (semicolon != std::string::npos)
+        l = l.substr(0, semicolon);
+    if (l.rfind("*=", 0) == 0)
+        return "* = " + l.substr(2);
+    if (l.find('=') != std::string::npos)
+        return l;
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{".byte", "!byte"},
+                                   {".text", "!raw"},
+                                   {".wordhl", "!be16"},
+                                   {".word", "!word"}})
+        if (l.rfind(from, 0) == 0)
+            return " " + std::string(to) + l.substr(std::strlen(from));
     std::istringstream words(l);
     std::string first;
     words >> first;
@@ -323,7 +328,8 @@ std::string ToAcme(const std::string& line)
 bool AcmeAssemble(const TempDir& dir, const std::string& source, std::vector<uint8_t>& bytes)
 {
     WriteText(dir / "src.a", source);
-    if (RunShell("acme -f plain -o '" + dir / "out.bin" + "' '" + dir / "src.a" + "'") != 0) return false;
+    if (RunShell("acme -f plain -o '" + dir / "out.bin" + "' '" + dir / "src.a" + "'") != 0)
+        return false;
     bytes = ReadAll(dir / "out.bin");
     return true;
 }
@@ -348,10 +354,12 @@ TEST(CrossCheck, TwoPassAssemblerAgreesWithAcme)
     for (SourcePair& s : HandwrittenSources()) {
         SCOPED_TRACE(s.name);
         if (s.acme.empty()) {
-            for (const std::string& l : s.ours) s.acme += ToAcme(l) + "\n";
+            for (const std::string& l : s.ours)
+                s.acme += ToAcme(l) + "\n";
             // Our operands take no arithmetic: PTR+1 is acme's spelling of the second byte.
             for (std::string& l : s.ours)
-                if (l.find("PTR+1") != std::string::npos) l = "STA $FC";
+                if (l.find("PTR+1") != std::string::npos)
+                    l = "STA $FC";
         }
         ExpectSameBytes(s.ours, s.acme, uint16_t(TwoPassAssembler::ParseWord(s.ours[0].substr(2))));
     }

@@ -31,7 +31,8 @@ const BytesCase BytesCases[] = {
     {"label and implied mnemonic on one line", {"LOOP DEX", "BNE LOOP"}, {{0xC000, {0xCA, 0xD0, 0xFD}}}},
     {"forward JMP takes three bytes", {"JMP END", "NOP", "END RTS"}, {{0xC000, {0x4C, 0x04, 0xC0, 0xEA, 0x60}}}},
     {"forward label with ,X stays absolute and shifts nothing",
-     {"LDA TABLE,X", "RTS", "TABLE", ".byte 1,2"}, {{0xC000, {0xBD, 0x04, 0xC0, 0x60, 0x01, 0x02}}}},
+     {"LDA TABLE,X", "RTS", "TABLE", ".byte 1,2"},
+     {{0xC000, {0xBD, 0x04, 0xC0, 0x60, 0x01, 0x02}}}},
     {"forward label with ,Y", {"LDX TABLE,Y", "TABLE", ".byte 7"}, {{0xC000, {0xBE, 0x03, 0xC0, 0x07}}}},
     {"forward branch", {"BEQ DONE", "NOP", "DONE RTS"}, {{0xC000, {0xF0, 0x01, 0xEA, 0x60}}}},
     {"lower-case source", {"loop dex", "bne loop", "lda #$0a"}, {{0xC000, {0xCA, 0xD0, 0xFD, 0xA9, 0x0A}}}},
@@ -41,25 +42,38 @@ const BytesCase BytesCases[] = {
     {"variable as immediate", {"ZP = $FB", "LDA #ZP"}, {{0xC000, {0xA9, 0xFB}}}},
     {"variable zero page with ,Y", {"ZP = $FB", "LDX ZP,Y", "LDA ZP"}, {{0xC000, {0xB6, 0xFB, 0xA5, 0xFB}}}},
     {"variable in (abs)", {"VEC = $0314", "JMP (VEC)"}, {{0xC000, {0x6C, 0x14, 0x03}}}},
-    {"decimal variable of one digit is written with a leading zero", {"V = 5", "LDA V"}, {{0xC000, {0xAD, 0x05, 0x00}}}},
-    {"label high and low byte", {"LDA #>DATA", "LDX #<DATA", "*=$1234", "DATA", ".byte 0"},
+    {"decimal variable of one digit is written with a leading zero",
+     {"V = 5", "LDA V"},
+     {{0xC000, {0xAD, 0x05, 0x00}}}},
+    {"label high and low byte",
+     {"LDA #>DATA", "LDX #<DATA", "*=$1234", "DATA", ".byte 0"},
      {{0xC000, {0xA9, 0x12, 0xA2, 0x34}}, {0x1234, {0x00}}}},
-    {"label in (abs)", {"JMP (VEC)", "*=$0314", "VEC", ".word $EA31"}, {{0xC000, {0x6C, 0x14, 0x03}}, {0x0314, {0x31, 0xEA}}}},
+    {"label in (abs)",
+     {"JMP (VEC)", "*=$0314", "VEC", ".word $EA31"},
+     {{0xC000, {0x6C, 0x14, 0x03}}, {0x0314, {0x31, 0xEA}}}},
     {"zero-page labels in both indirect forms, defined below",
      {"LDA (PTR),Y", "STA (PTR,X)", "RTS", "*=$00FB", "PTR", ".byte 0,0"},
      {{0xC000, {0xB1, 0xFB, 0x81, 0xFB, 0x60}}}},
     {"zero-page label above is still written as four digits",
-     {"*=$00FB", "PTR", ".byte 0", "*=$C000", "LDA PTR", "LDA (PTR),Y"}, {{0xC000, {0xAD, 0xFB, 0x00, 0xB1, 0xFB}}}},
+     {"*=$00FB", "PTR", ".byte 0", "*=$C000", "LDA PTR", "LDA (PTR),Y"},
+     {{0xC000, {0xAD, 0xFB, 0x00, 0xB1, 0xFB}}}},
     {"origin with blanks", {"* = $1000", "NOP"}, {{0x1000, {0xEA}}}},
     {"location counter alone", {"BNE *"}, {{0xC000, {0xD0, 0xFE}}}},
-    {"location counter plus and minus", {"NOP", "JMP *+4", "BCC *-1"}, {{0xC000, {0xEA, 0x4C, 0x05, 0xC0, 0x90, 0xFD}}}},
+    {"location counter plus and minus",
+     {"NOP", "JMP *+4", "BCC *-1"},
+     {{0xC000, {0xEA, 0x4C, 0x05, 0xC0, 0x90, 0xFD}}}},
     {"location counter wraps below zero", {"*=$0001", "JMP *-2"}, {{0x0001, {0x4C, 0xFF, 0xFF}}}},
     {".text puts the bytes unchanged", {".text \"Hi\""}, {{0xC000, {0x48, 0x69}}}},
     {".text puts Latin-1 bytes", {".text \"\xC3\xA9\""}, {{0xC000, {0xE9}}}},
     {".word is low byte first", {".word $1234,5"}, {{0xC000, {0x34, 0x12, 0x05, 0x00}}}},
     {".wordhl is high byte first", {".wordhl $1234"}, {{0xC000, {0x12, 0x34}}}},
     {".data and .byte read bytes", {".data 1, $ff", ".BYTE 255"}, {{0xC000, {0x01, 0xFF, 0xFF}}}},
-    {"currency sign stands for $", {"LDA #\xC2\xA4" "10", "*=\xC2\xA4" "2000", "NOP"},
+    {"currency sign stands for $",
+     {"LDA #\xC2\xA4"
+      "10",
+      "*=\xC2\xA4"
+      "2000",
+      "NOP"},
      {{0xC000, {0xA9, 0x10}}, {0x2000, {0xEA}}}},
     {"tab is a blank", {"LDA\t#$00", "LOOP\tINX\t; tab", "\tBNE\tLOOP"}, {{0xC000, {0xA9, 0x00, 0xE8, 0xD0, 0xFD}}}},
     {"comments and empty lines", {"; start", "", "  NOP ; one", ";"}, {{0xC000, {0xEA}}}},
@@ -79,7 +93,8 @@ protected:
     static std::vector<std::string> Texts(const AsmResult& r)
     {
         std::vector<std::string> t;
-        for (const auto& msg : r.Messages) t.push_back(msg.Text);
+        for (const auto& msg : r.Messages)
+            t.push_back(msg.Text);
         return t;
     }
 };
@@ -95,7 +110,8 @@ TEST_F(TwoPass, SourcesGiveTheirBytes)
         ASSERT_TRUE(CommitAssembly(fresh, r, nullptr));
         for (const Placed& p : c.expect) {
             Bytes got;
-            for (size_t i = 0; i < p.bytes.size(); ++i) got.push_back(fresh.C64Mem[uint16_t(p.at + i)]);
+            for (size_t i = 0; i < p.bytes.size(); ++i)
+                got.push_back(fresh.C64Mem[uint16_t(p.at + i)]);
             EXPECT_EQ(got, p.bytes) << "at " << std::hex << p.at;
         }
     }
@@ -115,15 +131,19 @@ const ErrorCase ErrorCases[] = {
     {"blank inside the operand", {"LDA (PTR), Y"}, {"Syntax error in line: 1"}},
     {"duplicate label", {"X1 NOP", "X1", "NOP"}, {"Duplicate label: X1", "Syntax error in line: 2"}},
     {"duplicate variable", {"V = 1", "v = 2"}, {"Duplicate variable: v", "Syntax error in line: 2"}},
-    {"every line of pass 1 is checked", {"FOO BAR", "NOP", "LDA"}, {"Syntax error in line: 1", "Syntax error in line: 3"}},
+    {"every line of pass 1 is checked",
+     {"FOO BAR", "NOP", "LDA"},
+     {"Syntax error in line: 1", "Syntax error in line: 3"}},
     {"unknown name after #", {"LDA #NOWHERE"}, {"Syntax error in line: 1"}},
     {"unknown name", {"JMP NOWHERE"}, {"Syntax error in line: 1"}},
     {"text left over after the number", {"LDA #$10X"}, {"Syntax error in line: 1"}},
     {"value too large for immediate", {"LDA #$1FF"}, {"Syntax error in line: 1"}},
     {"zero-page pointer above $FF", {"LDA ($1234),Y"}, {"Syntax error in line: 1"}},
-    {"forward branch out of reach", {"BNE FAR", ".text \"" + std::string(130, 'x') + "\"", "FAR RTS"},
+    {"forward branch out of reach",
+     {"BNE FAR", ".text \"" + std::string(130, 'x') + "\"", "FAR RTS"},
      {"Syntax error in line: 1"}},
-    {"backward branch out of reach", {"NEAR", ".text \"" + std::string(130, 'x') + "\"", "BNE NEAR"},
+    {"backward branch out of reach",
+     {"NEAR", ".text \"" + std::string(130, 'x') + "\"", "BNE NEAR"},
      {"Syntax error in line: 3"}},
     {"variable defined further down changes the size", {"LDA ZP", "ZP = $FB"}, {"Phase error in line: 1"}},
     {"unknown directive", {".org $1000"}, {"Syntax error in line: 1"}},
@@ -159,7 +179,8 @@ TEST_F(TwoPass, SuccessReportsCodeStartAndFinalAddress)
     EXPECT_EQ(r.CodeStart, 0xC001);
     EXPECT_EQ(Texts(r), (std::vector<std::string>{"Compiling...", "Compiled OK!", "Code start adress: $C001",
                                                   "Final adress: $C004"}));
-    for (const AsmMessage& msg : r.Messages) EXPECT_EQ(msg.Line, -1);
+    for (const AsmMessage& msg : r.Messages)
+        EXPECT_EQ(msg.Line, -1);
 
     r = Compile({".byte 1", "V = 2"});
     ASSERT_TRUE(r.Ok());
@@ -180,12 +201,21 @@ TEST_F(TwoPass, MessagesKnowTheirLines)
 
 TEST_F(TwoPass, PassOneRewritesEveryLineIntoTheLabelField)
 {
-    const Lines source = {"lda #$0a ; load", "loop dex", "SCREEN = $0400", "  * = $C000  ", "; only a comment",
-                          "", "AVERYLONGLABEL nop", "done", "done2 ; end", "bad bad bad", "  .byte 1, 2 ",
-                          "\tbne\tloop"};
-    const Lines want = {"          LDA #$0a ; load", "loop      DEX", "SCREEN    =$0400", "          *=$C000",
-                        "; only a comment", "", "AVERYLONGLABEL NOP", "done", "done2 ; end", "bad bad bad",
-                        "          .byte 1, 2", "          BNE loop"};
+    const Lines source = {
+        "lda #$0a ; load",    "loop dex", "SCREEN = $0400", "  * = $C000  ", "; only a comment", "",
+        "AVERYLONGLABEL nop", "done",     "done2 ; end",    "bad bad bad",   "  .byte 1, 2 ",    "\tbne\tloop"};
+    const Lines want = {"          LDA #$0a ; load",
+                        "loop      DEX",
+                        "SCREEN    =$0400",
+                        "          *=$C000",
+                        "; only a comment",
+                        "",
+                        "AVERYLONGLABEL NOP",
+                        "done",
+                        "done2 ; end",
+                        "bad bad bad",
+                        "          .byte 1, 2",
+                        "          BNE loop"};
     const AsmResult r = Compile(source);
     EXPECT_EQ(r.Lines, want);
 }
@@ -195,8 +225,8 @@ TEST_F(TwoPass, FailedCompileLeavesMemoryAlone)
     m.C64Mem[0xC000] = 0x11;
     m.C64Mem[0xC001] = 0x22;
     // Pass 2 stops at the last line, after the first two were assembled.
-    const AsmResult r = Compile({"LDA #$01", "JMP LATER", ".text \"" + std::string(130, 'x') + "\"", "LATER",
-                                 "BNE FAR", ".text \"" + std::string(130, 'y') + "\"", "FAR"});
+    const AsmResult r = Compile({"LDA #$01", "JMP LATER", ".text \"" + std::string(130, 'x') + "\"", "LATER", "BNE FAR",
+                                 ".text \"" + std::string(130, 'y') + "\"", "FAR"});
     ASSERT_FALSE(r.Ok());
     UndoBuffer undo;
     EXPECT_FALSE(CommitAssembly(m, r, &undo));
@@ -219,7 +249,8 @@ TEST_F(TwoPass, CommitTakesOneSnapshotOfWhatChanges)
     EXPECT_EQ(m.C64Mem[0x2001], 0x08);
     ASSERT_EQ(undo.Count(), 1u);
     size_t saved = 0;
-    for (const auto& area : undo.Top()->Areas()) saved += area.Length;
+    for (const auto& area : undo.Top()->Areas())
+        saved += area.Length;
     EXPECT_EQ(saved, 3u) << "only the bytes that changed";
     ASSERT_TRUE(undo.Undo(m));
     EXPECT_EQ(m.C64Mem[0xC000], 0xA9);
@@ -248,11 +279,25 @@ TEST(TwoPassPieces, Numbers)
     struct Case {
         const char* text;
         int64_t limit, value;
-    } cases[] = {{"$ff", 0xFF, 255},  {"$FF", 0xFF, 255},  {"255", 0xFF, 255}, {"256", 0xFF, -1},
-                 {"$100", 0xFF, -1},  {"$", 0xFFFF, -1},   {"", 0xFFFF, -1},  {"12a", 0xFFFF, -1},
-                 {"$1g", 0xFFFF, -1}, {" 7 ", 0xFF, 7},    {"-1", 0xFF, -1},  {"$FFFF", 0xFFFF, 0xFFFF},
-                 {"65536", 0xFFFF, -1}, {"\xC2\xA4" "20", 0xFF, 0x20}, {"99999999999", 0xFFFF, -1}};
-    for (const Case& c : cases) EXPECT_EQ(TwoPassAssembler::ParseValue(c.text, c.limit), c.value) << c.text;
+    } cases[] = {{"$ff", 0xFF, 255},
+                 {"$FF", 0xFF, 255},
+                 {"255", 0xFF, 255},
+                 {"256", 0xFF, -1},
+                 {"$100", 0xFF, -1},
+                 {"$", 0xFFFF, -1},
+                 {"", 0xFFFF, -1},
+                 {"12a", 0xFFFF, -1},
+                 {"$1g", 0xFFFF, -1},
+                 {" 7 ", 0xFF, 7},
+                 {"-1", 0xFF, -1},
+                 {"$FFFF", 0xFFFF, 0xFFFF},
+                 {"65536", 0xFFFF, -1},
+                 {"\xC2\xA4"
+                  "20",
+                  0xFF, 0x20},
+                 {"99999999999", 0xFFFF, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TwoPassAssembler::ParseValue(c.text, c.limit), c.value) << c.text;
 }
 
 TEST(TwoPassPieces, Mnemonics)
@@ -281,7 +326,8 @@ TEST(TwoPassPieces, LineStartOffset)
 TEST(TwoPassPieces, SourceTextIsUtf8WhenValidElseLatin1)
 {
     EXPECT_EQ(DecodeSourceText({'a', 0xC3, 0xA9}), "a\xC3\xA9");
-    EXPECT_EQ(DecodeSourceText({'a', 0xE9, 'b'}), "a\xC3\xA9" "b");
+    EXPECT_EQ(DecodeSourceText({'a', 0xE9, 'b'}), "a\xC3\xA9"
+                                                  "b");
     EXPECT_EQ(DecodeSourceText({0xA4}), "\xC2\xA4");
     EXPECT_EQ(DecodeSourceText({0xC3}), "\xC3\x83") << "a cut-off sequence is no UTF-8";
     EXPECT_EQ(SplitSourceLines("a\r\nb\n"), (std::vector<std::string>{"a", "b"}));
