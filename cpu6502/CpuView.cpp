@@ -101,10 +101,10 @@ void CpuView::ShowStack()
     const auto& mem = m_.C64Mem;
     for (unsigned i = unsigned(Cpu.SP) + 1; i <= 0xFF;) {
         if (i == 0xFF || Cpu.StackSlotKinds[i] == 1 || Cpu.StackSlotKinds[i + 1] == 1) {
-            StackLines.push_back("$1" + Hex(i, 2) + " $" + Hex(mem[0x100 + i], 2));
+            StackLines.push_back(std::string("$1") + Hex(i, 2) + " $" + Hex(mem[0x100 + i], 2));
             i += 1;
         } else {
-            StackLines.push_back("$1" + Hex(i, 2) + " $" + Hex(unsigned(mem[0x100 + i] | mem[0x100 + i + 1] << 8), 4));
+            StackLines.push_back(std::string("$1") + Hex(i, 2) + " $" + Hex(unsigned(mem[0x100 + i] | mem[0x100 + i + 1] << 8), 4));
             i += 2;
         }
     }
@@ -208,11 +208,11 @@ bool CpuView::RunBatch()
 std::string CpuView::RegisterText(int reg) const
 {
     switch (reg) {
-        case RegPC: return "$" + Hex(Cpu.PC, 4);
-        case RegA: return "$" + Hex(Cpu.A, 2);
-        case RegX: return "$" + Hex(Cpu.X, 2);
-        case RegY: return "$" + Hex(Cpu.Y, 2);
-        case RegSP: return "$1" + Hex(Cpu.SP, 2);
+        case RegPC: return std::string("$") + Hex(Cpu.PC, 4);
+        case RegA: return std::string("$") + Hex(Cpu.A, 2);
+        case RegX: return std::string("$") + Hex(Cpu.X, 2);
+        case RegY: return std::string("$") + Hex(Cpu.Y, 2);
+        case RegSP: return std::string("$1") + Hex(Cpu.SP, 2);
         default: return {};
     }
 }

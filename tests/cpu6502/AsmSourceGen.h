@@ -38,7 +38,7 @@ inline GeneratedSource GenerateAsmSource(int lineCount, unsigned seed)
         return std::string(b);
     };
 
-    both("*=" + hex4(g.Origin) + " ; start", "* = " + hex4(g.Origin) + " ; start");
+    both(std::string("*=") + hex4(g.Origin) + " ; start", std::string("* = ") + hex4(g.Origin) + " ; start");
     both("ZP = $FB", "ZP = $FB");
     both("SCREEN = $0400", "SCREEN = $0400");
     both("BORDER = $D020", "BORDER = $D020");
@@ -49,28 +49,28 @@ inline GeneratedSource GenerateAsmSource(int lineCount, unsigned seed)
     int block = 0;
     int lines = 0;
     while (lines < codeLines) {
-        const std::string label = "L" + std::to_string(block);
+        const std::string label = std::string("L") + std::to_string(block);
         const int size = 2 + pick(3);
         for (int k = 0; k < size && lines < codeLines; ++k, ++lines) {
             std::string ours, acme;
-            const std::string t = "T" + std::to_string(pick(tables));
+            const std::string t = std::string("T") + std::to_string(pick(tables));
             switch (pick(16)) {
-                case 0: ours = "LDA #" + hex2(unsigned(pick(256))); break;
-                case 1: ours = "LDX #<" + t; break;
-                case 2: ours = "LDY #>" + t; break;
+                case 0: ours = std::string("LDA #") + hex2(unsigned(pick(256))); break;
+                case 1: ours = std::string("LDX #<") + t; break;
+                case 2: ours = std::string("LDY #>") + t; break;
                 case 3: ours = "STA SCREEN,X"; break;
                 case 4: ours = "LDA (ZP),Y"; break;
                 case 5: ours = "STA (ZP,X)"; break;
-                case 6: ours = "LDA " + t + ",X"; break;
-                case 7: ours = "ORA " + t + ",Y"; break;
+                case 6: ours = std::string("LDA ") + t + ",X"; break;
+                case 7: ours = std::string("ORA ") + t + ",Y"; break;
                 case 8: ours = "INC BORDER"; break;
-                case 9: ours = "ADC " + hex2(unsigned(0x10 + pick(0xE0))); break;
+                case 9: ours = std::string("ADC ") + hex2(unsigned(0x10 + pick(0xE0))); break;
                 case 10: ours = pick(2) ? "ROL" : "DEX"; break;
-                case 11: ours = "BNE L" + std::to_string(block > 0 && pick(2) ? block - 1 : block + 1); break;
-                case 12: ours = "JMP L" + std::to_string(block + 1 + pick(50)); break;
-                case 13: ours = "JSR S" + std::to_string(pick(4)); break;
+                case 11: ours = std::string("BNE L") + std::to_string(block > 0 && pick(2) ? block - 1 : block + 1); break;
+                case 12: ours = std::string("JMP L") + std::to_string(block + 1 + pick(50)); break;
+                case 13: ours = std::string("JSR S") + std::to_string(pick(4)); break;
                 case 14: ours = "BEQ *+4"; break;
-                default: ours = "CMP " + hex4(unsigned(0x1000 + pick(0xB000))) + ",Y"; break;
+                default: ours = std::string("CMP ") + hex4(unsigned(0x1000 + pick(0xB000))) + ",Y"; break;
             }
             acme = ours;
             // acme wants its mnemonics after a blank or a label.
@@ -80,8 +80,8 @@ inline GeneratedSource GenerateAsmSource(int lineCount, unsigned seed)
                 ours = label + " " + ours;
                 acme = label + " " + acme;
             } else {
-                ours = "  " + ours;
-                acme = "  " + acme;
+                ours = std::string("  ") + ours;
+                acme = std::string("  ") + acme;
             }
             both(ours, acme);
         }
@@ -89,12 +89,12 @@ inline GeneratedSource GenerateAsmSource(int lineCount, unsigned seed)
     }
     // Every label a jump may name exists: jumps reach up to 50 blocks ahead.
     for (int b = block; b <= block + 51; ++b)
-        both("L" + std::to_string(b) + " RTS", "L" + std::to_string(b) + " rts");
+        both(std::string("L") + std::to_string(b) + " RTS", std::string("L") + std::to_string(b) + " rts");
     // Subroutines and tables.
     for (int s = 0; s < 4; ++s)
-        both("S" + std::to_string(s) + " RTS", "S" + std::to_string(s) + " rts");
+        both(std::string("S") + std::to_string(s) + " RTS", std::string("S") + std::to_string(s) + " rts");
     for (int t = 0; t < tables; ++t) {
-        both("T" + std::to_string(t), "T" + std::to_string(t));
+        both(std::string("T") + std::to_string(t), std::string("T") + std::to_string(t));
         both(".byte 1, $02, 255", "  !byte 1, $02, 255");
         if (t % 2)
             both(".word $1234, 4660", "  !word $1234, 4660");
