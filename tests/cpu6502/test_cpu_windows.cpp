@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -215,6 +216,19 @@ TEST_F(CpuWindows, LoadReadsLatin1AndSaveWritesUtf8WithItsExtension)
     AssemblerWnd->Button1Click();
     ASSERT_EQ(seam.Messages.size(), 1u) << "a folder is no source file";
     EXPECT_EQ(seam.Messages[0].Text, "Couldn't open file!");
+}
+
+TEST_F(CpuWindows, HelpHasASectionPerWindow)
+{
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    for (const char* id : {"window-processor", "window-assembler", "window-calculator", "window-gotoaddress"})
+        EXPECT_TRUE(html.contains(QString("<section id=\"%1\"").arg(id))) << id;
+    // The keys and captions the windows answer to.
+    for (const char* words : {"F5", "F6", "F7", "F9", "Pixlor - Processor - Running", "Syntax error in line",
+                              "Phase error in line", "GO -&gt;", "Clear all"})
+        EXPECT_TRUE(html.contains(words)) << words;
 }
 
 TEST_F(CpuWindows, RegisterEditsAndFlags)
