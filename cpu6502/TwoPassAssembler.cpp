@@ -469,7 +469,7 @@ bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::strin
     return ok;
 }
 
-int TwoPassAssembler::AssembleLine(const std::string& line, int pass, int lineNo, AsmResult& r, std::string& labelField,
+int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult& r, std::string& labelField,
                                    std::string& statement, std::string& comment)
 {
     labelField.clear();
@@ -580,7 +580,7 @@ void TwoPassAssembler::CompilePass1(const std::vector<std::string>& lines, AsmRe
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNo = int(i + 1);
         const size_t firstMessage = r.Messages.size();
-        const int result = AssembleLine(lines[i], 1, lineNo, r, labelField, statement, comment);
+        const int result = AssembleLine(lines[i], 1, r, labelField, statement, comment);
         for (size_t k = firstMessage; k < r.Messages.size(); ++k)
             r.Messages[k].Line = lineNo;
         names_->endPC[i] = cpu_->PC;
@@ -615,7 +615,7 @@ bool TwoPassAssembler::CompilePass2(const std::vector<std::string>& lines, AsmRe
     std::string labelField, statement, comment;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int lineNo = int(i + 1);
-        if (AssembleLine(lines[i], 2, lineNo, r, labelField, statement, comment) == LineError) {
+        if (AssembleLine(lines[i], 2, r, labelField, statement, comment) == LineError) {
             r.Messages.push_back({"Syntax error in line: " + std::to_string(lineNo), lineNo});
             return false;
         }

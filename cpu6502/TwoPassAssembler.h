@@ -91,7 +91,7 @@ private:
     void CompilePass1(const std::vector<std::string>& lines, AsmResult& r);
     bool CompilePass2(const std::vector<std::string>& lines, AsmResult& r);
     // One line; pass is 1 or 2. labelField and statement receive the rewrite of pass 1.
-    int AssembleLine(const std::string& line, int pass, int lineNo, AsmResult& r, std::string& labelField,
+    int AssembleLine(const std::string& line, int pass, AsmResult& r, std::string& labelField,
                      std::string& statement, std::string& comment);
     bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);
     bool DefineLabel(std::string_view name, int pass, AsmResult& r);
