@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "main/main.h"
@@ -181,6 +182,11 @@ bool TCalcConverter::eventFilter(QObject* watched, QEvent* e)
     const int field = FieldOf(watched);
     if (field && e->type() == QEvent::MouseButtonPress)
         Engine.ClickField(field);
+    if (field && e->type() == QEvent::FocusIn) {
+        // No field selects its text on entry, not even by the Tab key.
+        QLineEdit* edit = Edit(field);
+        QTimer::singleShot(0, edit, [edit] { edit->deselect(); });
+    }
     if (field && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Escape) {
