@@ -1,8 +1,8 @@
 // Pixlor's entry point: the look, the title, the 25 windows in their fixed order, the message loop.
 #include <QApplication>
 
+#include "app/Application.h"
 #include "app/CrashReport.h"
-#include "app/SlateStyle.h"
 #include "app/Windows.h"
 #include "machine/MachineState.h"
 #include "main/main.h"
@@ -15,9 +15,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     pixlor::InstallCrashReporter(QCoreApplication::applicationDirPath().toStdString());
-    pixlor::ui::ApplySlateClassico(app);
-    QApplication::setApplicationName("Pixlor");
-    QApplication::setApplicationDisplayName("Pixlor");
+    pixlor::ui::SetUpApplication(app);
     pixlor::ui::CreateWindows(TheMachine);
     MainWnd->show();
     const int rc = app.exec();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,21 @@ void SetPanelColor(QWidget* panel, const QColor& colour)
     QPalette p = panel->palette();
     p.setColor(QPalette::Window, colour);
     panel->setPalette(p);
+}
+
+// The widest text of a pattern in this font: '#' stands for any decimal digit, '&' for any
+// hexadecimal digit and '~' for a binary digit; every other character stands for itself.
+QString WidestText(const QFontMetrics& fm, QString pattern)
+{
+    const std::pair<QChar, QString> classes[] = {{'#', "0123456789"}, {'&', "0123456789ABCDEF"}, {'~', "01"}};
+    for (const auto& [placeholder, digits] : classes) {
+        QChar widest = digits[0];
+        for (QChar c : digits)
+            if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest))
+                widest = c;
+        pattern.replace(placeholder, widest);
+    }
+    return pattern;
 }
 
 // Resizes of the paint box lay the view out again; moves of the main window move the tool windows.
@@ -115,9 +131,14 @@ void TMainWnd::InstallViewCommands()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto textPanel = [row](const QString& text, int width) {
+    // A text panel is as wide as its longest text in the panel's font, never narrower than `width`.
+    auto textPanel = [row](const QString& text, int width, const QStringList& longest = {}) {
         auto* l = new QLabel(text, row);
         l->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        const QFontMetrics fm = l->fontMetrics();
+        const int indent = fm.horizontalAdvance('x') / 2; // a framed label indents its text by this much
+        for (const QString& t : longest + QStringList{text})
+            width = std::max(width, fm.horizontalAdvance(WidestText(fm, t)) + 2 * (l->frameWidth() + l->margin() + indent) + 2);
         l->setFixedWidth(width);
         return l;
     };
@@ -143,17 +164,22 @@ void TMainWnd::InstallViewCommands()
     WarningPanel->setAutoFillBackground(true);
     SetPanelColor(WarningPanel, QApplication::palette().color(QPalette::Button));
 
-    StatusPanels[0] = textPanel("X x Y", 70);
-    StatusPanels[1] = textPanel("MemPos", 80);
-    StatusPanels[2] = textPanel("CharData", 160);
+    StatusPanels[0] = textPanel("X x Y", 70, {"Pos: ### x ###"});
+    StatusPanels[1] = textPanel("MemPos", 80, {"Mem: 0x&&&&", "Overwrite", "Insert"});
+    StatusPanels[2] = textPanel("CharData", 160, {"Data: %~~~~~~~~  0x&&  ###"});
     for (int i = 0; i < 4; ++i)
         StatusPanels[3 + i] = ColorPanels[i];
     StatusPanels[7] = textPanel("Edit colors - F9", 80);
     StatusPanels[8] = WarningPanel;
     StatusPanels[9] = ProgressBar;
     StatusPanels[10] = textPanel(QString(), 50);
+    // The progress bar and the empty last panel give way when the window is narrower than the bar.
+    for (QWidget* p : {static_cast<QWidget*>(ProgressBar), StatusPanels[10]}) {
+        p->setMinimumWidth(1);
+        p->setSizePolicy(QSizePolicy::Expanding, p->sizePolicy().verticalPolicy());
+    }
     for (QWidget* p : StatusPanels)
-        layout->addWidget(p);
+        layout->addWidget(p, p == ProgressBar || p == StatusPanels[10] ? 1000 : 0); // these fill up first
     layout->addStretch(1);
     statusBar()->addWidget(row, 1);
 }

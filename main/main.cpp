@@ -6,12 +6,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -39,6 +41,7 @@
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
+#include "main/SvgIcon.h"
 
 using namespace pixlor;
 using pixlor::ui::seam;
@@ -64,6 +67,13 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hin
     return b;
 }
 
+// The button shows its icon of data/icons; its text remains for when the icon is missing.
+void SetIcon(QToolButton* b, const char* icon, int size)
+{
+    b->setIcon(pixlor::ui::SvgIcon(icon));
+    b->setIconSize(QSize(size, size));
+}
+
 } // namespace
 
 TMainWnd::TMainWnd(MachineState& machine, QWidget* parent) : QMainWindow(parent), m(machine)
@@ -74,6 +84,10 @@ TMainWnd::TMainWnd(MachineState& machine, QWidget* parent) : QMainWindow(parent)
     BuildForm();
     BuildMenus();
     FormCreate();
+    // 918 x 645 is the client area: the menu bar lies outside it. The form opens centred on the screen.
+    resize(918, 645 + menuBar()->sizeHint().height());
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 TMainWnd::~TMainWnd() { FormDestroy(); }
@@ -100,6 +114,13 @@ void TMainWnd::BuildForm()
     BtnEditCharset = MakeButton(Panel1, "BtnEditCharset", "Edit Charset");
     BtnRegisters = MakeButton(Panel1, "BtnRegisters", "Registers", "Reg");
     BtnHelp = MakeButton(Panel1, "BtnHelp", "Help");
+    SetIcon(BtnSecondView, "window-secondview", 24);
+    SetIcon(BtnMonitor, "window-monitor", 24);
+    SetIcon(BtnSprites, "window-sprites", 24);
+    SetIcon(BtnEditSprites, "window-spriteeditor", 24);
+    SetIcon(BtnCharset, "window-charset", 24);
+    SetIcon(BtnEditCharset, "window-chareditor", 24);
+    SetIcon(BtnHelp, "window-help", 24);
     for (QToolButton* b : {BtnSecondView, BtnMonitor, BtnSprites, BtnEditSprites, BtnCharset, BtnEditCharset, BtnRegisters}) {
         b->setCheckable(true);
         top->addWidget(b);
@@ -115,6 +136,8 @@ void TMainWnd::BuildForm()
     top->addWidget(GfxMode);
     InsertText = new QLabel(Panel1);
     InsertText->setObjectName("InsertText");
+    // Room for "Insert" from the start, so the bar does not grow when it appears.
+    InsertText->setMinimumWidth(InsertText->fontMetrics().horizontalAdvance("Insert") + 2 * InsertText->margin() + 4);
     top->addWidget(InsertText);
     top->addStretch(1);
     top->addWidget(new QLabel("Zoom:", Panel1));
@@ -123,6 +146,7 @@ void TMainWnd::BuildForm()
     for (int z = 1; z <= 24; ++z)
         ZoomCombo->addItem(QString("%1x").arg(z));
     ZoomCombo->setMaxVisibleItems(12);
+    ZoomCombo->setStyleSheet("QComboBox { combobox-popup: 0; }"); // else the style shows all 24 rows
     top->addWidget(ZoomCombo);
     outer->addWidget(Panel1);
 
@@ -134,11 +158,16 @@ void TMainWnd::BuildForm()
     auto* left = new QGridLayout(Panel2);
     left->setContentsMargins(2, 2, 2, 2);
     left->setSpacing(1);
-    TextTool = MakeButton(Panel2, "TextTool", "Text", "A");
-    DrawDotTool = MakeButton(Panel2, "DrawDotTool", "Draw Dot", QString::fromUtf8("\u2022"));
-    DrawTool = MakeButton(Panel2, "DrawTool", "Draw", QString::fromUtf8("\u270E"));
-    LineTool = MakeButton(Panel2, "LineTool", "Draw Line", "/");
-    FloodFillTool = MakeButton(Panel2, "FloodFillTool", "(BROKEN!) Flood Fill", QString::fromUtf8("\u25A7"));
+    TextTool = MakeButton(Panel2, "TextTool", "Text");
+    DrawDotTool = MakeButton(Panel2, "DrawDotTool", "Draw Dot");
+    DrawTool = MakeButton(Panel2, "DrawTool", "Draw");
+    LineTool = MakeButton(Panel2, "LineTool", "Draw Line");
+    FloodFillTool = MakeButton(Panel2, "FloodFillTool", "Flood Fill");
+    SetIcon(TextTool, "tool-text", 22);
+    SetIcon(DrawDotTool, "tool-dot", 22);
+    SetIcon(DrawTool, "tool-freehand", 22);
+    SetIcon(LineTool, "tool-line", 22);
+    SetIcon(FloodFillTool, "tool-fill", 22);
     const std::pair<QToolButton*, int> tools[] = {{TextTool, 1}, {DrawDotTool, 2}, {DrawTool, 3}, {LineTool, 4}, {FloodFillTool, 7}};
     int cell = 0;
     for (auto [b, tag] : tools) {
@@ -159,6 +188,10 @@ void TMainWnd::BuildForm()
     brush2 = MakeButton(Panel2, "brush2", "Brush 2", "2");
     brush3 = MakeButton(Panel2, "brush3", "Brush 3", "3");
     Brush4 = MakeButton(Panel2, "Brush4", "Brush 4", "4");
+    SetIcon(brush1, "brush1", 22);
+    SetIcon(brush2, "brush2", 22);
+    SetIcon(brush3, "brush3", 22);
+    SetIcon(Brush4, "brush4", 22);
     auto* brushes = new QButtonGroup(this);
     cell = 6;
     for (QToolButton* b : {brush1, brush2, brush3, Brush4}) {
@@ -614,5 +647,11 @@ void TMainWnd::PrintClick()
 
 void TMainWnd::PixlorHelp2Click()
 {
-    seam().OpenUrl(QUrl::fromLocalFile(ProgramDir() + "/Help/pixlor_help.html").toString());
+    const QString path = ProgramDir() + "/Help/pixlor_help.html";
+    if (seam().OpenUrl(QUrl::fromLocalFile(path).toString()))
+        return;
+    // No browser could be started: at least tell where the help file is.
+    ui::ShowMessage(this, "Information",
+                    QFileInfo::exists(path) ? "No web browser could be started to show the help.\nThe help file is " + path
+                                            : "The help file " + path + " is missing.");
 }

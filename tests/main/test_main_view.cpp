@@ -74,10 +74,23 @@ TEST_F(MainView, StartsAtZoomTwoCentredWithTheStatusOfTheFirstCell)
 TEST_F(MainView, StatusBarHasElevenPanels)
 {
     const int widths[11] = {70, 80, 160, 40, 40, 40, 40, 80, 100, 200, 50};
+    // The text panels grow to their longest text in the font; the progress bar and the last panel
+    // give way in a narrow window and have their widths once there is room.
+    const bool grows[11] = {true, true, true, false, false, false, false, true, false, false, false};
+    const bool givesWay[11] = {false, false, false, false, false, false, false, false, false, true, true};
     for (int i = 0; i < 11; ++i) {
         ASSERT_NE(w->StatusPanels[i], nullptr);
-        EXPECT_EQ(w->StatusPanels[i]->width(), widths[i]) << i;
+        if (grows[i])
+            EXPECT_GE(w->StatusPanels[i]->width(), widths[i]) << i;
+        else if (givesWay[i])
+            EXPECT_LE(w->StatusPanels[i]->width(), widths[i]) << i;
+        else
+            EXPECT_EQ(w->StatusPanels[i]->width(), widths[i]) << i;
     }
+    w->resize(1400, 645);
+    QApplication::processEvents();
+    for (int i : {9, 10})
+        EXPECT_EQ(w->StatusPanels[i]->width(), widths[i]) << i;
     EXPECT_EQ(w->StatusText(7), "Edit colors - F9");
     EXPECT_EQ(w->StatusPanels[9], w->ProgressBar);
     EXPECT_EQ(w->StatusPanels[8], w->WarningPanel);

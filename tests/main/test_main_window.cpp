@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QTextDocument>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -13,6 +21,7 @@
 #include "app/Windows.h"
 #include "cpu6502/MonitorWin.h"
 #include "machine/FocusPaintBox.h"
+#include "machine/KeyCodes.h"
 #include "machine/Palette.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -216,6 +225,204 @@ TEST_F(MainWindow, HelpOpensTheHelpDocumentBesideTheProgram)
     EXPECT_TRUE(seam.Urls[0].endsWith("/Help/pixlor_help.html"));
     const QString path = QUrl(seam.Urls[0]).toLocalFile();
     EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+TEST_F(MainWindow, HelpWithoutABrowserSaysWhereTheHelpFileIs)
+{
+    seam.OpenUrlResult = false;
+    MainWnd->PixlorHelp2->trigger();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Information");
+    EXPECT_TRUE(seam.Messages[0].Text.contains(MainWnd->ProgramDir() + "/Help/pixlor_help.html"))
+        << seam.Messages[0].Text.toStdString();
+    EXPECT_FALSE(seam.Messages[0].Text.contains("missing"));
+}
+
+// The help document beside the program, as plain text.
+QString HelpText()
+{
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(f.readAll()));
+    return doc.toPlainText();
+}
+
+TEST_F(MainWindow, HelpDocumentsEveryMenuCommandToolAndBuiltWindow)
+{
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    const QString text = HelpText();
+    // One section per window, each with its own anchor.
+    for (const char* id : {"window-main", "window-preferences", "window-loadfileas", "window-importpicture"})
+        EXPECT_TRUE(html.contains(QString("<section id=\"%1\"").arg(id))) << id;
+    // Every menu item the user can see, by its caption (run-time captions by their fixed words).
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            QString caption = a->text().remove('&');
+            caption = caption.left(caption.indexOf(" $") >= 0 && a->menu() == nullptr &&
+                                           (a == MainWnd->savevideo || a == MainWnd->savebmp || a == MainWnd->savechars)
+                                       ? caption.indexOf(" $")
+                                       : caption.size());
+            EXPECT_TRUE(text.contains(caption, Qt::CaseInsensitive))
+                << caption.toStdString() << (a->isEnabled() ? "" : " (disabled)");
+            if (a->menu())
+                walk(a->menu());
+        }
+    };
+    for (QAction* a : MainWnd->menuBar()->actions())
+        walk(a->menu());
+    // Every tool and brush by its hint, and the window buttons.
+    for (QToolButton* b : MainWnd->findChildren<QToolButton*>())
+        if (!b->toolTip().isEmpty())
+            EXPECT_TRUE(text.contains(b->toolTip())) << b->objectName().toStdString();
+}
+
+TEST_F(MainWindow, HelpListsEveryKeyThatTypesACharacter)
+{
+    // The key tables in the help: every key with a character in the plain, shifted or Alt
+    // table appears as a row "<key> ... $<code>" for its screen code.
+    const QString text = HelpText();
+    for (const auto* table : {&KeyMapPlain, &KeyMapShifted, &KeyMapAlt})
+        for (int key = 0; key < 0xFF; ++key)
+            if ((*table)[size_t(key)] != 255) {
+                const QString code = QString("$%1").arg((*table)[size_t(key)], 2, 16, QChar('0')).toUpper();
+                EXPECT_TRUE(text.contains(code)) << "key " << key << " code " << code.toStdString();
+            }
+}
+
+TEST_F(MainWindow, StatusPanelsAreAsWideAsTheirWidestText)
+{
+    struct Case {
+        const char* name;
+        int panel;
+        int partWidth;
+        QStringList texts; // each '#' becomes every decimal digit in turn, each '&' every hex digit
+    };
+    const Case cases[] = {
+        {"position", 0, 70, {"Pos: ### x ###", "Pos: 319 x 199", "X x Y"}},
+        {"address", 1, 80, {"Mem: 0x&&&&", "Mem: 0xFFFF", "Insert", "Overwrite", "MemPos"}},
+        {"data", 2, 160, {"Data: %11111111  0x&&  ###", "Data: %00000000  0x&&  ###", "Data: %11111111  0xFF  255"}},
+        {"colour hint", 7, 80, {"Edit colors - F9"}},
+    };
+    for (const Case& c : cases) {
+        auto* label = qobject_cast<QLabel*>(MainWnd->StatusPanels[c.panel]);
+        ASSERT_NE(label, nullptr) << c.name;
+        EXPECT_GE(label->width(), c.partWidth) << c.name;
+        const QFontMetrics fm = label->fontMetrics();
+        const int room = label->contentsRect().width() - fm.horizontalAdvance('x') / 2; // a framed label indents
+        for (const QString& pattern : c.texts)
+            for (QChar d : QString("0123456789ABCDEF")) {
+                QString t = pattern;
+                t.replace('&', d);
+                if (d.isDigit())
+                    t.replace('#', d);
+                else if (t.contains('#'))
+                    continue;
+                EXPECT_LE(fm.horizontalAdvance(t), room) << c.name << ": " << t.toStdString();
+            }
+    }
+    // What the panels really show for the far corner of a hires bitmap and for a text cell.
+    MainWnd->SelectGfxMode(GfxHiresBitmap);
+    m.C64Mem.fill(0xFF);
+    for (auto [x, y] : {std::pair{100, 184}, std::pair{319, 199}}) {
+        MainWnd->UpdateStatusBar(x, y);
+        for (int panel : {0, 1, 2}) {
+            auto* label = qobject_cast<QLabel*>(MainWnd->StatusPanels[panel]);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width() - label->fontMetrics().horizontalAdvance('x') / 2)
+                << label->text().toStdString();
+        }
+    }
+    EXPECT_EQ(MainWnd->StatusText(0), "Pos: 319 x 199");
+}
+
+TEST_F(MainWindow, OpensAtItsClientSizeAndInsertDoesNotWidenIt)
+{
+    const QSize client(918, 645);
+    EXPECT_EQ(MainWnd->width(), client.width());
+    EXPECT_EQ(MainWnd->height() - MainWnd->menuBar()->height(), client.height());
+    EXPECT_LE(MainWnd->minimumSizeHint().width(), client.width());
+    // Insert shows "Insert" above the view and in the status bar.
+    MainWnd->TextToolKey(vk::Insert, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(MainWnd->InsertText->text(), "Insert");
+    EXPECT_EQ(MainWnd->StatusText(1), "Insert");
+    EXPECT_EQ(MainWnd->width(), client.width());
+    EXPECT_LE(MainWnd->minimumSizeHint().width(), client.width());
+    MainWnd->TextToolKey(vk::Insert, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(MainWnd->width(), client.width());
+}
+
+TEST_F(MainWindow, ZoomListShowsTwelveRows)
+{
+    QComboBox* zoom = MainWnd->ZoomCombo;
+    ASSERT_EQ(zoom->count(), 24);
+    zoom->setCurrentIndex(0);
+    zoom->showPopup();
+    QAbstractItemView* list = zoom->view();
+    ASSERT_TRUE(list->isVisible());
+    const int rows = list->viewport()->height() / list->sizeHintForRow(0);
+    EXPECT_EQ(rows, 12);
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "the other twelve scroll into view";
+    zoom->hidePopup();
+}
+
+TEST_F(MainWindow, ToolAndBrushButtonsShowTheirIconsWithTheirHints)
+{
+    struct Case {
+        QToolButton* button;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {MainWnd->TextTool, "Text"},      {MainWnd->DrawDotTool, "Draw Dot"}, {MainWnd->DrawTool, "Draw"},
+        {MainWnd->LineTool, "Draw Line"}, {MainWnd->FloodFillTool, "Flood Fill"},
+        {MainWnd->brush1, "Brush 1"},     {MainWnd->brush2, "Brush 2"},    {MainWnd->brush3, "Brush 3"},
+        {MainWnd->Brush4, "Brush 4"},     {MainWnd->BtnSecondView, "Second View"}, {MainWnd->BtnHelp, "Help"},
+    };
+    // A drawn icon: the pixmap has the asked size in device pixels and paints something.
+    const auto painted = [](const QPixmap& pm, QSize pixels) {
+        if (pm.size() != pixels)
+            return false;
+        const QImage img = pm.toImage();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) > 128)
+                    return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.button->toolTip(), c.hint);
+        const QIcon icon = c.button->icon();
+        ASSERT_FALSE(icon.isNull()) << c.hint;
+        for (int size : {16, 22, 64})
+            EXPECT_TRUE(painted(icon.pixmap(QSize(size, size)), QSize(size, size))) << c.hint << " at " << size;
+        // Sharp at a high pixel ratio: drawn afresh at twice the pixels, not scaled up.
+        const QPixmap hi = icon.pixmap(QSize(22, 22), 2.0);
+        EXPECT_TRUE(painted(hi, QSize(44, 44))) << c.hint;
+        EXPECT_EQ(hi.devicePixelRatio(), 2.0);
+    }
+    EXPECT_EQ(MainWnd->BtnRegisters->text(), "Reg") << "the register button keeps its caption";
+}
+
+TEST(ButtonIcons, EveryIconSourceIsCompiledInAndValid)
+{
+    const QDir sources(QString::fromLocal8Bit(qgetenv("PIXLOR_SOURCE_DIR")) + "/data/icons");
+    ASSERT_TRUE(sources.exists()) << sources.path().toStdString();
+    const QStringList files = sources.entryList({"*.svg"}, QDir::Files);
+    EXPECT_GE(files.size(), 9);
+    for (const QString& name : files) {
+        QFile built(":/icons/" + name), source(sources.filePath(name));
+        ASSERT_TRUE(built.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(built.readAll(), source.readAll()) << name.toStdString();
+        EXPECT_TRUE(QSvgRenderer(":/icons/" + name).isValid()) << name.toStdString();
+    }
 }
 
 TEST_F(MainWindow, PrintsToAPdfAndCancelPrintsNothing)

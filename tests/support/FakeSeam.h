@@ -51,8 +51,9 @@ public:
     bool OpenUrl(const QString& url) override
     {
         Urls.push_back(url);
-        return true;
+        return OpenUrlResult;
     }
+    bool OpenUrlResult = true; // false: as if no browser could be started
     bool LaunchProgram(const QString& program, const QStringList& arguments, const QString&, bool,
                        int* exitCode) override;
     int LaunchExitCode = 0;

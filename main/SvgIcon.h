@@ -1,0 +1,13 @@
+// Button icons drawn from the SVG files of data/icons (compiled in as resources under
+// ":/icons/"), rendered by Qt's SVG module at whatever size and pixel ratio a button asks for.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace pixlor::ui {
+
+// The icon of data/icons/<name>.svg; a null icon when there is no such file or it is no SVG.
+QIcon SvgIcon(const QString& name);
+
+} // namespace pixlor::ui
