@@ -133,8 +133,9 @@ void TMonitorWnd::pbKeyDown(int key, ShiftState shift)
 void TMonitorWnd::Timer1Timer()
 {
     core_->Pulse();
+    // The whole screen, not just the cursor: a project load may have replaced it.
     if (isVisible())
-        DrawCursor();
+        pb->Invalidate();
 }
 
 void TMonitorWnd::Timer2Timer()

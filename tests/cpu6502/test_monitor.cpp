@@ -3,6 +3,8 @@
 
 #include <numeric>
 
+#include "pictures/PictureFiles.h"
+
 using namespace pixlor;
 using namespace pixlor::test;
 
@@ -387,6 +389,24 @@ TEST_F(MonitorTest, TheCursorFramePulsesUpAndDownInStepsOf50)
         levels.push_back(mon->CursorGrey);
     }
     EXPECT_EQ(levels, (std::vector<int>{50, 100, 150, 200, 250, 200, 150, 100, 50, 0, 50, 100}));
+}
+
+TEST_F(MonitorTest, TheScreenTravelsInProjectFilesAndItsLinesStillRun)
+{
+    Poke(m, {{0xC000, {1, 2, 3}}});
+    Home();
+    Enter(".M C000");
+    const std::vector<uint8_t> project = WriteProject(m);
+    mon->ClearScreen();
+    m.C64Mem.fill(0);
+    ASSERT_EQ(ReadProject(m, project.data(), project.size()), ProjectResult::Ok);
+    EXPECT_EQ(mon->RowText(0), ".M C000");
+    EXPECT_EQ(mon->RowText(1).substr(0, 16), ".:C000 01 02 03 ");
+    // Return on the loaded line writes it back.
+    m.C64Mem[0xC000] = 9;
+    mon->ScreenCursorRow = 1;
+    mon->KeyDown(vk::Return, 0);
+    EXPECT_EQ(m.C64Mem[0xC000], 1);
 }
 
 // ---- The real C64 ----
