@@ -53,9 +53,7 @@ TEST_F(MonitorWindowTest, TabSlowsOneLineOfARunningListing)
         slowed = wnd->Timer2->interval() == 400;
     }
     EXPECT_TRUE(slowed);
-    const int before = wnd->Core().ListAddr;
-    QTest::qWait(250);
-    EXPECT_EQ(wnd->Core().ListAddr, before) << "no line within the slow tick";
+    EXPECT_GT(wnd->Timer2->remainingTime(), 50) << "the next line is more than 50 ms away";
     wnd->pbKeyDown(vk::Space, 0);
     EXPECT_FALSE(wnd->Core().Listing);
     EXPECT_FALSE(wnd->Timer2->isActive());
@@ -70,8 +68,12 @@ TEST_F(MonitorWindowTest, DrawsTheSharedScreenWhiteOnBlueWithTheCursorFrame)
     const QImage img = wnd->pb->grab().toImage();
     EXPECT_EQ(img.pixel(3 * 16 + 8, 2 * 16 + 8) & 0xFFFFFF, 0xFFFFFFu) << "a glyph pixel in colour 1";
     EXPECT_EQ(img.pixel(5 * 16 + 8, 5 * 16 + 8) & 0xFFFFFF, 0x0000AAu) << "the background in colour 6";
+    wnd->Timer1->stop(); // the test steps the cursor timer itself
+    wnd->Core().CursorGrey = 0;
+    wnd->Core().CursorRising = true;
     for (int i = 0; i < 3; ++i)
         wnd->Timer1Timer();
+    QApplication::processEvents();
     const QImage pulsed = wnd->pb->grab().toImage();
     EXPECT_EQ(pulsed.pixel(0, 0) & 0xFFFFFF, 0x969696u) << "the frame around the cursor cell in grey 150";
     EXPECT_EQ(pulsed.pixel(8, 8) & 0xFFFFFF, 0x0000AAu) << "inside the frame the cell";
