@@ -493,6 +493,7 @@ bool MonitorCore::CmdAssemble(int row)
     ListKind = ListDisassembly;
     ListTop = at;
     ListAddr = pc;
+    RefreshEditors(); // the new bytes may lie in what the views show
     return true;
 }
 

@@ -278,6 +278,7 @@ TEST_F(MonitorTest, AssembleRewritesTheLineAndOffersTheNextAddress)
     EXPECT_EQ(mon->ScreenCursorCol, 7);
     EXPECT_EQ(m.C64Mem[0xC000], 0xA9);
     EXPECT_EQ(mon->ListKind, ListDisassembly);
+    EXPECT_EQ(refreshes, 1) << "the views show the new bytes";
 
     mon->Print("STA $D020");
     mon->KeyDown(vk::Return, 0);
