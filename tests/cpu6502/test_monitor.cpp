@@ -49,7 +49,7 @@ const ListingCase ListingCases[] = {
 
 class Listings : public MonitorTest, public ::testing::WithParamInterface<ListingCase> {};
 
-TEST_P(Listings, ListTheLinesThePartNames)
+TEST_P(Listings, ListTheLinesTheirRangeNames)
 {
     const ListingCase& c = GetParam();
     Poke(m, {{0xC000, {0xA9, 0x01, 0x60}}});
@@ -200,7 +200,7 @@ const CommandCase CommandCases[] = {
 
 class Commands : public MonitorTest, public ::testing::WithParamInterface<CommandCase> {};
 
-TEST_P(Commands, ChangeMemoryAndScreenAsThePartSays)
+TEST_P(Commands, ChangeMemoryAndScreenAsDocumented)
 {
     const CommandCase& c = GetParam();
     Poke(m, c.before);

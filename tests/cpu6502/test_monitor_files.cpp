@@ -134,7 +134,7 @@ const HostLoadCase HostLoads[] = {
 
 class HostLoad : public MonitorFilesTest, public ::testing::WithParamInterface<HostLoadCase> {};
 
-TEST_P(HostLoad, ReadsTheFileAsThePartSays)
+TEST_P(HostLoad, ReadsTheFileFromTheFolder)
 {
     const HostLoadCase& c = GetParam();
     dir.Write(c.fileName, Prg(0x1000, Range(c.size)));
