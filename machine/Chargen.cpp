@@ -1,5 +1,7 @@
 #include "machine/Chargen.h"
 
+#include "machine/ChargenScreen.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -156,7 +158,10 @@ CharGen::Pass CharGen::Prepare() const
 // in bit pairs, and its colours.
 namespace {
 
-enum CellKind { TextCell, MultiTextCell, BitmapCell, MultiBitmapCell };
+using chargen_detail::BitmapCell;
+using chargen_detail::MultiBitmapCell;
+using chargen_detail::MultiTextCell;
+using chargen_detail::TextCell;
 
 struct CellInput {
     const uint8_t* Shape;
@@ -216,23 +221,6 @@ int CellKindOf(const MachineState& m)
 }
 
 template <int Kind>
-void DrawCells(MachineState& m, const CharGen::Pass& p, const Canvas& c, int offsetX, int offsetY, int zoom, int width,
-               int height)
-{
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 40; ++column) {
-            m.DirtyCells[size_t(DirtyIndex(column, row))] = 0;
-            const int x = (8 * column + offsetX + 32) * zoom;
-            const int y = (8 * row + offsetY + 32) * zoom;
-            if (x + 8 * zoom < 0 || x >= width || y + 8 * zoom <= 0 || y >= height)
-                continue;
-            const CellInput in = InputOf<Kind>(p, row * 40 + column);
-            CharGen::Emit(c, in.Shape, in.Multi, in.Colors, x, y, zoom);
-        }
-    }
-}
-
-template <int Kind>
 void DrawOne(const CharGen::Pass& p, const Canvas& c, int column, int row, int x, int y, int zoom)
 {
     const CellInput in = InputOf<Kind>(p, row * 40 + column);
@@ -243,13 +231,22 @@ void DrawOne(const CharGen::Pass& p, const Canvas& c, int column, int row, int x
 
 void CharGen::DrawScreen(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
 {
+    // Every flag is cleared, drawn or not.
+    m_.DirtyCells.fill(0);
     const Pass p = Prepare();
-    switch (CellKindOf(m_)) {
-    case TextCell: DrawCells<TextCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    case MultiTextCell: DrawCells<MultiTextCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    case BitmapCell: DrawCells<BitmapCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    default: DrawCells<MultiBitmapCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    }
+    chargen_detail::ScreenPass s;
+    s.Screen = p.Screen;
+    s.ColorRam = p.ColorRam;
+    s.Bitmap = p.Bitmap;
+    s.Charset = p.Charset;
+    std::copy(std::begin(p.Pal), std::end(p.Pal), s.Pal);
+    std::copy(std::begin(p.Background), std::end(p.Background), s.Background);
+    s.Extended = p.Extended;
+    s.Kind = CellKindOf(m_);
+    if (chargen_detail::Avx2Available())
+        chargen_detail::DrawScreenAvx2(s, c, offsetX, offsetY, zoom, width, height);
+    else
+        chargen_detail::DrawScreenPortable(s, c, offsetX, offsetY, zoom, width, height);
 }
 
 void CharGen::DrawCell(const Canvas& c, int offsetX, int offsetY, int column, int row, int zoom)
