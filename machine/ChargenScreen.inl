@@ -21,7 +21,6 @@ namespace pixlor::chargen_detail {
 namespace {
 
 using V8 = uint32_t __attribute__((vector_size(32)));
-using U64x4 = uint64_t __attribute__((vector_size(32)));
 
 inline V8 Splat(uint32_t v) { return V8{v, v, v, v, v, v, v, v}; }
 
@@ -82,8 +81,14 @@ inline V8 ExpandMulti(const Cell& k, uint8_t bits)
 #ifdef __AVX2__
     return __builtin_shuffle(k.A, Load(kExpand.Pairs[bits]));
 #else
-    const U64x4 v{k.Pairs[bits >> 6], k.Pairs[(bits >> 4) & 3], k.Pairs[(bits >> 2) & 3], k.Pairs[bits & 3]};
-    return V8(v);
+    // Two 16-byte halves, each two pixel pairs, built in registers.
+    using U64x2 = uint64_t __attribute__((vector_size(16)));
+    const U64x2 lo{k.Pairs[bits >> 6], k.Pairs[(bits >> 4) & 3]};
+    const U64x2 hi{k.Pairs[(bits >> 2) & 3], k.Pairs[bits & 3]};
+    V8 v;
+    std::memcpy(&v, &lo, sizeof lo);
+    std::memcpy(reinterpret_cast<char*>(&v) + sizeof lo, &hi, sizeof hi);
+    return v;
 #endif
 }
 
@@ -276,15 +281,33 @@ void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
                 for (int line = 0; line < 8; ++line)
                     Store(out + line * stride, __builtin_shuffle(colours, Load(table[k.Shape[line]])));
 #else
-                Cell cell;
+                // Two 16-byte halves per line, the colours held in registers.
+                using V4 = uint32_t __attribute__((vector_size(16)));
                 if (Kind == MultiTextCell ? k.Multi : Kind == MultiBitmapCell) {
-                    SetMulti(cell, k.C);
-                    for (int line = 0; line < 8; ++line)
-                        Store(out + line * stride, ExpandMulti(cell, k.Shape[line]));
+                    using U64x2 = uint64_t __attribute__((vector_size(16)));
+                    uint64_t pairs[4];
+                    for (int i = 0; i < 4; ++i)
+                        pairs[i] = uint64_t(k.C[i]) | uint64_t(k.C[i]) << 32;
+                    for (int line = 0; line < 8; ++line) {
+                        const uint8_t bits = k.Shape[line];
+                        const U64x2 lo{pairs[bits >> 6], pairs[(bits >> 4) & 3]};
+                        const U64x2 hi{pairs[(bits >> 2) & 3], pairs[bits & 3]};
+                        std::memcpy(out + line * stride, &lo, sizeof lo);
+                        std::memcpy(out + line * stride + 4, &hi, sizeof hi);
+                    }
                 } else {
-                    SetHires(cell, k.C[0], k.C[1]);
-                    for (int line = 0; line < 8; ++line)
-                        Store(out + line * stride, ExpandHires(cell, k.Shape[line]));
+                    const uint32_t diff = k.C[0] ^ k.C[1];
+                    const V4 clear{k.C[0], k.C[0], k.C[0], k.C[0]}, flip{diff, diff, diff, diff};
+                    for (int line = 0; line < 8; ++line) {
+                        const uint32_t* mask = kExpand.Masks[k.Shape[line]];
+                        V4 lo, hi;
+                        std::memcpy(&lo, mask, sizeof lo);
+                        std::memcpy(&hi, mask + 4, sizeof hi);
+                        lo = clear ^ (lo & flip);
+                        hi = clear ^ (hi & flip);
+                        std::memcpy(out + line * stride, &lo, sizeof lo);
+                        std::memcpy(out + line * stride + 4, &hi, sizeof hi);
+                    }
                 }
 #endif
                 continue;

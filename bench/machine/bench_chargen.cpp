@@ -5,6 +5,7 @@
 #include <random>
 
 #include "machine/Chargen.h"
+#include "machine/ChargenScreen.h"
 #include "machine/Palette.h"
 
 using namespace pixlor;
@@ -54,7 +55,38 @@ void BM_Frame(benchmark::State& state)
     }
 }
 
+// The same frame through the portable build of the screen loop, which CPUs without AVX2 run.
+void BM_FramePortable(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    const int zoom = int(state.range(1));
+    MachineState m = MakeMachine(mode);
+    FrameImage frame(384 * zoom, 264 * zoom);
+    Canvas c = frame.canvas();
+    chargen_detail::ScreenPass p;
+    p.Screen = m.C64Mem.data() + ScreenAddr(m);
+    p.ColorRam = m.C64Mem.data() + ColorRamAddr;
+    p.Bitmap = m.C64Mem.data() + BitmapAddr(m);
+    p.Charset = CurrentCharset(m);
+    for (int i = 0; i < 16; ++i)
+        p.Pal[i] = ColorRefToPixel(m.PaletteColor[size_t(i)]);
+    for (int i = 0; i < 4; ++i)
+        p.Background[i] = m.Reg(uint16_t(D021 + i)) & 15;
+    p.Extended = m.Reg(D011) & 0x40;
+    const bool bitmap = m.Reg(D011) & 0x20, multi = m.Reg(D016) & 0x10;
+    p.Kind = bitmap ? (multi ? chargen_detail::MultiBitmapCell : chargen_detail::BitmapCell)
+                    : (multi ? chargen_detail::MultiTextCell : chargen_detail::TextCell);
+    for (auto _ : state) {
+        CharGen gen(m);
+        gen.DrawBorder(c, 0, 0, zoom, c.Width, c.Height);
+        chargen_detail::DrawScreenPortable(p, c, 0, 0, zoom, c.Width, c.Height);
+        benchmark::DoNotOptimize(c.Pixels);
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Fill)->Arg(1)->Arg(4);
 BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4}})->ArgNames({"mode", "zoom"});
+BENCHMARK(BM_FramePortable)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4}})->ArgNames({"mode", "zoom"});
