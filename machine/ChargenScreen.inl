@@ -13,6 +13,10 @@
 
 #include "machine/ChargenScreen.h"
 
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
+
 // 32-byte vectors are passed differently with and without AVX; they never cross this file.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -31,7 +35,24 @@ inline V8 Load(const uint32_t* p)
     return v;
 }
 
-inline void Store(uint32_t* p, V8 v) { std::memcpy(p, &v, sizeof v); }
+inline void Store(uint32_t* p, const V8& v) { std::memcpy(p, &v, sizeof v); }
+
+#ifdef __AVX2__
+// The eight colours of `v` picked by the eight indexes at `index`.
+inline V8 Permute(const V8& v, const uint32_t* index)
+{
+    __m256i i;
+    std::memcpy(&i, index, sizeof i);
+    return V8(_mm256_permutevar8x32_epi32(__m256i(v), i));
+}
+#endif
+
+// Lanes of `v` in a fixed order.
+#ifdef __clang__
+#define PIXLOR_SHUFFLE(v, a, b, c, d, e, f, g, h) __builtin_shufflevector(v, v, a, b, c, d, e, f, g, h)
+#else
+#define PIXLOR_SHUFFLE(v, a, b, c, d, e, f, g, h) __builtin_shuffle(v, V8{a, b, c, d, e, f, g, h})
+#endif
 
 // For every shape byte, an all-ones word for each set pixel (bit 7 = leftmost), and the
 // colour index of each pixel of a multicolour byte.
@@ -79,7 +100,7 @@ inline V8 ExpandHires(const Cell& k, uint8_t bits) { return k.A ^ (Load(kExpand.
 inline V8 ExpandMulti(const Cell& k, uint8_t bits)
 {
 #ifdef __AVX2__
-    return __builtin_shuffle(k.A, Load(kExpand.Pairs[bits]));
+    return Permute(k.A, kExpand.Pairs[bits]);
 #else
     // Two 16-byte halves, each two pixel pairs, built in registers.
     using U64x2 = uint64_t __attribute__((vector_size(16)));
@@ -92,26 +113,24 @@ inline V8 ExpandMulti(const Cell& k, uint8_t bits)
 #endif
 }
 
-using M8 = V8; // shuffle selectors
-
 // Eight pixels widened to 8 x Z (Z = 0: any zoom, given at run time).
 template <int Z>
-inline void Put(uint32_t* out, V8 px, int zoom)
+inline void Put(uint32_t* out, const V8& px, int zoom)
 {
     if constexpr (Z == 1) {
         Store(out, px);
     } else if constexpr (Z == 2) {
-        Store(out, __builtin_shuffle(px, M8{0, 0, 1, 1, 2, 2, 3, 3}));
-        Store(out + 8, __builtin_shuffle(px, M8{4, 4, 5, 5, 6, 6, 7, 7}));
+        Store(out, PIXLOR_SHUFFLE(px, 0, 0, 1, 1, 2, 2, 3, 3));
+        Store(out + 8, PIXLOR_SHUFFLE(px, 4, 4, 5, 5, 6, 6, 7, 7));
     } else if constexpr (Z == 3) {
-        Store(out, __builtin_shuffle(px, M8{0, 0, 0, 1, 1, 1, 2, 2}));
-        Store(out + 8, __builtin_shuffle(px, M8{2, 3, 3, 3, 4, 4, 4, 5}));
-        Store(out + 16, __builtin_shuffle(px, M8{5, 5, 6, 6, 6, 7, 7, 7}));
+        Store(out, PIXLOR_SHUFFLE(px, 0, 0, 0, 1, 1, 1, 2, 2));
+        Store(out + 8, PIXLOR_SHUFFLE(px, 2, 3, 3, 3, 4, 4, 4, 5));
+        Store(out + 16, PIXLOR_SHUFFLE(px, 5, 5, 6, 6, 6, 7, 7, 7));
     } else if constexpr (Z == 4) {
-        Store(out, __builtin_shuffle(px, M8{0, 0, 0, 0, 1, 1, 1, 1}));
-        Store(out + 8, __builtin_shuffle(px, M8{2, 2, 2, 2, 3, 3, 3, 3}));
-        Store(out + 16, __builtin_shuffle(px, M8{4, 4, 4, 4, 5, 5, 5, 5}));
-        Store(out + 24, __builtin_shuffle(px, M8{6, 6, 6, 6, 7, 7, 7, 7}));
+        Store(out, PIXLOR_SHUFFLE(px, 0, 0, 0, 0, 1, 1, 1, 1));
+        Store(out + 8, PIXLOR_SHUFFLE(px, 2, 2, 2, 2, 3, 3, 3, 3));
+        Store(out + 16, PIXLOR_SHUFFLE(px, 4, 4, 4, 4, 5, 5, 5, 5));
+        Store(out + 24, PIXLOR_SHUFFLE(px, 6, 6, 6, 6, 7, 7, 7, 7));
     } else {
         uint32_t line[8];
         std::memcpy(line, &px, sizeof line);
@@ -279,7 +298,7 @@ void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
                 const V8 colours{k.C[0], k.C[1], k.C[2], k.C[3], k.C[0], k.C[1], k.C[2], k.C[3]};
                 const uint32_t(*table)[8] = k.Multi ? kExpand.Pairs : kExpand.Bits;
                 for (int line = 0; line < 8; ++line)
-                    Store(out + line * stride, __builtin_shuffle(colours, Load(table[k.Shape[line]])));
+                    Store(out + line * stride, Permute(colours, table[k.Shape[line]]));
 #else
                 // Two 16-byte halves per line, the colours held in registers.
                 using V4 = uint32_t __attribute__((vector_size(16)));
