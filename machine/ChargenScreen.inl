@@ -74,10 +74,12 @@ constexpr ExpandTables kExpand;
 
 // One cell of the current cell row: its shape, where its line starts on the canvas row, and
 // its colours (hires: A = background splat, B = background ^ foreground splat; multicolour:
-// A = the four colours twice, Pairs = each colour doubled into 64 bits).
+// A = the four colours twice, Pairs = each colour doubled into 64 bits, Splat = each four
+// times).
 struct alignas(32) Cell {
     V8 A, B;
     uint64_t Pairs[4];
+    alignas(16) uint32_t Splat[4][4];
     const uint8_t* Shape;
     int64_t X;
 };
@@ -91,8 +93,10 @@ inline void SetHires(Cell& k, uint32_t background, uint32_t foreground)
 inline void SetMulti(Cell& k, const uint32_t c[4])
 {
     k.A = V8{c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3]};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         k.Pairs[i] = uint64_t(c[i]) | uint64_t(c[i]) << 32;
+        std::fill_n(k.Splat[i], 4, c[i]);
+    }
 }
 
 inline V8 ExpandHires(const Cell& k, uint8_t bits) { return k.A ^ (Load(kExpand.Masks[bits]) & k.B); }
@@ -226,9 +230,26 @@ void DrawLine(const CellRow& row, int line, const Frame& f, uint32_t* out, std::
         const Cell& k = row.Hires[i];
         Put<Z>(out + k.X, ExpandHires(k, k.Shape[line]), zoom);
     }
-    for (int i = 0; i < row.MultiCount; ++i) {
-        const Cell& k = row.Multi[i];
-        Put<Z>(out + k.X, ExpandMulti(k, k.Shape[line]), zoom);
+#ifndef __AVX2__
+    if constexpr (Z == 2 || Z == 4) {
+        // A bit pair is 2 x Z pixels of one colour: whole 16-byte stores of that colour.
+        for (int i = 0; i < row.MultiCount; ++i) {
+            const Cell& k = row.Multi[i];
+            const uint8_t bits = k.Shape[line];
+            uint32_t* cell = out + k.X;
+            for (int pair = 0; pair < 4; ++pair) {
+                const uint32_t* colour = k.Splat[(bits >> (6 - 2 * pair)) & 3];
+                for (int part = 0; part < Z / 2; ++part)
+                    std::memcpy(cell + pair * 2 * Z + part * 4, colour, 4 * sizeof(uint32_t));
+            }
+        }
+    } else
+#endif
+    {
+        for (int i = 0; i < row.MultiCount; ++i) {
+            const Cell& k = row.Multi[i];
+            Put<Z>(out + k.X, ExpandMulti(k, k.Shape[line]), zoom);
+        }
     }
     for (int i = 0; i < row.CutCount; ++i) {
         const Cell& k = row.Cut[i];
