@@ -159,6 +159,42 @@ struct Frame {
     int64_t X0, X1, Y0, Y1;      // the part of the canvas drawn
 };
 
+// A cell's colours (hires: background, foreground), shape and whether it is read in bit pairs.
+struct Look {
+    uint32_t C[4];
+    const uint8_t* Shape;
+    bool Multi;
+};
+
+template <int Kind>
+inline Look LookOf(const ScreenPass& p, int cell)
+{
+    Look k;
+    if constexpr (Kind == TextCell || Kind == MultiTextCell) {
+        uint8_t code = p.Screen[cell];
+        const uint8_t colour = p.ColorRam[cell] & 15;
+        if (Kind == MultiTextCell && colour >= 8)
+            return {{p.Pal[p.Background[0]], p.Pal[p.Background[1]], p.Pal[p.Background[2]], p.Pal[colour & 7]},
+                    p.Charset + code * 8,
+                    true};
+        uint8_t background = p.Background[0];
+        if (p.Extended) {
+            background = p.Background[code >> 6];
+            code &= 63;
+        }
+        k = {{p.Pal[background], p.Pal[colour], 0, 0}, p.Charset + code * 8, false};
+    } else if constexpr (Kind == BitmapCell) {
+        const uint8_t screen = p.Screen[cell];
+        k = {{p.Pal[screen & 15], p.Pal[screen >> 4], 0, 0}, p.Bitmap + cell * 8, false};
+    } else {
+        const uint8_t screen = p.Screen[cell];
+        k = {{p.Pal[p.Background[0]], p.Pal[screen >> 4], p.Pal[screen & 15], p.Pal[p.ColorRam[cell] & 15]},
+             p.Bitmap + cell * 8,
+             true};
+    }
+    return k;
+}
+
 // Fills `row` with the drawn cells of cell row `r`.
 template <int Kind>
 void PrepareRow(const ScreenPass& p, const Frame& f, int r, CellRow& row)
@@ -169,55 +205,20 @@ void PrepareRow(const ScreenPass& p, const Frame& f, int r, CellRow& row)
         const bool whole = x >= f.X0 && x + f.CellSize <= f.X1;
         if (!whole && (x + f.CellSize <= f.X0 || x >= f.X1))
             continue; // nothing of it on the canvas
-        const int cell = r * 40 + column;
-        Cell hires, multi;
-        bool isMulti = false;
-        if constexpr (Kind == TextCell || Kind == MultiTextCell) {
-            uint8_t code = p.Screen[cell];
-            const uint8_t colour = p.ColorRam[cell] & 15;
-            if constexpr (Kind == MultiTextCell) {
-                isMulti = colour >= 8;
-                const uint32_t c[4] = {p.Pal[p.Background[0]], p.Pal[p.Background[1]], p.Pal[p.Background[2]],
-                                       p.Pal[colour & 7]};
-                SetMulti(multi, c);
-                multi.Shape = p.Charset + code * 8;
-            }
-            uint8_t background = p.Background[0];
-            if (p.Extended) {
-                background = p.Background[code >> 6];
-                code &= 63;
-            }
-            SetHires(hires, p.Pal[background], p.Pal[colour]);
-            hires.Shape = p.Charset + code * 8;
-        } else if constexpr (Kind == BitmapCell) {
-            const uint8_t screen = p.Screen[cell];
-            SetHires(hires, p.Pal[screen & 15], p.Pal[screen >> 4]);
-            hires.Shape = p.Bitmap + cell * 8;
-        } else {
-            const uint8_t screen = p.Screen[cell];
-            const uint32_t c[4] = {p.Pal[p.Background[0]], p.Pal[screen >> 4], p.Pal[screen & 15],
-                                   p.Pal[p.ColorRam[cell] & 15]};
-            SetMulti(multi, c);
-            multi.Shape = p.Bitmap + cell * 8;
-            isMulti = true;
-        }
-        hires.X = multi.X = x;
-        if (!whole) {
-            row.Cut[row.CutCount] = isMulti ? multi : hires;
-            row.CutMulti[row.CutCount++] = isMulti;
-            continue;
-        }
-        // Both lists take the cell, only one keeps it: no branch on the cell's kind.
-        if constexpr (Kind == MultiTextCell) {
-            row.Hires[row.HiresCount] = hires;
-            row.Multi[row.MultiCount] = multi;
-            row.HiresCount += !isMulti;
-            row.MultiCount += isMulti;
-        } else if constexpr (Kind == MultiBitmapCell) {
-            row.Multi[row.MultiCount++] = multi;
-        } else {
-            row.Hires[row.HiresCount++] = hires;
-        }
+        const Look look = LookOf<Kind>(p, r * 40 + column);
+        Cell& k = !whole ? row.Cut[row.CutCount] : look.Multi ? row.Multi[row.MultiCount] : row.Hires[row.HiresCount];
+        if (look.Multi)
+            SetMulti(k, look.C);
+        else
+            SetHires(k, look.C[0], look.C[1]);
+        k.Shape = look.Shape;
+        k.X = x;
+        if (!whole)
+            row.CutMulti[row.CutCount++] = look.Multi;
+        else if (look.Multi)
+            ++row.MultiCount;
+        else
+            ++row.HiresCount;
     }
 }
 
@@ -258,42 +259,6 @@ void DrawLine(const CellRow& row, int line, const Frame& f, uint32_t* out, std::
         const int64_t from = std::max(k.X, f.X0), to = std::min(k.X + f.CellSize, f.X1);
         std::memcpy(out + from, cut.data() + (from - k.X), size_t(to - from) * sizeof(uint32_t));
     }
-}
-
-// A cell's colours (hires: background, foreground), shape and whether it is read in bit pairs.
-struct Look {
-    uint32_t C[4];
-    const uint8_t* Shape;
-    bool Multi;
-};
-
-template <int Kind>
-inline Look LookOf(const ScreenPass& p, int cell)
-{
-    Look k;
-    if constexpr (Kind == TextCell || Kind == MultiTextCell) {
-        uint8_t code = p.Screen[cell];
-        const uint8_t colour = p.ColorRam[cell] & 15;
-        if (Kind == MultiTextCell && colour >= 8)
-            return {{p.Pal[p.Background[0]], p.Pal[p.Background[1]], p.Pal[p.Background[2]], p.Pal[colour & 7]},
-                    p.Charset + code * 8,
-                    true};
-        uint8_t background = p.Background[0];
-        if (p.Extended) {
-            background = p.Background[code >> 6];
-            code &= 63;
-        }
-        k = {{p.Pal[background], p.Pal[colour], 0, 0}, p.Charset + code * 8, false};
-    } else if constexpr (Kind == BitmapCell) {
-        const uint8_t screen = p.Screen[cell];
-        k = {{p.Pal[screen & 15], p.Pal[screen >> 4], 0, 0}, p.Bitmap + cell * 8, false};
-    } else {
-        const uint8_t screen = p.Screen[cell];
-        k = {{p.Pal[p.Background[0]], p.Pal[screen >> 4], p.Pal[screen & 15], p.Pal[p.ColorRam[cell] & 15]},
-             p.Bitmap + cell * 8,
-             true};
-    }
-    return k;
 }
 
 // Zoom 1: whole cells one after the other, all eight lines with the colours at hand.
@@ -367,13 +332,10 @@ void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
     }
 }
 
+// Zoom 2 and up: line by line, each line drawn once and copied to the other rows of its zoom.
 template <int Kind, int Z>
-void DrawRows(const ScreenPass& p, const Canvas& c, const Frame& f)
+void DrawLines(const ScreenPass& p, const Canvas& c, const Frame& f)
 {
-    if constexpr (Z == 1) {
-        DrawCellsZoom1<Kind>(p, c, f);
-        return;
-    }
     std::vector<uint32_t> cut(size_t(f.CellSize));
     auto row = std::make_unique<CellRow>();
     int prepared = -1;
@@ -396,11 +358,20 @@ void DrawRows(const ScreenPass& p, const Canvas& c, const Frame& f)
 template <int Z>
 void DrawZoom(const ScreenPass& p, const Canvas& c, const Frame& f)
 {
-    switch (p.Kind) {
-    case TextCell: DrawRows<TextCell, Z>(p, c, f); break;
-    case MultiTextCell: DrawRows<MultiTextCell, Z>(p, c, f); break;
-    case BitmapCell: DrawRows<BitmapCell, Z>(p, c, f); break;
-    default: DrawRows<MultiBitmapCell, Z>(p, c, f); break;
+    if constexpr (Z == 1) {
+        switch (p.Kind) {
+        case TextCell: DrawCellsZoom1<TextCell>(p, c, f); break;
+        case MultiTextCell: DrawCellsZoom1<MultiTextCell>(p, c, f); break;
+        case BitmapCell: DrawCellsZoom1<BitmapCell>(p, c, f); break;
+        default: DrawCellsZoom1<MultiBitmapCell>(p, c, f); break;
+        }
+    } else {
+        switch (p.Kind) {
+        case TextCell: DrawLines<TextCell, Z>(p, c, f); break;
+        case MultiTextCell: DrawLines<MultiTextCell, Z>(p, c, f); break;
+        case BitmapCell: DrawLines<BitmapCell, Z>(p, c, f); break;
+        default: DrawLines<MultiBitmapCell, Z>(p, c, f); break;
+        }
     }
 }
 
