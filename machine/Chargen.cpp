@@ -113,6 +113,29 @@ inline void CharGen::Emit(const Canvas& canvas, const uint8_t* shapeIn, bool mul
     }
 }
 
+// Canvas::FillRect for the narrow side bands, whose short rows a general fill spends most of
+// its time starting and ending: whole 32-byte stores, then the rest.
+static void FillBand(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t argb)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, c.Width);
+    y1 = std::min(y1, c.Height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    using V8 = uint32_t __attribute__((vector_size(32)));
+    const V8 v{argb, argb, argb, argb, argb, argb, argb, argb};
+    const int n = x1 - x0;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = c.Row(y) + x0;
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            std::memcpy(row + i, &v, sizeof v);
+        for (; i < n; ++i)
+            row[i] = argb;
+    }
+}
+
 void CharGen::DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
 {
     const uint32_t border = Pixel(m_.Reg(D020) & 15);
@@ -122,8 +145,8 @@ void CharGen::DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, in
     // The side rectangles run the full height; their parts above and below the screen area
     // are already filled, so only the band between is drawn again.
     const int bandTop = std::max(top, 0), bandBottom = std::min(bottom, height);
-    c.FillRect(0, bandTop, (offsetX + 32) * zoom, bandBottom, border);
-    c.FillRect((offsetX + 352) * zoom, bandTop, width, bandBottom, border);
+    FillBand(c, 0, bandTop, (offsetX + 32) * zoom, bandBottom, border);
+    FillBand(c, (offsetX + 352) * zoom, bandTop, width, bandBottom, border);
 }
 
 

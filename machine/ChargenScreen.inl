@@ -166,33 +166,41 @@ struct Look {
     bool Multi;
 };
 
+// Written field by field: the callers read single fields back at once, which a store of a
+// whole temporary would stall.
 template <int Kind>
-inline Look LookOf(const ScreenPass& p, int cell)
+inline void LookOf(const ScreenPass& p, int cell, Look& k)
 {
-    Look k;
+    auto set = [&k](uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, const uint8_t* shape, bool multi) {
+        k.C[0] = c0;
+        k.C[1] = c1;
+        k.C[2] = c2;
+        k.C[3] = c3;
+        k.Shape = shape;
+        k.Multi = multi;
+    };
     if constexpr (Kind == TextCell || Kind == MultiTextCell) {
         uint8_t code = p.Screen[cell];
         const uint8_t colour = p.ColorRam[cell] & 15;
-        if (Kind == MultiTextCell && colour >= 8)
-            return {{p.Pal[p.Background[0]], p.Pal[p.Background[1]], p.Pal[p.Background[2]], p.Pal[colour & 7]},
-                    p.Charset + code * 8,
-                    true};
+        if (Kind == MultiTextCell && colour >= 8) {
+            set(p.Pal[p.Background[0]], p.Pal[p.Background[1]], p.Pal[p.Background[2]], p.Pal[colour & 7],
+                p.Charset + code * 8, true);
+            return;
+        }
         uint8_t background = p.Background[0];
         if (p.Extended) {
             background = p.Background[code >> 6];
             code &= 63;
         }
-        k = {{p.Pal[background], p.Pal[colour], 0, 0}, p.Charset + code * 8, false};
+        set(p.Pal[background], p.Pal[colour], 0, 0, p.Charset + code * 8, false);
     } else if constexpr (Kind == BitmapCell) {
         const uint8_t screen = p.Screen[cell];
-        k = {{p.Pal[screen & 15], p.Pal[screen >> 4], 0, 0}, p.Bitmap + cell * 8, false};
+        set(p.Pal[screen & 15], p.Pal[screen >> 4], 0, 0, p.Bitmap + cell * 8, false);
     } else {
         const uint8_t screen = p.Screen[cell];
-        k = {{p.Pal[p.Background[0]], p.Pal[screen >> 4], p.Pal[screen & 15], p.Pal[p.ColorRam[cell] & 15]},
-             p.Bitmap + cell * 8,
-             true};
+        set(p.Pal[p.Background[0]], p.Pal[screen >> 4], p.Pal[screen & 15], p.Pal[p.ColorRam[cell] & 15],
+            p.Bitmap + cell * 8, true);
     }
-    return k;
 }
 
 // Fills `row` with the drawn cells of cell row `r`.
@@ -205,7 +213,8 @@ void PrepareRow(const ScreenPass& p, const Frame& f, int r, CellRow& row)
         const bool whole = x >= f.X0 && x + f.CellSize <= f.X1;
         if (!whole && (x + f.CellSize <= f.X0 || x >= f.X1))
             continue; // nothing of it on the canvas
-        const Look look = LookOf<Kind>(p, r * 40 + column);
+        Look look;
+        LookOf<Kind>(p, r * 40 + column, look);
         Cell& k = !whole ? row.Cut[row.CutCount] : look.Multi ? row.Multi[row.MultiCount] : row.Hires[row.HiresCount];
         if (look.Multi)
             SetMulti(k, look.C);
@@ -261,60 +270,75 @@ void DrawLine(const CellRow& row, int line, const Frame& f, uint32_t* out, std::
     }
 }
 
-// Zoom 1: whole cells one after the other, all eight lines with the colours at hand.
+// A whole cell at zoom 1: all eight lines with the colours at hand.
+inline void PutCell(uint32_t* out, int64_t stride, const Look& k, bool multi)
+{
+#ifdef __AVX2__
+    const V8 colours{k.C[0], k.C[1], k.C[2], k.C[3], k.C[0], k.C[1], k.C[2], k.C[3]};
+    const uint32_t(*table)[8] = multi ? kExpand.Pairs : kExpand.Bits;
+    for (int line = 0; line < 8; ++line)
+        Store(out + line * stride, Permute(colours, table[k.Shape[line]]));
+#else
+    // Two 16-byte halves per line, built in registers.
+    if (multi) {
+        using U64x2 = uint64_t __attribute__((vector_size(16)));
+        uint64_t pairs[4];
+        for (int i = 0; i < 4; ++i)
+            pairs[i] = uint64_t(k.C[i]) | uint64_t(k.C[i]) << 32;
+        for (int line = 0; line < 8; ++line) {
+            const uint8_t bits = k.Shape[line];
+            const U64x2 lo{pairs[bits >> 6], pairs[(bits >> 4) & 3]};
+            const U64x2 hi{pairs[(bits >> 2) & 3], pairs[bits & 3]};
+            std::memcpy(out + line * stride, &lo, sizeof lo);
+            std::memcpy(out + line * stride + 4, &hi, sizeof hi);
+        }
+    } else {
+        using V4 = uint32_t __attribute__((vector_size(16)));
+        const uint32_t diff = k.C[0] ^ k.C[1];
+        const V4 clear{k.C[0], k.C[0], k.C[0], k.C[0]}, flip{diff, diff, diff, diff};
+        for (int line = 0; line < 8; ++line) {
+            const uint32_t* mask = kExpand.Masks[k.Shape[line]];
+            V4 lo, hi;
+            std::memcpy(&lo, mask, sizeof lo);
+            std::memcpy(&hi, mask + 4, sizeof hi);
+            lo = clear ^ (lo & flip);
+            hi = clear ^ (hi & flip);
+            std::memcpy(out + line * stride, &lo, sizeof lo);
+            std::memcpy(out + line * stride + 4, &hi, sizeof hi);
+        }
+    }
+#endif
+}
+
+// Zoom 1: cell by cell. In multicolour text the whole cells of a row are drawn hires ones
+// first, then multicolour ones, so no branch depends on a cell's colour.
 template <int Kind>
 void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
 {
     std::vector<uint32_t> cut(8);
     const int64_t stride = c.Stride;
+    Look looks[40];
+    int order[2][40];
     for (int64_t top = f.Y0; top < f.Y1;) {
         const int64_t cellTop = f.OriginY + (top - f.OriginY) / 8 * 8;
         const int r = int((cellTop - f.OriginY) / 8);
         const int64_t bottom = std::min(cellTop + 8, f.Y1);
         const bool wholeRow = cellTop == top && bottom == cellTop + 8;
+        int count[2] = {0, 0};
         for (int column = f.FirstColumn; column <= f.LastColumn; ++column) {
             const int64_t x = f.OriginX + column * 8;
             const int64_t from = std::max(x, f.X0), to = std::min(x + 8, f.X1);
             if (from >= to)
                 continue;
-            const Look k = LookOf<Kind>(p, r * 40 + column);
+            Look& k = looks[column];
+            LookOf<Kind>(p, r * 40 + column, k);
             if (wholeRow && from == x && to == x + 8) {
-                uint32_t* out = c.Row(int(top)) + x;
-#ifdef __AVX2__
-                const V8 colours{k.C[0], k.C[1], k.C[2], k.C[3], k.C[0], k.C[1], k.C[2], k.C[3]};
-                const uint32_t(*table)[8] = k.Multi ? kExpand.Pairs : kExpand.Bits;
-                for (int line = 0; line < 8; ++line)
-                    Store(out + line * stride, Permute(colours, table[k.Shape[line]]));
-#else
-                // Two 16-byte halves per line, the colours held in registers.
-                using V4 = uint32_t __attribute__((vector_size(16)));
-                if (Kind == MultiTextCell ? k.Multi : Kind == MultiBitmapCell) {
-                    using U64x2 = uint64_t __attribute__((vector_size(16)));
-                    uint64_t pairs[4];
-                    for (int i = 0; i < 4; ++i)
-                        pairs[i] = uint64_t(k.C[i]) | uint64_t(k.C[i]) << 32;
-                    for (int line = 0; line < 8; ++line) {
-                        const uint8_t bits = k.Shape[line];
-                        const U64x2 lo{pairs[bits >> 6], pairs[(bits >> 4) & 3]};
-                        const U64x2 hi{pairs[(bits >> 2) & 3], pairs[bits & 3]};
-                        std::memcpy(out + line * stride, &lo, sizeof lo);
-                        std::memcpy(out + line * stride + 4, &hi, sizeof hi);
-                    }
+                if constexpr (Kind == MultiTextCell) {
+                    order[0][count[0]] = order[1][count[1]] = column;
+                    ++count[k.Multi];
                 } else {
-                    const uint32_t diff = k.C[0] ^ k.C[1];
-                    const V4 clear{k.C[0], k.C[0], k.C[0], k.C[0]}, flip{diff, diff, diff, diff};
-                    for (int line = 0; line < 8; ++line) {
-                        const uint32_t* mask = kExpand.Masks[k.Shape[line]];
-                        V4 lo, hi;
-                        std::memcpy(&lo, mask, sizeof lo);
-                        std::memcpy(&hi, mask + 4, sizeof hi);
-                        lo = clear ^ (lo & flip);
-                        hi = clear ^ (hi & flip);
-                        std::memcpy(out + line * stride, &lo, sizeof lo);
-                        std::memcpy(out + line * stride + 4, &hi, sizeof hi);
-                    }
+                    PutCell(c.Row(int(top)) + x, stride, k, Kind == MultiBitmapCell);
                 }
-#endif
                 continue;
             }
             Cell cell;
@@ -327,6 +351,13 @@ void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
                 Store(cut.data(), k.Multi ? ExpandMulti(cell, bits) : ExpandHires(cell, bits));
                 std::memcpy(c.Row(int(y)) + from, cut.data() + (from - x), size_t(to - from) * sizeof(uint32_t));
             }
+        }
+        if constexpr (Kind == MultiTextCell) {
+            uint32_t* out = c.Row(int(top)) + f.OriginX;
+            for (int i = 0; i < count[0]; ++i)
+                PutCell(out + order[0][i] * 8, stride, looks[order[0][i]], false);
+            for (int i = 0; i < count[1]; ++i)
+                PutCell(out + order[1][i] * 8, stride, looks[order[1][i]], true);
         }
         top = bottom;
     }
