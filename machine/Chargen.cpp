@@ -143,10 +143,16 @@ void CharGen::DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, in
     c.FillRect(0, 0, width, top, border);
     c.FillRect(0, bottom, width, height, border);
     // The side rectangles run the full height; their parts above and below the screen area
-    // are already filled, so only the band between is drawn again.
+    // are already filled as far as `width`, so only the band between is drawn again, and
+    // the left rectangle's part beyond `width` in full.
     const int bandTop = std::max(top, 0), bandBottom = std::min(bottom, height);
-    FillBand(c, 0, bandTop, (offsetX + 32) * zoom, bandBottom, border);
+    const int left = (offsetX + 32) * zoom;
+    FillBand(c, 0, bandTop, left, bandBottom, border);
     FillBand(c, (offsetX + 352) * zoom, bandTop, width, bandBottom, border);
+    if (left > width) {
+        FillBand(c, width, 0, left, bandTop, border);
+        FillBand(c, width, bandBottom, left, height, border);
+    }
 }
 
 

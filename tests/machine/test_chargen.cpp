@@ -431,6 +431,20 @@ TEST(RendererReference, WholeScreenMatchesThePlainRenderingOnRandomMemory)
                     ASSERT_EQ(got[size_t(y) * size_t(stride) + size_t(x)], want[size_t(y) * size_t(stride) + size_t(x)])
                         << "pixel " << x << "," << y;
         }
+
+        // The border: the four rectangles, each clipped to the canvas.
+        SCOPED_TRACE(testing::Message() << "border, zoom " << zoom << ", offset " << offsetX << "," << offsetY
+                                        << ", canvas " << cw << "x" << ch << ", size " << width << "x" << height);
+        m.Reg(D020) = uint8_t(rng());
+        const uint32_t border = ColorRefToPixel(m.PaletteColor[m.Reg(D020) & 15]);
+        std::fill(want.begin(), want.end(), Sentinel);
+        wantCanvas.FillRect(0, 0, width, (offsetY + 32) * zoom, border);
+        wantCanvas.FillRect(0, (offsetY + 232) * zoom, width, height, border);
+        wantCanvas.FillRect(0, 0, (offsetX + 32) * zoom, height, border);
+        wantCanvas.FillRect((offsetX + 352) * zoom, 0, width, height, border);
+        std::vector<uint32_t> got(want.size(), Sentinel);
+        CharGen(m).DrawBorder(Canvas{got.data(), cw, ch, stride}, offsetX, offsetY, zoom, width, height);
+        ASSERT_TRUE(got == want);
     }
 }
 
