@@ -2,6 +2,7 @@
 // buffer, which is the memory-bandwidth floor.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 #include "machine/Chargen.h"
@@ -55,6 +56,38 @@ void BM_Frame(benchmark::State& state)
     }
 }
 
+// The frame and the fill in turns within one run, so that both meet the same load on a shared
+// machine: the counters give each one's time per pass and the frame's cost in fills.
+void BM_FrameBesideFill(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    const int zoom = int(state.range(1));
+    MachineState m = MakeMachine(mode);
+    FrameImage frame(384 * zoom, 264 * zoom);
+    Canvas c = frame.canvas();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration fill{}, draw{};
+    uint32_t colour = 0xFF000000;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        c.FillRect(0, 0, c.Width, c.Height, colour++);
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        CharGen gen(m);
+        gen.DrawBorder(c, 0, 0, zoom, c.Width, c.Height);
+        gen.DrawScreen(c, 0, 0, zoom, c.Width, c.Height);
+        benchmark::DoNotOptimize(c.Pixels);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        fill += t1 - t0;
+        draw += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["fill_us"] = std::chrono::duration<double, std::micro>(fill).count() / n;
+    state.counters["frame_us"] = std::chrono::duration<double, std::micro>(draw).count() / n;
+    state.counters["fills"] = double(draw.count()) / double(fill.count());
+}
+
 // The same frame through the portable build of the screen loop, which CPUs without AVX2 run.
 void BM_FramePortable(benchmark::State& state)
 {
@@ -90,3 +123,4 @@ void BM_FramePortable(benchmark::State& state)
 BENCHMARK(BM_Fill)->Arg(1)->Arg(4);
 BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4}})->ArgNames({"mode", "zoom"});
 BENCHMARK(BM_FramePortable)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4}})->ArgNames({"mode", "zoom"});
+BENCHMARK(BM_FrameBesideFill)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 4}})->ArgNames({"mode", "zoom"});
