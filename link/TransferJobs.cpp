@@ -20,7 +20,7 @@ int32_t TransferStatusList::AddLocked()
         next_ = next_ == INT32_MAX ? 0 : next_ + 1;
     const int32_t handle = next_;
     next_ = next_ == INT32_MAX ? 0 : next_ + 1;
-    entries_.emplace(handle, std::make_unique<TransferStatus>());
+    entries_.emplace(handle, std::make_shared<TransferStatus>());
     return handle;
 }
 
@@ -28,6 +28,12 @@ TransferStatus* TransferStatusList::FindLocked(int32_t handle)
 {
     const auto it = entries_.find(handle);
     return it == entries_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<TransferStatus> TransferStatusList::ShareLocked(int32_t handle)
+{
+    const auto it = entries_.find(handle);
+    return it == entries_.end() ? nullptr : it->second;
 }
 
 size_t TransferStatusList::Count()
@@ -249,21 +255,21 @@ void TransferThread::Execute()
                 const std::lock_guard lock(jobs_->Lock);
                 job = jobs_->Items[k].get();
             }
-            std::atomic<int32_t> unwatched{0};
-            std::atomic<int32_t>* progress = &unwatched;
+            // The job writes its progress into the entry while no lock is held; holding its
+            // share keeps the entry alive should someone remove it meanwhile.
+            std::shared_ptr<TransferStatus> entry;
             {
                 const std::lock_guard lock(status_->Lock);
-                if (TransferStatus* s = status_->FindLocked(job->StatusHandle))
-                    progress = &s->Progress;
+                entry = status_->ShareLocked(job->StatusHandle);
             }
-            const int result = RunJob(*job, progress);
+            if (!entry)
+                entry = std::make_shared<TransferStatus>(); // nobody watches this job
+            const int result = RunJob(*job, &entry->Progress);
             const std::lock_guard lock(status_->Lock);
-            if (TransferStatus* s = status_->FindLocked(job->StatusHandle)) {
-                s->Failed = result < 0;
-                s->Done = true;
-                if (s->AutoFree)
-                    status_->RemoveLocked(job->StatusHandle);
-            }
+            entry->Failed = result < 0;
+            entry->Done = true;
+            if (entry->AutoFree && status_->FindLocked(job->StatusHandle) == entry.get())
+                status_->RemoveLocked(job->StatusHandle);
         }
         if (k >= 1) {
             const std::lock_guard lock(jobs_->Lock);

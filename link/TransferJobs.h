@@ -60,13 +60,16 @@ public:
     std::mutex Lock;
     // Adds an entry (all fields 0) and answers its handle. Call with Lock held.
     int32_t AddLocked();
-    // The entry of a handle, or null. Call with Lock held.
+    // The entry of a handle, or null; valid while Lock is held. Call with Lock held.
     TransferStatus* FindLocked(int32_t handle);
+    // The same for the worker, which keeps the entry while its job runs: an entry removed
+    // meanwhile leaves its handle at once, but its memory goes only when the job has ended.
+    std::shared_ptr<TransferStatus> ShareLocked(int32_t handle);
     void RemoveLocked(int32_t handle) { entries_.erase(handle); }
     size_t Count();
 
 private:
-    std::map<int32_t, std::unique_ptr<TransferStatus>> entries_;
+    std::map<int32_t, std::shared_ptr<TransferStatus>> entries_;
     int32_t next_ = 0;
 };
 

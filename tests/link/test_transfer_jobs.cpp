@@ -280,6 +280,93 @@ TEST(TransferWorker, StopCutsOffTheRunningJobAndDropsTheRest)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
+{
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    const auto jobsLeft = [&] {
+        const std::lock_guard l(jobs.Lock);
+        return jobs.Items.size();
+    };
+
+    // The entry goes while the job is in the middle of its block; the job goes on counting.
+    {
+        std::atomic<bool> running{false}, removed{false};
+        ScriptedLink link(&jobs, &status, log.Hooks(), [&](TransferThread&, const TransferJob& job, auto* progress) {
+            running = true;
+            while (!removed)
+                std::this_thread::sleep_for(1ms);
+            for (int32_t i = 1; i <= job.Length; ++i)
+                *progress = i;
+            return 0;
+        });
+        uint8_t bytes[64] = {};
+        const int32_t h = TransferThread::QueueWrite(0x1000, bytes, 64, JobWriteBlock, &jobs, &status);
+        ASSERT_TRUE(WaitUntil([&] { return running.load(); }));
+        link.RemoveStatus(h);
+        removed = true;
+        ASSERT_TRUE(WaitUntil([&] { return jobsLeft() == 0; }));
+        EXPECT_FALSE(link.IsDone(h));
+        EXPECT_EQ(link.GetProgress(h), 0);
+        EXPECT_EQ(status.Count(), 0u);
+    }
+
+    // Many jobs whose entries go at any moment, waited for, freed by the worker or removed by
+    // hand, from two threads at once. Bounded in count and in time.
+    ScriptedLink link(&jobs, &status, log.Hooks(), [](TransferThread&, const TransferJob& job, auto* progress) {
+        for (int32_t i = 1; i <= job.Length; ++i) {
+            *progress = i;
+            if (i % 16 == 0)
+                std::this_thread::yield();
+        }
+        return 0;
+    });
+    constexpr int Jobs = 400;
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    std::mutex handlesLock;
+    std::vector<int32_t> handles;
+    std::atomic<bool> queued{false};
+    std::thread remover([&] {
+        uint32_t r = 12345;
+        while (std::chrono::steady_clock::now() < until) {
+            const bool last = queued; // read before the list: nothing is added after it is set
+            int32_t h = -1;
+            {
+                const std::lock_guard l(handlesLock);
+                if (!handles.empty()) {
+                    r = r * 1103515245 + 12345;
+                    const size_t i = (r >> 16) % handles.size();
+                    h = handles[i];
+                    handles.erase(handles.begin() + ptrdiff_t(i));
+                }
+            }
+            if (h >= 0)
+                (r >> 8) & 1 ? link.RemoveStatus(h) : link.SetAutoFree(h);
+            else if (last)
+                break;
+            else
+                std::this_thread::yield();
+        }
+    });
+    uint8_t block[256] = {};
+    for (int i = 0; i < Jobs && std::chrono::steady_clock::now() < until; ++i) {
+        const int32_t h = TransferThread::QueueWrite(uint16_t(0x2000 + i), block, 1 + i % 256, JobWriteBlock, &jobs,
+                                                     &status, i % 5 == 0);
+        if (i % 5 != 0) {
+            const std::lock_guard l(handlesLock);
+            handles.push_back(h);
+        }
+        link.GetProgress(h);
+        if (i % 16 == 0)
+            std::this_thread::sleep_for(1ms);
+    }
+    queued = true;
+    remover.join();
+    ASSERT_TRUE(handles.empty()) << "the remover ran out of time";
+    ASSERT_TRUE(WaitUntil([&] { return jobsLeft() == 0 && status.Count() == 0; }));
+}
+
 TEST(TransferQueue, RegisterPreambleSetsTheBankAndTheVideoRegistersAsPokesNobodyWaitsFor)
 {
     MachineState m;
