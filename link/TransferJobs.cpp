@@ -83,7 +83,13 @@ void TransferThread::Start() { thread_ = std::thread([this] { Execute(); }); }
 
 void TransferThread::Stop()
 {
-    stop_ = true;
+    if (jobs_) {
+        const std::lock_guard lock(jobs_->Lock); // so that a worker about to sleep for jobs sees it
+        stop_ = true;
+        jobs_->Queued.notify_all();
+    } else {
+        stop_ = true;
+    }
     if (stopFd_ >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = write(stopFd_, &one, sizeof one);
@@ -131,6 +137,7 @@ int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t len
     }
     const int32_t handle = job->StatusHandle;
     jobs->Items.push_back(std::move(job));
+    jobs->Queued.notify_all();
     return handle;
 }
 
@@ -240,8 +247,15 @@ int TransferThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progres
 
 void TransferThread::Execute()
 {
-    while (Sleep(10)) {
-        if (!jobs_ || !status_)
+    if (!jobs_ || !status_)
+        return;
+    for (;;) {
+        {
+            std::unique_lock lock(jobs_->Lock);
+            jobs_->Queued.wait(lock, [this] { return stop_ || !jobs_->Items.empty(); });
+        }
+        // Jobs queued within the next 10 ms go in the same pass.
+        if (!Sleep(10))
             return;
         size_t n;
         {

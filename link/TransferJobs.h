@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,10 +46,12 @@ struct TransferStatus {
     std::atomic<bool> AutoFree{false}; // free the entry as soon as the job is done
 };
 
-// The jobs of one link in queue order, with their lock.
+// The jobs of one link in queue order, with their lock. Queued is signalled (under Lock) when a
+// job is appended: an idle worker sleeps on it.
 class TransferJobList {
 public:
     std::mutex Lock;
+    std::condition_variable Queued;
     std::vector<std::unique_ptr<TransferJob>> Items;
 };
 
@@ -88,7 +91,8 @@ constexpr uint8_t WaitDone = 0;
 constexpr uint8_t WaitTimedOut = 1;
 constexpr uint8_t WaitFailed = 2; // the job ran, but its link operation failed
 
-// The worker thread of one link: every 10 ms it runs the jobs queued so far, in order.
+// The worker thread of one link: while jobs are queued it runs, every 10 ms, the jobs queued so
+// far, in order; while none is queued it sleeps until one is, so an idle link never wakes.
 class TransferThread {
 public:
     TransferThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks);

@@ -2,8 +2,15 @@
 // jobs are whatever the test makes them.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/types.h>
+
+#include <fstream>
+#include <set>
+
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
+#include "link/SerialCom.h"
 #include "link/TransferJobs.h"
 #include "machine/MachineState.h"
 
@@ -46,6 +53,30 @@ protected:
         return status.FindLocked(h);
     }
 };
+
+// The threads of this process.
+std::set<long> Threads()
+{
+    std::set<long> tids;
+    DIR* d = opendir("/proc/self/task");
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.')
+            tids.insert(std::stol(e->d_name));
+    closedir(d);
+    return tids;
+}
+
+// How often the system has switched a thread out, for a sleep or otherwise: a thread that sleeps
+// without waking does not count up.
+long ContextSwitches(long tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::stol(line.substr(line.find(':') + 1));
+    return total;
+}
 
 } // namespace
 
@@ -365,6 +396,54 @@ TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
     remover.join();
     ASSERT_TRUE(handles.empty()) << "the remover ran out of time";
     ASSERT_TRUE(WaitUntil([&] { return jobsLeft() == 0 && status.Count() == 0; }));
+}
+
+TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
+{
+    const uint16_t nowhere = ClosedUdpPort();
+    PortSetting port("/nonexistent/pixlor-tty", "57600");
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TransferThread>(TransferJobList*, TransferStatusList*, MessageLog&)> make;
+    } cases[] = {
+        {"serial link",
+         [&](auto* jobs, auto* status, MessageLog& log) {
+             return std::make_unique<SerialThread>(jobs, status, log.Hooks(), port.Source());
+         }},
+        {"network link",
+         [&](auto* jobs, auto* status, MessageLog& log) {
+             return std::make_unique<CodenetThread>(jobs, status, log.Hooks(), "127.0.0.1", nowhere);
+         }},
+    };
+    const auto wakeUpsWhileIdle = [](long tid) {
+        std::this_thread::sleep_for(50ms); // settled
+        const long before = ContextSwitches(tid);
+        std::this_thread::sleep_for(300ms);
+        return ContextSwitches(tid) - before;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferJobList jobs;
+        TransferStatusList status;
+        MessageLog log;
+        const std::set<long> others = Threads();
+        std::unique_ptr<TransferThread> link = c.make(&jobs, &status, log);
+        std::vector<long> started;
+        for (long tid : Threads())
+            if (!others.count(tid))
+                started.push_back(tid);
+        ASSERT_EQ(started.size(), 1u) << "the link's worker";
+        const long worker = started[0];
+        EXPECT_LE(wakeUpsWhileIdle(worker), 1) << "a worker polling every 10 ms wakes 30 times";
+
+        // A job wakes it (one of a type no link runs: it fails without touching the link).
+        EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, 99, &jobs, &status)), WaitFailed);
+        EXPECT_LE(wakeUpsWhileIdle(worker), 1) << "asleep again once the queue is empty";
+
+        const auto before = std::chrono::steady_clock::now();
+        link.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    }
 }
 
 TEST(TransferQueue, RegisterPreambleSetsTheBankAndTheVideoRegistersAsPokesNobodyWaitsFor)
