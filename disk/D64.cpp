@@ -11,6 +11,48 @@
 
 namespace pixlor {
 
+// An image in memory behind a stdio stream, so that every operation runs the same code as
+// for a file. Writes never pass the end of the bytes.
+struct D64::MemoryImage {
+    uint8_t* Bytes = nullptr;
+    size_t Size = 0;
+    size_t Position = 0;
+    bool Writable = false;
+
+    static ssize_t Read(void* cookie, char* data, size_t count)
+    {
+        auto* m = static_cast<MemoryImage*>(cookie);
+        const size_t n = std::min(count, m->Size - m->Position);
+        std::memcpy(data, m->Bytes + m->Position, n);
+        m->Position += n;
+        return ssize_t(n);
+    }
+    static ssize_t Write(void* cookie, const char* data, size_t count)
+    {
+        auto* m = static_cast<MemoryImage*>(cookie);
+        if (!m->Writable)
+            return -1;
+        const size_t n = std::min(count, m->Size - m->Position);
+        if (n == 0 && count > 0)
+            return -1;
+        std::memcpy(m->Bytes + m->Position, data, n);
+        m->Position += n;
+        return ssize_t(n);
+    }
+    static int Seek(void* cookie, off64_t* offset, int whence)
+    {
+        auto* m = static_cast<MemoryImage*>(cookie);
+        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(m->Position) : int64_t(m->Size);
+        const int64_t target = base + *offset;
+        if (whence < SEEK_SET || whence > SEEK_END || target < 0 || uint64_t(target) > m->Size)
+            return -1;
+        m->Position = size_t(target);
+        *offset = target;
+        return 0;
+    }
+    static int Close(void*) { return 0; }
+};
+
 const uint32_t D64TrackOffset[41] = {
     0,      0,      5376,   10752,  16128,  21504,  26880,  32256,  37632,  43008,  48384,
     53760,  59136,  64512,  69888,  75264,  80640,  86016,  91392,  96256,  101120, 105984,
@@ -64,6 +106,7 @@ void D64::Close()
         std::fclose(mount_fp);
         mount_fp = nullptr;
     }
+    memory_.reset();
 }
 
 bool D64::Unmount()
@@ -73,6 +116,8 @@ bool D64::Unmount()
     bam_.reset();
     dirChain_.clear();
     imagePath_.clear();
+    fileDevice_ = 0;
+    fileInode_ = 0;
     imageType_ = 0;
     readOnly_ = true;
     lastLoadAddress_ = 0;
@@ -92,10 +137,51 @@ bool D64::Mount(const std::string& path)
         lastError_ = opened == HostOpen::NotRegular ? 24 : 2;
         return false;
     }
-    mount_fp = file.Stream;
+    struct stat st {};
+    if (::fstat(::fileno(file.Stream), &st) == 0) {
+        fileDevice_ = uint64_t(st.st_dev);
+        fileInode_ = uint64_t(st.st_ino);
+    }
     readOnly_ = !file.Writable;
+    imagePath_ = path;
+    return OpenStream(file.Stream, file.Size);
+}
 
-    switch (file.Size) {
+bool D64::MountMemory(uint8_t* bytes, size_t size, bool writable)
+{
+    Unmount();
+    lastError_ = 0;
+    if (!bytes) {
+        lastError_ = 2;
+        return false;
+    }
+    try {
+        memory_ = std::make_unique<MemoryImage>();
+    } catch (const std::bad_alloc&) {
+        lastError_ = 9;
+        return false;
+    }
+    memory_->Bytes = bytes;
+    memory_->Size = size;
+    memory_->Writable = writable;
+    const cookie_io_functions_t io{MemoryImage::Read, MemoryImage::Write, MemoryImage::Seek, MemoryImage::Close};
+    std::FILE* stream = ::fopencookie(memory_.get(), writable ? "r+b" : "rb", io);
+    if (!stream) {
+        memory_.reset();
+        lastError_ = 2;
+        return false;
+    }
+    readOnly_ = !writable;
+    return OpenStream(stream, size);
+}
+
+bool D64::OpenStream(std::FILE* stream, uint64_t size)
+{
+    mount_fp = stream;
+    // Without a buffer of its own every read sees what other drives on the image wrote.
+    std::setvbuf(mount_fp, nullptr, _IONBF, 0);
+
+    switch (size) {
     case D64ImageSize:
         imageType_ = 1;
         break;
@@ -104,17 +190,40 @@ bool D64::Mount(const std::string& path)
         readOnly_ = true;
         break;
     default:
-        lastError_ = file.Size == D64ImageSize40 ? 6 : file.Size == D64ImageSize40Errors ? 7 : 3;
+        lastError_ = size == D64ImageSize40 ? 6 : size == D64ImageSize40Errors ? 7 : 3;
         Unmount();
         return false;
     }
 
-    imagePath_ = path;
     if (!ReadDirectory() || !ReadBAM()) {
         Unmount(); // keeps the error of the failed read
         return false;
     }
     return true;
+}
+
+bool D64::RereadForSave()
+{
+    if (!memory_) {
+        // Saving into a file that is no longer the image at the path would lose the file.
+        struct stat now {}, mounted {};
+        if (::stat(imagePath_.c_str(), &now) != 0 || ::fstat(::fileno(mount_fp), &mounted) != 0 ||
+            uint64_t(now.st_dev) != fileDevice_ || uint64_t(now.st_ino) != fileInode_ ||
+            uint64_t(mounted.st_size) != D64ImageSize) {
+            lastError_ = 29;
+            return false;
+        }
+    }
+    std::unique_ptr<Directory> dir = std::move(dir_);
+    std::unique_ptr<std::array<uint8_t, D64BamSize>> bam = std::move(bam_);
+    std::vector<Sector> chain = dirChain_;
+    if (ReadDirectory() && ReadBAM())
+        return true;
+    // An image that cannot be read now keeps the copy read before.
+    dir_ = std::move(dir);
+    bam_ = std::move(bam);
+    dirChain_ = std::move(chain);
+    return false;
 }
 
 bool D64::CheckMounted(bool needWritable)
@@ -165,42 +274,47 @@ bool D64::ReadDirectory()
         lastError_ = 11;
         return false;
     }
+    std::unique_ptr<Directory> dir;
+    std::vector<Sector> chain;
     try {
-        dir_ = std::make_unique<Directory>();
+        dir = std::make_unique<Directory>();
+        chain.reserve(D64MaxDirSectors);
     } catch (const std::bad_alloc&) {
         lastError_ = 9;
         return false;
     }
-    dirChain_.clear();
 
     int32_t track = 18, sector = 1;
     for (;;) {
         // Eighteen sectors hold the most entries there can be: a longer chain loops.
-        if (int32_t(dirChain_.size()) == D64MaxDirSectors) {
+        if (int32_t(chain.size()) == D64MaxDirSectors) {
             lastError_ = 13;
             return false;
         }
         uint8_t data[256];
         if (!ReadSector(track, sector, data))
             return false;
-        dirChain_.push_back({uint8_t(track), uint8_t(sector)});
+        chain.push_back({uint8_t(track), uint8_t(sector)});
         const bool last = data[0] == 0;
         for (int slot = 0; slot < 8; ++slot) {
-            if (dir_->Count >= D64MaxDirEntries) {
+            if (dir->Count >= D64MaxDirEntries) {
                 lastError_ = 13;
                 return false;
             }
             const uint8_t* entry = data + slot * 32;
             if (entry[5] != 0)
-                std::memcpy(dir_->Entries[size_t(dir_->Count++)].data(), entry, 32);
+                std::memcpy(dir->Entries[size_t(dir->Count++)].data(), entry, 32);
             else if (last)
                 break;
         }
         if (last)
-            return true;
+            break;
         track = data[0];
         sector = data[1];
     }
+    dir_ = std::move(dir);
+    dirChain_ = std::move(chain);
+    return true;
 }
 
 bool D64::ReadBAM()
@@ -209,8 +323,9 @@ bool D64::ReadBAM()
         lastError_ = 11;
         return false;
     }
+    std::unique_ptr<std::array<uint8_t, D64BamSize>> bam;
     try {
-        bam_ = std::make_unique<std::array<uint8_t, D64BamSize>>();
+        bam = std::make_unique<std::array<uint8_t, D64BamSize>>();
     } catch (const std::bad_alloc&) {
         lastError_ = 9;
         return false;
@@ -218,10 +333,11 @@ bool D64::ReadBAM()
     long position = 0;
     SectorPosition(18, 0, position);
     if (std::fseek(mount_fp, position, SEEK_SET) != 0 ||
-        std::fread(bam_->data(), 1, D64BamSize, mount_fp) != size_t(D64BamSize)) {
+        std::fread(bam->data(), 1, D64BamSize, mount_fp) != size_t(D64BamSize)) {
         lastError_ = 10;
         return false;
     }
+    bam_ = std::move(bam);
     return true;
 }
 
@@ -236,6 +352,12 @@ int32_t D64::FindEntry(std::string_view name) const
             return i;
     }
     return -1;
+}
+
+std::string_view D64::StoredName(std::string_view name)
+{
+    name = name.substr(0, 16);
+    return name.substr(0, name.find('\xA0'));
 }
 
 int32_t D64::LoadFile(int32_t index, uint8_t* buffer, uint32_t bufferSize, uint32_t address, uint32_t maxLength,
@@ -448,6 +570,8 @@ const char* D64::ErrorText(int32_t code)
     case 25: return "Disk is mounted as read only";
     case 26: return "Buffer overrun protection";
     case 27: return "Filetype is not loadable";
+    case 28: return "Filename may not begin with a 0 byte";
+    case 29: return "D64-file was replaced or changed size since it was mounted";
     default: return "Undefined error";
     }
 }

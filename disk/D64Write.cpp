@@ -222,7 +222,13 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         lastError_ = 26;
         return 0;
     }
-    if (FindEntry(name) >= 0) {
+    if (!name.empty() && name.front() == '\0') {
+        lastError_ = 28;
+        return 0;
+    }
+    if (!RereadForSave())
+        return 0;
+    if (FindEntry(StoredName(name)) >= 0) {
         lastError_ = 22;
         return 0;
     }
