@@ -11,48 +11,6 @@
 
 namespace pixlor {
 
-// An image in memory behind a stdio stream, so that every operation runs the same code as
-// for a file. Writes never pass the end of the bytes.
-struct D64::MemoryImage {
-    uint8_t* Bytes = nullptr;
-    size_t Size = 0;
-    size_t Position = 0;
-    bool Writable = false;
-
-    static ssize_t Read(void* cookie, char* data, size_t count)
-    {
-        auto* m = static_cast<MemoryImage*>(cookie);
-        const size_t n = std::min(count, m->Size - m->Position);
-        std::memcpy(data, m->Bytes + m->Position, n);
-        m->Position += n;
-        return ssize_t(n);
-    }
-    static ssize_t Write(void* cookie, const char* data, size_t count)
-    {
-        auto* m = static_cast<MemoryImage*>(cookie);
-        if (!m->Writable)
-            return -1;
-        const size_t n = std::min(count, m->Size - m->Position);
-        if (n == 0 && count > 0)
-            return -1;
-        std::memcpy(m->Bytes + m->Position, data, n);
-        m->Position += n;
-        return ssize_t(n);
-    }
-    static int Seek(void* cookie, off64_t* offset, int whence)
-    {
-        auto* m = static_cast<MemoryImage*>(cookie);
-        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(m->Position) : int64_t(m->Size);
-        const int64_t target = base + *offset;
-        if (whence < SEEK_SET || whence > SEEK_END || target < 0 || uint64_t(target) > m->Size)
-            return -1;
-        m->Position = size_t(target);
-        *offset = target;
-        return 0;
-    }
-    static int Close(void*) { return 0; }
-};
-
 const uint32_t D64TrackOffset[41] = {
     0,      0,      5376,   10752,  16128,  21504,  26880,  32256,  37632,  43008,  48384,
     53760,  59136,  64512,  69888,  75264,  80640,  86016,  91392,  96256,  101120, 105984,
@@ -144,7 +102,7 @@ bool D64::Mount(const std::string& path)
     }
     readOnly_ = !file.Writable;
     imagePath_ = path;
-    return OpenStream(file.Stream, file.Size);
+    return MountOpened(file.Stream, file.Size);
 }
 
 bool D64::MountMemory(uint8_t* bytes, size_t size, bool writable)
@@ -164,22 +122,16 @@ bool D64::MountMemory(uint8_t* bytes, size_t size, bool writable)
     memory_->Bytes = bytes;
     memory_->Size = size;
     memory_->Writable = writable;
-    const cookie_io_functions_t io{MemoryImage::Read, MemoryImage::Write, MemoryImage::Seek, MemoryImage::Close};
-    std::FILE* stream = ::fopencookie(memory_.get(), writable ? "r+b" : "rb", io);
-    if (!stream) {
-        memory_.reset();
-        lastError_ = 2;
-        return false;
-    }
     readOnly_ = !writable;
-    return OpenStream(stream, size);
+    return MountOpened(nullptr, size);
 }
 
-bool D64::OpenStream(std::FILE* stream, uint64_t size)
+bool D64::MountOpened(std::FILE* stream, uint64_t size)
 {
     mount_fp = stream;
     // Without a buffer of its own every read sees what other drives on the image wrote.
-    std::setvbuf(mount_fp, nullptr, _IONBF, 0);
+    if (mount_fp)
+        std::setvbuf(mount_fp, nullptr, _IONBF, 0);
 
     switch (size) {
     case D64ImageSize:
@@ -228,7 +180,7 @@ bool D64::RereadForSave()
 
 bool D64::CheckMounted(bool needWritable)
 {
-    if (mount_fp && dir_ && bam_) {
+    if (HasImage() && dir_ && bam_) {
         if (needWritable && readOnly_) {
             lastError_ = 25;
             return false;
@@ -242,7 +194,7 @@ bool D64::CheckMounted(bool needWritable)
 
 bool D64::IsMounted() const
 {
-    return mount_fp && dir_ && bam_;
+    return HasImage() && dir_ && bam_;
 }
 
 bool D64::SectorPosition(int32_t track, int32_t sector, long& position)
@@ -253,15 +205,25 @@ bool D64::SectorPosition(int32_t track, int32_t sector, long& position)
     return true;
 }
 
+bool D64::ReadBytes(long position, uint8_t* data, size_t count)
+{
+    if (memory_) {
+        if (position < 0 || uint64_t(position) + count > memory_->Size)
+            return false;
+        std::memcpy(data, memory_->Bytes + position, count);
+        return true;
+    }
+    return std::fseek(mount_fp, position, SEEK_SET) == 0 && std::fread(data, 1, count, mount_fp) == count;
+}
+
 bool D64::ReadSector(int32_t track, int32_t sector, uint8_t* data)
 {
-    if (!mount_fp) {
+    if (!HasImage()) {
         lastError_ = 11;
         return false;
     }
     long position = 0;
-    if (!SectorPosition(track, sector, position) || std::fseek(mount_fp, position, SEEK_SET) != 0 ||
-        std::fread(data, 1, 256, mount_fp) != 256) {
+    if (!SectorPosition(track, sector, position) || !ReadBytes(position, data, 256)) {
         lastError_ = 10;
         return false;
     }
@@ -270,7 +232,7 @@ bool D64::ReadSector(int32_t track, int32_t sector, uint8_t* data)
 
 bool D64::ReadDirectory()
 {
-    if (!mount_fp) {
+    if (!HasImage()) {
         lastError_ = 11;
         return false;
     }
@@ -319,7 +281,7 @@ bool D64::ReadDirectory()
 
 bool D64::ReadBAM()
 {
-    if (!mount_fp) {
+    if (!HasImage()) {
         lastError_ = 11;
         return false;
     }
@@ -332,8 +294,7 @@ bool D64::ReadBAM()
     }
     long position = 0;
     SectorPosition(18, 0, position);
-    if (std::fseek(mount_fp, position, SEEK_SET) != 0 ||
-        std::fread(bam->data(), 1, D64BamSize, mount_fp) != size_t(D64BamSize)) {
+    if (!ReadBytes(position, bam->data(), D64BamSize)) {
         lastError_ = 10;
         return false;
     }
@@ -362,6 +323,12 @@ std::string_view D64::StoredName(std::string_view name)
 
 int32_t D64::LoadFile(int32_t index, uint8_t* buffer, uint32_t bufferSize, uint32_t address, uint32_t maxLength,
                       bool useFileAddress)
+{
+    return LoadChain(index, buffer, bufferSize, address, maxLength, useFileAddress);
+}
+
+int32_t D64::LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint32_t address, uint32_t maxLength,
+                       bool useFileAddress)
 {
     if (!CheckMounted(false))
         return 0;
@@ -410,7 +377,7 @@ int32_t D64::LoadFile(int32_t index, uint8_t* buffer, uint32_t bufferSize, uint3
             lastError_ = 26;
             return 0;
         }
-        if (count > 0)
+        if (count > 0 && buffer)
             std::memcpy(buffer + address + loaded, data + 2 + skip, size_t(count));
         loaded += uint64_t(count);
         if (maxLength != 0) {
@@ -486,15 +453,9 @@ int32_t D64::GetFileSize(int32_t index, int32_t unit)
         lastError_ = 12;
         return 0;
     }
-    // Room for the longest chain a disk can hold, whatever block count the entry claims.
-    std::vector<uint8_t> scratch;
-    try {
-        scratch.resize(size_t(D64SectorCount) * 254);
-    } catch (const std::bad_alloc&) {
-        lastError_ = 9;
-        return 0;
-    }
-    return LoadFile(index, scratch.data(), uint32_t(scratch.size()), 0, 0, false);
+    // The load into room for the longest chain a disk can hold, whatever block count the entry
+    // claims; only the bytes are counted, since nobody reads them.
+    return LoadChain(index, nullptr, uint64_t(D64SectorCount) * 254, 0, 0, false);
 }
 
 const char* D64::GetDiskName()

@@ -96,6 +96,9 @@ protected:
     using SectorData = std::array<uint8_t, 256>;
 
     bool CheckMounted(bool needWritable);
+    // LoadFile's work; a null buffer of the given size takes nothing and only counts the bytes.
+    int32_t LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint32_t address, uint32_t maxLength,
+                      bool useFileAddress);
     // Mounted and index names an entry (errors 8, 21).
     bool CheckEntry(int32_t index);
     // Both read the image and replace the copy in memory only when the whole read succeeds.
@@ -121,6 +124,9 @@ protected:
 
     // Byte position of a sector of the image; false when it lies outside the disk.
     static bool SectorPosition(int32_t track, int32_t sector, long& position);
+    // The bytes at a position of the image, from the stream or straight from an image in memory.
+    bool ReadBytes(long position, uint8_t* data, size_t count);
+    bool WriteBytes(long position, const uint8_t* data, size_t count);
     bool ReadSector(int32_t track, int32_t sector, uint8_t* data);
     bool WriteSector(int32_t track, int32_t sector, const uint8_t* data);
     bool Flush();
@@ -130,7 +136,9 @@ protected:
     static std::string_view StoredName(std::string_view name);
     const uint8_t* Entry(int32_t index) const { return dir_->Entries[size_t(index)].data(); }
     int32_t HighestTrack() const { return imageType_ >= 3 ? 40 : 35; }
-    bool OpenStream(std::FILE* stream, uint64_t size);
+    // Takes over the open image (a stream, or none for an image in memory) of the given size.
+    bool MountOpened(std::FILE* stream, uint64_t size);
+    bool HasImage() const { return mount_fp || memory_; }
     void Close();
     static void Notify(const std::string& caption, const std::string& text);
 
@@ -156,7 +164,12 @@ protected:
     // The mounted file (device and inode), to tell it from a file put in its place later.
     uint64_t fileDevice_ = 0;
     uint64_t fileInode_ = 0;
-    struct MemoryImage;
+    // An image mounted from memory: the caller's bytes, read and written in place.
+    struct MemoryImage {
+        uint8_t* Bytes = nullptr;
+        size_t Size = 0;
+        bool Writable = false;
+    };
     std::unique_ptr<MemoryImage> memory_;
 };
 
