@@ -22,19 +22,18 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+char Fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
             return false;
-    }
     return true;
 }
 
@@ -118,11 +117,118 @@ std::string OneLine(std::string_view s)
 
 std::string Reason(int err) { return std::strerror(err); }
 
+bool Blank(std::string_view line)
+{
+    return Trim(line).empty();
+}
+
+// The line of the key in a document given as its lines, or -1; the section's header line and
+// the end of the section in start and end (-1 when there is no such section).
+int FindKeyIn(const std::vector<std::string>& lines, std::string_view section, std::string_view key, int& start,
+              int& end)
+{
+    int s = -1, e = -1, found = -1;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        std::string_view name, k, v;
+        if (SectionLine(lines[size_t(i)], name)) {
+            if (s >= 0) {
+                e = i;
+                break;
+            }
+            if (SameName(name, section))
+                s = i;
+        } else if (s >= 0 && found < 0 && KeyLine(lines[size_t(i)], k, v) && SameName(k, key)) {
+            found = i;
+        }
+    }
+    if (s >= 0 && e < 0)
+        e = int(lines.size());
+    start = s;
+    end = e;
+    return found;
+}
+
 } // namespace
+
+size_t IniFile::NameHash::operator()(std::string_view name) const
+{
+    uint64_t h = 14695981039346656037ull; // FNV-1a over the folded name
+    for (const char c : name) {
+        h ^= uint8_t(Fold(c));
+        h *= 1099511628211ull;
+    }
+    return size_t(h);
+}
+
+bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return SameName(a, b);
+}
+
+const IniFile::NameIndex& IniFile::Section::KeyIndex() const
+{
+    if (!Indexed) {
+        Indexed = true;
+        Keys.reserve(Lines.size());
+        for (size_t i = 0; i < Lines.size(); ++i) {
+            std::string_view key, value;
+            if (HasHeader && KeyLine(Lines[i], key, value))
+                Keys.try_emplace(std::string(key), i);
+        }
+    }
+    return Keys;
+}
+
+void IniFile::Clear()
+{
+    sections_.assign(1, Section{});
+    sectionIndex_.clear();
+}
+
+void IniFile::AddLine(std::string line)
+{
+    std::string_view name;
+    if (SectionLine(line, name)) {
+        sectionIndex_.try_emplace(std::string(name), sections_.size());
+        Section& added = sections_.emplace_back();
+        added.HasHeader = true;
+        added.Header = std::move(line);
+        return;
+    }
+    Section& last = sections_.back();
+    if (Blank(line)) {
+        last.Blanks.push_back(std::move(line));
+        return;
+    }
+    for (std::string& blank : last.Blanks)
+        last.Lines.push_back(std::move(blank));
+    last.Blanks.clear();
+    std::string_view key, value;
+    if (last.Indexed && last.HasHeader && KeyLine(line, key, value))
+        last.Keys.try_emplace(std::string(key), last.Lines.size());
+    last.Lines.push_back(std::move(line));
+}
+
+const std::string* IniFile::FindLine(std::string_view section, std::string_view key) const
+{
+    const auto s = sectionIndex_.find(section);
+    if (s == sectionIndex_.end())
+        return nullptr;
+    const Section& found = sections_[s->second];
+    const NameIndex& keys = found.KeyIndex();
+    const auto k = keys.find(key);
+    return k == keys.end() ? nullptr : &found.Lines[k->second];
+}
+
+IniFile::Section* IniFile::FindSection(std::string_view section)
+{
+    const auto s = sectionIndex_.find(section);
+    return s == sectionIndex_.end() ? nullptr : &sections_[s->second];
+}
 
 bool IniFile::Load(const std::string& path, std::string* error)
 {
-    lines_.clear();
+    Clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
@@ -163,13 +269,13 @@ bool IniFile::Load(const std::string& path, std::string* error)
 
 void IniFile::Parse(std::string_view text)
 {
-    lines_.clear();
+    Clear();
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines_.emplace_back(line);
+        AddLine(std::string(line));
         if (nl == std::string_view::npos)
             break;
         text.remove_prefix(nl + 1);
@@ -179,9 +285,17 @@ void IniFile::Parse(std::string_view text)
 std::string IniFile::Text() const
 {
     std::string out;
-    for (const std::string& line : lines_) {
+    const auto add = [&out](const std::string& line) {
         out += line;
         out += '\n';
+    };
+    for (const Section& section : sections_) {
+        if (section.HasHeader)
+            add(section.Header);
+        for (const std::string& line : section.Lines)
+            add(line);
+        for (const std::string& line : section.Blanks)
+            add(line);
     }
     return out;
 }
@@ -236,38 +350,13 @@ bool IniFile::Save(const std::string& path, std::string* error) const
     return true;
 }
 
-int IniFile::FindKey(std::string_view section, std::string_view key, int* start, int* end) const
-{
-    int s = -1, e = -1, found = -1;
-    for (int i = 0; i < int(lines_.size()); ++i) {
-        std::string_view name, k, v;
-        if (SectionLine(lines_[size_t(i)], name)) {
-            if (s >= 0) {
-                e = i;
-                break;
-            }
-            if (SameName(name, section))
-                s = i;
-        } else if (s >= 0 && found < 0 && KeyLine(lines_[size_t(i)], k, v) && SameName(k, key)) {
-            found = i;
-        }
-    }
-    if (s >= 0 && e < 0)
-        e = int(lines_.size());
-    if (start)
-        *start = s;
-    if (end)
-        *end = e;
-    return found;
-}
-
 std::string IniFile::ReadString(std::string_view section, std::string_view key, const std::string& def) const
 {
-    const int i = FindKey(section, key);
-    if (i < 0)
+    const std::string* line = FindLine(section, key);
+    if (!line)
         return def;
     std::string_view k, value;
-    KeyLine(lines_[size_t(i)], k, value);
+    KeyLine(*line, k, value);
     // Like the profile functions: one pair of enclosing quotes is dropped.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -276,11 +365,11 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const
 {
-    const int i = FindKey(section, key);
-    if (i < 0)
+    const std::string* line = FindLine(section, key);
+    if (!line)
         return def;
     std::string_view k, value;
-    KeyLine(lines_[size_t(i)], k, value);
+    KeyLine(*line, k, value);
     return ParseInteger(value).value_or(def);
 }
 
@@ -292,24 +381,62 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
     std::string line = OneLine(key) + "=" + OneLine(value);
-    int start = -1, end = -1;
-    const int i = FindKey(section, key, &start, &end);
-    if (i >= 0) {
-        lines_[size_t(i)] = std::move(line);
+    std::string_view written, rest;
+    if (!KeyLine(line, written, rest) || !SameName(written, key)) {
+        WriteOddLine(section, key, std::move(line));
         return;
     }
-    if (start >= 0) {
+    if (Section* found = FindSection(section)) {
+        found->KeyIndex();
+        const auto k = found->Keys.find(key);
+        if (k != found->Keys.end()) {
+            found->Lines[k->second] = std::move(line);
+            return;
+        }
+        // After the section's last non-blank line.
+        found->Keys.try_emplace(std::string(written), found->Lines.size());
+        found->Lines.push_back(std::move(line));
+        return;
+    }
+    // A new section at the end of the document, after a blank line.
+    const Section& last = sections_.back();
+    const bool empty = !last.HasHeader && last.Lines.empty() && last.Blanks.empty();
+    if (!empty && last.Blanks.empty())
+        AddLine({});
+    AddLine("[" + OneLine(section) + "]");
+    AddLine(std::move(line));
+}
+
+void IniFile::WriteOddLine(std::string_view section, std::string_view key, std::string line)
+{
+    std::vector<std::string> lines;
+    for (Section& s : sections_) {
+        if (s.HasHeader)
+            lines.push_back(std::move(s.Header));
+        for (std::string& l : s.Lines)
+            lines.push_back(std::move(l));
+        for (std::string& l : s.Blanks)
+            lines.push_back(std::move(l));
+    }
+    int start = -1, end = -1;
+    const int i = FindKeyIn(lines, section, key, start, end);
+    if (i >= 0) {
+        lines[size_t(i)] = std::move(line);
+    } else if (start >= 0) {
         int at = start + 1; // after the section's last non-blank line
         for (int j = start + 1; j < end; ++j)
-            if (!Trim(lines_[size_t(j)]).empty())
+            if (!Blank(lines[size_t(j)]))
                 at = j + 1;
-        lines_.insert(lines_.begin() + at, std::move(line));
-        return;
+        lines.insert(lines.begin() + at, std::move(line));
+    } else {
+        if (!lines.empty() && !Blank(lines.back()))
+            lines.emplace_back();
+        lines.push_back("[" + OneLine(section) + "]");
+        lines.push_back(std::move(line));
     }
-    if (!lines_.empty() && !Trim(lines_.back()).empty())
-        lines_.emplace_back();
-    lines_.push_back("[" + OneLine(section) + "]");
-    lines_.push_back(std::move(line));
+    Clear();
+    for (std::string& l : lines)
+        AddLine(std::move(l));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)

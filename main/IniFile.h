@@ -1,13 +1,16 @@
 // A small INI document: sections of key=value lines, read and written the way the Windows
 // profile functions do it (names compared without regard to case, values trimmed, booleans as
 // integers). Every line of a loaded file is kept, so sections and keys that nobody reads, and
-// comments, survive a write. Saving is atomic: the text goes to a temporary file in the same
+// comments, survive a write. Keys and sections are found through hash indexes, so a look-up
+// or a write costs the same however long the file is. Saving is atomic: the text goes to a temporary file in the same
 // folder, which then replaces the old file, so a failed write leaves the old file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pixlor {
@@ -37,9 +40,44 @@ public:
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
 private:
-    // Index of the key's line, or -1; section header index and end in *start / *end (-1 if none).
-    int FindKey(std::string_view section, std::string_view key, int* start = nullptr, int* end = nullptr) const;
-    std::vector<std::string> lines_;
+    // Names compared without regard to case (ASCII letters only, as the readers compare them).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    using NameIndex = std::unordered_map<std::string, size_t, NameHash, NameEqual>;
+
+    // The document as its sections, each line kept as read. A section's lines run up to its
+    // last non-blank one, its blank lines after them, so that a new key goes between the two;
+    // Keys gives the line of each key's first occurrence, made when the section is first
+    // looked into (reading a file costs no index of sections nobody reads). The first section
+    // holds the lines before the first header and has no header and no keys.
+    struct Section {
+        bool HasHeader = false;
+        std::string Header;
+        std::vector<std::string> Lines;
+        std::vector<std::string> Blanks;
+        mutable bool Indexed = false;
+        mutable NameIndex Keys;
+        const NameIndex& KeyIndex() const;
+    };
+
+    void Clear();
+    // Adds a line at the end of the document, as reading it there would.
+    void AddLine(std::string line);
+    // The key's line, or null.
+    const std::string* FindLine(std::string_view section, std::string_view key) const;
+    Section* FindSection(std::string_view section);
+    // A line that does not read back as the key it was written for (a key with "=", a leading
+    // "[" or ";", blanks around it) is put in place of the whole document, which is then read again.
+    void WriteOddLine(std::string_view section, std::string_view key, std::string line);
+
+    std::vector<Section> sections_ = std::vector<Section>(1);
+    NameIndex sectionIndex_; // the first section of each name
 };
 
 } // namespace pixlor
