@@ -1,5 +1,7 @@
 #include "main/IniFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -22,15 +24,25 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// ASCII letters to lower case, every other byte as it is.
+constexpr std::array<uint8_t, 256> FoldTable = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return t;
+}();
+
 char Fold(char c)
 {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return char(FoldTable[uint8_t(c)]);
 }
 
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    if (a == b)
+        return true;
     for (size_t i = 0; i < a.size(); ++i)
         if (Fold(a[i]) != Fold(b[i]))
             return false;
@@ -106,15 +118,6 @@ std::optional<int32_t> ParseInteger(std::string_view s)
     return int32_t(v);
 }
 
-std::string OneLine(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return out;
-}
-
 std::string Reason(int err) { return std::strerror(err); }
 
 bool Blank(std::string_view line)
@@ -148,82 +151,169 @@ int FindKeyIn(const std::vector<std::string>& lines, std::string_view section, s
     return found;
 }
 
-} // namespace
-
-size_t IniFile::NameHash::operator()(std::string_view name) const
+uint32_t NameHash(std::string_view name, uint64_t seed)
 {
-    uint64_t h = 14695981039346656037ull; // FNV-1a over the folded name
+    uint64_t h = 14695981039346656037ull ^ seed; // FNV-1a over the folded name
     for (const char c : name) {
-        h ^= uint8_t(Fold(c));
+        h ^= FoldTable[uint8_t(c)];
         h *= 1099511628211ull;
     }
-    return size_t(h);
+    return uint32_t(h ^ (h >> 32));
 }
 
-bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) const
+uint32_t KeyHash(std::string_view key, uint32_t section)
 {
-    return SameName(a, b);
+    return NameHash(key, (uint64_t(section) + 1) * 0x9E3779B97F4A7C15ull);
 }
 
-const IniFile::NameIndex& IniFile::Section::KeyIndex() const
+void AppendOneLine(std::string& out, std::string_view s)
 {
-    if (!Indexed) {
-        Indexed = true;
-        Keys.reserve(Lines.size());
-        for (size_t i = 0; i < Lines.size(); ++i) {
-            std::string_view key, value;
-            if (HasHeader && KeyLine(Lines[i], key, value))
-                Keys.try_emplace(std::string(key), i);
-        }
-    }
-    return Keys;
+    const size_t at = out.size();
+    out += s;
+    for (size_t i = at; i < out.size(); ++i)
+        if (out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
 }
+
+} // namespace
 
 void IniFile::Clear()
 {
+    lines_.clear();
+    first_ = last_ = None;
     sections_.assign(1, Section{});
-    sectionIndex_.clear();
+    table_.clear();
+    slotsUsed_ = 0;
 }
 
-void IniFile::AddLine(std::string line)
+void IniFile::Reserve(size_t lines)
+{
+    lines_.reserve(lines);
+    if (table_.size() < lines * 2) {
+        size_t size = 16;
+        while (size < lines * 2)
+            size *= 2;
+        Rehash(size);
+    }
+}
+
+void IniFile::Rehash(size_t size) const
+{
+    std::vector<Slot> old(size);
+    old.swap(table_);
+    slotsUsed_ = 0;
+    for (const Slot& s : old)
+        if (s.Line != None)
+            Insert(s);
+}
+
+void IniFile::Insert(const Slot& slot) const
+{
+    if ((slotsUsed_ + 1) * 2 > table_.size())
+        Rehash(std::max<size_t>(16, table_.size() * 2));
+    const size_t mask = table_.size() - 1;
+    size_t i = slot.Hash & mask;
+    while (table_[i].Line != None)
+        i = (i + 1) & mask;
+    table_[i] = slot;
+    ++slotsUsed_;
+}
+
+std::string_view IniFile::NameOf(uint32_t line) const
+{
+    const Line& l = lines_[line];
+    return std::string_view(l.Text).substr(l.NameAt, l.NameLength);
+}
+
+uint32_t IniFile::NewLine(std::string text, uint32_t section)
+{
+    if (lines_.capacity() == 0)
+        Reserve(64);
+    const uint32_t id = uint32_t(lines_.size());
+    Line& line = lines_.emplace_back();
+    line.Text = std::move(text);
+    line.Section = section;
+    std::string_view name, value;
+    if (SectionLine(line.Text, name) || KeyLine(line.Text, name, value)) {
+        line.NameAt = uint32_t(name.data() - line.Text.data());
+        line.NameLength = uint32_t(name.size());
+    }
+    return id;
+}
+
+uint32_t IniFile::FindSection(std::string_view section) const
+{
+    if (table_.empty())
+        return None;
+    const uint32_t hash = NameHash(section, 0);
+    const size_t mask = table_.size() - 1;
+    for (size_t i = hash & mask; table_[i].Line != None; i = (i + 1) & mask) {
+        const Slot& s = table_[i];
+        if (s.Hash != hash)
+            continue;
+        const uint32_t found = lines_[s.Line].Section;
+        if (sections_[found].Header == s.Line && SameName(NameOf(s.Line), section))
+            return found;
+    }
+    return None;
+}
+
+uint32_t IniFile::FindKeyLine(uint32_t section, std::string_view key) const
+{
+    IndexKeys(section);
+    if (table_.empty())
+        return None;
+    const uint32_t hash = KeyHash(key, section);
+    const size_t mask = table_.size() - 1;
+    for (size_t i = hash & mask; table_[i].Line != None; i = (i + 1) & mask) {
+        const Slot& s = table_[i];
+        if (s.Hash == hash && lines_[s.Line].Section == section && sections_[section].Header != s.Line &&
+            SameName(NameOf(s.Line), key))
+            return s.Line;
+    }
+    return None;
+}
+
+void IniFile::IndexKeys(uint32_t section) const
+{
+    const Section& s = sections_[section];
+    if (s.Indexed || s.Header == None)
+        return;
+    s.Indexed = true;
+    for (uint32_t id = s.Header; id != s.Last;) {
+        id = lines_[id].Next;
+        if (lines_[id].NameLength > 0 && FindKeyLine(section, NameOf(id)) == None)
+            Insert({KeyHash(NameOf(id), section), id});
+    }
+}
+
+void IniFile::AddLine(std::string text)
 {
     std::string_view name;
-    if (SectionLine(line, name)) {
-        sectionIndex_.try_emplace(std::string(name), sections_.size());
-        Section& added = sections_.emplace_back();
-        added.HasHeader = true;
-        added.Header = std::move(line);
+    const bool header = SectionLine(text, name);
+    const bool blank = !header && Blank(text);
+    const uint32_t section = header ? uint32_t(sections_.size()) : uint32_t(sections_.size() - 1);
+    const uint32_t id = NewLine(std::move(text), section);
+    if (last_ == None)
+        first_ = id;
+    else
+        lines_[last_].Next = id;
+    last_ = id;
+
+    if (header) {
+        const bool known = FindSection(NameOf(id)) != None;
+        sections_.push_back({id, id, id, false});
+        if (!known)
+            Insert({NameHash(NameOf(id), 0), id});
         return;
     }
-    Section& last = sections_.back();
-    if (Blank(line)) {
-        last.Blanks.push_back(std::move(line));
+    Section& s = sections_.back();
+    s.Last = id;
+    if (blank)
         return;
-    }
-    for (std::string& blank : last.Blanks)
-        last.Lines.push_back(std::move(blank));
-    last.Blanks.clear();
-    std::string_view key, value;
-    if (last.Indexed && last.HasHeader && KeyLine(line, key, value))
-        last.Keys.try_emplace(std::string(key), last.Lines.size());
-    last.Lines.push_back(std::move(line));
-}
-
-const std::string* IniFile::FindLine(std::string_view section, std::string_view key) const
-{
-    const auto s = sectionIndex_.find(section);
-    if (s == sectionIndex_.end())
-        return nullptr;
-    const Section& found = sections_[s->second];
-    const NameIndex& keys = found.KeyIndex();
-    const auto k = keys.find(key);
-    return k == keys.end() ? nullptr : &found.Lines[k->second];
-}
-
-IniFile::Section* IniFile::FindSection(std::string_view section)
-{
-    const auto s = sectionIndex_.find(section);
-    return s == sectionIndex_.end() ? nullptr : &sections_[s->second];
+    s.LastFilled = id;
+    if (s.Indexed && lines_[id].NameLength > 0 && FindKeyLine(section, NameOf(id)) == None)
+        Insert({KeyHash(NameOf(id), section), id});
 }
 
 bool IniFile::Load(const std::string& path, std::string* error)
@@ -270,6 +360,9 @@ bool IniFile::Load(const std::string& path, std::string* error)
 void IniFile::Parse(std::string_view text)
 {
     Clear();
+    // Room for every line and some written later, so that the lines and the index seldom grow.
+    const size_t count = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    Reserve(count + count / 2 + 32);
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
@@ -284,18 +377,14 @@ void IniFile::Parse(std::string_view text)
 
 std::string IniFile::Text() const
 {
+    size_t size = 0;
+    for (uint32_t id = first_; id != None; id = lines_[id].Next)
+        size += lines_[id].Text.size() + 1;
     std::string out;
-    const auto add = [&out](const std::string& line) {
-        out += line;
+    out.reserve(size);
+    for (uint32_t id = first_; id != None; id = lines_[id].Next) {
+        out += lines_[id].Text;
         out += '\n';
-    };
-    for (const Section& section : sections_) {
-        if (section.HasHeader)
-            add(section.Header);
-        for (const std::string& line : section.Lines)
-            add(line);
-        for (const std::string& line : section.Blanks)
-            add(line);
     }
     return out;
 }
@@ -352,11 +441,12 @@ bool IniFile::Save(const std::string& path, std::string* error) const
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, const std::string& def) const
 {
-    const std::string* line = FindLine(section, key);
-    if (!line)
+    const uint32_t s = FindSection(section);
+    const uint32_t line = s == None ? None : FindKeyLine(s, key);
+    if (line == None)
         return def;
     std::string_view k, value;
-    KeyLine(*line, k, value);
+    KeyLine(lines_[line].Text, k, value);
     // Like the profile functions: one pair of enclosing quotes is dropped.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -365,11 +455,12 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const
 {
-    const std::string* line = FindLine(section, key);
-    if (!line)
+    const uint32_t s = FindSection(section);
+    const uint32_t line = s == None ? None : FindKeyLine(s, key);
+    if (line == None)
         return def;
     std::string_view k, value;
-    KeyLine(*line, k, value);
+    KeyLine(lines_[line].Text, k, value);
     return ParseInteger(value).value_or(def);
 }
 
@@ -380,44 +471,57 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string line = OneLine(key) + "=" + OneLine(value);
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    AppendOneLine(line, key);
+    line += '=';
+    AppendOneLine(line, value);
     std::string_view written, rest;
     if (!KeyLine(line, written, rest) || !SameName(written, key)) {
         WriteOddLine(section, key, std::move(line));
         return;
     }
-    if (Section* found = FindSection(section)) {
-        found->KeyIndex();
-        const auto k = found->Keys.find(key);
-        if (k != found->Keys.end()) {
-            found->Lines[k->second] = std::move(line);
+    const uint32_t s = FindSection(section);
+    if (s != None) {
+        const uint32_t found = FindKeyLine(s, key);
+        if (found != None) {
+            lines_[found].NameAt = uint32_t(written.data() - line.data());
+            lines_[found].NameLength = uint32_t(written.size());
+            lines_[found].Text = std::move(line);
             return;
         }
         // After the section's last non-blank line.
-        found->Keys.try_emplace(std::string(written), found->Lines.size());
-        found->Lines.push_back(std::move(line));
+        const uint32_t after = sections_[s].LastFilled;
+        const uint32_t id = NewLine(std::move(line), s);
+        lines_[id].Next = lines_[after].Next;
+        lines_[after].Next = id;
+        if (last_ == after)
+            last_ = id;
+        Section& changed = sections_[s];
+        if (changed.Last == after)
+            changed.Last = id;
+        changed.LastFilled = id;
+        Insert({KeyHash(key, s), id});
         return;
     }
     // A new section at the end of the document, after a blank line.
-    const Section& last = sections_.back();
-    const bool empty = !last.HasHeader && last.Lines.empty() && last.Blanks.empty();
-    if (!empty && last.Blanks.empty())
+    if (last_ != None && !Blank(lines_[last_].Text))
         AddLine({});
-    AddLine("[" + OneLine(section) + "]");
+    std::string header;
+    header.reserve(section.size() + 2);
+    header += '[';
+    AppendOneLine(header, section);
+    header += ']';
+    AddLine(std::move(header));
     AddLine(std::move(line));
 }
 
 void IniFile::WriteOddLine(std::string_view section, std::string_view key, std::string line)
 {
     std::vector<std::string> lines;
-    for (Section& s : sections_) {
-        if (s.HasHeader)
-            lines.push_back(std::move(s.Header));
-        for (std::string& l : s.Lines)
-            lines.push_back(std::move(l));
-        for (std::string& l : s.Blanks)
-            lines.push_back(std::move(l));
-    }
+    lines.reserve(lines_.size() + 3);
+    for (uint32_t id = first_; id != None; id = lines_[id].Next)
+        lines.push_back(std::move(lines_[id].Text));
     int start = -1, end = -1;
     const int i = FindKeyIn(lines, section, key, start, end);
     if (i >= 0) {
@@ -431,7 +535,10 @@ void IniFile::WriteOddLine(std::string_view section, std::string_view key, std::
     } else {
         if (!lines.empty() && !Blank(lines.back()))
             lines.emplace_back();
-        lines.push_back("[" + OneLine(section) + "]");
+        std::string header = "[";
+        AppendOneLine(header, section);
+        header += ']';
+        lines.push_back(std::move(header));
         lines.push_back(std::move(line));
     }
     Clear();

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace pixlor {
@@ -40,44 +39,56 @@ public:
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
 private:
-    // Names compared without regard to case (ASCII letters only, as the readers compare them).
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const;
-    };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    using NameIndex = std::unordered_map<std::string, size_t, NameHash, NameEqual>;
+    static constexpr uint32_t None = UINT32_MAX;
 
-    // The document as its sections, each line kept as read. A section's lines run up to its
-    // last non-blank one, its blank lines after them, so that a new key goes between the two;
-    // Keys gives the line of each key's first occurrence, made when the section is first
-    // looked into (reading a file costs no index of sections nobody reads). The first section
-    // holds the lines before the first header and has no header and no keys.
+    // Every line as read, linked in file order; lines are only ever added, so an id stays put.
+    // A header's or a key line's name lies at NameAt, NameLength bytes long.
+    struct Line {
+        std::string Text;
+        uint32_t Next = None;
+        uint32_t Section = 0;
+        uint32_t NameAt = 0;
+        uint32_t NameLength = 0;
+    };
+    // A section: its header line (None for the lines before the first header), its last line
+    // that is not blank (a new key goes after it; the header when there is none) and its last
+    // line. Its keys go into the index when the section is first looked into, so reading a
+    // file costs no index for the sections nobody reads.
     struct Section {
-        bool HasHeader = false;
-        std::string Header;
-        std::vector<std::string> Lines;
-        std::vector<std::string> Blanks;
+        uint32_t Header = None;
+        uint32_t LastFilled = None;
+        uint32_t Last = None;
         mutable bool Indexed = false;
-        mutable NameIndex Keys;
-        const NameIndex& KeyIndex() const;
+    };
+    // One open-addressing table of the first header line of each section name and of the
+    // first line of each key of a section; names compared without regard to case, as the
+    // readers compare them.
+    struct Slot {
+        uint32_t Hash = 0;
+        uint32_t Line = None; // None: an empty slot
     };
 
     void Clear();
     // Adds a line at the end of the document, as reading it there would.
     void AddLine(std::string line);
-    // The key's line, or null.
-    const std::string* FindLine(std::string_view section, std::string_view key) const;
-    Section* FindSection(std::string_view section);
+    // Room for this many lines without growing the lines or the index.
+    void Reserve(size_t lines);
+    void Rehash(size_t size) const;
+    uint32_t NewLine(std::string text, uint32_t section);
+    std::string_view NameOf(uint32_t line) const;
+    void IndexKeys(uint32_t section) const;
+    void Insert(const Slot& slot) const;
+    uint32_t FindSection(std::string_view section) const;
+    uint32_t FindKeyLine(uint32_t section, std::string_view key) const;
     // A line that does not read back as the key it was written for (a key with "=", a leading
-    // "[" or ";", blanks around it) is put in place of the whole document, which is then read again.
+    // "[" or ";", blanks around it) is put in the document's lines, which are then read again.
     void WriteOddLine(std::string_view section, std::string_view key, std::string line);
 
+    std::vector<Line> lines_;
+    uint32_t first_ = None, last_ = None;
     std::vector<Section> sections_ = std::vector<Section>(1);
-    NameIndex sectionIndex_; // the first section of each name
+    mutable std::vector<Slot> table_;
+    mutable size_t slotsUsed_ = 0;
 };
 
 } // namespace pixlor
