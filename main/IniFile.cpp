@@ -186,16 +186,6 @@ void IniFile::Clear()
     slotsUsed_ = 0;
 }
 
-void IniFile::Reserve(size_t lines)
-{
-    lines_.reserve(lines);
-    if (table_.size() < lines * 2) {
-        size_t size = 16;
-        while (size < lines * 2)
-            size *= 2;
-        Rehash(size);
-    }
-}
 
 void IniFile::Rehash(size_t size) const
 {
@@ -209,7 +199,8 @@ void IniFile::Rehash(size_t size) const
 
 void IniFile::Insert(const Slot& slot) const
 {
-    if ((slotsUsed_ + 1) * 2 > table_.size())
+    // At most three quarters full.
+    if ((slotsUsed_ + 1) * 4 > table_.size() * 3)
         Rehash(std::max<size_t>(16, table_.size() * 2));
     const size_t mask = table_.size() - 1;
     size_t i = slot.Hash & mask;
@@ -227,10 +218,8 @@ std::string_view IniFile::NameOf(uint32_t line) const
 
 uint32_t IniFile::NewLine(std::string text, uint32_t section)
 {
-    if (lines_.capacity() == 0)
-        Reserve(64);
-    const uint32_t id = uint32_t(lines_.size());
-    Line& line = lines_.emplace_back();
+    const uint32_t id = lines_.size();
+    Line& line = lines_.Add();
     line.Text = std::move(text);
     line.Section = section;
     std::string_view name, value;
@@ -360,9 +349,6 @@ bool IniFile::Load(const std::string& path, std::string* error)
 void IniFile::Parse(std::string_view text)
 {
     Clear();
-    // Room for every line and some written later, so that the lines and the index seldom grow.
-    const size_t count = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
-    Reserve(count + count / 2 + 32);
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);

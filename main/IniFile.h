@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,29 @@ private:
         uint32_t NameAt = 0;
         uint32_t NameLength = 0;
     };
+    // The lines in blocks that never move, so that adding lines copies none.
+    class LinePool {
+    public:
+        Line& operator[](uint32_t id) { return blocks_[id / BlockSize][id % BlockSize]; }
+        const Line& operator[](uint32_t id) const { return blocks_[id / BlockSize][id % BlockSize]; }
+        uint32_t size() const { return count_; }
+        void clear()
+        {
+            blocks_.clear();
+            count_ = 0;
+        }
+        Line& Add()
+        {
+            if (count_ % BlockSize == 0)
+                blocks_.push_back(std::make_unique<Line[]>(BlockSize));
+            return (*this)[count_++];
+        }
+
+    private:
+        static constexpr uint32_t BlockSize = 64;
+        std::vector<std::unique_ptr<Line[]>> blocks_;
+        uint32_t count_ = 0;
+    };
     // A section: its header line (None for the lines before the first header), its last line
     // that is not blank (a new key goes after it; the header when there is none) and its last
     // line. Its keys go into the index when the section is first looked into, so reading a
@@ -71,8 +95,6 @@ private:
     void Clear();
     // Adds a line at the end of the document, as reading it there would.
     void AddLine(std::string line);
-    // Room for this many lines without growing the lines or the index.
-    void Reserve(size_t lines);
     void Rehash(size_t size) const;
     uint32_t NewLine(std::string text, uint32_t section);
     std::string_view NameOf(uint32_t line) const;
@@ -84,7 +106,7 @@ private:
     // "[" or ";", blanks around it) is put in the document's lines, which are then read again.
     void WriteOddLine(std::string_view section, std::string_view key, std::string line);
 
-    std::vector<Line> lines_;
+    LinePool lines_;
     uint32_t first_ = None, last_ = None;
     std::vector<Section> sections_ = std::vector<Section>(1);
     mutable std::vector<Slot> table_;
