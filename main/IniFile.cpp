@@ -179,6 +179,7 @@ void AppendOneLine(std::string& out, std::string_view s)
 
 void IniFile::Clear()
 {
+    text_.clear();
     lines_.clear();
     first_ = last_ = None;
     sections_.assign(1, Section{});
@@ -210,23 +211,44 @@ void IniFile::Insert(const Slot& slot) const
     ++slotsUsed_;
 }
 
+std::string_view IniFile::TextOf(uint32_t line) const
+{
+    const Line& l = lines_[line];
+    return std::string_view(text_).substr(l.At, l.Length);
+}
+
 std::string_view IniFile::NameOf(uint32_t line) const
 {
     const Line& l = lines_[line];
-    return std::string_view(l.Text).substr(l.NameAt, l.NameLength);
+    return std::string_view(text_).substr(l.At + l.NameAt, l.NameLength);
 }
 
-uint32_t IniFile::NewLine(std::string text, uint32_t section)
+void IniFile::SetText(uint32_t line, std::string_view text)
 {
-    const uint32_t id = lines_.size();
-    Line& line = lines_.Add();
-    line.Text = std::move(text);
-    line.Section = section;
-    std::string_view name, value;
-    if (SectionLine(line.Text, name) || KeyLine(line.Text, name, value)) {
-        line.NameAt = uint32_t(name.data() - line.Text.data());
-        line.NameLength = uint32_t(name.size());
+    Line& l = lines_[line];
+    if (text.size() <= l.Length) {
+        text_.replace(l.At, text.size(), text);
+    } else {
+        l.At = uint32_t(text_.size());
+        text_ += text;
     }
+    l.Length = uint32_t(text.size());
+    l.NameAt = l.NameLength = 0;
+    std::string_view name, value;
+    const std::string_view stored = TextOf(line);
+    if (SectionLine(stored, name) || KeyLine(stored, name, value)) {
+        l.NameAt = uint32_t(name.data() - stored.data());
+        l.NameLength = uint32_t(name.size());
+    }
+}
+
+uint32_t IniFile::NewLine(std::string_view text, uint32_t section)
+{
+    const uint32_t id = uint32_t(lines_.size());
+    Line& line = lines_.emplace_back();
+    line.At = uint32_t(text_.size());
+    line.Section = section;
+    SetText(id, text);
     return id;
 }
 
@@ -276,13 +298,13 @@ void IniFile::IndexKeys(uint32_t section) const
     }
 }
 
-void IniFile::AddLine(std::string text)
+void IniFile::AddLine(std::string_view text)
 {
     std::string_view name;
     const bool header = SectionLine(text, name);
     const bool blank = !header && Blank(text);
     const uint32_t section = header ? uint32_t(sections_.size()) : uint32_t(sections_.size() - 1);
-    const uint32_t id = NewLine(std::move(text), section);
+    const uint32_t id = NewLine(text, section);
     if (last_ == None)
         first_ = id;
     else
@@ -349,12 +371,14 @@ bool IniFile::Load(const std::string& path, std::string* error)
 void IniFile::Parse(std::string_view text)
 {
     Clear();
+    text_.reserve(text.size() + 1024);
+    lines_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 32);
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        AddLine(std::string(line));
+        AddLine(line);
         if (nl == std::string_view::npos)
             break;
         text.remove_prefix(nl + 1);
@@ -365,11 +389,11 @@ std::string IniFile::Text() const
 {
     size_t size = 0;
     for (uint32_t id = first_; id != None; id = lines_[id].Next)
-        size += lines_[id].Text.size() + 1;
+        size += lines_[id].Length + 1;
     std::string out;
     out.reserve(size);
     for (uint32_t id = first_; id != None; id = lines_[id].Next) {
-        out += lines_[id].Text;
+        out += TextOf(id);
         out += '\n';
     }
     return out;
@@ -432,7 +456,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     if (line == None)
         return def;
     std::string_view k, value;
-    KeyLine(lines_[line].Text, k, value);
+    KeyLine(TextOf(line), k, value);
     // Like the profile functions: one pair of enclosing quotes is dropped.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -446,7 +470,7 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
     if (line == None)
         return def;
     std::string_view k, value;
-    KeyLine(lines_[line].Text, k, value);
+    KeyLine(TextOf(line), k, value);
     return ParseInteger(value).value_or(def);
 }
 
@@ -464,21 +488,19 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     AppendOneLine(line, value);
     std::string_view written, rest;
     if (!KeyLine(line, written, rest) || !SameName(written, key)) {
-        WriteOddLine(section, key, std::move(line));
+        WriteOddLine(section, key, line);
         return;
     }
     const uint32_t s = FindSection(section);
     if (s != None) {
         const uint32_t found = FindKeyLine(s, key);
         if (found != None) {
-            lines_[found].NameAt = uint32_t(written.data() - line.data());
-            lines_[found].NameLength = uint32_t(written.size());
-            lines_[found].Text = std::move(line);
+            SetText(found, line);
             return;
         }
         // After the section's last non-blank line.
         const uint32_t after = sections_[s].LastFilled;
-        const uint32_t id = NewLine(std::move(line), s);
+        const uint32_t id = NewLine(line, s);
         lines_[id].Next = lines_[after].Next;
         lines_[after].Next = id;
         if (last_ == after)
@@ -491,33 +513,33 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         return;
     }
     // A new section at the end of the document, after a blank line.
-    if (last_ != None && !Blank(lines_[last_].Text))
+    if (last_ != None && !Blank(TextOf(last_)))
         AddLine({});
     std::string header;
     header.reserve(section.size() + 2);
     header += '[';
     AppendOneLine(header, section);
     header += ']';
-    AddLine(std::move(header));
-    AddLine(std::move(line));
+    AddLine(header);
+    AddLine(line);
 }
 
-void IniFile::WriteOddLine(std::string_view section, std::string_view key, std::string line)
+void IniFile::WriteOddLine(std::string_view section, std::string_view key, std::string_view line)
 {
     std::vector<std::string> lines;
     lines.reserve(lines_.size() + 3);
     for (uint32_t id = first_; id != None; id = lines_[id].Next)
-        lines.push_back(std::move(lines_[id].Text));
+        lines.emplace_back(TextOf(id));
     int start = -1, end = -1;
     const int i = FindKeyIn(lines, section, key, start, end);
     if (i >= 0) {
-        lines[size_t(i)] = std::move(line);
+        lines[size_t(i)] = line;
     } else if (start >= 0) {
         int at = start + 1; // after the section's last non-blank line
         for (int j = start + 1; j < end; ++j)
             if (!Blank(lines[size_t(j)]))
                 at = j + 1;
-        lines.insert(lines.begin() + at, std::move(line));
+        lines.insert(lines.begin() + at, std::string(line));
     } else {
         if (!lines.empty() && !Blank(lines.back()))
             lines.emplace_back();
@@ -525,11 +547,11 @@ void IniFile::WriteOddLine(std::string_view section, std::string_view key, std::
         AppendOneLine(header, section);
         header += ']';
         lines.push_back(std::move(header));
-        lines.push_back(std::move(line));
+        lines.emplace_back(line);
     }
     Clear();
-    for (std::string& l : lines)
-        AddLine(std::move(l));
+    for (const std::string& l : lines)
+        AddLine(l);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)

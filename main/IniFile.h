@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,36 +42,15 @@ private:
     static constexpr uint32_t None = UINT32_MAX;
 
     // Every line as read, linked in file order; lines are only ever added, so an id stays put.
-    // A header's or a key line's name lies at NameAt, NameLength bytes long.
+    // Its text lies in text_ at At, Length bytes long; a header's or a key line's name lies
+    // NameAt bytes into it, NameLength bytes long.
     struct Line {
-        std::string Text;
+        uint32_t At = 0;
+        uint32_t Length = 0;
         uint32_t Next = None;
         uint32_t Section = 0;
         uint32_t NameAt = 0;
         uint32_t NameLength = 0;
-    };
-    // The lines in blocks that never move, so that adding lines copies none.
-    class LinePool {
-    public:
-        Line& operator[](uint32_t id) { return blocks_[id / BlockSize][id % BlockSize]; }
-        const Line& operator[](uint32_t id) const { return blocks_[id / BlockSize][id % BlockSize]; }
-        uint32_t size() const { return count_; }
-        void clear()
-        {
-            blocks_.clear();
-            count_ = 0;
-        }
-        Line& Add()
-        {
-            if (count_ % BlockSize == 0)
-                blocks_.push_back(std::make_unique<Line[]>(BlockSize));
-            return (*this)[count_++];
-        }
-
-    private:
-        static constexpr uint32_t BlockSize = 64;
-        std::vector<std::unique_ptr<Line[]>> blocks_;
-        uint32_t count_ = 0;
     };
     // A section: its header line (None for the lines before the first header), its last line
     // that is not blank (a new key goes after it; the header when there is none) and its last
@@ -94,9 +72,12 @@ private:
 
     void Clear();
     // Adds a line at the end of the document, as reading it there would.
-    void AddLine(std::string line);
+    void AddLine(std::string_view line);
     void Rehash(size_t size) const;
-    uint32_t NewLine(std::string text, uint32_t section);
+    uint32_t NewLine(std::string_view text, uint32_t section);
+    // Gives a line new text: where the old text was when it fits, else at the end of text_.
+    void SetText(uint32_t line, std::string_view text);
+    std::string_view TextOf(uint32_t line) const;
     std::string_view NameOf(uint32_t line) const;
     void IndexKeys(uint32_t section) const;
     void Insert(const Slot& slot) const;
@@ -104,9 +85,10 @@ private:
     uint32_t FindKeyLine(uint32_t section, std::string_view key) const;
     // A line that does not read back as the key it was written for (a key with "=", a leading
     // "[" or ";", blanks around it) is put in the document's lines, which are then read again.
-    void WriteOddLine(std::string_view section, std::string_view key, std::string line);
+    void WriteOddLine(std::string_view section, std::string_view key, std::string_view line);
 
-    LinePool lines_;
+    std::string text_; // the text of every line, one after the other
+    std::vector<Line> lines_;
     uint32_t first_ = None, last_ = None;
     std::vector<Section> sections_ = std::vector<Section>(1);
     mutable std::vector<Slot> table_;
