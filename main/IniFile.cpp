@@ -187,7 +187,6 @@ void IniFile::Clear()
     slotsUsed_ = 0;
 }
 
-
 void IniFile::Rehash(size_t size) const
 {
     std::vector<Slot> old(size);
@@ -229,16 +228,16 @@ void IniFile::SetText(uint32_t line, std::string_view text)
     if (text.size() <= l.Length) {
         text_.replace(l.At, text.size(), text);
     } else {
-        l.At = uint32_t(text_.size());
+        l.At = text_.size();
         text_ += text;
     }
-    l.Length = uint32_t(text.size());
+    l.Length = text.size();
     l.NameAt = l.NameLength = 0;
     std::string_view name, value;
     const std::string_view stored = TextOf(line);
     if (SectionLine(stored, name) || KeyLine(stored, name, value)) {
-        l.NameAt = uint32_t(name.data() - stored.data());
-        l.NameLength = uint32_t(name.size());
+        l.NameAt = size_t(name.data() - stored.data());
+        l.NameLength = name.size();
     }
 }
 
@@ -246,7 +245,7 @@ uint32_t IniFile::NewLine(std::string_view text, uint32_t section)
 {
     const uint32_t id = uint32_t(lines_.size());
     Line& line = lines_.emplace_back();
-    line.At = uint32_t(text_.size());
+    line.At = text_.size();
     line.Section = section;
     SetText(id, text);
     return id;

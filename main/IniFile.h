@@ -45,12 +45,12 @@ private:
     // Its text lies in text_ at At, Length bytes long; a header's or a key line's name lies
     // NameAt bytes into it, NameLength bytes long.
     struct Line {
-        uint32_t At = 0;
-        uint32_t Length = 0;
+        size_t At = 0;
+        size_t Length = 0;
         uint32_t Next = None;
         uint32_t Section = 0;
-        uint32_t NameAt = 0;
-        uint32_t NameLength = 0;
+        size_t NameAt = 0;
+        size_t NameLength = 0;
     };
     // A section: its header line (None for the lines before the first header), its last line
     // that is not blank (a new key goes after it; the header when there is none) and its last
