@@ -5,10 +5,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editors/CharEdWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SpriteEdWin.h"
-#include "editors/SpriteViewWin.h"
 #include "machine/FocusPaintBox.h"
 #include "main/main.h"
 #include "machine/PaintBox.h"
@@ -58,7 +54,7 @@ public:
     }
     void StrokeEnded() override
     {
-        w_.pbPaint(w_.pb);
+        ui::RefreshMachineViews();
         // The timer sends the picture once the live-update link is connected to it.
         if (w_.ActivateInteractive->isChecked())
             w_.TransferTimer->start();
@@ -169,10 +165,5 @@ void TMainWnd::UpdateUndoMenu()
 void TMainWnd::UndoMenuClick()
 {
     TheUndoBuffer.Undo(m);
-    for (QWidget* w : {static_cast<QWidget*>(NewRegViewWnd), static_cast<QWidget*>(CharEdWnd),
-                       static_cast<QWidget*>(SpriteEdWnd), static_cast<QWidget*>(SpriteViewWnd)})
-        if (w && w->isVisible())
-            w->update();
-    palcb->update();
-    pb->Invalidate();
+    ui::RefreshMachineViews();
 }

@@ -79,8 +79,7 @@ void ChoosePalette(TMainWnd& w, int index)
 {
     w.PaletteItems[index]->setChecked(true);
     w.ApplyPalette(PresetPalette(index));
-    w.pb->Invalidate();
-    w.palcb->update();
+    ui::RefreshMachineViews();
 }
 } // namespace
 
@@ -108,8 +107,6 @@ void TMainWnd::PaletteMouseDown(int x, int y, Qt::MouseButton button, uint32_t& 
     if (!PaletteClick(m, x, y, button == Qt::LeftButton, pen))
         return;
     RefreshAll();
-    // The character editor, the sprite editor, the sprite view and the character-set window
-    // refresh here, each when visible, once they draw the machine.
 }
 
 // Settings.

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editors/NewRegViewWin.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/KeyTranslate.h"
 
@@ -17,13 +16,10 @@ using namespace pixlor;
 void TMainWnd::InstallTextCommands()
 {
     TextToolHooks& h = TextLogic.Hooks;
-    h.RepaintView = [this] { pb->Invalidate(); };
+    // Every change of memory or registers reaches all views, the register view among them.
+    h.RepaintView = [] { ui::RefreshMachineViews(); };
     h.RefreshAll = [this] { RefreshAll(); };
     h.RepaintColorPicker = [this] { palcb->update(); };
-    h.RedrawRegisterView = [] {
-        if (NewRegViewWnd && NewRegViewWnd->isVisible())
-            NewRegViewWnd->update();
-    };
     h.FocusView = [this] { pb->setFocus(); };
     h.SetPanCursor = [this](bool sizeAll) {
         if (sizeAll)

@@ -164,6 +164,7 @@ void TMainWnd::pbPaint(TFocusPaintBox*)
 {
     // The second view's frame and repaint and the character-set window's redraw join here once
     // those windows draw.
+    ++FullRepaints;
     FrameImage image;
     PaintFullView(m, image, pb->width(), pb->height());
     CopyCanvas(pb->canvas(), image.canvas());
@@ -172,13 +173,24 @@ void TMainWnd::pbPaint(TFocusPaintBox*)
 
 void TMainWnd::RefreshAll()
 {
+    UpdateMemoryItems(); // menus follow the registers even while the window is hidden
+    ui::RefreshMachineViews();
+}
+
+void TMainWnd::RefreshView()
+{
     pbPaint(pb);
+    UpdateMemoryItems();
+    palcb->update();
+}
+
+void TMainWnd::UpdateMemoryItems()
+{
     m.UpdatingControls = 1;
     const bool upper = m.Reg(D018) & 2;
     Charbank2->setChecked(upper);
     Charbank1->setChecked(!upper);
     m.UpdatingControls = 0;
-    palcb->update();
     UpdateSaveCaptions();
 }
 

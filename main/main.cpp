@@ -66,7 +66,8 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hin
 
 } // namespace
 
-TMainWnd::TMainWnd(MachineState& machine, QWidget* parent) : QMainWindow(parent), m(machine)
+TMainWnd::TMainWnd(MachineState& machine, QWidget* parent)
+    : QMainWindow(parent), TMachineView(this), m(machine)
 {
     setObjectName("MainWnd");
     setWindowTitle("Pixlor2 beta");
@@ -507,8 +508,7 @@ void TMainWnd::ResetMachine()
         ApplyPalette(PresetPaletteDefault);
         SetZoom(2);
     });
-    if (NewRegViewWnd && NewRegViewWnd->isVisible())
-        NewRegViewWnd->update();
+    ui::RefreshMachineViews();
 }
 
 void TMainWnd::NewClick()
@@ -552,13 +552,24 @@ void TMainWnd::GfxModeChange()
     ApplyGfxMode(m, GfxMode->currentIndex());
     if (ActivateInteractive->isChecked())
         QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get());
-    if (NewRegViewWnd && NewRegViewWnd->isVisible())
-        NewRegViewWnd->update();
-    if (CharEdWnd && CharEdWnd->isVisible())
-        CharEdWnd->update();
     RefreshAll();
-    UpdateSaveCaptions();
     pb->setFocus();
+}
+
+void TMainWnd::MachineLoaded(int mode)
+{
+    if (mode >= 0 && mode < GfxModeCount) {
+        {
+            const QSignalBlocker block(GfxMode);
+            GfxMode->setCurrentIndex(mode);
+        }
+        ApplyGfxMode(m, mode);
+        // Sent only now that the picture is in memory.
+        if (ActivateInteractive->isChecked())
+            QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get());
+        pb->setFocus();
+    }
+    RefreshAll();
 }
 
 void TMainWnd::UpdateSaveCaptions()

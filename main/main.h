@@ -13,6 +13,7 @@
 #include "link/SerialCom.h"
 #include "main/DrawingTools.h"
 #include "main/TextTool.h"
+#include "ui/MachineView.h"
 
 class QAction;
 class QActionGroup;
@@ -32,7 +33,7 @@ namespace pixlor::ui {
 class TToolWindow;
 }
 
-class TMainWnd : public QMainWindow {
+class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TMainWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
@@ -48,7 +49,17 @@ public:
     void GfxModeChange();
     void UpdateSaveCaptions();
     void ApplyPalette(const std::array<uint8_t, 48>& table);
+    // Refreshes every view of the machine, this window's first (ui::RefreshMachineViews).
     void RefreshAll();
+    // The refresh-all operation of the main view: full repaint, charbank items from $D018,
+    // colour picker and Save-menu captions.
+    void RefreshView() override;
+    // The charbank items and the Save-menu captions from the registers.
+    void UpdateMemoryItems();
+    // After a file was loaded into memory: the mode box shows `mode` (-1: left as it is), the
+    // live-update link gets the registers, then every view is refreshed once.
+    void MachineLoaded(int mode = -1);
+    int FullRepaints = 0; // full repaints of the main view so far
     void SetZoom(int zoom);
     QString ProgramDir() const;
 
