@@ -13,18 +13,6 @@
 #include <QLineEdit>
 
 #include "ui/Seam.h"
-#include "cpu6502/Assembler.h"
-#include "cpu6502/CalcCon.h"
-#include "cpu6502/MonitorWin.h"
-#include "cpu6502/ProcessorWin.h"
-#include "editors/BitmapMemViewWnd.h"
-#include "editors/CharEdWin.h"
-#include "editors/CharSetWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SecondViewWin.h"
-#include "editors/SpriteEdWin.h"
-#include "editors/SpriteViewWin.h"
-#include "link/JXMemTrans.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
@@ -248,10 +236,11 @@ void TMainWnd::Preferences1Click()
 // Window layouts.
 namespace {
 
-std::array<QWidget*, LayoutWindowCount> LayoutWindows(TMainWnd* main)
+std::array<QWidget*, LayoutWindowCount> LayoutWindowsOf(TMainWnd* main)
 {
-    return {main,          SpriteViewWnd,  SpriteEdWnd,   NewRegViewWnd,    MonitorWnd,   SecondViewWnd, CharSetWnd,
-            CharEdWnd,     BitmapMemView,  CalcConverter, JXMemoryTransfer, ProcessorWnd, AssemblerWnd};
+    std::array<QWidget*, LayoutWindowCount> windows = main->LayoutWindows;
+    windows[LayoutMainWindow] = main;
+    return windows;
 }
 
 WindowPlacement PlacementOf(const QWidget* w)
@@ -275,7 +264,7 @@ void TMainWnd::SaveLayout1Click()
 {
     const QString path = LayoutFileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const auto windows = LayoutWindows(this);
+    const auto windows = LayoutWindowsOf(this);
     Layout layout;
     for (int i = 0; i < LayoutWindowCount; ++i)
         if (windows[size_t(i)])
@@ -297,7 +286,7 @@ void TMainWnd::LoadLayout1Click()
     IniFile ini;
     if (!QFileInfo::exists(path) || !ini.Load(path.toStdString()))
         return; // nothing saved yet: every window stays as it is
-    const auto windows = LayoutWindows(this);
+    const auto windows = LayoutWindowsOf(this);
     Layout layout;
     for (int i = 0; i < LayoutWindowCount; ++i)
         if (windows[size_t(i)])

@@ -13,18 +13,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "cpu6502/Assembler.h"
-#include "cpu6502/CalcCon.h"
-#include "cpu6502/MonitorWin.h"
-#include "cpu6502/ProcessorWin.h"
-#include "editors/BitmapMemViewWnd.h"
-#include "editors/CharEdWin.h"
-#include "editors/CharSetWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SecondViewWin.h"
-#include "editors/SpriteEdWin.h"
-#include "editors/SpriteViewWin.h"
-#include "link/JXMemTrans.h"
 #include "machine/FocusPaintBox.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"
@@ -346,11 +334,9 @@ void TMainWnd::WMWindowPosChanging(int left, int top)
     int dx = 0, dy = 0;
     if (!MainWindowMoved(MainPosCaptured, LastMainLeft, LastMainTop, left, top, dx, dy))
         return;
-    QWidget* const followers[] = {SpriteViewWnd, SpriteEdWnd,   NewRegViewWnd, MonitorWnd,
-                                  SecondViewWnd, CharSetWnd,    CharEdWnd,     BitmapMemView,
-                                  CalcConverter, JXMemoryTransfer, ProcessorWnd, AssemblerWnd};
-    for (QWidget* w : followers)
-        if (w)
+    // The tool windows of the layout file follow, hidden or not.
+    for (int i = LayoutMainWindow + 1; i < LayoutWindowCount; ++i)
+        if (QWidget* w = LayoutWindows[size_t(i)])
             w->move(w->pos() + QPoint(dx, dy));
 }
 

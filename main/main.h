@@ -13,6 +13,7 @@
 #include "link/SerialCom.h"
 #include "main/DrawingTools.h"
 #include "main/TextTool.h"
+#include "main/WindowLayout.h"
 #include "ui/MachineView.h"
 
 class QAction;
@@ -166,8 +167,15 @@ public:
     QAction* PixlorHelp2 = nullptr;
     QAction* About1 = nullptr;
 
-    // Called once every window exists: tool windows release their button when they hide.
-    void AttachToolWindows();
+    // The windows that the window buttons and View items show, that move along with this one
+    // and that the layout file keeps, by layout slot; slot LayoutMainWindow is this window.
+    // The window table (app/Windows.cpp) hands each of them over as it is made.
+    std::array<QWidget*, pixlor::LayoutWindowCount> LayoutWindows{};
+    // Takes over the window of a layout slot. A tool window releases its button when it hides;
+    // the button and the View item of a window that is only a stand-in so far stay disabled.
+    void AttachWindow(pixlor::LayoutWindow slot, QWidget* window, bool built);
+    // Enables or disables the window button and View item that show the window of `slot`.
+    void EnableWindowCommands(pixlor::LayoutWindow slot, bool enabled);
 
     // Window buttons and View items (each button toggles its window; the item always shows it).
     void BtnSecondViewClick();
