@@ -574,7 +574,7 @@ void TMainWnd::GfxModeChange()
 {
     ApplyGfxMode(m, GfxMode->currentIndex());
     if (ActivateInteractive->isChecked())
-        QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get());
+        QueueRegisterUpdate();
     RefreshAll();
     pb->setFocus();
 }
@@ -589,7 +589,7 @@ void TMainWnd::MachineLoaded(int mode)
         ApplyGfxMode(m, mode);
         // Sent only now that the picture is in memory.
         if (ActivateInteractive->isChecked())
-            QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get());
+            QueueRegisterUpdate();
         pb->setFocus();
     }
     RefreshAll();

@@ -9,8 +9,6 @@
 
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
-#include "link/CodenetCom.h"
-#include "link/SerialCom.h"
 #include "main/DrawingTools.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
@@ -33,6 +31,23 @@ class TPaintBox;
 namespace pixlor::ui {
 class TToolWindow;
 }
+namespace pixlor {
+class SerialThread;
+class CodenetThread;
+class TransferJobList;
+class TransferStatusList;
+} // namespace pixlor
+
+// Frees the link objects of the main window. Defined with the link commands
+// (link/MainLinkCommands.cpp), so this header needs none of the link headers.
+struct TLinkDeleter {
+    void operator()(pixlor::SerialThread* p) const;
+    void operator()(pixlor::CodenetThread* p) const;
+    void operator()(pixlor::TransferJobList* p) const;
+    void operator()(pixlor::TransferStatusList* p) const;
+};
+template <class T>
+using TLinkPtr = std::unique_ptr<T, TLinkDeleter>;
 
 class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
@@ -274,6 +289,7 @@ public:
     void ImportPCimage1Click();     // pictures/MainImportCommands.cpp
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
+    void QueueRegisterUpdate();     // link/MainLinkCommands.cpp: the registers to the live-update link
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
     void Palette_PixlorClick();
@@ -337,12 +353,12 @@ public:
     void Charbank1Click();
     void Charbank2Click();
     // The two transfer threads with their job and status lists (link/MainLinkCommands.cpp).
-    std::unique_ptr<pixlor::SerialThread> SerialLink;
-    std::unique_ptr<pixlor::TransferJobList> SerialJobs;
-    std::unique_ptr<pixlor::TransferStatusList> SerialStatus;
-    std::unique_ptr<pixlor::CodenetThread> CodenetLink;
-    std::unique_ptr<pixlor::TransferJobList> CodenetJobs;
-    std::unique_ptr<pixlor::TransferStatusList> CodenetStatus;
+    TLinkPtr<pixlor::SerialThread> SerialLink;
+    TLinkPtr<pixlor::TransferJobList> SerialJobs;
+    TLinkPtr<pixlor::TransferStatusList> SerialStatus;
+    TLinkPtr<pixlor::CodenetThread> CodenetLink;
+    TLinkPtr<pixlor::TransferJobList> CodenetJobs;
+    TLinkPtr<pixlor::TransferStatusList> CodenetStatus;
 
 protected:
     void showEvent(QShowEvent* e) override;
