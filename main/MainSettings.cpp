@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QCheckBox>
 #include <QComboBox>
@@ -258,6 +260,22 @@ void Place(QWidget* w, const WindowPlacement& p)
     w->resize(p.Width - frameW, p.Height - frameH);
 }
 
+// The screens' usable areas, the primary screen first.
+std::vector<ScreenArea> AvailableScreens()
+{
+    std::vector<ScreenArea> areas;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.removeAll(primary);
+        screens.prepend(primary);
+    }
+    for (const QScreen* s : screens) {
+        const QRect r = s->availableGeometry();
+        areas.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return areas;
+}
+
 } // namespace
 
 void TMainWnd::SaveLayout1Click()
@@ -291,11 +309,14 @@ void TMainWnd::LoadLayout1Click()
     for (int i = 0; i < LayoutWindowCount; ++i)
         if (windows[size_t(i)])
             layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
+    const Layout current = layout;
     ReadLayout(ini, layout);
+    const std::vector<ScreenArea> screens = AvailableScreens();
     for (int i = 0; i < LayoutWindowCount; ++i) {
         QWidget* w = windows[size_t(i)];
         if (!w)
             continue;
+        layout[size_t(i)] = FitOnScreens(layout[size_t(i)], current[size_t(i)], screens);
         if (LayoutWindowSections[size_t(i)].Visible)
             w->setVisible(layout[size_t(i)].Visible);
         Place(w, layout[size_t(i)]);
