@@ -119,35 +119,13 @@ QString TMainWnd::LayoutFileName() const { return SettingsFolder() + "/Settings/
 
 namespace {
 
-SettingsOptions OptionsOf(const TMainWnd& w)
-{
-    SettingsOptions o;
-    o.ComPort = w.ComPort;
-    o.ComPortSpeed = w.ComPortSpeed;
-    o.ShowGrid = w.ShowGrid;
-    o.GridColor = w.GridColor;
-    o.LoadLayoutAtStart = w.LoadLayoutAtStart;
-    o.ShowActiveChar = w.ShowActiveChar;
-    o.DontReplaceColors = w.DontReplaceColors;
-    o.ExomizerPath = w.ExomizerPath;
-    o.RunExomizer = w.RunExomizer;
-    return o;
-}
+SettingsOptions OptionsOf(const TMainWnd& w) { return w.Options; }
 
 void SetOptions(TMainWnd& w, const SettingsOptions& o)
 {
-    {
-        const std::lock_guard lock(w.SerialOptionsLock);
-        w.ComPort = o.ComPort;
-        w.ComPortSpeed = o.ComPortSpeed;
-    }
-    w.ShowGrid = o.ShowGrid;
-    w.GridColor = o.GridColor;
-    w.LoadLayoutAtStart = o.LoadLayoutAtStart;
-    w.ShowActiveChar = o.ShowActiveChar;
-    w.DontReplaceColors = o.DontReplaceColors;
-    w.ExomizerPath = o.ExomizerPath;
-    w.RunExomizer = o.RunExomizer;
+    // The serial worker reads the port and speed under this lock.
+    const std::lock_guard lock(w.SerialOptionsLock);
+    w.Options = o;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "main/Settings.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
 #include "ui/MachineView.h"
@@ -321,16 +322,19 @@ public:
     QString LayoutFileName() const;
     QString ConfigFolder;
 
-    // The user's options (defaults set when the window is first shown, then read from the file).
-    std::string ComPort;
-    std::string ComPortSpeed;
-    bool ShowGrid = false;
-    int32_t GridColor = 0;
-    bool LoadLayoutAtStart = false;
-    bool ShowActiveChar = false;
-    bool DontReplaceColors = false;
-    std::string ExomizerPath;
-    bool RunExomizer = false;
+    // The user's options, held once (defaults set when the window is first shown, then read
+    // from the file); until then the text options are empty and every flag is off. Each option
+    // is also reachable by its own name below.
+    pixlor::SettingsOptions Options{.ComPort = {}, .ComPortSpeed = {}, .ShowActiveChar = false, .ExomizerPath = {}};
+    std::string& ComPort = Options.ComPort;
+    std::string& ComPortSpeed = Options.ComPortSpeed;
+    bool& ShowGrid = Options.ShowGrid;
+    int32_t& GridColor = Options.GridColor;
+    bool& LoadLayoutAtStart = Options.LoadLayoutAtStart;
+    bool& ShowActiveChar = Options.ShowActiveChar;
+    bool& DontReplaceColors = Options.DontReplaceColors;
+    std::string& ExomizerPath = Options.ExomizerPath;
+    bool& RunExomizer = Options.RunExomizer;
     // The serial worker thread reads the port and speed through this; the preferences dialog
     // changes them under the same lock.
     void SerialPortOptions(std::string& port, std::string& speed) const;
