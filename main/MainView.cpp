@@ -184,15 +184,15 @@ void TMainWnd::UpdateMemoryItems()
 
 void TMainWnd::RepaintDirtyCells()
 {
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 40; ++column)
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int column = 0; column < ScreenColumns; ++column)
             if (m.DirtyCells[size_t(DirtyIndex(column, row))])
                 RepaintCell(column, row);
 }
 
 void TMainWnd::RepaintCell(int column, int row)
 {
-    if (column < 0 || column >= 40 || row < 0 || row >= 25)
+    if (column < 0 || column >= ScreenColumns || row < 0 || row >= ScreenRows)
         return;
     // The second view redraws the same cell here once it draws.
     pb->UpdateRect(ToQRect(PaintCell(m, pb->canvas(), column, row)));

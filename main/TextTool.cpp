@@ -20,13 +20,13 @@ void Call(const F& f, A&&... args)
 
 int TextTool::CursorOffset() const
 {
-    return std::clamp(m.CursorRow, 0, 24) * 40 + std::clamp(m.CursorCol, 0, 39);
+    return std::clamp(m.CursorRow, 0, LastRow) * ScreenColumns + std::clamp(m.CursorCol, 0, LastColumn);
 }
 
 std::pair<int, int> TextTool::MouseCell() const
 {
     const auto [x, y] = Hooks.LastMousePixel ? Hooks.LastMousePixel() : std::pair<int, int>{0, 0};
-    return {std::clamp(x / 8, 0, 39), std::clamp(y / 8, 0, 24)};
+    return {std::clamp(x / 8, 0, LastColumn), std::clamp(y / 8, 0, LastRow)};
 }
 
 void TextTool::Repaint() { Call(Hooks.RepaintView); }
@@ -105,7 +105,7 @@ void TextTool::TextToolKey(int key, ShiftState shift)
     switch (key) {
     case vk::Back:
         if (--col < 0) {
-            col = 39;
+            col = LastColumn;
             row = std::max(row - 1, 0);
         } else {
             DeleteChar();
@@ -113,7 +113,7 @@ void TextTool::TextToolKey(int key, ShiftState shift)
         break;
     case vk::Return:
         col = 0;
-        row = row >= 24 ? 0 : row + 1;
+        row = row >= LastRow ? 0 : row + 1;
         break;
     case vk::Shift:
     case vk::Control:
@@ -125,13 +125,13 @@ void TextTool::TextToolKey(int key, ShiftState shift)
     case vk::Left:
     case vk::Right: {
         const bool right = (key == vk::Right) != withShift;
-        col = right ? (col >= 39 ? 0 : col + 1) : (col <= 0 ? 39 : col - 1);
+        col = right ? (col >= LastColumn ? 0 : col + 1) : (col <= 0 ? LastColumn : col - 1);
         break;
     }
     case vk::Up:
     case vk::Down: {
         const bool down = (key == vk::Down) != withShift;
-        row = down ? (row >= 24 ? 0 : row + 1) : (row <= 0 ? 24 : row - 1);
+        row = down ? (row >= LastRow ? 0 : row + 1) : (row <= 0 ? LastRow : row - 1);
         break;
     }
     case vk::Insert:
@@ -157,9 +157,9 @@ void TextTool::TextToolKey(int key, ShiftState shift)
                 InsertCharText();
             PutCharText(code);
         }
-        if (++col > 39) {
+        if (++col > LastColumn) {
             col = 0;
-            row = row >= 24 ? 0 : row + 1;
+            row = row >= LastRow ? 0 : row + 1;
         }
         break;
     }
@@ -175,10 +175,10 @@ void TextTool::ToggleCharset() { m.Reg(D018) ^= 0x02; }
 void TextTool::TextToolMouseDown(int column, int row, bool middleButton)
 {
     // Clicks beyond the screen (in the border) belong to the nearest cell.
-    column = std::clamp(column, 0, 39);
-    row = std::clamp(row, 0, 24);
+    column = std::clamp(column, 0, LastColumn);
+    row = std::clamp(row, 0, LastRow);
     if (middleButton) {
-        m.CurrentColor = m.C64Mem[ColorRamAddr + row * 40 + column] & 15;
+        m.CurrentColor = m.C64Mem[ColorRamAddr + row * ScreenColumns + column] & 15;
         Call(Hooks.RepaintColorPicker);
         return;
     }
@@ -203,7 +203,7 @@ void TextTool::PutCharBitmap(uint8_t code)
 {
     const bool charset2 = Hooks.Charbank2Checked && Hooks.Charbank2Checked();
     const uint8_t* glyph = m.CharRom.data() + (charset2 ? 2048 : 0) + code * 8;
-    const int col = std::clamp(m.CursorCol, 0, 39), row = std::clamp(m.CursorRow, 0, 24);
+    const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
     std::memcpy(m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, glyph, 8);
     m.C64Mem[ScreenAddr(m) + CursorOffset()] = uint8_t((m.CurrentColor << 4) | (m.Reg(D021) & 15));
 }
@@ -216,25 +216,25 @@ void TextTool::DeleteChar()
 
 void TextTool::DeleteCharText()
 {
-    const int rowStart = std::clamp(m.CursorRow, 0, 24) * 40;
-    const int col = std::clamp(m.CursorCol, 0, 39);
+    const int rowStart = std::clamp(m.CursorRow, 0, LastRow) * ScreenColumns;
+    const int col = std::clamp(m.CursorCol, 0, LastColumn);
     uint8_t* screen = m.C64Mem.data() + ScreenAddr(m) + rowStart;
     uint8_t* colour = m.C64Mem.data() + ColorRamAddr + rowStart;
-    std::memmove(screen + col, screen + col + 1, size_t(39 - col));
-    std::memmove(colour + col, colour + col + 1, size_t(39 - col));
-    screen[39] = 32;
+    std::memmove(screen + col, screen + col + 1, size_t(LastColumn - col));
+    std::memmove(colour + col, colour + col + 1, size_t(LastColumn - col));
+    screen[LastColumn] = 32;
 }
 
 void TextTool::InsertCharText()
 {
     if (BitmapMode())
         return;
-    const int rowStart = std::clamp(m.CursorRow, 0, 24) * 40;
-    const int col = std::clamp(m.CursorCol, 0, 39);
+    const int rowStart = std::clamp(m.CursorRow, 0, LastRow) * ScreenColumns;
+    const int col = std::clamp(m.CursorCol, 0, LastColumn);
     uint8_t* screen = m.C64Mem.data() + ScreenAddr(m) + rowStart;
     uint8_t* colour = m.C64Mem.data() + ColorRamAddr + rowStart;
-    std::memmove(screen + col + 1, screen + col, size_t(39 - col));
-    std::memmove(colour + col + 1, colour + col, size_t(39 - col));
+    std::memmove(screen + col + 1, screen + col, size_t(LastColumn - col));
+    std::memmove(colour + col + 1, colour + col, size_t(LastColumn - col));
 }
 
 void TextTool::TypeChar(uint8_t code)
@@ -251,7 +251,7 @@ void TextTool::TypeChar(uint8_t code)
         Call(Hooks.PushUndo, 1, "text");
         PutCharText(code);
     }
-    m.CursorCol = m.CursorCol >= 39 ? 0 : m.CursorCol + 1;
+    m.CursorCol = m.CursorCol >= LastColumn ? 0 : m.CursorCol + 1;
     Repaint();
 }
 
@@ -259,7 +259,7 @@ void TextTool::CopyCell()
 {
     const int at = CursorOffset();
     if (BitmapMode()) {
-        const int col = std::clamp(m.CursorCol, 0, 39), row = std::clamp(m.CursorRow, 0, 24);
+        const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
         std::memcpy(m.CellClipboard.Bitmap.data(), m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, 8);
     }
     m.CellClipboard.ScreenCode = m.C64Mem[ScreenAddr(m) + at];
@@ -270,7 +270,7 @@ void TextTool::PasteCell()
 {
     const int at = CursorOffset();
     if (BitmapMode()) {
-        const int col = std::clamp(m.CursorCol, 0, 39), row = std::clamp(m.CursorRow, 0, 24);
+        const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
         std::memcpy(m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, m.CellClipboard.Bitmap.data(), 8);
     }
     m.C64Mem[ScreenAddr(m) + at] = m.CellClipboard.ScreenCode;
@@ -299,7 +299,7 @@ void TextTool::ColorKey(int panel, ShiftState shift)
     const int v = (shift & ssShift) ? (index - 1) & 15 : (index + 1) & 15;
     Call(Hooks.SetColorPanelIndex, panel, v);
     const auto [col, row] = MouseCell();
-    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * 40 + col];
+    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * ScreenColumns + col];
     switch (panel) {
     case 0:
         WriteBackground(s, v);
@@ -319,7 +319,7 @@ void TextTool::ColorKey(int panel, ShiftState shift)
             m.Reg(D023) = uint8_t(v);
         break;
     case 3:
-        m.C64Mem[ColorRamAddr + row * 40 + col] = uint8_t(v);
+        m.C64Mem[ColorRamAddr + row * ScreenColumns + col] = uint8_t(v);
         break;
     }
     Repaint();
@@ -339,7 +339,7 @@ void TextTool::EditCellColors()
     const auto use = [&](int row) { return indexes[size_t(row)] >= 0 && chosen[size_t(row)] >= 0; };
     const auto colour = [&](int row) { return chosen[size_t(row)] & 15; };
     const auto [col, row] = MouseCell();
-    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * 40 + col];
+    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * ScreenColumns + col];
     if (use(0))
         WriteBackground(s, colour(0));
     if (BitmapMode()) {
@@ -354,7 +354,7 @@ void TextTool::EditCellColors()
             m.Reg(D023) = uint8_t(colour(2));
     }
     if (use(3))
-        m.C64Mem[ColorRamAddr + row * 40 + col] = uint8_t(colour(3));
+        m.C64Mem[ColorRamAddr + row * ScreenColumns + col] = uint8_t(colour(3));
     Repaint();
 }
 
