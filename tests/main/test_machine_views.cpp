@@ -46,7 +46,7 @@ class MachineViews : public test::MainWindowTest {
 public:
     TMainWnd& Main() { return *wnd; }
     MachineState& M() { return m; }
-    QPoint At(int px, int py) const { return QPoint((px + 32 + m.ScrollX) * m.Zoom, (py + 32 + m.ScrollY) * m.Zoom); }
+    QPoint At(int px, int py) const { return test::ViewPoint(m, px, py); }
 
     void Stroke()
     {
