@@ -36,16 +36,34 @@ void ShowError(QWidget* parent, const QString& what, const QString& path, const 
 
 } // namespace
 
+namespace {
+// The Palette menu's handlers in item order.
+void (TMainWnd::*const PaletteHandlers[PresetPaletteCount])() = {
+    &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick,  &TMainWnd::Palette_AverageClick,
+    &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,    &TMainWnd::Palette_ccs64Click,
+    &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,   &TMainWnd::Palette_pc64Click,
+    &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
+} // namespace
+
+void TMainWnd::ChoosePalette(int index)
+{
+    if (index >= 0 && index < PresetPaletteCount)
+        (this->*PaletteHandlers[index])();
+}
+
+int TMainWnd::CheckedPalette() const
+{
+    for (int i = 0; i < PresetPaletteCount; ++i)
+        if (PaletteItems[i] && PaletteItems[i]->isChecked())
+            return i;
+    return -1;
+}
+
 void TMainWnd::InstallSettingsCommands()
 {
-    void (TMainWnd::*const handlers[PresetPaletteCount])() = {
-        &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick,  &TMainWnd::Palette_AverageClick,
-        &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,    &TMainWnd::Palette_ccs64Click,
-        &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,   &TMainWnd::Palette_pc64Click,
-        &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
     for (int i = 0; i < PresetPaletteCount; ++i) {
         PaletteItems[i]->setEnabled(true);
-        connect(PaletteItems[i], &QAction::triggered, this, [this, click = handlers[i]] { (this->*click)(); });
+        connect(PaletteItems[i], &QAction::triggered, this, [this, i] { ChoosePalette(i); });
     }
     const std::pair<QAction*, void (TMainWnd::*)()> items[] = {
         {Preferences1, &TMainWnd::Preferences1Click},
@@ -65,7 +83,7 @@ void TMainWnd::InstallSettingsCommands()
 // Palettes. Each item checks itself (the group unchecks the others), installs its table and
 // repaints the main view and the picker.
 namespace {
-void ChoosePalette(TMainWnd& w, int index)
+void InstallPresetPalette(TMainWnd& w, int index)
 {
     w.PaletteItems[index]->setChecked(true);
     w.ApplyPalette(PresetPalette(index));
@@ -73,17 +91,17 @@ void ChoosePalette(TMainWnd& w, int index)
 }
 } // namespace
 
-void TMainWnd::Palette_PixlorClick() { ChoosePalette(*this, 0); }
-void TMainWnd::Palette_MedianClick() { ChoosePalette(*this, 1); }
-void TMainWnd::Palette_AverageClick() { ChoosePalette(*this, 2); }
-void TMainWnd::Palette_TarnClick() { ChoosePalette(*this, 3); }
-void TMainWnd::Palette_c64sClick() { ChoosePalette(*this, 4); }
-void TMainWnd::Palette_ccs64Click() { ChoosePalette(*this, 5); }
-void TMainWnd::Palette_frodoClick() { ChoosePalette(*this, 6); }
-void TMainWnd::Palette_godotClick() { ChoosePalette(*this, 7); }
-void TMainWnd::Palette_pc64Click() { ChoosePalette(*this, 8); }
-void TMainWnd::Palette_defaultviceClick() { ChoosePalette(*this, 9); }
-void TMainWnd::Palette_CustomClick() { ChoosePalette(*this, 10); }
+void TMainWnd::Palette_PixlorClick() { InstallPresetPalette(*this, 0); }
+void TMainWnd::Palette_MedianClick() { InstallPresetPalette(*this, 1); }
+void TMainWnd::Palette_AverageClick() { InstallPresetPalette(*this, 2); }
+void TMainWnd::Palette_TarnClick() { InstallPresetPalette(*this, 3); }
+void TMainWnd::Palette_c64sClick() { InstallPresetPalette(*this, 4); }
+void TMainWnd::Palette_ccs64Click() { InstallPresetPalette(*this, 5); }
+void TMainWnd::Palette_frodoClick() { InstallPresetPalette(*this, 6); }
+void TMainWnd::Palette_godotClick() { InstallPresetPalette(*this, 7); }
+void TMainWnd::Palette_pc64Click() { InstallPresetPalette(*this, 8); }
+void TMainWnd::Palette_defaultviceClick() { InstallPresetPalette(*this, 9); }
+void TMainWnd::Palette_CustomClick() { InstallPresetPalette(*this, 10); }
 
 void TMainWnd::palcbPaint(TPaintBox* sender) { DrawPalette(sender->canvas(), m, m.CurrentColor); }
 

@@ -304,6 +304,10 @@ public:
     void Palette_pc64Click();
     void Palette_defaultviceClick();
     void Palette_CustomClick();
+    // The one palette chooser: runs the Palette menu's item `index` (0-10) as its click does,
+    // and answers the index of the checked item (-1: none). The import dialog uses both.
+    void ChoosePalette(int index);
+    int CheckedPalette() const;
     void palcbPaint(TPaintBox* sender);
     void palcbMouseDown(TPaintBox* sender, Qt::MouseButton button, int x, int y);
     // A click on a colour picker (this window's or an editor's): the left button sets pen, any
