@@ -9,14 +9,26 @@ namespace {
 
 constexpr int ToolText = 1, ToolHand = 8;
 
-template <typename F, typename... A>
-void Call(const F& f, A&&... args)
-{
-    if (f)
-        f(std::forward<A>(args)...);
-}
+class NoHost final : public MainViewHost {
+public:
+    void SaveDrawUndo() override {}
+    void RepaintDirtyCells() override {}
+    void RepaintCell(int, int) override {}
+    void ActiveCellMoved() override {}
+    void UpdateStatusBar(int, int) override {}
+    void ColourPicked() override {}
+    void TextToolMouseDown(int, int, MouseButton) override {}
+    void Panned(int, int) override {}
+    void StrokeEnded() override {}
+};
 
 } // namespace
+
+MainViewHost& TextTool::host() const
+{
+    static NoHost none;
+    return Host ? *Host : none;
+}
 
 int TextTool::CursorOffset() const
 {
@@ -25,11 +37,11 @@ int TextTool::CursorOffset() const
 
 std::pair<int, int> TextTool::MouseCell() const
 {
-    const auto [x, y] = Hooks.LastMousePixel ? Hooks.LastMousePixel() : std::pair<int, int>{0, 0};
+    const auto [x, y] = host().LastMousePixel();
     return {std::clamp(x / 8, 0, LastColumn), std::clamp(y / 8, 0, LastRow)};
 }
 
-void TextTool::Repaint() { Call(Hooks.RepaintView); }
+void TextTool::Repaint() { host().RepaintView(); }
 
 // ---------------------------------------------------------------------------------------------
 // Keys of the main view
@@ -40,60 +52,60 @@ void TextTool::KeyDown(int key, ShiftState shift)
     const auto notText = [this] { return m.CurrentTool != ToolText; };
 
     if (m.CurrentTool == ToolText) {
-        Call(Hooks.StopTransferTimer);
+        host().StopTransferTimer();
         TextToolKey(key, shift);
-        Call(Hooks.RestartTransferTimer);
+        host().RestartTransferTimer();
     }
     if (key == vk::Space && m.CurrentTool != ToolText && m.CurrentTool != ToolHand) {
         SavedTool = m.CurrentTool;
         m.CurrentTool = ToolHand;
-        Call(Hooks.SetPanCursor, true);
+        host().SetPanCursor(true);
     }
     if ((key == vk::Add || key == vk::OemPlus) && notText() && m.Zoom < 24) {
-        Call(Hooks.SetZoom, m.Zoom + 1);
+        host().SetZoom(m.Zoom + 1);
         Repaint();
     }
-    if ((key == 'A' || key == 'Z') && notText() && noModifiers && Hooks.CurrentBrush) {
-        const int brush = Hooks.CurrentBrush();
+    if ((key == 'A' || key == 'Z') && notText() && noModifiers) {
+        const int brush = host().CurrentBrush();
         if (key == 'A' && brush > 1)
-            Call(Hooks.SelectBrush, brush - 1);
+            host().SelectBrush(brush - 1);
         if (key == 'Z' && brush < 4)
-            Call(Hooks.SelectBrush, brush + 1);
+            host().SelectBrush(brush + 1);
     }
     if (key == 'C' && notText() && noModifiers)
         CopyCell();
     if (key == 'V' && notText() && noModifiers)
         PasteCell();
     if (key == 'G' && notText() && noModifiers)
-        Call(Hooks.ToggleGrid);
+        host().ToggleGrid();
     if ((key == 'D' || key == 'P' || key == 'L' || key == 'F') && notText() && noModifiers) {
         const int tool = key == 'D' ? 2 : key == 'P' ? 3 : key == 'L' ? 4 : 7;
-        Call(Hooks.PutToolDown, tool);
+        host().PutToolDown(tool);
         m.CurrentTool = tool;
-        Call(Hooks.FocusView);
+        host().FocusView();
         Repaint();
     }
     if ((key == vk::Subtract || key == vk::OemMinus) && notText() && m.Zoom >= 2) {
-        Call(Hooks.SetZoom, m.Zoom - 1);
+        host().SetZoom(m.Zoom - 1);
         Repaint();
     }
     if (key == 'R' && notText()) {
-        Call(Hooks.SetZoom, 2);
+        host().SetZoom(2);
         Repaint();
     }
     if (key >= vk::F5 && key <= vk::F8)
         ColorKey(key - vk::F5, shift);
     if (key == vk::F9)
         EditCellColors();
-    const auto [x, y] = Hooks.LastMousePixel ? Hooks.LastMousePixel() : std::pair<int, int>{0, 0};
-    Call(Hooks.UpdateStatusBar, x, y);
+    const auto [x, y] = host().LastMousePixel();
+    host().UpdateStatusBar(x, y);
 }
 
 void TextTool::KeyUp(int key, ShiftState)
 {
     if (key == vk::Space && m.CurrentTool == ToolHand) {
         m.CurrentTool = SavedTool;
-        Call(Hooks.SetPanCursor, false);
+        host().SetPanCursor(false);
     }
 }
 
@@ -119,8 +131,8 @@ void TextTool::TextToolKey(int key, ShiftState shift)
     case vk::Control:
         if ((key == vk::Shift && (shift & ssCtrl)) || (key == vk::Control && (shift & ssShift)))
             ToggleCharset();
-        Call(Hooks.RedrawRegisterView);
-        Call(Hooks.RefreshAll);
+        host().RedrawRegisterView();
+        host().RefreshAll();
         return;
     case vk::Left:
     case vk::Right: {
@@ -136,8 +148,8 @@ void TextTool::TextToolKey(int key, ShiftState shift)
     }
     case vk::Insert:
         m.InsertMode = m.InsertMode ? 0 : 1;
-        Call(Hooks.SetStatusText, 1, m.InsertMode ? "Insert" : "Overwrite");
-        Call(Hooks.SetInsertLabel, m.InsertMode ? "Insert" : "");
+        host().SetStatusText(1, m.InsertMode ? "Insert" : "Overwrite");
+        host().SetInsertLabel(m.InsertMode ? "Insert" : "");
         return;
     case vk::Delete:
         DeleteChar();
@@ -148,7 +160,7 @@ void TextTool::TextToolKey(int key, ShiftState shift)
             break;
         if (CursorMoved) {
             CursorMoved = 0;
-            Call(Hooks.SaveDrawUndo);
+            host().SaveDrawUndo();
         }
         if (BitmapMode()) {
             PutCharBitmap(code);
@@ -179,7 +191,7 @@ void TextTool::TextToolMouseDown(int column, int row, bool middleButton)
     row = std::clamp(row, 0, LastRow);
     if (middleButton) {
         m.CurrentColor = m.C64Mem[ColorRamAddr + row * ScreenColumns + column] & 15;
-        Call(Hooks.RepaintColorPicker);
+        host().ColourPicked();
         return;
     }
     if (column != m.CursorCol || row != m.CursorRow) {
@@ -201,7 +213,7 @@ void TextTool::PutCharText(uint8_t code)
 
 void TextTool::PutCharBitmap(uint8_t code)
 {
-    const bool charset2 = Hooks.Charbank2Checked && Hooks.Charbank2Checked();
+    const bool charset2 = host().Charbank2Checked();
     const uint8_t* glyph = m.CharRom.data() + (charset2 ? 2048 : 0) + code * 8;
     const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
     std::memcpy(m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, glyph, 8);
@@ -243,12 +255,12 @@ void TextTool::TypeChar(uint8_t code)
         return;
     if (BitmapMode()) {
         if (m.Reg(D016) & 0x10)
-            Call(Hooks.PushUndo, 3, "multicolor text");
+            host().PushUndo(3, "multicolor text");
         else
-            Call(Hooks.PushUndo, 2, "hires text");
+            host().PushUndo(2, "hires text");
         PutCharBitmap(code);
     } else {
-        Call(Hooks.PushUndo, 1, "text");
+        host().PushUndo(1, "text");
         PutCharText(code);
     }
     m.CursorCol = m.CursorCol >= LastColumn ? 0 : m.CursorCol + 1;
@@ -293,18 +305,18 @@ void TextTool::ColorKey(int panel, ShiftState shift)
 {
     if (panel < 0 || panel > 3)
         return;
-    const int index = Hooks.ColorPanelIndex ? Hooks.ColorPanelIndex(panel) : -1;
+    const int index = host().ColorPanelIndex(panel);
     if (index < 0)
         return;
     const int v = (shift & ssShift) ? (index - 1) & 15 : (index + 1) & 15;
-    Call(Hooks.SetColorPanelIndex, panel, v);
+    host().SetColorPanelIndex(panel, v);
     const auto [col, row] = MouseCell();
     uint8_t& s = m.C64Mem[ScreenAddr(m) + row * ScreenColumns + col];
     switch (panel) {
     case 0:
         WriteBackground(s, v);
         Repaint();
-        Call(Hooks.RepaintColorPicker);
+        host().ColourPicked();
         return;
     case 1:
         if (BitmapMode())
@@ -327,13 +339,11 @@ void TextTool::ColorKey(int panel, ShiftState shift)
 
 void TextTool::EditCellColors()
 {
-    if (!Hooks.EditColors)
-        return;
     std::array<int, 4> indexes{};
     for (int panel = 0; panel < 4; ++panel)
-        indexes[size_t(panel)] = Hooks.ColorPanelIndex ? Hooks.ColorPanelIndex(panel) : -1;
+        indexes[size_t(panel)] = host().ColorPanelIndex(panel);
     std::array<int, 4> chosen = indexes;
-    if (!Hooks.EditColors(indexes, chosen))
+    if (!host().EditColors(indexes, chosen))
         return;
     // Only the rows in use carry a colour; the others leave their slot alone.
     const auto use = [&](int row) { return indexes[size_t(row)] >= 0 && chosen[size_t(row)] >= 0; };
@@ -369,10 +379,10 @@ void TextTool::SelectCharbank(int bank)
         m.Reg(D018) |= 0x02;
     else
         m.Reg(D018) &= uint8_t(~0x02);
-    Call(Hooks.RedrawRegisterView);
-    Call(Hooks.CheckCharbank, bank == 2 ? 2 : 1);
+    host().RedrawRegisterView();
+    host().CheckCharbank(bank == 2 ? 2 : 1);
     Repaint();
-    Call(Hooks.FocusView);
+    host().FocusView();
 }
 
 } // namespace pixlor
