@@ -2,8 +2,9 @@
 
 #include <QString>
 
-#include "ui/Seam.h"
 #include "disk/D64.h"
+#include "ui/Seam.h"
+#include "ui/ToolWindow.h"
 
 #include "main/main.h"
 #include "editors/NewRegViewWin.h"
@@ -30,38 +31,106 @@
 #include "disk/EditDirectory.h"
 #include "cpu6502/MonitorWin.h"
 #include "disk/MountDiskWin.h"
+#include "main/WindowLayout.h"
 
 namespace pixlor::ui {
 
-void CreateWindows(MachineState& m)
+namespace {
+
+// Makes a window of class T into its global; the main window is every other window's parent.
+template <class T, T** Global>
+QWidget* Make(MachineState& m, QWidget* mainWindow)
+{
+    *Global = new T(m, mainWindow);
+    return *Global;
+}
+template <class T, T** Global>
+QWidget* Get()
+{
+    return *Global;
+}
+template <class T, T** Global>
+void Forget()
+{
+    *Global = nullptr;
+}
+
+template <>
+QWidget* Make<TMainWnd, &MainWnd>(MachineState& m, QWidget*)
 {
     MainWnd = new TMainWnd(m);
-    NewRegViewWnd = new TNewRegViewWnd(m, MainWnd);
-    Preferences = new TPreferences(m, MainWnd);
-    SpriteViewWnd = new TSpriteViewWnd(m, MainWnd);
-    JXMemoryTransfer = new TJXMemoryTransfer(m, MainWnd);
-    ProcessorWnd = new TProcessorWnd(m, MainWnd);
-    SecondViewWnd = new TSecondViewWnd(m, MainWnd);
-    SpriteEdWnd = new TSpriteEdWnd(m, MainWnd);
-    CharSetWnd = new TCharSetWnd(m, MainWnd);
-    ClearDlg = new TClearDlg(m, MainWnd);
-    ColorEditorWin = new TColorEditorWin(m, MainWnd);
-    AssemblerWnd = new TAssemblerWnd(m, MainWnd);
-    AboutDlg = new TAboutDlg(m, MainWnd);
-    BitmapMemView = new TBitmapMemView(m, MainWnd);
-    CharEdWnd = new TCharEdWnd(m, MainWnd);
-    CalcConverter = new TCalcConverter(m, MainWnd);
-    GotoAddress = new TGotoAddress(m, MainWnd);
-    ImportCharsetDlg = new TImportCharsetDlg(m, MainWnd);
-    LoadFileAsForm = new TLoadFileAsForm(m, MainWnd);
-    ImportPicDlg = new TImportPicDlg(m, MainWnd);
-    ColorWnd = new TColorWnd(m, MainWnd);
-    LoadD64 = new TLoadD64(m, MainWnd);
-    EditDirectoryWin = new TEditDirectoryWin(m, MainWnd);
-    MonitorWnd = new TMonitorWnd(m, MainWnd);
-    MountDiskDlg = new TMountDiskDlg(m, MainWnd);
+    return MainWnd;
+}
+
+constexpr int NoLayout = -1;
+constexpr bool Built = true, StandIn = false;
+constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace::CentredOnMainWindow;
+
+struct WindowRow {
+    const char* Global; // the name of its global
+    QWidget* (*Create)(MachineState& m, QWidget* mainWindow);
+    QWidget* (*Window)();
+    void (*Clear)();
+    // False while the class is only a stand-in: the main window keeps the button and View item
+    // that would show it disabled. A window that lands sets its row to Built.
+    bool IsBuilt;
+    int Layout;       // its slot in the layout file (LayoutWindow), NoLayout when not kept there
+    FirstPlace Place; // where it first appears
+};
+
+#define PIXLOR_WINDOW(T, G) #G, &Make<T, &G>, &Get<T, &G>, &Forget<T, &G>
+
+// The 25 windows in creation order: the main window first, every other window hidden.
+// A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
+// refresh order is this order too.
+const WindowRow WindowTable[] = {
+    {PIXLOR_WINDOW(TMainWnd, MainWnd), Built, LayoutMainWindow, OnScreen},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), StandIn, LayoutRegisterView, OnScreen},
+    {PIXLOR_WINDOW(TPreferences, Preferences), Built, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), StandIn, LayoutSpriteView, OnScreen},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), StandIn, LayoutMemoryTransfer, OnMain},
+    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, LayoutProcessor, OnScreen},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), StandIn, LayoutSecondView, OnScreen},
+    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), StandIn, LayoutSpriteEditor, OnScreen},
+    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd), StandIn, LayoutCharSet, OnScreen},
+    {PIXLOR_WINDOW(TClearDlg, ClearDlg), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), StandIn, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd), Built, LayoutAssembler, OnScreen},
+    {PIXLOR_WINDOW(TAboutDlg, AboutDlg), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), StandIn, LayoutBitmapMemView, OnMain},
+    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd), StandIn, LayoutCharEditor, OnScreen},
+    {PIXLOR_WINDOW(TCalcConverter, CalcConverter), Built, LayoutCalculator, OnMain},
+    {PIXLOR_WINDOW(TGotoAddress, GotoAddress), Built, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TLoadD64, LoadD64), StandIn, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd), Built, LayoutMonitor, OnScreen},
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg), StandIn, NoLayout, OnScreen},
+};
+
+#undef PIXLOR_WINDOW
+
+} // namespace
+
+void CreateWindows(MachineState& m)
+{
+    QWidget* mainWindow = nullptr;
+    for (const WindowRow& row : WindowTable) {
+        QWidget* w = row.Create(m, mainWindow);
+        if (!mainWindow) {
+            mainWindow = w;
+            continue;
+        }
+        PlaceAtFirstShow(w, mainWindow, row.Place);
+    }
+    for (const WindowRow& row : WindowTable)
+        if (row.Layout > LayoutMainWindow)
+            MainWnd->AttachWindow(LayoutWindow(row.Layout), row.Window(), row.IsBuilt);
+    // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
-    MainWnd->AttachToolWindows();
     // Notices of the disk-image logic (its BAM check) reach the user as message boxes.
     D64::SetNoticeHandler([](const std::string& caption, const std::string& text) {
         ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
@@ -70,33 +139,18 @@ void CreateWindows(MachineState& m)
 
 std::vector<QWidget*> AllWindows()
 {
-    return {
-        MainWnd,
-        NewRegViewWnd,
-        Preferences,
-        SpriteViewWnd,
-        JXMemoryTransfer,
-        ProcessorWnd,
-        SecondViewWnd,
-        SpriteEdWnd,
-        CharSetWnd,
-        ClearDlg,
-        ColorEditorWin,
-        AssemblerWnd,
-        AboutDlg,
-        BitmapMemView,
-        CharEdWnd,
-        CalcConverter,
-        GotoAddress,
-        ImportCharsetDlg,
-        LoadFileAsForm,
-        ImportPicDlg,
-        ColorWnd,
-        LoadD64,
-        EditDirectoryWin,
-        MonitorWnd,
-        MountDiskDlg,
-    };
+    std::vector<QWidget*> windows;
+    for (const WindowRow& row : WindowTable)
+        windows.push_back(row.Window());
+    return windows;
+}
+
+bool WindowIsBuilt(const QWidget* window)
+{
+    for (const WindowRow& row : WindowTable)
+        if (window && row.Window() == window)
+            return row.IsBuilt;
+    return false;
 }
 
 void DestroyWindows()
@@ -104,31 +158,8 @@ void DestroyWindows()
     // Every other window is a child of the main window and goes with it.
     D64::SetNoticeHandler({});
     delete MainWnd;
-    MainWnd = nullptr;
-    NewRegViewWnd = nullptr;
-    Preferences = nullptr;
-    SpriteViewWnd = nullptr;
-    JXMemoryTransfer = nullptr;
-    ProcessorWnd = nullptr;
-    SecondViewWnd = nullptr;
-    SpriteEdWnd = nullptr;
-    CharSetWnd = nullptr;
-    ClearDlg = nullptr;
-    ColorEditorWin = nullptr;
-    AssemblerWnd = nullptr;
-    AboutDlg = nullptr;
-    BitmapMemView = nullptr;
-    CharEdWnd = nullptr;
-    CalcConverter = nullptr;
-    GotoAddress = nullptr;
-    ImportCharsetDlg = nullptr;
-    LoadFileAsForm = nullptr;
-    ImportPicDlg = nullptr;
-    ColorWnd = nullptr;
-    LoadD64 = nullptr;
-    EditDirectoryWin = nullptr;
-    MonitorWnd = nullptr;
-    MountDiskDlg = nullptr;
+    for (const WindowRow& row : WindowTable)
+        row.Clear();
 }
 
 } // namespace pixlor::ui

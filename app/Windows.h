@@ -13,6 +13,8 @@ namespace pixlor::ui {
 void CreateWindows(MachineState& m);
 // The 25 windows in creation order.
 std::vector<QWidget*> AllWindows();
+// False for a window whose class is still a stand-in (its commands stay disabled).
+bool WindowIsBuilt(const QWidget* window);
 void DestroyWindows();
 
 } // namespace pixlor::ui

@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "cpu6502/MachineRefresh.h"
+#include "ui/MachineView.h"
 #include "cpu6502/ProcessorWin.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "main/main.h"
@@ -181,7 +181,7 @@ void TAssemblerWnd::Button3Click()
 
     if (r.Ok()) {
         CommitAssembly(m, r, &TheUndoBuffer);
-        cpu::RefreshMachineViews();
+        ui::RefreshMachineViews();
         CodeStart = r.CodeStart;
         SetMessageColour(0x64, 0xFF, 0x64);
     } else {

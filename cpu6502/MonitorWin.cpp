@@ -16,8 +16,9 @@
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/KeyTranslate.h"
+#include "link/SerialCom.h"
 #include "main/main.h"
-#include "cpu6502/MachineRefresh.h"
+#include "ui/MachineView.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
@@ -57,7 +58,7 @@ TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
                                        MainWnd->SerialStatus.get()};
     });
     MonitorHooks hooks;
-    hooks.RefreshEditors = cpu::RefreshMachineViews;
+    hooks.RefreshEditors = ui::RefreshMachineViews;
     hooks.ShowCpu = ShowProcessorAt;
     hooks.Hide = [this] { hide(); };
     hooks.ChooseFolder = [this] {

@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "cpu6502/Assembler.h"
-#include "cpu6502/MachineRefresh.h"
+#include "ui/MachineView.h"
 #include "cpu6502/MonitorWin.h"
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
@@ -237,7 +237,7 @@ void TProcessorWnd::AfterSteps()
 {
     if (vicWritten_) {
         vicWritten_ = false;
-        cpu::RefreshMachineViews();
+        ui::RefreshMachineViews();
     }
     if (const auto fault = view_.TakeFault())
         ui::ShowMessage(this, StackFaultCaption, StackFaultText(*fault), ui::MsgIcon::Error);

@@ -3,7 +3,7 @@
 TBitmapMemView* BitmapMemView = nullptr;
 
 TBitmapMemView::TBitmapMemView(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TToolWindow(m, "Memory bitmap", parent)
+    : pixlor::ui::TToolWindow(m, "Memory bitmap", parent), pixlor::ui::TMachineView(this)
 {
     resize(400, 300);
 }

@@ -1,9 +1,10 @@
 // The window "Memory bitmap".
 #pragma once
 
+#include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
-class TBitmapMemView : public pixlor::ui::TToolWindow {
+class TBitmapMemView : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TBitmapMemView(pixlor::MachineState& m, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 TCharSetWnd* CharSetWnd = nullptr;
 
 TCharSetWnd::TCharSetWnd(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TToolWindow(m, "Pixlor - Character Set Window", parent)
+    : pixlor::ui::TToolWindow(m, "Pixlor - Character Set Window", parent), pixlor::ui::TMachineView(this)
 {
     resize(400, 300);
 }

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "ui/Seam.h"
+#include "link/CodenetCom.h"
+#include "link/SerialCom.h"
+#include "link/TransferJobs.h"
 #include "main/main.h"
 
 using namespace pixlor;
@@ -58,16 +61,16 @@ void TMainWnd::InstallLinkCommands()
     hooks.ShowMessage = [relay](const std::string& caption, const std::string& text) { relay->Post(caption, text); };
 
     // The lists exist before the threads that read them start.
-    SerialJobs = std::make_unique<TransferJobList>();
-    SerialStatus = std::make_unique<TransferStatusList>();
+    SerialJobs.reset(new TransferJobList());
+    SerialStatus.reset(new TransferStatusList());
     // The worker reads the port and speed of the settings each time a job opens the port.
-    SerialLink = std::make_unique<SerialThread>(SerialJobs.get(), SerialStatus.get(), hooks,
-                                                [this](std::string& port, std::string& speed) {
-                                                    SerialPortOptions(port, speed);
-                                                });
-    CodenetJobs = std::make_unique<TransferJobList>();
-    CodenetStatus = std::make_unique<TransferStatusList>();
-    CodenetLink = std::make_unique<CodenetThread>(CodenetJobs.get(), CodenetStatus.get(), hooks);
+    SerialLink.reset(new SerialThread(SerialJobs.get(), SerialStatus.get(), hooks,
+                                      [this](std::string& port, std::string& speed) {
+                                          SerialPortOptions(port, speed);
+                                      }));
+    CodenetJobs.reset(new TransferJobList());
+    CodenetStatus.reset(new TransferStatusList());
+    CodenetLink.reset(new CodenetThread(CodenetJobs.get(), CodenetStatus.get(), hooks));
 }
 
 void TMainWnd::DestroyLinks()
@@ -80,3 +83,10 @@ void TMainWnd::DestroyLinks()
     CodenetJobs.reset();
     CodenetStatus.reset();
 }
+
+void TMainWnd::QueueRegisterUpdate() { QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get()); }
+
+void TLinkDeleter::operator()(SerialThread* p) const { delete p; }
+void TLinkDeleter::operator()(CodenetThread* p) const { delete p; }
+void TLinkDeleter::operator()(TransferJobList* p) const { delete p; }
+void TLinkDeleter::operator()(TransferStatusList* p) const { delete p; }

@@ -58,7 +58,13 @@ struct MachineState {
     uint8_t Reg(uint16_t addr) const { return VicReg[size_t(addr - 0xD000)]; }
 };
 
-constexpr int DirtyIndex(int column, int row) { return column * 25 + row; }
+// The text screen: 40 columns of 25 rows of character cells.
+constexpr int ScreenColumns = 40;
+constexpr int ScreenRows = 25;
+constexpr int LastColumn = ScreenColumns - 1;
+constexpr int LastRow = ScreenRows - 1;
+
+constexpr int DirtyIndex(int column, int row) { return column * ScreenRows + row; }
 
 // Derived addresses (the VIC-II's view of memory).
 inline uint32_t BankBase(const MachineState& m) { return uint32_t(m.VicBank & 3) * 0x4000; }

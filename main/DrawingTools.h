@@ -12,10 +12,9 @@
 #include "machine/Pixeloperator.h"
 #include "machine/Undobuffer.h"
 #include "main/FloodFill.h"
+#include "main/MainViewHost.h"
 
 namespace pixlor {
-
-enum class MouseButton { Left, Right, Middle, Other };
 
 // Tool numbers (CurrentTool, the tool buttons' tags).
 enum DrawTool : int { ToolNone = 0, ToolText = 1, ToolDot = 2, ToolFreehand = 3, ToolLine = 4, ToolFloodFill = 7, ToolHand = 8 };
@@ -39,20 +38,8 @@ void CanvasToScreen(const MachineState& m, int X, int Y, int& px, int& py);
 // Grid point of the current mode for a screen pixel.
 void ScreenToGrid(const MachineState& m, int px, int py, int& gx, int& gy);
 
-// What the tools ask of the main window.
-class DrawHost {
-public:
-    virtual ~DrawHost() = default;
-    virtual void SaveDrawUndo() = 0;
-    virtual void RepaintDirtyCells() = 0;
-    virtual void RepaintCell(int column, int row) = 0;
-    virtual void ActiveCellMoved() = 0;                // run the view timer's tick now
-    virtual void UpdateStatusBar(int px, int py) = 0;
-    virtual void ColourPicked() = 0;                   // repaint the colour picker
-    virtual void TextToolMouseDown(int column, int row, MouseButton button) = 0;
-    virtual void Panned(int dx, int dy) = 0;           // ScrollX/ScrollY moved by (dx, dy)
-    virtual void StrokeEnded() = 0;                    // button up: full repaint, live update
-};
+// What the tools ask of the main window: the main view's one host interface.
+using DrawHost = MainViewHost;
 
 class DrawingTools {
 public:

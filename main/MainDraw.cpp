@@ -1,16 +1,14 @@
 // The main window's drawing commands: the tool and brush buttons, the mouse on the view, the
 // undo snapshots of the main view and Edit > Undo.
 #include <QAction>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
-#include "editors/CharEdWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SpriteEdWin.h"
-#include "editors/SpriteViewWin.h"
 #include "machine/FocusPaintBox.h"
 #include "main/main.h"
+#include "ui/MachineView.h"
 #include "machine/PaintBox.h"
 
 using namespace pixlor;
@@ -33,10 +31,10 @@ MouseButton ToButton(Qt::MouseButton b)
     }
 }
 
-// What the tools ask of the main window.
-class MainDrawHost final : public DrawHost {
+// What the drawing tools and the text tool ask of the main window.
+class MainWindowViewHost final : public MainViewHost {
 public:
-    explicit MainDrawHost(TMainWnd& w) : w_(w) {}
+    explicit MainWindowViewHost(TMainWnd& w) : w_(w) {}
 
     void SaveDrawUndo() override { w_.SaveDrawUndo(); }
     void RepaintDirtyCells() override { w_.RepaintDirtyCells(); }
@@ -58,10 +56,53 @@ public:
     }
     void StrokeEnded() override
     {
-        w_.pbPaint(w_.pb);
+        ui::RefreshMachineViews();
         // The timer sends the picture once the live-update link is connected to it.
         if (w_.ActivateInteractive->isChecked())
             w_.TransferTimer->start();
+    }
+
+    // The text tool. Every change of memory or registers reaches all views, the register view
+    // among them.
+    void RepaintView() override { ui::RefreshMachineViews(); }
+    void RefreshAll() override { w_.RefreshAll(); }
+    void FocusView() override { w_.pb->setFocus(); }
+    void SetPanCursor(bool sizeAll) override
+    {
+        if (sizeAll)
+            w_.pb->setCursor(Qt::SizeAllCursor);
+        else
+            w_.pb->unsetCursor();
+    }
+    void SetStatusText(int panel, const char* text) override { w_.SetStatusText(panel, QString::fromLatin1(text)); }
+    void SetInsertLabel(const char* text) override { w_.InsertText->setText(QString::fromLatin1(text)); }
+    std::pair<int, int> LastMousePixel() const override { return {w_.Tools.LastMousePx, w_.Tools.LastMousePy}; }
+    int ColorPanelIndex(int panel) const override { return w_.ColorPanelTag(panel); }
+    void SetColorPanelIndex(int panel, int index) override { w_.SetColorPanelTag(panel, index); }
+    // The colour editor (EditColors) comes with its own window; until then F9 does nothing.
+    void PushUndo(int kind, const char* description) override { TheUndoBuffer.Push(w_.m, kind, description); }
+    void StopTransferTimer() override { w_.TransferTimer->stop(); }
+    void RestartTransferTimer() override
+    {
+        if (w_.ActivateInteractive->isChecked())
+            w_.TransferTimer->start();
+    }
+    void SetZoom(int zoom) override { w_.SetZoom(zoom); }
+    void ToggleGrid() override { w_.Viewgrid1Click(); }
+    // The brush is the drawing tools' own.
+    int CurrentBrush() const override { return w_.Tools.Brush + 1; }
+    void SelectBrush(int brush) override
+    {
+        QToolButton* brushes[] = {w_.brush1, w_.brush2, w_.brush3, w_.Brush4};
+        if (brush >= 1 && brush <= 4)
+            brushes[brush - 1]->setChecked(true); // the button's toggle sets Tools.Brush
+    }
+    void PutToolDown(int tool) override { w_.PutToolDown(tool); }
+    bool Charbank2Checked() const override { return w_.Charbank2->isChecked(); }
+    void CheckCharbank(int bank) override
+    {
+        w_.Charbank1->setChecked(bank == 1);
+        w_.Charbank2->setChecked(bank == 2);
     }
 
 private:
@@ -72,7 +113,7 @@ private:
 
 void TMainWnd::InstallDrawCommands()
 {
-    Tools.SetHost(std::make_unique<MainDrawHost>(*this));
+    Tools.SetHost(std::make_unique<MainWindowViewHost>(*this));
     Tools.Options.NoFreeColours = [this] { ShowNoFreeColours(); };
     // DontReplaceColors follows the editor setting at each press.
 
@@ -169,10 +210,5 @@ void TMainWnd::UpdateUndoMenu()
 void TMainWnd::UndoMenuClick()
 {
     TheUndoBuffer.Undo(m);
-    for (QWidget* w : {static_cast<QWidget*>(NewRegViewWnd), static_cast<QWidget*>(CharEdWnd),
-                       static_cast<QWidget*>(SpriteEdWnd), static_cast<QWidget*>(SpriteViewWnd)})
-        if (w && w->isVisible())
-            w->update();
-    palcb->update();
-    pb->Invalidate();
+    ui::RefreshMachineViews();
 }

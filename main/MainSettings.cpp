@@ -7,24 +7,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "ui/Seam.h"
-#include "cpu6502/Assembler.h"
-#include "cpu6502/CalcCon.h"
-#include "cpu6502/MonitorWin.h"
-#include "cpu6502/ProcessorWin.h"
-#include "editors/BitmapMemViewWnd.h"
-#include "editors/CharEdWin.h"
-#include "editors/CharSetWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SecondViewWin.h"
-#include "editors/SpriteEdWin.h"
-#include "editors/SpriteViewWin.h"
-#include "link/JXMemTrans.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
@@ -46,16 +36,34 @@ void ShowError(QWidget* parent, const QString& what, const QString& path, const 
 
 } // namespace
 
+namespace {
+// The Palette menu's handlers in item order.
+void (TMainWnd::*const PaletteHandlers[PresetPaletteCount])() = {
+    &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick,  &TMainWnd::Palette_AverageClick,
+    &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,    &TMainWnd::Palette_ccs64Click,
+    &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,   &TMainWnd::Palette_pc64Click,
+    &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
+} // namespace
+
+void TMainWnd::ChoosePalette(int index)
+{
+    if (index >= 0 && index < PresetPaletteCount)
+        (this->*PaletteHandlers[index])();
+}
+
+int TMainWnd::CheckedPalette() const
+{
+    for (int i = 0; i < PresetPaletteCount; ++i)
+        if (PaletteItems[i] && PaletteItems[i]->isChecked())
+            return i;
+    return -1;
+}
+
 void TMainWnd::InstallSettingsCommands()
 {
-    void (TMainWnd::*const handlers[PresetPaletteCount])() = {
-        &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick,  &TMainWnd::Palette_AverageClick,
-        &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,    &TMainWnd::Palette_ccs64Click,
-        &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,   &TMainWnd::Palette_pc64Click,
-        &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
     for (int i = 0; i < PresetPaletteCount; ++i) {
         PaletteItems[i]->setEnabled(true);
-        connect(PaletteItems[i], &QAction::triggered, this, [this, click = handlers[i]] { (this->*click)(); });
+        connect(PaletteItems[i], &QAction::triggered, this, [this, i] { ChoosePalette(i); });
     }
     const std::pair<QAction*, void (TMainWnd::*)()> items[] = {
         {Preferences1, &TMainWnd::Preferences1Click},
@@ -75,26 +83,25 @@ void TMainWnd::InstallSettingsCommands()
 // Palettes. Each item checks itself (the group unchecks the others), installs its table and
 // repaints the main view and the picker.
 namespace {
-void ChoosePalette(TMainWnd& w, int index)
+void InstallPresetPalette(TMainWnd& w, int index)
 {
     w.PaletteItems[index]->setChecked(true);
     w.ApplyPalette(PresetPalette(index));
-    w.pb->Invalidate();
-    w.palcb->update();
+    ui::RefreshMachineViews();
 }
 } // namespace
 
-void TMainWnd::Palette_PixlorClick() { ChoosePalette(*this, 0); }
-void TMainWnd::Palette_MedianClick() { ChoosePalette(*this, 1); }
-void TMainWnd::Palette_AverageClick() { ChoosePalette(*this, 2); }
-void TMainWnd::Palette_TarnClick() { ChoosePalette(*this, 3); }
-void TMainWnd::Palette_c64sClick() { ChoosePalette(*this, 4); }
-void TMainWnd::Palette_ccs64Click() { ChoosePalette(*this, 5); }
-void TMainWnd::Palette_frodoClick() { ChoosePalette(*this, 6); }
-void TMainWnd::Palette_godotClick() { ChoosePalette(*this, 7); }
-void TMainWnd::Palette_pc64Click() { ChoosePalette(*this, 8); }
-void TMainWnd::Palette_defaultviceClick() { ChoosePalette(*this, 9); }
-void TMainWnd::Palette_CustomClick() { ChoosePalette(*this, 10); }
+void TMainWnd::Palette_PixlorClick() { InstallPresetPalette(*this, 0); }
+void TMainWnd::Palette_MedianClick() { InstallPresetPalette(*this, 1); }
+void TMainWnd::Palette_AverageClick() { InstallPresetPalette(*this, 2); }
+void TMainWnd::Palette_TarnClick() { InstallPresetPalette(*this, 3); }
+void TMainWnd::Palette_c64sClick() { InstallPresetPalette(*this, 4); }
+void TMainWnd::Palette_ccs64Click() { InstallPresetPalette(*this, 5); }
+void TMainWnd::Palette_frodoClick() { InstallPresetPalette(*this, 6); }
+void TMainWnd::Palette_godotClick() { InstallPresetPalette(*this, 7); }
+void TMainWnd::Palette_pc64Click() { InstallPresetPalette(*this, 8); }
+void TMainWnd::Palette_defaultviceClick() { InstallPresetPalette(*this, 9); }
+void TMainWnd::Palette_CustomClick() { InstallPresetPalette(*this, 10); }
 
 void TMainWnd::palcbPaint(TPaintBox* sender) { DrawPalette(sender->canvas(), m, m.CurrentColor); }
 
@@ -108,8 +115,6 @@ void TMainWnd::PaletteMouseDown(int x, int y, Qt::MouseButton button, uint32_t& 
     if (!PaletteClick(m, x, y, button == Qt::LeftButton, pen))
         return;
     RefreshAll();
-    // The character editor, the sprite editor, the sprite view and the character-set window
-    // refresh here, each when visible, once they draw the machine.
 }
 
 // Settings.
@@ -132,35 +137,13 @@ QString TMainWnd::LayoutFileName() const { return SettingsFolder() + "/Settings/
 
 namespace {
 
-SettingsOptions OptionsOf(const TMainWnd& w)
-{
-    SettingsOptions o;
-    o.ComPort = w.ComPort;
-    o.ComPortSpeed = w.ComPortSpeed;
-    o.ShowGrid = w.ShowGrid;
-    o.GridColor = w.GridColor;
-    o.LoadLayoutAtStart = w.LoadLayoutAtStart;
-    o.ShowActiveChar = w.ShowActiveChar;
-    o.DontReplaceColors = w.DontReplaceColors;
-    o.ExomizerPath = w.ExomizerPath;
-    o.RunExomizer = w.RunExomizer;
-    return o;
-}
+SettingsOptions OptionsOf(const TMainWnd& w) { return w.Options; }
 
 void SetOptions(TMainWnd& w, const SettingsOptions& o)
 {
-    {
-        const std::lock_guard lock(w.SerialOptionsLock);
-        w.ComPort = o.ComPort;
-        w.ComPortSpeed = o.ComPortSpeed;
-    }
-    w.ShowGrid = o.ShowGrid;
-    w.GridColor = o.GridColor;
-    w.LoadLayoutAtStart = o.LoadLayoutAtStart;
-    w.ShowActiveChar = o.ShowActiveChar;
-    w.DontReplaceColors = o.DontReplaceColors;
-    w.ExomizerPath = o.ExomizerPath;
-    w.RunExomizer = o.RunExomizer;
+    // The serial worker reads the port and speed under this lock.
+    const std::lock_guard lock(w.SerialOptionsLock);
+    w.Options = o;
 }
 
 } // namespace
@@ -251,10 +234,11 @@ void TMainWnd::Preferences1Click()
 // Window layouts.
 namespace {
 
-std::array<QWidget*, LayoutWindowCount> LayoutWindows(TMainWnd* main)
+std::array<QWidget*, LayoutWindowCount> LayoutWindowsOf(TMainWnd* main)
 {
-    return {main,          SpriteViewWnd,  SpriteEdWnd,   NewRegViewWnd,    MonitorWnd,   SecondViewWnd, CharSetWnd,
-            CharEdWnd,     BitmapMemView,  CalcConverter, JXMemoryTransfer, ProcessorWnd, AssemblerWnd};
+    std::array<QWidget*, LayoutWindowCount> windows = main->LayoutWindows;
+    windows[LayoutMainWindow] = main;
+    return windows;
 }
 
 WindowPlacement PlacementOf(const QWidget* w)
@@ -272,13 +256,29 @@ void Place(QWidget* w, const WindowPlacement& p)
     w->resize(p.Width - frameW, p.Height - frameH);
 }
 
+// The screens' usable areas, the primary screen first.
+std::vector<ScreenArea> AvailableScreens()
+{
+    std::vector<ScreenArea> areas;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.removeAll(primary);
+        screens.prepend(primary);
+    }
+    for (const QScreen* s : screens) {
+        const QRect r = s->availableGeometry();
+        areas.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return areas;
+}
+
 } // namespace
 
 void TMainWnd::SaveLayout1Click()
 {
     const QString path = LayoutFileName();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const auto windows = LayoutWindows(this);
+    const auto windows = LayoutWindowsOf(this);
     Layout layout;
     for (int i = 0; i < LayoutWindowCount; ++i)
         if (windows[size_t(i)])
@@ -300,16 +300,19 @@ void TMainWnd::LoadLayout1Click()
     IniFile ini;
     if (!QFileInfo::exists(path) || !ini.Load(path.toStdString()))
         return; // nothing saved yet: every window stays as it is
-    const auto windows = LayoutWindows(this);
+    const auto windows = LayoutWindowsOf(this);
     Layout layout;
     for (int i = 0; i < LayoutWindowCount; ++i)
         if (windows[size_t(i)])
             layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
+    const Layout current = layout;
     ReadLayout(ini, layout);
+    const std::vector<ScreenArea> screens = AvailableScreens();
     for (int i = 0; i < LayoutWindowCount; ++i) {
         QWidget* w = windows[size_t(i)];
         if (!w)
             continue;
+        layout[size_t(i)] = FitOnScreens(layout[size_t(i)], current[size_t(i)], screens);
         if (LayoutWindowSections[size_t(i)].Visible)
             w->setVisible(layout[size_t(i)].Visible);
         Place(w, layout[size_t(i)]);

@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editors/NewRegViewWin.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/KeyTranslate.h"
 
@@ -16,55 +15,9 @@ using namespace pixlor;
 
 void TMainWnd::InstallTextCommands()
 {
-    TextToolHooks& h = TextLogic.Hooks;
-    h.RepaintView = [this] { pb->Invalidate(); };
-    h.RefreshAll = [this] { RefreshAll(); };
-    h.RepaintColorPicker = [this] { palcb->update(); };
-    h.RedrawRegisterView = [] {
-        if (NewRegViewWnd && NewRegViewWnd->isVisible())
-            NewRegViewWnd->update();
-    };
-    h.FocusView = [this] { pb->setFocus(); };
-    h.SetPanCursor = [this](bool sizeAll) {
-        if (sizeAll)
-            pb->setCursor(Qt::SizeAllCursor);
-        else
-            pb->unsetCursor();
-    };
-    h.SetInsertLabel = [this](const char* text) { InsertText->setText(QString::fromLatin1(text)); };
-    h.StopTransferTimer = [this] { TransferTimer->stop(); };
-    h.RestartTransferTimer = [this] {
-        if (ActivateInteractive->isChecked())
-            TransferTimer->start();
-    };
-    h.SetZoom = [this](int zoom) { SetZoom(zoom); };
-    h.CurrentBrush = [this] {
-        const QToolButton* brushes[] = {brush1, brush2, brush3, Brush4};
-        for (int i = 0; i < 4; ++i)
-            if (brushes[i]->isChecked())
-                return i + 1;
-        return 1;
-    };
-    h.SelectBrush = [this](int brush) {
-        QToolButton* brushes[] = {brush1, brush2, brush3, Brush4};
-        if (brush >= 1 && brush <= 4)
-            brushes[brush - 1]->setChecked(true);
-    };
-    h.PutToolDown = [this](int tool) { PutToolDown(tool); };
-    h.Charbank2Checked = [this] { return Charbank2->isChecked(); };
-    h.CheckCharbank = [this](int bank) {
-        Charbank1->setChecked(bank == 1);
-        Charbank2->setChecked(bank == 2);
-    };
-    h.SaveDrawUndo = [this] { SaveDrawUndo(); };
-    h.PushUndo = [this](int kind, const char* description) { TheUndoBuffer.Push(m, kind, description); };
-    h.LastMousePixel = [this] { return std::pair<int, int>(Tools.LastMousePx, Tools.LastMousePy); };
-    h.SetStatusText = [this](int panel, const char* text) { SetStatusText(panel, QString::fromLatin1(text)); };
-    h.UpdateStatusBar = [this](int x, int y) { UpdateStatusBar(x, y); };
-    h.ColorPanelIndex = [this](int panel) { return ColorPanelTag(panel); };
-    h.SetColorPanelIndex = [this](int panel, int index) { SetColorPanelTag(panel, index); };
-    h.ToggleGrid = [this] { Viewgrid1Click(); };
-    // The colour editor (EditColors) comes with its own window; until then F9 does nothing.
+    // The text tool asks the window through the main view's one host, made with the drawing
+    // commands (main/MainDraw.cpp).
+    TextLogic.Host = Tools.Host();
 
     pb->OnKeyDown = ui::OnVirtualKeyDown([this](int key, ShiftState shift) { pbKeyDown(key, shift); });
     pb->OnKeyUp = ui::OnVirtualKeyUp([this](int key, ShiftState shift) { pbKeyUp(key, shift); });

@@ -14,18 +14,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "cpu6502/Assembler.h"
-#include "cpu6502/CalcCon.h"
-#include "cpu6502/MonitorWin.h"
-#include "cpu6502/ProcessorWin.h"
-#include "editors/BitmapMemViewWnd.h"
-#include "editors/CharEdWin.h"
-#include "editors/CharSetWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SecondViewWin.h"
-#include "editors/SpriteEdWin.h"
-#include "editors/SpriteViewWin.h"
-#include "link/JXMemTrans.h"
 #include "machine/FocusPaintBox.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"
@@ -190,6 +178,7 @@ void TMainWnd::pbPaint(TFocusPaintBox*)
 {
     // The second view's frame and repaint and the character-set window's redraw join here once
     // those windows draw.
+    ++FullRepaints;
     FrameImage image;
     PaintFullView(m, image, pb->width(), pb->height());
     CopyCanvas(pb->canvas(), image.canvas());
@@ -198,27 +187,38 @@ void TMainWnd::pbPaint(TFocusPaintBox*)
 
 void TMainWnd::RefreshAll()
 {
+    UpdateMemoryItems(); // menus follow the registers even while the window is hidden
+    ui::RefreshMachineViews();
+}
+
+void TMainWnd::RefreshView()
+{
     pbPaint(pb);
+    UpdateMemoryItems();
+    palcb->update();
+}
+
+void TMainWnd::UpdateMemoryItems()
+{
     m.UpdatingControls = 1;
     const bool upper = m.Reg(D018) & 2;
     Charbank2->setChecked(upper);
     Charbank1->setChecked(!upper);
     m.UpdatingControls = 0;
-    palcb->update();
     UpdateSaveCaptions();
 }
 
 void TMainWnd::RepaintDirtyCells()
 {
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 40; ++column)
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int column = 0; column < ScreenColumns; ++column)
             if (m.DirtyCells[size_t(DirtyIndex(column, row))])
                 RepaintCell(column, row);
 }
 
 void TMainWnd::RepaintCell(int column, int row)
 {
-    if (column < 0 || column >= 40 || row < 0 || row >= 25)
+    if (column < 0 || column >= ScreenColumns || row < 0 || row >= ScreenRows)
         return;
     // The second view redraws the same cell here once it draws.
     pb->UpdateRect(ToQRect(PaintCell(m, pb->canvas(), column, row)));
@@ -360,11 +360,9 @@ void TMainWnd::WMWindowPosChanging(int left, int top)
     int dx = 0, dy = 0;
     if (!MainWindowMoved(MainPosCaptured, LastMainLeft, LastMainTop, left, top, dx, dy))
         return;
-    QWidget* const followers[] = {SpriteViewWnd, SpriteEdWnd,   NewRegViewWnd, MonitorWnd,
-                                  SecondViewWnd, CharSetWnd,    CharEdWnd,     BitmapMemView,
-                                  CalcConverter, JXMemoryTransfer, ProcessorWnd, AssemblerWnd};
-    for (QWidget* w : followers)
-        if (w)
+    // The tool windows of the layout file follow, hidden or not.
+    for (int i = LayoutMainWindow + 1; i < LayoutWindowCount; ++i)
+        if (QWidget* w = LayoutWindows[size_t(i)])
             w->move(w->pos() + QPoint(dx, dy));
 }
 

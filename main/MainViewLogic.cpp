@@ -142,11 +142,11 @@ ViewRect DrawGrid(const Canvas& c, const MachineState& m, uint32_t pixel)
     const int z = m.Zoom;
     const int top = (m.ScrollY + 32) * z, bottom = (m.ScrollY + 232) * z;
     const int left = (m.ScrollX + 32) * z, right = (m.ScrollX + 352) * z;
-    for (int i = 0; i <= 40; ++i) {
+    for (int i = 0; i <= ScreenColumns; ++i) {
         const int x = (8 * i + m.ScrollX + 32) * z;
         DrawPenLine(c, x, top, x, bottom, pixel);
     }
-    for (int i = 0; i <= 25; ++i) {
+    for (int i = 0; i <= ScreenRows; ++i) {
         const int y = (8 * i + m.ScrollY + 32) * z;
         DrawPenLine(c, left, y, right, y, pixel);
     }
@@ -190,7 +190,7 @@ StatusInfo StatusAt(const MachineState& m, int x, int y)
     ClampScreenPixel(x, y);
     const int column = x / 8, row = y / 8;
     const uint32_t screen = ScreenAddr(m);
-    const uint8_t s = m.C64Mem[screen + uint32_t(row * 40 + column)];
+    const uint8_t s = m.C64Mem[screen + uint32_t(row * ScreenColumns + column)];
     const bool bitmap = m.Reg(D011) & 0x20;
     const bool multi = m.Reg(D016) & 0x10;
     const bool extended = m.Reg(D011) & 0x40;
@@ -200,7 +200,7 @@ StatusInfo StatusAt(const MachineState& m, int x, int y)
     if (!bitmap) {
         shownX = column;
         shownY = row;
-        address = screen + uint32_t(row * 40 + column);
+        address = screen + uint32_t(row * ScreenColumns + column);
     } else {
         shownX = multi ? x / 2 : x;
         shownY = y;
@@ -234,7 +234,7 @@ StatusInfo StatusAt(const MachineState& m, int x, int y)
     }
     // Color 3 - F8
     if (!bitmap || multi)
-        st.ColorIndex[3] = m.C64Mem[ColorRamAddr + uint32_t(row * 40 + column)] & 15;
+        st.ColorIndex[3] = m.C64Mem[ColorRamAddr + uint32_t(row * ScreenColumns + column)] & 15;
     return st;
 }
 

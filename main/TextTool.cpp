@@ -9,27 +9,39 @@ namespace {
 
 constexpr int ToolText = 1, ToolHand = 8;
 
-template <typename F, typename... A>
-void Call(const F& f, A&&... args)
-{
-    if (f)
-        f(std::forward<A>(args)...);
-}
+class NoHost final : public MainViewHost {
+public:
+    void SaveDrawUndo() override {}
+    void RepaintDirtyCells() override {}
+    void RepaintCell(int, int) override {}
+    void ActiveCellMoved() override {}
+    void UpdateStatusBar(int, int) override {}
+    void ColourPicked() override {}
+    void TextToolMouseDown(int, int, MouseButton) override {}
+    void Panned(int, int) override {}
+    void StrokeEnded() override {}
+};
 
 } // namespace
 
+MainViewHost& TextTool::host() const
+{
+    static NoHost none;
+    return Host ? *Host : none;
+}
+
 int TextTool::CursorOffset() const
 {
-    return std::clamp(m.CursorRow, 0, 24) * 40 + std::clamp(m.CursorCol, 0, 39);
+    return std::clamp(m.CursorRow, 0, LastRow) * ScreenColumns + std::clamp(m.CursorCol, 0, LastColumn);
 }
 
 std::pair<int, int> TextTool::MouseCell() const
 {
-    const auto [x, y] = Hooks.LastMousePixel ? Hooks.LastMousePixel() : std::pair<int, int>{0, 0};
-    return {std::clamp(x / 8, 0, 39), std::clamp(y / 8, 0, 24)};
+    const auto [x, y] = host().LastMousePixel();
+    return {std::clamp(x / 8, 0, LastColumn), std::clamp(y / 8, 0, LastRow)};
 }
 
-void TextTool::Repaint() { Call(Hooks.RepaintView); }
+void TextTool::Repaint() { host().RepaintView(); }
 
 // ---------------------------------------------------------------------------------------------
 // Keys of the main view
@@ -40,60 +52,60 @@ void TextTool::KeyDown(int key, ShiftState shift)
     const auto notText = [this] { return m.CurrentTool != ToolText; };
 
     if (m.CurrentTool == ToolText) {
-        Call(Hooks.StopTransferTimer);
+        host().StopTransferTimer();
         TextToolKey(key, shift);
-        Call(Hooks.RestartTransferTimer);
+        host().RestartTransferTimer();
     }
     if (key == vk::Space && m.CurrentTool != ToolText && m.CurrentTool != ToolHand) {
         SavedTool = m.CurrentTool;
         m.CurrentTool = ToolHand;
-        Call(Hooks.SetPanCursor, true);
+        host().SetPanCursor(true);
     }
     if ((key == vk::Add || key == vk::OemPlus) && notText() && m.Zoom < 24) {
-        Call(Hooks.SetZoom, m.Zoom + 1);
+        host().SetZoom(m.Zoom + 1);
         Repaint();
     }
-    if ((key == 'A' || key == 'Z') && notText() && noModifiers && Hooks.CurrentBrush) {
-        const int brush = Hooks.CurrentBrush();
+    if ((key == 'A' || key == 'Z') && notText() && noModifiers) {
+        const int brush = host().CurrentBrush();
         if (key == 'A' && brush > 1)
-            Call(Hooks.SelectBrush, brush - 1);
+            host().SelectBrush(brush - 1);
         if (key == 'Z' && brush < 4)
-            Call(Hooks.SelectBrush, brush + 1);
+            host().SelectBrush(brush + 1);
     }
     if (key == 'C' && notText() && noModifiers)
         CopyCell();
     if (key == 'V' && notText() && noModifiers)
         PasteCell();
     if (key == 'G' && notText() && noModifiers)
-        Call(Hooks.ToggleGrid);
+        host().ToggleGrid();
     if ((key == 'D' || key == 'P' || key == 'L' || key == 'F') && notText() && noModifiers) {
         const int tool = key == 'D' ? 2 : key == 'P' ? 3 : key == 'L' ? 4 : 7;
-        Call(Hooks.PutToolDown, tool);
+        host().PutToolDown(tool);
         m.CurrentTool = tool;
-        Call(Hooks.FocusView);
+        host().FocusView();
         Repaint();
     }
     if ((key == vk::Subtract || key == vk::OemMinus) && notText() && m.Zoom >= 2) {
-        Call(Hooks.SetZoom, m.Zoom - 1);
+        host().SetZoom(m.Zoom - 1);
         Repaint();
     }
     if (key == 'R' && notText()) {
-        Call(Hooks.SetZoom, 2);
+        host().SetZoom(2);
         Repaint();
     }
     if (key >= vk::F5 && key <= vk::F8)
         ColorKey(key - vk::F5, shift);
     if (key == vk::F9)
         EditCellColors();
-    const auto [x, y] = Hooks.LastMousePixel ? Hooks.LastMousePixel() : std::pair<int, int>{0, 0};
-    Call(Hooks.UpdateStatusBar, x, y);
+    const auto [x, y] = host().LastMousePixel();
+    host().UpdateStatusBar(x, y);
 }
 
 void TextTool::KeyUp(int key, ShiftState)
 {
     if (key == vk::Space && m.CurrentTool == ToolHand) {
         m.CurrentTool = SavedTool;
-        Call(Hooks.SetPanCursor, false);
+        host().SetPanCursor(false);
     }
 }
 
@@ -105,7 +117,7 @@ void TextTool::TextToolKey(int key, ShiftState shift)
     switch (key) {
     case vk::Back:
         if (--col < 0) {
-            col = 39;
+            col = LastColumn;
             row = std::max(row - 1, 0);
         } else {
             DeleteChar();
@@ -113,31 +125,31 @@ void TextTool::TextToolKey(int key, ShiftState shift)
         break;
     case vk::Return:
         col = 0;
-        row = row >= 24 ? 0 : row + 1;
+        row = row >= LastRow ? 0 : row + 1;
         break;
     case vk::Shift:
     case vk::Control:
         if ((key == vk::Shift && (shift & ssCtrl)) || (key == vk::Control && (shift & ssShift)))
             ToggleCharset();
-        Call(Hooks.RedrawRegisterView);
-        Call(Hooks.RefreshAll);
+        host().RedrawRegisterView();
+        host().RefreshAll();
         return;
     case vk::Left:
     case vk::Right: {
         const bool right = (key == vk::Right) != withShift;
-        col = right ? (col >= 39 ? 0 : col + 1) : (col <= 0 ? 39 : col - 1);
+        col = right ? (col >= LastColumn ? 0 : col + 1) : (col <= 0 ? LastColumn : col - 1);
         break;
     }
     case vk::Up:
     case vk::Down: {
         const bool down = (key == vk::Down) != withShift;
-        row = down ? (row >= 24 ? 0 : row + 1) : (row <= 0 ? 24 : row - 1);
+        row = down ? (row >= LastRow ? 0 : row + 1) : (row <= 0 ? LastRow : row - 1);
         break;
     }
     case vk::Insert:
         m.InsertMode = m.InsertMode ? 0 : 1;
-        Call(Hooks.SetStatusText, 1, m.InsertMode ? "Insert" : "Overwrite");
-        Call(Hooks.SetInsertLabel, m.InsertMode ? "Insert" : "");
+        host().SetStatusText(1, m.InsertMode ? "Insert" : "Overwrite");
+        host().SetInsertLabel(m.InsertMode ? "Insert" : "");
         return;
     case vk::Delete:
         DeleteChar();
@@ -148,7 +160,7 @@ void TextTool::TextToolKey(int key, ShiftState shift)
             break;
         if (CursorMoved) {
             CursorMoved = 0;
-            Call(Hooks.SaveDrawUndo);
+            host().SaveDrawUndo();
         }
         if (BitmapMode()) {
             PutCharBitmap(code);
@@ -157,9 +169,9 @@ void TextTool::TextToolKey(int key, ShiftState shift)
                 InsertCharText();
             PutCharText(code);
         }
-        if (++col > 39) {
+        if (++col > LastColumn) {
             col = 0;
-            row = row >= 24 ? 0 : row + 1;
+            row = row >= LastRow ? 0 : row + 1;
         }
         break;
     }
@@ -175,11 +187,11 @@ void TextTool::ToggleCharset() { m.Reg(D018) ^= 0x02; }
 void TextTool::TextToolMouseDown(int column, int row, bool middleButton)
 {
     // Clicks beyond the screen (in the border) belong to the nearest cell.
-    column = std::clamp(column, 0, 39);
-    row = std::clamp(row, 0, 24);
+    column = std::clamp(column, 0, LastColumn);
+    row = std::clamp(row, 0, LastRow);
     if (middleButton) {
-        m.CurrentColor = m.C64Mem[ColorRamAddr + row * 40 + column] & 15;
-        Call(Hooks.RepaintColorPicker);
+        m.CurrentColor = m.C64Mem[ColorRamAddr + row * ScreenColumns + column] & 15;
+        host().ColourPicked();
         return;
     }
     if (column != m.CursorCol || row != m.CursorRow) {
@@ -201,9 +213,9 @@ void TextTool::PutCharText(uint8_t code)
 
 void TextTool::PutCharBitmap(uint8_t code)
 {
-    const bool charset2 = Hooks.Charbank2Checked && Hooks.Charbank2Checked();
+    const bool charset2 = host().Charbank2Checked();
     const uint8_t* glyph = m.CharRom.data() + (charset2 ? 2048 : 0) + code * 8;
-    const int col = std::clamp(m.CursorCol, 0, 39), row = std::clamp(m.CursorRow, 0, 24);
+    const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
     std::memcpy(m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, glyph, 8);
     m.C64Mem[ScreenAddr(m) + CursorOffset()] = uint8_t((m.CurrentColor << 4) | (m.Reg(D021) & 15));
 }
@@ -216,25 +228,25 @@ void TextTool::DeleteChar()
 
 void TextTool::DeleteCharText()
 {
-    const int rowStart = std::clamp(m.CursorRow, 0, 24) * 40;
-    const int col = std::clamp(m.CursorCol, 0, 39);
+    const int rowStart = std::clamp(m.CursorRow, 0, LastRow) * ScreenColumns;
+    const int col = std::clamp(m.CursorCol, 0, LastColumn);
     uint8_t* screen = m.C64Mem.data() + ScreenAddr(m) + rowStart;
     uint8_t* colour = m.C64Mem.data() + ColorRamAddr + rowStart;
-    std::memmove(screen + col, screen + col + 1, size_t(39 - col));
-    std::memmove(colour + col, colour + col + 1, size_t(39 - col));
-    screen[39] = 32;
+    std::memmove(screen + col, screen + col + 1, size_t(LastColumn - col));
+    std::memmove(colour + col, colour + col + 1, size_t(LastColumn - col));
+    screen[LastColumn] = 32;
 }
 
 void TextTool::InsertCharText()
 {
     if (BitmapMode())
         return;
-    const int rowStart = std::clamp(m.CursorRow, 0, 24) * 40;
-    const int col = std::clamp(m.CursorCol, 0, 39);
+    const int rowStart = std::clamp(m.CursorRow, 0, LastRow) * ScreenColumns;
+    const int col = std::clamp(m.CursorCol, 0, LastColumn);
     uint8_t* screen = m.C64Mem.data() + ScreenAddr(m) + rowStart;
     uint8_t* colour = m.C64Mem.data() + ColorRamAddr + rowStart;
-    std::memmove(screen + col + 1, screen + col, size_t(39 - col));
-    std::memmove(colour + col + 1, colour + col, size_t(39 - col));
+    std::memmove(screen + col + 1, screen + col, size_t(LastColumn - col));
+    std::memmove(colour + col + 1, colour + col, size_t(LastColumn - col));
 }
 
 void TextTool::TypeChar(uint8_t code)
@@ -243,15 +255,15 @@ void TextTool::TypeChar(uint8_t code)
         return;
     if (BitmapMode()) {
         if (m.Reg(D016) & 0x10)
-            Call(Hooks.PushUndo, 3, "multicolor text");
+            host().PushUndo(3, "multicolor text");
         else
-            Call(Hooks.PushUndo, 2, "hires text");
+            host().PushUndo(2, "hires text");
         PutCharBitmap(code);
     } else {
-        Call(Hooks.PushUndo, 1, "text");
+        host().PushUndo(1, "text");
         PutCharText(code);
     }
-    m.CursorCol = m.CursorCol >= 39 ? 0 : m.CursorCol + 1;
+    m.CursorCol = m.CursorCol >= LastColumn ? 0 : m.CursorCol + 1;
     Repaint();
 }
 
@@ -259,7 +271,7 @@ void TextTool::CopyCell()
 {
     const int at = CursorOffset();
     if (BitmapMode()) {
-        const int col = std::clamp(m.CursorCol, 0, 39), row = std::clamp(m.CursorRow, 0, 24);
+        const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
         std::memcpy(m.CellClipboard.Bitmap.data(), m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, 8);
     }
     m.CellClipboard.ScreenCode = m.C64Mem[ScreenAddr(m) + at];
@@ -270,7 +282,7 @@ void TextTool::PasteCell()
 {
     const int at = CursorOffset();
     if (BitmapMode()) {
-        const int col = std::clamp(m.CursorCol, 0, 39), row = std::clamp(m.CursorRow, 0, 24);
+        const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
         std::memcpy(m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, m.CellClipboard.Bitmap.data(), 8);
     }
     m.C64Mem[ScreenAddr(m) + at] = m.CellClipboard.ScreenCode;
@@ -293,18 +305,18 @@ void TextTool::ColorKey(int panel, ShiftState shift)
 {
     if (panel < 0 || panel > 3)
         return;
-    const int index = Hooks.ColorPanelIndex ? Hooks.ColorPanelIndex(panel) : -1;
+    const int index = host().ColorPanelIndex(panel);
     if (index < 0)
         return;
     const int v = (shift & ssShift) ? (index - 1) & 15 : (index + 1) & 15;
-    Call(Hooks.SetColorPanelIndex, panel, v);
+    host().SetColorPanelIndex(panel, v);
     const auto [col, row] = MouseCell();
-    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * 40 + col];
+    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * ScreenColumns + col];
     switch (panel) {
     case 0:
         WriteBackground(s, v);
         Repaint();
-        Call(Hooks.RepaintColorPicker);
+        host().ColourPicked();
         return;
     case 1:
         if (BitmapMode())
@@ -319,7 +331,7 @@ void TextTool::ColorKey(int panel, ShiftState shift)
             m.Reg(D023) = uint8_t(v);
         break;
     case 3:
-        m.C64Mem[ColorRamAddr + row * 40 + col] = uint8_t(v);
+        m.C64Mem[ColorRamAddr + row * ScreenColumns + col] = uint8_t(v);
         break;
     }
     Repaint();
@@ -327,19 +339,17 @@ void TextTool::ColorKey(int panel, ShiftState shift)
 
 void TextTool::EditCellColors()
 {
-    if (!Hooks.EditColors)
-        return;
     std::array<int, 4> indexes{};
     for (int panel = 0; panel < 4; ++panel)
-        indexes[size_t(panel)] = Hooks.ColorPanelIndex ? Hooks.ColorPanelIndex(panel) : -1;
+        indexes[size_t(panel)] = host().ColorPanelIndex(panel);
     std::array<int, 4> chosen = indexes;
-    if (!Hooks.EditColors(indexes, chosen))
+    if (!host().EditColors(indexes, chosen))
         return;
     // Only the rows in use carry a colour; the others leave their slot alone.
     const auto use = [&](int row) { return indexes[size_t(row)] >= 0 && chosen[size_t(row)] >= 0; };
     const auto colour = [&](int row) { return chosen[size_t(row)] & 15; };
     const auto [col, row] = MouseCell();
-    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * 40 + col];
+    uint8_t& s = m.C64Mem[ScreenAddr(m) + row * ScreenColumns + col];
     if (use(0))
         WriteBackground(s, colour(0));
     if (BitmapMode()) {
@@ -354,7 +364,7 @@ void TextTool::EditCellColors()
             m.Reg(D023) = uint8_t(colour(2));
     }
     if (use(3))
-        m.C64Mem[ColorRamAddr + row * 40 + col] = uint8_t(colour(3));
+        m.C64Mem[ColorRamAddr + row * ScreenColumns + col] = uint8_t(colour(3));
     Repaint();
 }
 
@@ -369,10 +379,10 @@ void TextTool::SelectCharbank(int bank)
         m.Reg(D018) |= 0x02;
     else
         m.Reg(D018) &= uint8_t(~0x02);
-    Call(Hooks.RedrawRegisterView);
-    Call(Hooks.CheckCharbank, bank == 2 ? 2 : 1);
+    host().RedrawRegisterView();
+    host().CheckCharbank(bank == 2 ? 2 : 1);
     Repaint();
-    Call(Hooks.FocusView);
+    host().FocusView();
 }
 
 } // namespace pixlor

@@ -1,5 +1,7 @@
 #include "main/WindowLayout.h"
 
+#include <algorithm>
+
 namespace pixlor {
 
 // The register view keeps its visibility in a section of its own.
@@ -45,6 +47,50 @@ void ReadLayout(const IniFile& ini, Layout& layout)
         w.Width = ini.ReadInteger(s.Placement, "Width", w.Width);
         w.Height = ini.ReadInteger(s.Placement, "Height", w.Height);
     }
+}
+
+namespace {
+
+int64_t Overlap(int64_t from1, int64_t length1, int64_t from2, int64_t length2)
+{
+    return std::max<int64_t>(0, std::min(from1 + length1, from2 + length2) - std::max(from1, from2));
+}
+
+// The start that puts [start, start + length) inside [from, from + room), length <= room.
+int64_t Inside(int64_t start, int64_t length, int64_t from, int64_t room)
+{
+    return std::clamp(start, from, from + room - length);
+}
+
+} // namespace
+
+WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement& current,
+                             const std::vector<ScreenArea>& screens)
+{
+    WindowPlacement p = read;
+    if (p.Width <= 0)
+        p.Width = current.Width;
+    if (p.Height <= 0)
+        p.Height = current.Height;
+    if (screens.empty())
+        return p;
+
+    const ScreenArea* best = &screens.front();
+    int64_t bestOverlap = 0;
+    for (const ScreenArea& s : screens) {
+        const int64_t overlap = Overlap(p.Left, p.Width, s.Left, s.Width) * Overlap(p.Top, p.Height, s.Top, s.Height);
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = &s;
+        }
+    }
+    const int64_t width = std::clamp<int64_t>(p.Width, 1, std::max<int32_t>(best->Width, 1));
+    const int64_t height = std::clamp<int64_t>(p.Height, 1, std::max<int32_t>(best->Height, 1));
+    p.Width = int32_t(width);
+    p.Height = int32_t(height);
+    p.Left = int32_t(Inside(p.Left, width, best->Left, std::max<int64_t>(best->Width, width)));
+    p.Top = int32_t(Inside(p.Top, height, best->Top, std::max<int64_t>(best->Height, height)));
+    return p;
 }
 
 } // namespace pixlor

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "main/IniFile.h"
 
@@ -44,5 +45,19 @@ void WriteLayout(IniFile& ini, const Layout& layout);
 // Reads over the current placements: a missing or broken value keeps the current one. The
 // main window's Visible is left alone.
 void ReadLayout(const IniFile& ini, Layout& layout);
+
+// The part of a screen that windows may use (the whole screen less task bars and panels).
+struct ScreenArea {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// Fits a placement read from the layout file onto the screens, so that a layout saved with a
+// monitor that is gone, or a damaged file, never hides a window: a width or height of 0 or
+// less keeps the current one; a size larger than the screen's area shrinks to it; the window
+// then moves as little as it can to lie wholly inside the area of the screen it overlaps most
+// (the first screen when it overlaps none). Visible is kept. Worked out in 64 bits, so no
+// value of the file can overflow. With no screens, only the sizes are checked.
+WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement& current,
+                             const std::vector<ScreenArea>& screens);
 
 } // namespace pixlor

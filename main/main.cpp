@@ -25,18 +25,6 @@
 
 #include "ui/Seam.h"
 #include "ui/ToolWindow.h"
-#include "cpu6502/Assembler.h"
-#include "cpu6502/CalcCon.h"
-#include "cpu6502/MonitorWin.h"
-#include "cpu6502/ProcessorWin.h"
-#include "editors/BitmapMemViewWnd.h"
-#include "editors/CharEdWin.h"
-#include "editors/CharSetWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SecondViewWin.h"
-#include "editors/SpriteEdWin.h"
-#include "editors/SpriteViewWin.h"
-#include "link/JXMemTrans.h"
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
@@ -76,7 +64,8 @@ void SetIcon(QToolButton* b, const char* icon, int size)
 
 } // namespace
 
-TMainWnd::TMainWnd(MachineState& machine, QWidget* parent) : QMainWindow(parent), m(machine)
+TMainWnd::TMainWnd(MachineState& machine, QWidget* parent)
+    : QMainWindow(parent), TMachineView(this), m(machine)
 {
     setObjectName("MainWnd");
     setWindowTitle("Pixlor2 beta");
@@ -123,6 +112,7 @@ void TMainWnd::BuildForm()
     SetIcon(BtnHelp, "window-help", 24);
     for (QToolButton* b : {BtnSecondView, BtnMonitor, BtnSprites, BtnEditSprites, BtnCharset, BtnEditCharset, BtnRegisters}) {
         b->setCheckable(true);
+        b->setEnabled(false); // until its window is attached
         top->addWidget(b);
     }
     top->addWidget(BtnHelp);
@@ -401,24 +391,58 @@ void TMainWnd::ConnectViewItems()
         {Charset1, &TMainWnd::Charset1Click},         {Chareditor1, &TMainWnd::Chareditor1Click},
         {Registers1, &TMainWnd::Registers1Click},     {Calcconverter1, &TMainWnd::Calcconverter1Click},
         {Memotybitmap1, &TMainWnd::Memotybitmap1Click}, {Processor1, &TMainWnd::Processor1Click},
-        {Assembler1, &TMainWnd::Assembler1Click},
+        {Assembler1, &TMainWnd::Assembler1Click}, {Memorytransfer1, &TMainWnd::Memorytransfer1Click},
     };
-    for (auto [action, click] : items) {
-        action->setEnabled(true);
+    // Enabled when their window is attached (AttachWindow).
+    for (auto [action, click] : items)
         connect(action, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
-    }
 }
 
-void TMainWnd::AttachToolWindows()
+namespace {
+// The window button (if any) and the View item of each layout slot.
+struct WindowCommands {
+    LayoutWindow Slot;
+    QToolButton* TMainWnd::*Button;
+    QAction* TMainWnd::*Item;
+};
+const WindowCommands WindowCommandTable[] = {
+    {LayoutSecondView, &TMainWnd::BtnSecondView, &TMainWnd::Secondview1},
+    {LayoutMonitor, &TMainWnd::BtnMonitor, &TMainWnd::Monitor1},
+    {LayoutSpriteView, &TMainWnd::BtnSprites, &TMainWnd::Sprites1},
+    {LayoutSpriteEditor, &TMainWnd::BtnEditSprites, &TMainWnd::Spriteeditor1},
+    {LayoutCharSet, &TMainWnd::BtnCharset, &TMainWnd::Charset1},
+    {LayoutCharEditor, &TMainWnd::BtnEditCharset, &TMainWnd::Chareditor1},
+    {LayoutRegisterView, &TMainWnd::BtnRegisters, &TMainWnd::Registers1},
+    {LayoutCalculator, nullptr, &TMainWnd::Calcconverter1},
+    {LayoutBitmapMemView, nullptr, &TMainWnd::Memotybitmap1},
+    {LayoutProcessor, nullptr, &TMainWnd::Processor1},
+    {LayoutAssembler, nullptr, &TMainWnd::Assembler1},
+    {LayoutMemoryTransfer, nullptr, &TMainWnd::Memorytransfer1},
+};
+} // namespace
+
+void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window, bool built)
 {
-    const std::pair<QToolButton*, pixlor::ui::TToolWindow*> pairs[] = {
-        {BtnSecondView, SecondViewWnd}, {BtnMonitor, MonitorWnd},    {BtnSprites, SpriteViewWnd},
-        {BtnEditSprites, SpriteEdWnd},  {BtnCharset, CharSetWnd},    {BtnEditCharset, CharEdWnd},
-        {BtnRegisters, NewRegViewWnd},
-    };
-    for (auto [button, window] : pairs)
-        if (window)
-            connect(window, &pixlor::ui::TToolWindow::hidden, button, [button = button] { button->setChecked(false); });
+    if (slot <= LayoutMainWindow || slot >= LayoutWindowCount)
+        return;
+    LayoutWindows[size_t(slot)] = window;
+    for (const WindowCommands& c : WindowCommandTable)
+        if (c.Slot == slot && c.Button)
+            if (auto* tool = qobject_cast<pixlor::ui::TToolWindow*>(window)) {
+                QToolButton* button = this->*c.Button;
+                connect(tool, &pixlor::ui::TToolWindow::hidden, button, [button] { button->setChecked(false); });
+            }
+    EnableWindowCommands(slot, built && window);
+}
+
+void TMainWnd::EnableWindowCommands(LayoutWindow slot, bool enabled)
+{
+    for (const WindowCommands& c : WindowCommandTable)
+        if (c.Slot == slot) {
+            if (c.Button)
+                (this->*c.Button)->setEnabled(enabled);
+            (this->*c.Item)->setEnabled(enabled);
+        }
 }
 
 namespace {
@@ -440,30 +464,30 @@ void ShowOnly(QWidget* window)
 }
 } // namespace
 
-void TMainWnd::BtnSecondViewClick() { ShowExactly(SecondViewWnd, BtnSecondView->isChecked()); }
-void TMainWnd::BtnMonitorClick() { ShowExactly(MonitorWnd, BtnMonitor->isChecked()); }
-void TMainWnd::BtnSpritesClick() { ShowExactly(SpriteViewWnd, BtnSprites->isChecked()); }
-void TMainWnd::BtnEditSpritesClick() { ShowExactly(SpriteEdWnd, BtnEditSprites->isChecked()); }
-void TMainWnd::BtnCharsetClick() { ShowExactly(CharSetWnd, BtnCharset->isChecked()); }
-void TMainWnd::BtnEditCharsetClick() { ShowExactly(CharEdWnd, BtnEditCharset->isChecked()); }
-void TMainWnd::BtnRegistersClick() { ShowExactly(NewRegViewWnd, BtnRegisters->isChecked()); }
-void TMainWnd::Secondview1Click() { ShowFromMenu(BtnSecondView, SecondViewWnd); }
-void TMainWnd::Monitor1Click() { ShowFromMenu(BtnMonitor, MonitorWnd); }
-void TMainWnd::Sprites1Click() { ShowFromMenu(BtnSprites, SpriteViewWnd); }
-void TMainWnd::Spriteeditor1Click() { ShowFromMenu(BtnEditSprites, SpriteEdWnd); }
-void TMainWnd::Charset1Click() { ShowFromMenu(BtnCharset, CharSetWnd); }
-void TMainWnd::Chareditor1Click() { ShowFromMenu(BtnEditCharset, CharEdWnd); }
-void TMainWnd::Registers1Click() { ShowFromMenu(BtnRegisters, NewRegViewWnd); }
-void TMainWnd::Calcconverter1Click() { ShowOnly(CalcConverter); }
-void TMainWnd::Memotybitmap1Click() { ShowOnly(BitmapMemView); }
-void TMainWnd::Processor1Click() { ShowOnly(ProcessorWnd); }
-void TMainWnd::Assembler1Click() { ShowOnly(AssemblerWnd); }
+void TMainWnd::BtnSecondViewClick() { ShowExactly(LayoutWindows[LayoutSecondView], BtnSecondView->isChecked()); }
+void TMainWnd::BtnMonitorClick() { ShowExactly(LayoutWindows[LayoutMonitor], BtnMonitor->isChecked()); }
+void TMainWnd::BtnSpritesClick() { ShowExactly(LayoutWindows[LayoutSpriteView], BtnSprites->isChecked()); }
+void TMainWnd::BtnEditSpritesClick() { ShowExactly(LayoutWindows[LayoutSpriteEditor], BtnEditSprites->isChecked()); }
+void TMainWnd::BtnCharsetClick() { ShowExactly(LayoutWindows[LayoutCharSet], BtnCharset->isChecked()); }
+void TMainWnd::BtnEditCharsetClick() { ShowExactly(LayoutWindows[LayoutCharEditor], BtnEditCharset->isChecked()); }
+void TMainWnd::BtnRegistersClick() { ShowExactly(LayoutWindows[LayoutRegisterView], BtnRegisters->isChecked()); }
+void TMainWnd::Secondview1Click() { ShowFromMenu(BtnSecondView, LayoutWindows[LayoutSecondView]); }
+void TMainWnd::Monitor1Click() { ShowFromMenu(BtnMonitor, LayoutWindows[LayoutMonitor]); }
+void TMainWnd::Sprites1Click() { ShowFromMenu(BtnSprites, LayoutWindows[LayoutSpriteView]); }
+void TMainWnd::Spriteeditor1Click() { ShowFromMenu(BtnEditSprites, LayoutWindows[LayoutSpriteEditor]); }
+void TMainWnd::Charset1Click() { ShowFromMenu(BtnCharset, LayoutWindows[LayoutCharSet]); }
+void TMainWnd::Chareditor1Click() { ShowFromMenu(BtnEditCharset, LayoutWindows[LayoutCharEditor]); }
+void TMainWnd::Registers1Click() { ShowFromMenu(BtnRegisters, LayoutWindows[LayoutRegisterView]); }
+void TMainWnd::Calcconverter1Click() { ShowOnly(LayoutWindows[LayoutCalculator]); }
+void TMainWnd::Memotybitmap1Click() { ShowOnly(LayoutWindows[LayoutBitmapMemView]); }
+void TMainWnd::Processor1Click() { ShowOnly(LayoutWindows[LayoutProcessor]); }
+void TMainWnd::Assembler1Click() { ShowOnly(LayoutWindows[LayoutAssembler]); }
 void TMainWnd::Memorytransfer1Click()
 {
-    if (JXMemoryTransfer) {
-        JXMemoryTransfer->show();
-        JXMemoryTransfer->activateWindow();
-        JXMemoryTransfer->setFocus();
+    if (QWidget* w = LayoutWindows[LayoutMemoryTransfer]) {
+        w->show();
+        w->activateWindow();
+        w->setFocus();
     }
 }
 
@@ -541,8 +565,7 @@ void TMainWnd::ResetMachine()
         ApplyPalette(PresetPaletteDefault);
         SetZoom(2);
     });
-    if (NewRegViewWnd && NewRegViewWnd->isVisible())
-        NewRegViewWnd->update();
+    ui::RefreshMachineViews();
 }
 
 void TMainWnd::NewClick()
@@ -585,14 +608,25 @@ void TMainWnd::GfxModeChange()
 {
     ApplyGfxMode(m, GfxMode->currentIndex());
     if (ActivateInteractive->isChecked())
-        QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get());
-    if (NewRegViewWnd && NewRegViewWnd->isVisible())
-        NewRegViewWnd->update();
-    if (CharEdWnd && CharEdWnd->isVisible())
-        CharEdWnd->update();
+        QueueRegisterUpdate();
     RefreshAll();
-    UpdateSaveCaptions();
     pb->setFocus();
+}
+
+void TMainWnd::MachineLoaded(int mode)
+{
+    if (mode >= 0 && mode < GfxModeCount) {
+        {
+            const QSignalBlocker block(GfxMode);
+            GfxMode->setCurrentIndex(mode);
+        }
+        ApplyGfxMode(m, mode);
+        // Sent only now that the picture is in memory.
+        if (ActivateInteractive->isChecked())
+            QueueRegisterUpdate();
+        pb->setFocus();
+    }
+    RefreshAll();
 }
 
 void TMainWnd::UpdateSaveCaptions()

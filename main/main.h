@@ -9,10 +9,11 @@
 
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
-#include "link/CodenetCom.h"
-#include "link/SerialCom.h"
 #include "main/DrawingTools.h"
+#include "main/Settings.h"
 #include "main/TextTool.h"
+#include "main/WindowLayout.h"
+#include "ui/MachineView.h"
 
 class QAction;
 class QActionGroup;
@@ -31,8 +32,25 @@ class TPaintBox;
 namespace pixlor::ui {
 class TToolWindow;
 }
+namespace pixlor {
+class SerialThread;
+class CodenetThread;
+class TransferJobList;
+class TransferStatusList;
+} // namespace pixlor
 
-class TMainWnd : public QMainWindow {
+// Frees the link objects of the main window. Defined with the link commands
+// (link/MainLinkCommands.cpp), so this header needs none of the link headers.
+struct TLinkDeleter {
+    void operator()(pixlor::SerialThread* p) const;
+    void operator()(pixlor::CodenetThread* p) const;
+    void operator()(pixlor::TransferJobList* p) const;
+    void operator()(pixlor::TransferStatusList* p) const;
+};
+template <class T>
+using TLinkPtr = std::unique_ptr<T, TLinkDeleter>;
+
+class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TMainWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
@@ -48,7 +66,17 @@ public:
     void GfxModeChange();
     void UpdateSaveCaptions();
     void ApplyPalette(const std::array<uint8_t, 48>& table);
+    // Refreshes every view of the machine, this window's first (ui::RefreshMachineViews).
     void RefreshAll();
+    // The refresh-all operation of the main view: full repaint, charbank items from $D018,
+    // colour picker and Save-menu captions.
+    void RefreshView() override;
+    // The charbank items and the Save-menu captions from the registers.
+    void UpdateMemoryItems();
+    // After a file was loaded into memory: the mode box shows `mode` (-1: left as it is), the
+    // live-update link gets the registers, then every view is refreshed once.
+    void MachineLoaded(int mode = -1);
+    int FullRepaints = 0; // full repaints of the main view so far
     void SetZoom(int zoom);
     QString ProgramDir() const;
 
@@ -155,8 +183,15 @@ public:
     QAction* PixlorHelp2 = nullptr;
     QAction* About1 = nullptr;
 
-    // Called once every window exists: tool windows release their button when they hide.
-    void AttachToolWindows();
+    // The windows that the window buttons and View items show, that move along with this one
+    // and that the layout file keeps, by layout slot; slot LayoutMainWindow is this window.
+    // The window table (app/Windows.cpp) hands each of them over as it is made.
+    std::array<QWidget*, pixlor::LayoutWindowCount> LayoutWindows{};
+    // Takes over the window of a layout slot. A tool window releases its button when it hides;
+    // the button and the View item of a window that is only a stand-in so far stay disabled.
+    void AttachWindow(pixlor::LayoutWindow slot, QWidget* window, bool built);
+    // Enables or disables the window button and View item that show the window of `slot`.
+    void EnableWindowCommands(pixlor::LayoutWindow slot, bool enabled);
 
     // Window buttons and View items (each button toggles its window; the item always shows it).
     void BtnSecondViewClick();
@@ -257,6 +292,7 @@ public:
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
     void InstallCpuCommands();      // cpu6502/MainCpuCommands.cpp: the 6502 tools' commands
     void Goaddress1Click();         // cpu6502/MainCpuCommands.cpp
+    void QueueRegisterUpdate();     // link/MainLinkCommands.cpp: the registers to the live-update link
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
     void Palette_PixlorClick();
@@ -270,6 +306,10 @@ public:
     void Palette_pc64Click();
     void Palette_defaultviceClick();
     void Palette_CustomClick();
+    // The one palette chooser: runs the Palette menu's item `index` (0-10) as its click does,
+    // and answers the index of the checked item (-1: none). The import dialog uses both.
+    void ChoosePalette(int index);
+    int CheckedPalette() const;
     void palcbPaint(TPaintBox* sender);
     void palcbMouseDown(TPaintBox* sender, Qt::MouseButton button, int x, int y);
     // A click on a colour picker (this window's or an editor's): the left button sets pen, any
@@ -288,16 +328,19 @@ public:
     QString LayoutFileName() const;
     QString ConfigFolder;
 
-    // The user's options (defaults set when the window is first shown, then read from the file).
-    std::string ComPort;
-    std::string ComPortSpeed;
-    bool ShowGrid = false;
-    int32_t GridColor = 0;
-    bool LoadLayoutAtStart = false;
-    bool ShowActiveChar = false;
-    bool DontReplaceColors = false;
-    std::string ExomizerPath;
-    bool RunExomizer = false;
+    // The user's options, held once (defaults set when the window is first shown, then read
+    // from the file); until then the text options are empty and every flag is off. Each option
+    // is also reachable by its own name below.
+    pixlor::SettingsOptions Options{.ComPort = {}, .ComPortSpeed = {}, .ShowActiveChar = false, .ExomizerPath = {}};
+    std::string& ComPort = Options.ComPort;
+    std::string& ComPortSpeed = Options.ComPortSpeed;
+    bool& ShowGrid = Options.ShowGrid;
+    int32_t& GridColor = Options.GridColor;
+    bool& LoadLayoutAtStart = Options.LoadLayoutAtStart;
+    bool& ShowActiveChar = Options.ShowActiveChar;
+    bool& DontReplaceColors = Options.DontReplaceColors;
+    std::string& ExomizerPath = Options.ExomizerPath;
+    bool& RunExomizer = Options.RunExomizer;
     // The serial worker thread reads the port and speed through this; the preferences dialog
     // changes them under the same lock.
     void SerialPortOptions(std::string& port, std::string& speed) const;
@@ -320,12 +363,12 @@ public:
     void Charbank1Click();
     void Charbank2Click();
     // The two transfer threads with their job and status lists (link/MainLinkCommands.cpp).
-    std::unique_ptr<pixlor::SerialThread> SerialLink;
-    std::unique_ptr<pixlor::TransferJobList> SerialJobs;
-    std::unique_ptr<pixlor::TransferStatusList> SerialStatus;
-    std::unique_ptr<pixlor::CodenetThread> CodenetLink;
-    std::unique_ptr<pixlor::TransferJobList> CodenetJobs;
-    std::unique_ptr<pixlor::TransferStatusList> CodenetStatus;
+    TLinkPtr<pixlor::SerialThread> SerialLink;
+    TLinkPtr<pixlor::TransferJobList> SerialJobs;
+    TLinkPtr<pixlor::TransferStatusList> SerialStatus;
+    TLinkPtr<pixlor::CodenetThread> CodenetLink;
+    TLinkPtr<pixlor::TransferJobList> CodenetJobs;
+    TLinkPtr<pixlor::TransferStatusList> CodenetStatus;
 
 protected:
     void showEvent(QShowEvent* e) override;

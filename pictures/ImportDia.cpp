@@ -200,12 +200,8 @@ void TImportPicDlg::hideEvent(QHideEvent* e)
 
 void TImportPicDlg::FormShow()
 {
-    if (MainWnd)
-        for (int i = 0; i < PresetPaletteCount; ++i)
-            if (MainWnd->PaletteItems[i] && MainWnd->PaletteItems[i]->isChecked()) {
-                PaletteSelect->setCurrentIndex(i);
-                break;
-            }
+    if (MainWnd && MainWnd->CheckedPalette() >= 0)
+        PaletteSelect->setCurrentIndex(MainWnd->CheckedPalette());
     ImportSourceBitmap = std::make_unique<FrameImage>();
     ImportResultBitmap = std::make_unique<FrameImage>();
     // Without a picture OK would write a blank picture over the user's work.
@@ -217,17 +213,9 @@ void TImportPicDlg::FormShow()
 void TImportPicDlg::FormHide()
 {
     Timer1->stop();
-    if (MainWnd) {
-        // Install the palette used through its menu command, so the menu's check follows.
-        static void (TMainWnd::*const choose[PresetPaletteCount])() = {
-            &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick, &TMainWnd::Palette_AverageClick,
-            &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,   &TMainWnd::Palette_ccs64Click,
-            &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,  &TMainWnd::Palette_pc64Click,
-            &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
-        const int index = PaletteSelect->currentIndex();
-        if (index >= 0 && index < PresetPaletteCount)
-            (MainWnd->*choose[index])();
-    }
+    // Install the palette used through the Palette menu's chooser, so the menu's check follows.
+    if (MainWnd)
+        MainWnd->ChoosePalette(PaletteSelect->currentIndex());
     ImportSourceBitmap.reset();
     ImportResultBitmap.reset();
     picture_.Clear();

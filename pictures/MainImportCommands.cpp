@@ -32,7 +32,6 @@ void TMainWnd::ImportPCimage1Click()
         return;
     }
     if (ui::seam().ShowModal(*ImportPicDlg) == QDialog::Accepted) {
-        RefreshAll();
-        SelectGfxMode(GfxModeFromRegisters(m));
+        MachineLoaded(GfxModeFromRegisters(m));
     }
 }

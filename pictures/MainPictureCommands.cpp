@@ -87,18 +87,18 @@ bool OpenAndRead(TMainWnd& w, TMainWnd::TFileDia& dia, size_t limit, std::vector
     return !name.isEmpty() && ReadChosen(w, name, limit, bytes);
 }
 
-// Everything that shows memory or registers is brought up to date after a load.
-void AfterLoad(TMainWnd& w)
-{
-    w.RefreshAll();
-    w.UpdateSaveCaptions();
-    // The register view, the character editor and the sprite editor refresh here, each when
-    // visible, once those windows draw the machine.
-}
+// Everything that shows memory or registers is brought up to date once after a load; the mode
+// box shows the mode a loader chose (-1: none).
+void AfterLoad(TMainWnd& w, int mode = -1) { w.MachineLoaded(mode); }
 
-SelectModeFn ModeBox(TMainWnd& w)
+// A loader's mode switch writes the registers at once (the loader reads them back) and leaves
+// the mode box to AfterLoad.
+SelectModeFn ModeBox(TMainWnd& w, int& mode)
 {
-    return [&w](int mode) { w.SelectGfxMode(mode); };
+    return [&w, &mode](int chosen) {
+        ApplyGfxMode(w.m, chosen);
+        mode = chosen;
+    };
 }
 
 // Loads a picture file (2-byte load address, then the picture data) as format id.
@@ -108,8 +108,9 @@ void LoadPictureFile(TMainWnd& w, const QString& name, int id)
     if (!ReadChosen(w, name, PictureReadLimit, bytes))
         return;
     const size_t skip = std::min<size_t>(2, bytes.size());
-    const bool loaded = LoadC64Picture(w.m, bytes.data() + skip, id, bytes.size() - skip, ModeBox(w));
-    AfterLoad(w);
+    int mode = -1;
+    const bool loaded = LoadC64Picture(w.m, bytes.data() + skip, id, bytes.size() - skip, ModeBox(w, mode));
+    AfterLoad(w, mode);
     if (!loaded)
         ShowError(w, NoPictureData);
 }
@@ -217,8 +218,9 @@ void TMainWnd::Koalaimage1Click()
         ShowError(*this, NoPictureData);
         return;
     }
-    LoadC64Picture(m, bytes.data() + 2, 0, bytes.size() - 2, ModeBox(*this));
-    AfterLoad(*this);
+    int mode = -1;
+    LoadC64Picture(m, bytes.data() + 2, 0, bytes.size() - 2, ModeBox(*this, mode));
+    AfterLoad(*this, mode);
     ui::ShowMessage(this, "Koala image", "Image loaded");
 }
 
@@ -228,11 +230,17 @@ void TMainWnd::RawImage1Click()
     std::vector<uint8_t> bytes;
     if (!OpenAndRead(*this, OpenDia2, 64000, bytes))
         return;
-    if (!LoadRawPicture(m, bytes.data(), bytes.size(), ModeBox(*this))) {
+    int mode = -1;
+    const bool loaded = LoadRawPicture(m, bytes.data(), bytes.size(), ModeBox(*this, mode));
+    if (!loaded && mode < 0) {
         ShowError(*this, NoPictureData);
         return;
     }
-    AfterLoad(*this);
+    AfterLoad(*this, mode);
+    if (!loaded) {
+        ShowError(*this, NoPictureData);
+        return;
+    }
     ui::ShowMessage(this, "RAW image", "Image loaded");
 }
 

@@ -25,6 +25,13 @@ protected:
     MachineState& m;
 };
 
+// Where a window first appears: centred on the screen of `mainWindow`, or centred on
+// `mainWindow` itself.
+enum class FirstPlace { CentredOnScreen, CentredOnMainWindow };
+// Places `window` at its first showing, unless something (a loaded layout, the window's own
+// code) has given it a position before.
+void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place);
+
 class TModalDialog : public QDialog {
     Q_OBJECT
 public:

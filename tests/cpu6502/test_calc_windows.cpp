@@ -10,6 +10,7 @@
 #include "app/Windows.h"
 #include "cpu6502/CalcCon.h"
 #include "cpu6502/GotoAddr.h"
+#include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 

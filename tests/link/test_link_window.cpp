@@ -9,6 +9,8 @@
 
 #include "FakeC64.h"
 #include "app/Windows.h"
+#include "link/CodenetCom.h"
+#include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPoint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,12 @@ protected:
     MachineState& m = *machine;
     std::unique_ptr<TMainWnd> wnd;
 };
+
+// Where screen pixel (px, py) lies on the main view's paint box, with its zoom and scrolling.
+inline QPoint ViewPoint(const MachineState& m, int px, int py)
+{
+    return QPoint((px + 32 + m.ScrollX) * m.Zoom, (py + 32 + m.ScrollY) * m.Zoom);
+}
 
 // The cells from (col0, row) on hold `codes` in `colour`, and the view image shows each as its
 // glyph of the current character set in that colour on the background. Answers the number of

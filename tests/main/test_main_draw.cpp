@@ -7,6 +7,7 @@
 
 #include "machine/FocusPaintBox.h"
 #include "machine/Pixeloperator.h"
+#include "MainWindowFixture.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 
@@ -36,7 +37,7 @@ protected:
     }
 
     // Canvas point of a screen pixel.
-    QPoint At(int px, int py) const { return QPoint((px + 32 + m.ScrollX) * m.Zoom, (py + 32 + m.ScrollY) * m.Zoom); }
+    QPoint At(int px, int py) const { return test::ViewPoint(m, px, py); }
 
     test::FakeSeam seam;
     MachineState m;

@@ -366,6 +366,26 @@ TEST_F(MainSettings, ARegisterViewVisibleKeyInItsPlacementSectionDoesNotHideIt)
     EXPECT_TRUE(CalcConverter->isVisible());
 }
 
+TEST_F(MainSettings, ALayoutFromAScreenThatIsGoneOrDamagedKeepsEveryWindowOnTheScreen)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    WriteText(LayoutFile(), "[MainWindow]\nLeft=5000\nTop=-4000\nWidth=2147483647\nHeight=2147483647\n"
+                            "[ProcessorWnd]\nLeft=-2147483648\nTop=2147483647\nWidth=0\nHeight=-20\nVisible=1\n"
+                            "[SpriteViewWindow]\nLeft=2600\nTop=300\nWidth=200\nHeight=100\nVisible=1\n");
+    MainWnd->show();
+    const QSize processorSize = ProcessorWnd->frameGeometry().size();
+    MainWnd->LoadLayout1Click();
+    const QRect screen = MainWnd->screen()->availableGeometry();
+    for (QWidget* w : {static_cast<QWidget*>(MainWnd), static_cast<QWidget*>(ProcessorWnd),
+                       static_cast<QWidget*>(SpriteViewWnd)}) {
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->metaObject()->className();
+    }
+    EXPECT_EQ(ProcessorWnd->frameGeometry().size(), processorSize) << "sizes of 0 or less are ignored";
+    EXPECT_EQ(SpriteViewWnd->frameGeometry().right(), screen.right()) << "moved only as far as needed";
+    EXPECT_EQ(SpriteViewWnd->frameGeometry().top(), 300);
+}
+
 TEST_F(MainSettings, StartLoadsTheLayoutOnlyWhenAsked)
 {
     const std::string layout = "[ProcessorWnd]\nLeft=123\nTop=45\nWidth=300\nHeight=200\nVisible=1\n";

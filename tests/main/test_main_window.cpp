@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,8 @@ TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
 
 TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 {
+    // The toggling itself, on the monitor whether or not its window has landed yet.
+    MainWnd->EnableWindowCommands(LayoutMonitor, true);
     QToolButton* button = MainWnd->BtnMonitor;
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(MonitorWnd->isVisible());
@@ -179,6 +182,66 @@ TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
     QTest::keyClick(MonitorWnd, Qt::Key_Escape);
     EXPECT_FALSE(MonitorWnd->isVisible());
     EXPECT_FALSE(button->isChecked());
+}
+
+TEST_F(MainWindow, CommandsOfWindowsNotBuiltYetAreDisabled)
+{
+    struct Command {
+        const char* item;
+        const char* button; // nullptr: a View item only
+        LayoutWindow slot;
+    } commands[] = {
+        {"Secondview1", "BtnSecondView", LayoutSecondView}, {"Monitor1", "BtnMonitor", LayoutMonitor},
+        {"Sprites1", "BtnSprites", LayoutSpriteView},       {"Spriteeditor1", "BtnEditSprites", LayoutSpriteEditor},
+        {"Charset1", "BtnCharset", LayoutCharSet},          {"Chareditor1", "BtnEditCharset", LayoutCharEditor},
+        {"Registers1", "BtnRegisters", LayoutRegisterView}, {"Calcconverter1", nullptr, LayoutCalculator},
+        {"Memotybitmap1", nullptr, LayoutBitmapMemView},    {"Processor1", nullptr, LayoutProcessor},
+        {"Assembler1", nullptr, LayoutAssembler},           {"Memorytransfer1", nullptr, LayoutMemoryTransfer},
+    };
+    for (const Command& c : commands) {
+        QWidget* window = MainWnd->LayoutWindows[size_t(c.slot)];
+        ASSERT_NE(window, nullptr) << c.item;
+        const bool built = ui::WindowIsBuilt(window);
+        EXPECT_EQ(Action(c.item)->isEnabled(), built) << c.item;
+        if (c.button) {
+            QToolButton* button = MainWnd->findChild<QToolButton*>(c.button);
+            ASSERT_NE(button, nullptr) << c.button;
+            EXPECT_EQ(button->isEnabled(), built) << c.button;
+            if (!built) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                EXPECT_FALSE(window->isVisible()) << c.button << " shows no empty window";
+            }
+        }
+        if (!built) {
+            Action(c.item)->trigger();
+            EXPECT_FALSE(window->isVisible()) << c.item << " shows no empty window";
+        }
+    }
+}
+
+TEST_F(MainWindow, ToolWindowsFirstAppearCentredOnTheScreenOrTheMainWindow)
+{
+    const QRect screen = MainWnd->screen()->availableGeometry();
+    struct Case {
+        QWidget* window;
+        QRect over;
+    } cases[] = {
+        {MonitorWnd, screen},
+        {MainWnd->LayoutWindows[LayoutCalculator], MainWnd->frameGeometry()},
+    };
+    for (const Case& c : cases) {
+        c.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window));
+        const QPoint centre = c.window->frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - c.over.center().x()), 2) << c.window->metaObject()->className();
+        EXPECT_LE(std::abs(centre.y() - c.over.center().y()), 2) << c.window->metaObject()->className();
+        // Shown again after the user moved it, it stays where it was put.
+        c.window->hide();
+        c.window->move(screen.topLeft() + QPoint(7, 9));
+        c.window->show();
+        EXPECT_EQ(c.window->pos(), screen.topLeft() + QPoint(7, 9));
+        c.window->hide();
+    }
 }
 
 TEST_F(MainWindow, MenuTreeCaptionsShortcutsAndHiddenItems)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,56 @@ struct Key {
     ShiftState shift = 0;
 };
 
+class TextToolTest;
+
+// Records what the text tool asks of the window in the fixture's fields.
+class RecordingHost final : public MainViewHost {
+public:
+    explicit RecordingHost(TextToolTest& t) : t_(t) {}
+    std::function<bool(const std::array<int, 4>&, std::array<int, 4>&)> OnEditColors; // empty: no editor
+
+    void SaveDrawUndo() override;
+    void RepaintDirtyCells() override {}
+    void RepaintCell(int, int) override {}
+    void ActiveCellMoved() override {}
+    void UpdateStatusBar(int x, int y) override;
+    void ColourPicked() override;
+    void TextToolMouseDown(int, int, MouseButton) override {}
+    void Panned(int, int) override {}
+    void StrokeEnded() override {}
+    void RepaintView() override;
+    void RefreshAll() override;
+    void RedrawRegisterView() override;
+    void SetStatusText(int panel, const char* text) override;
+    void SetInsertLabel(const char* text) override;
+    std::pair<int, int> LastMousePixel() const override;
+    int ColorPanelIndex(int panel) const override;
+    void SetColorPanelIndex(int panel, int index) override;
+    bool EditColors(const std::array<int, 4>& indexes, std::array<int, 4>& chosen) override
+    {
+        return OnEditColors && OnEditColors(indexes, chosen);
+    }
+    void PushUndo(int kind, const char* what) override;
+    void StopTransferTimer() override;
+    void RestartTransferTimer() override;
+    void SetZoom(int zoom) override;
+    void ToggleGrid() override;
+    int CurrentBrush() const override;
+    void SelectBrush(int b) override;
+    void PutToolDown(int t) override;
+    void SetPanCursor(bool on) override;
+    bool Charbank2Checked() const override;
+    void CheckCharbank(int bank) override;
+
+private:
+    TextToolTest& t_;
+};
+
 // A machine in text mode 0 with the screen at $0400, the text tool and colour 14, and a text
-// tool whose hooks record what it asks of the window.
+// tool whose host records what it asks of the window.
 class TextToolTest : public ::testing::Test {
+    friend class RecordingHost;
+
 protected:
     void SetUp() override
     {
@@ -31,29 +79,7 @@ protected:
         m.CurrentTool = 1;
         m.CurrentColor = 14;
         m.Zoom = 2;
-        auto& h = tool.Hooks;
-        h.RepaintView = [this] { ++repaints; };
-        h.RefreshAll = [this] { ++refreshes; };
-        h.RepaintColorPicker = [this] { ++pickerRepaints; };
-        h.RedrawRegisterView = [this] { ++registerRedraws; };
-        h.SetStatusText = [this](int panel, const char* text) { statusTexts.push_back(std::to_string(panel) + text); };
-        h.SetInsertLabel = [this](const char* text) { label = text; };
-        h.UpdateStatusBar = [this](int x, int y) { statusUpdates.push_back({x, y}); };
-        h.LastMousePixel = [this] { return mouse; };
-        h.ColorPanelIndex = [this](int panel) { return panels[size_t(panel)]; };
-        h.SetColorPanelIndex = [this](int panel, int index) { panels[size_t(panel)] = index; };
-        h.SaveDrawUndo = [this] { ++drawUndos; };
-        h.PushUndo = [this](int kind, const char* what) { undos.push_back(std::to_string(kind) + " " + what); };
-        h.StopTransferTimer = [this] { timer.push_back("stop"); };
-        h.RestartTransferTimer = [this] { timer.push_back("restart"); };
-        h.SetZoom = [this](int zoom) { m.Zoom = zoom; };
-        h.ToggleGrid = [this] { grid = !grid; };
-        h.CurrentBrush = [this] { return brush; };
-        h.SelectBrush = [this](int b) { brush = b; };
-        h.PutToolDown = [this](int t) { toolButton = t; };
-        h.SetPanCursor = [this](bool on) { panCursor = on; };
-        h.Charbank2Checked = [this] { return charbank == 2; };
-        h.CheckCharbank = [this](int bank) { charbank = bank; };
+        tool.Host = &host;
     }
 
     void Press(std::initializer_list<Key> keys)
@@ -85,6 +111,7 @@ protected:
     std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
     MachineState& m = *machine;
     TextTool tool{m};
+    RecordingHost host{*this};
 
     int repaints = 0, refreshes = 0, pickerRepaints = 0, registerRedraws = 0, drawUndos = 0;
     std::vector<std::string> statusTexts, undos, timer;
@@ -95,6 +122,29 @@ protected:
     bool grid = false, panCursor = false;
     int brush = 1, toolButton = 0, charbank = 1;
 };
+
+void RecordingHost::SaveDrawUndo() { ++t_.drawUndos; }
+void RecordingHost::UpdateStatusBar(int x, int y) { t_.statusUpdates.push_back({x, y}); }
+void RecordingHost::ColourPicked() { ++t_.pickerRepaints; }
+void RecordingHost::RepaintView() { ++t_.repaints; }
+void RecordingHost::RefreshAll() { ++t_.refreshes; }
+void RecordingHost::RedrawRegisterView() { ++t_.registerRedraws; }
+void RecordingHost::SetStatusText(int panel, const char* text) { t_.statusTexts.push_back(std::to_string(panel) + text); }
+void RecordingHost::SetInsertLabel(const char* text) { t_.label = text; }
+std::pair<int, int> RecordingHost::LastMousePixel() const { return t_.mouse; }
+int RecordingHost::ColorPanelIndex(int panel) const { return t_.panels[size_t(panel)]; }
+void RecordingHost::SetColorPanelIndex(int panel, int index) { t_.panels[size_t(panel)] = index; }
+void RecordingHost::PushUndo(int kind, const char* what) { t_.undos.push_back(std::to_string(kind) + " " + what); }
+void RecordingHost::StopTransferTimer() { t_.timer.push_back("stop"); }
+void RecordingHost::RestartTransferTimer() { t_.timer.push_back("restart"); }
+void RecordingHost::SetZoom(int zoom) { t_.m.Zoom = zoom; }
+void RecordingHost::ToggleGrid() { t_.grid = !t_.grid; }
+int RecordingHost::CurrentBrush() const { return t_.brush; }
+void RecordingHost::SelectBrush(int b) { t_.brush = b; }
+void RecordingHost::PutToolDown(int t) { t_.toolButton = t; }
+void RecordingHost::SetPanCursor(bool on) { t_.panCursor = on; }
+bool RecordingHost::Charbank2Checked() const { return t_.charbank == 2; }
+void RecordingHost::CheckCharbank(int bank) { t_.charbank = bank; }
 
 TEST_F(TextToolTest, TypingPutsScreenCodesInThePenColour)
 {
@@ -544,7 +594,7 @@ TEST_F(TextToolTest, ColourEditorWritesOnlyTheRowsInUse)
     std::array<int, 4> shown{};
     std::array<int, 4> answer{};
     bool ok = true;
-    tool.Hooks.EditColors = [&](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
+    host.OnEditColors = [&](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
         shown = indexes;
         chosen = answer;
         return ok;
