@@ -1,9 +1,262 @@
 #include "cpu6502/Assembler.h"
 
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "cpu6502/MachineRefresh.h"
+#include "cpu6502/ProcessorWin.h"
+#include "cpu6502/TwoPassAssembler.h"
+#include "main/main.h"
+#include "pictures/FileIO.h"
+#include "ui/Seam.h"
+
+using namespace pixlor;
+
 TAssemblerWnd* AssemblerWnd = nullptr;
 
-TAssemblerWnd::TAssemblerWnd(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TToolWindow(m, "Quick and dirty - Assembler", parent)
+namespace {
+
+constexpr const char* FileFilter = "Assembler files|*.asm|All files|*.*";
+
+std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+} // namespace
+
+TAssemblerWnd::TAssemblerWnd(MachineState& m, QWidget* parent)
+    : ui::TToolWindow(m, "Quick and dirty - Assembler", parent, true)
 {
-    resize(400, 300);
+    setObjectName("AssemblerWnd");
+    setMinimumSize(395, 294);
+    resize(550, 541);
+
+    auto* top = new QHBoxLayout;
+    Button4 = new QPushButton("New", this);
+    Button1 = new QPushButton("Load", this);
+    Button2 = new QPushButton("Save", this);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setEditable(true);
+    for (const char* size : {"8", "9", "10", "12", "14", "16", "18", "20", "32", "48"})
+        ComboBox1->addItem(size);
+    ComboBox1->setCurrentText("8");
+    top->addWidget(Button4);
+    top->addWidget(Button1);
+    top->addWidget(Button2);
+    top->addStretch();
+    top->addWidget(new QLabel("Font size:", this));
+    top->addWidget(ComboBox1);
+
+    auto* code = new QGroupBox("Code", this);
+    auto* codeLayout = new QVBoxLayout(code);
+    Memo1 = new QPlainTextEdit(code);
+    Memo1->setObjectName("Memo1");
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->installEventFilter(this);
+    codeLayout->addWidget(Memo1);
+
+    auto* messages = new QGroupBox("Messages", this);
+    auto* messagesLayout = new QVBoxLayout(messages);
+    messbox = new QListWidget(messages);
+    messbox->setObjectName("messbox");
+    messbox->setAutoFillBackground(true);
+    messagesLayout->addWidget(messbox);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(code);
+    splitter->addWidget(messages);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    Button5 = new QPushButton("Go!", this);
+    Button3 = new QPushButton("Compile!", this);
+    bottom->addWidget(Button5);
+    bottom->addStretch();
+    bottom->addWidget(Button3);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->addLayout(top);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+    layout->addWidget(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(200);
+    Timer1->setSingleShot(true);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Memo1, &QPlainTextEdit::cursorPositionChanged, Timer1, qOverload<>(&QTimer::start));
+    connect(messbox, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { messboxClick(messbox->row(item)); });
+
+    ComboBox1Change();
+    SetMessageColour(255, 255, 255);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TAssemblerWnd::SetMessageColour(int red, int green, int blue)
+{
+    QPalette p = messbox->palette();
+    p.setColor(QPalette::Base, QColor(red, green, blue));
+    p.setColor(QPalette::Text, Qt::black);
+    messbox->setPalette(p);
+}
+
+void TAssemblerWnd::Button1Click()
+{
+    const QString name =
+        ui::seam().OpenFileName(this, "Load", QString(), QString::fromStdString(DialogFilter(FileFilter)));
+    if (!name.isEmpty()) {
+        std::vector<uint8_t> bytes;
+        if (ReadSourceFile(LocalPath(name), bytes))
+            Memo1->setPlainText(QString::fromStdString(DecodeSourceText(bytes)));
+        else
+            ui::ShowMessage(this, "Error", "Couldn't open file!", ui::MsgIcon::Error);
+    }
+    Memo1->setFocus();
+}
+
+void TAssemblerWnd::Button2Click()
+{
+    QString name = ui::seam().SaveFileName(this, "Save", QString(), QString::fromStdString(DialogFilter(FileFilter)));
+    if (!name.isEmpty()) {
+        if (!HasExtension(LocalPath(name)))
+            name += ".asm";
+        const QByteArray text = Memo1->toPlainText().toUtf8();
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+        if (WriteFileAtomic(LocalPath(name), bytes) != WriteResult::Ok)
+            ui::ShowMessage(this, "Error", "Couldn't save file!", ui::MsgIcon::Error);
+    }
+    Memo1->setFocus();
+}
+
+void TAssemblerWnd::Button3Click()
+{
+    CodeStart = -1;
+    messbox->clear();
+    MessageLines.clear();
+    SetMessageColour(255, 255, 255);
+
+    std::vector<std::string> lines;
+    const QStringList memoLines = Memo1->toPlainText().split('\n');
+    lines.reserve(size_t(memoLines.size()));
+    for (const QString& l : memoLines)
+        lines.push_back(l.toUtf8().toStdString());
+
+    TwoPassAssembler assembler(m);
+    const AsmResult r = assembler.Compile(lines);
+
+    QStringList rewritten;
+    for (const std::string& l : r.Lines)
+        rewritten << QString::fromUtf8(l.data(), qsizetype(l.size()));
+    const int caretLine = Memo1->textCursor().blockNumber();
+    Memo1->setPlainText(rewritten.join('\n'));
+    QTextCursor caret(Memo1->document()->findBlockByNumber(std::min(caretLine, Memo1->blockCount() - 1)));
+    Memo1->setTextCursor(caret);
+
+    if (r.Ok()) {
+        CommitAssembly(m, r, &TheUndoBuffer);
+        cpu::RefreshMachineViews();
+        CodeStart = r.CodeStart;
+        SetMessageColour(0x64, 0xFF, 0x64);
+    } else {
+        SetMessageColour(0xFF, 0x64, 0x64);
+    }
+    for (const AsmMessage& msg : r.Messages) {
+        messbox->addItem(QString::fromStdString(msg.Text));
+        MessageLines.push_back(msg.Line);
+    }
+    Memo1->setFocus();
+}
+
+void TAssemblerWnd::Button4Click()
+{
+    Memo1->clear();
+    Memo1->setFocus();
+}
+
+void TAssemblerWnd::Button5Click()
+{
+    if (CodeStart == -1) {
+        ui::ShowMessage(this, "Error", "No code start detected!", ui::MsgIcon::Error);
+        return;
+    }
+    if (ProcessorWnd)
+        ProcessorWnd->ShowAt(uint16_t(CodeStart));
+}
+
+void TAssemblerWnd::ComboBox1Change()
+{
+    bool ok = false;
+    int size = ComboBox1->currentText().trimmed().toInt(&ok);
+    if (!ok || size <= 0 || size > 200)
+        size = 8;
+    QFont f("Courier New");
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSize(size);
+    Memo1->setFont(f);
+}
+
+void TAssemblerWnd::Timer1Timer()
+{
+    Timer1->stop();
+    const QTextCursor c = Memo1->textCursor();
+    StatusBar1->showMessage(QString("Row: %1, Col: %2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+}
+
+void TAssemblerWnd::messboxClick(int row)
+{
+    Memo1->setFocus();
+    if (row < 0 || size_t(row) >= MessageLines.size())
+        return;
+    const int line = MessageLines[size_t(row)];
+    if (line < 1 || line > Memo1->blockCount())
+        return;
+    QTextCursor c(Memo1->document()->findBlockByNumber(line - 1));
+    Memo1->setTextCursor(c);
+}
+
+void TAssemblerWnd::showEvent(QShowEvent* e)
+{
+    ui::TToolWindow::showEvent(e);
+    Memo1->setFocus();
+}
+
+bool TAssemblerWnd::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Memo1) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            hide();
+            return true;
+        }
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress)
+            Timer1->start();
+    }
+    return ui::TToolWindow::eventFilter(watched, e);
 }

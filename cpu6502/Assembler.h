@@ -1,12 +1,57 @@
-// The window "Quick and dirty - Assembler".
+// The window "Quick and dirty - Assembler": a source memo, the messages of the last compile and
+// the buttons that compile the source into memory and hand its start to the CPU window. The
+// assembler itself is TwoPassAssembler.
 #pragma once
 
+#include <vector>
+
 #include "ui/ToolWindow.h"
+
+class QComboBox;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTimer;
 
 class TAssemblerWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT
 public:
     explicit TAssemblerWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    // Handlers (names as in the form).
+    void Button1Click(); // Load
+    void Button2Click(); // Save
+    void Button3Click(); // Compile!
+    void Button4Click(); // New
+    void Button5Click(); // Go!
+    void ComboBox1Change();
+    void Timer1Timer();
+    void messboxClick(int row);
+
+    // Address of the first instruction of the last successful compile, -1 when none.
+    int CodeStart = -1;
+    // Per message: the 1-based source line it is about, or -1.
+    std::vector<int> MessageLines;
+
+    // Form components.
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QListWidget* messbox = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void SetMessageColour(int red, int green, int blue);
 };
 
 extern TAssemblerWnd* AssemblerWnd;

@@ -1,12 +1,23 @@
-// The window "Goto address".
+// The dialog "Goto address": starts code on the real C64 by queueing a jump job for the serial
+// link to the typed address.
 #pragma once
 
 #include "ui/ToolWindow.h"
+
+class QLineEdit;
+class QPushButton;
 
 class TGotoAddress : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
     explicit TGotoAddress(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    void Button1Click(); // "GO ->"
+    void Button2Click(); // "Cancel"
+
+    QLineEdit* StartAddr = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
 };
 
 extern TGotoAddress* GotoAddress;

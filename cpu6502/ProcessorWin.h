@@ -1,12 +1,92 @@
-// The window "Pixlor - Processor".
+// The window "Pixlor - Processor": the debugger of the 6502 tools, thin over CpuView. It owns
+// the program's one long-lived processor.
 #pragma once
 
+#include <array>
+#include <functional>
+
+#include "cpu6502/CpuView.h"
 #include "ui/ToolWindow.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+class QToolButton;
+class TFocusPaintBox;
+
+// A label that shows one character per 11 pixels and reports where it was pressed.
+class TFlagLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFlagLabel(QWidget* parent);
+    void SetText(const QString& text);
+    QString Text() const { return text_; }
+    std::function<void(int x)> OnMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QString text_;
+};
 
 class TProcessorWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT
 public:
     explicit TProcessorWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    pixlor::CpuView& View() { return view_; }
+    pixlor::P6502& Cpu() { return view_.Cpu; }
+    // PC set from outside (the assembler's Go!, the monitor's G): clears the halt and re-lists.
+    void SetPC(uint16_t pc);
+    // Go!: PC set, the window shown with the focus on the listing.
+    void ShowAt(uint16_t pc);
+
+    // Handlers (names as in the form).
+    void FormShow();
+    void pbPaint();
+    void pbKeyDown(int key);
+    void RunTimerTimer();
+    void SpeedButton1Click() { pbKeyDown('G'); }
+    void SpeedButton2Click() { pbKeyDown(0x74); } // F5
+    void SpeedButton3Click() { pbKeyDown(0x76); } // F7
+    void SpeedButton4Click() { pbKeyDown(0x78); } // F9
+    void RegisterChange(int reg);
+    void Label6MouseDown(int x);
+    void ShowRegisters();
+    void ShowStack();
+
+    // Form components.
+    TFocusPaintBox* pb = nullptr;
+    std::array<QLineEdit*, pixlor::CpuRegisterCount> Edits{}; // epc, ea, ex, ey, esp
+    TFlagLabel* Label6 = nullptr;
+    TFlagLabel* lf = nullptr;
+    QListWidget* StackLB = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QTimer* RunTimer = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void DrawListing();
+    void SyncRunState();
+    void AfterSteps();
+    void StopRun();
+    void ListStack();
+
+    pixlor::CpuView view_;
+    bool updating_ = false;
+    bool inBatch_ = false;
+    bool vicWritten_ = false;
+    unsigned listedStack_ = ~0u;
 };
 
 extern TProcessorWnd* ProcessorWnd;

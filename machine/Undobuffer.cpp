@@ -99,6 +99,16 @@ bool UndoBuffer::Push(MachineState& m, int kind, const std::string& description)
     return true;
 }
 
+bool UndoBuffer::PushItem(std::unique_ptr<UndoItem> item)
+{
+    if (!item || !item->Data())
+        return false;
+    items_.push_back(std::move(item));
+    if (OnChange)
+        OnChange();
+    return true;
+}
+
 bool UndoBuffer::Undo(MachineState& m)
 {
     if (items_.empty())

@@ -33,6 +33,7 @@ enum UndoKind : int {
     UndoSprites = 4,    // sprite pointers, $D025-$D02E, the eight sprite blocks
     UndoCharset = 5,    // the current character set
     UndoRegisters = 6,  // the 47 VIC-II registers
+    UndoMemory = 7,     // any runs of memory, chosen by the one who pushes (PushItem only)
 };
 
 // Bytes a snapshot of this kind holds; 0 for a kind outside 1-6.
@@ -84,6 +85,8 @@ public:
     // Snapshots the areas of the kind (1-6) as they lie now. Any other kind, a character set in
     // the ROM window (kind 5) or a block that cannot be allocated pushes nothing; false then.
     bool Push(MachineState& m, int kind, const std::string& description);
+    // Pushes a snapshot its maker has filled (null or without a block pushes nothing; false).
+    bool PushItem(std::unique_ptr<UndoItem> item);
     // Writes the newest snapshot back and drops it; false when the stack is empty.
     bool Undo(MachineState& m);
     // The newest snapshot's description, or "" when the stack is empty.

@@ -477,6 +477,7 @@ void TMainWnd::FormCreate()
     InstallLinkCommands();
     InstallPictureCommands();
     InstallImportCommands();
+    InstallCpuCommands();
 }
 
 void TMainWnd::FormDestroy()

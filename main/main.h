@@ -255,6 +255,8 @@ public:
     void ImportPCimage1Click();     // pictures/MainImportCommands.cpp
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
+    void InstallCpuCommands();      // cpu6502/MainCpuCommands.cpp: the 6502 tools' commands
+    void Goaddress1Click();         // cpu6502/MainCpuCommands.cpp
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
     void Palette_PixlorClick();

@@ -1,9 +1,11 @@
-// Checks against independent 6502 tools: acme as the reference for the line assembler, and
+// Checks against independent 6502 tools: acme as the reference for the line assembler and the
+// two-pass assembler, and
 // sim65 (cc65) as the reference for the interpreter's arithmetic, compares and shifts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -12,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "AsmSourceGen.h"
 #include "cpu6502/P6502.h"
+#include "cpu6502/TwoPassAssembler.h"
 #include "support/TempDir.h"
 
 using namespace pixlor;
+using pixlor::test::GenerateAsmSource;
+using pixlor::test::GeneratedSource;
 using pixlor::test::ReadAll;
 using pixlor::test::TempDir;
 
@@ -263,6 +269,109 @@ TEST(CrossCheck, ArithmeticAgreesWithSim65)
         }
         ADD_FAILURE() << what.str() << std::hex << ": result $" << int(ours[off]) << " status $" << int(ours[off + 1])
                       << ", sim65 gives $" << int(expected[off]) << " status $" << int(expected[off + 1]);
+    }
+}
+
+// ---- Two-pass assembler against acme ----
+
+struct SourcePair {
+    const char* name;
+    std::vector<std::string> ours;
+    std::string acme;
+};
+
+// Handwritten programs in both syntaxes; where the two differ it is only in the spelling of
+// directives and the blank acme wants before a mnemonic.
+std::vector<SourcePair> HandwrittenSources()
+{
+    return {
+        {"copy loop with forward table",
+         {"*=$1000", "SRC = $2000", "START LDX #0", "LOOP LDA TABLE,X", "STA SRC,X", "INX", "CPX #6", "BNE LOOP",
+          "JMP DONE", "TABLE", ".byte 1,2,3", ".byte $04, $05, 6", "DONE RTS"},
+         "* = $1000\nSRC = $2000\nSTART ldx #0\nLOOP lda TABLE,x\n sta SRC,x\n inx\n cpx #6\n bne LOOP\n"
+         " jmp DONE\nTABLE\n !byte 1,2,3\n !byte $04, $05, 6\nDONE rts\n"},
+        {"pointers, bytes of labels and the location counter",
+         {"*=$C000", "PTR = $FB", "LDA #<MSG", "STA PTR", "LDA #>MSG", "STA PTR+1 ; acme only", "LDY #0",
+          "NEXT LDA (PTR),Y", "BEQ *+6", "INY", "JMP NEXT", "RTS", "MSG", ".text \"HELLO\"", ".byte 0"},
+         ""},
+        {"indirect jumps and words",
+         {"*=$0900", "ZP = $10", "JMP (VECTOR)", "LDA (ZP,X)", "VECTOR", ".word $1234, 65535", ".wordhl $ABCD"},
+         "* = $0900\nZP = $10\n jmp (VECTOR)\n lda (ZP,x)\nVECTOR\n !word $1234, 65535\n !be16 $ABCD\n"},
+    };
+}
+
+// The acme spelling of a line of ours.
+std::string ToAcme(const std::string& line)
+{
+    std::string l = line;
+    const size_t semicolon = l.find(';');
+    if (semicolon != std::string::npos)
+        l = l.substr(0, semicolon);
+    if (l.rfind("*=", 0) == 0)
+        return "* = " + l.substr(2);
+    if (l.find('=') != std::string::npos)
+        return l;
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{".byte", "!byte"},
+                                   {".text", "!raw"},
+                                   {".wordhl", "!be16"},
+                                   {".word", "!word"}})
+        if (l.rfind(from, 0) == 0)
+            return " " + std::string(to) + l.substr(std::strlen(from));
+    std::istringstream words(l);
+    std::string first;
+    words >> first;
+    const bool mnemonic = TwoPassAssembler::IsMnemonic(first);
+    return mnemonic ? " " + l : l;
+}
+
+// Assembles with acme; the bytes from the lowest address written.
+bool AcmeAssemble(const TempDir& dir, const std::string& source, std::vector<uint8_t>& bytes)
+{
+    WriteText(dir / "src.a", source);
+    if (RunShell("acme -f plain -o '" + dir / "out.bin" + "' '" + dir / "src.a" + "'") != 0)
+        return false;
+    bytes = ReadAll(dir / "out.bin");
+    return true;
+}
+
+void ExpectSameBytes(const std::vector<std::string>& ours, const std::string& acme, uint16_t origin)
+{
+    TempDir dir;
+    std::vector<uint8_t> reference;
+    ASSERT_TRUE(AcmeAssemble(dir, acme, reference)) << acme;
+    MachineState m;
+    TwoPassAssembler a(m);
+    const AsmResult r = a.Compile(ours);
+    ASSERT_TRUE(r.Ok()) << r.Messages[1].Text;
+    ASSERT_EQ(r.FinalPC, uint16_t(origin + reference.size()));
+    for (size_t i = 0; i < reference.size(); ++i)
+        ASSERT_EQ(r.Image[uint16_t(origin + i)], reference[i]) << "at $" << std::hex << origin + i;
+}
+
+TEST(CrossCheck, TwoPassAssemblerAgreesWithAcme)
+{
+    ASSERT_TRUE(HaveTool("acme")) << "acme is missing (scripts/install-deps.sh installs it)";
+    for (SourcePair& s : HandwrittenSources()) {
+        SCOPED_TRACE(s.name);
+        if (s.acme.empty()) {
+            for (const std::string& l : s.ours)
+                s.acme += ToAcme(l) + "\n";
+            // Our operands take no arithmetic: PTR+1 is acme's spelling of the second byte.
+            for (std::string& l : s.ours)
+                if (l.find("PTR+1") != std::string::npos)
+                    l = "STA $FC";
+        }
+        ExpectSameBytes(s.ours, s.acme, uint16_t(TwoPassAssembler::ParseWord(s.ours[0].substr(2))));
+    }
+}
+
+TEST(CrossCheck, GeneratedProgramAgreesWithAcme)
+{
+    ASSERT_TRUE(HaveTool("acme")) << "acme is missing (scripts/install-deps.sh installs it)";
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        const GeneratedSource g = GenerateAsmSource(3000, seed);
+        ExpectSameBytes(g.Ours, g.Acme, g.Origin);
     }
 }
 

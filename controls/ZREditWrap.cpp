@@ -1,0 +1,150 @@
+#include "controls/ZREditWrap.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QStyle>
+
+#include "controls/KitQt.h"
+#include "controls/KitRegistry.h"
+
+using namespace pixlor::kit;
+
+TZREditWrap::TZREditWrap(QWidget* owner) : QLineEdit(owner)
+{
+    resize(60, 21);
+    BalloonLogic::Hooks hooks;
+    hooks.Create = [this] {
+        // A tool window of our own, owned by the edit box: it goes with it.
+        auto* w = new QFrame(this, Qt::ToolTip);
+        w->setFrameShape(QFrame::Box);
+        auto* grid = new QGridLayout(w);
+        auto* icon = new QLabel(w);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
+        auto* title = new QLabel("<b>" + BalloonTitle.toHtmlEscaped() + "</b>", w);
+        auto* text = new QLabel(BalloonSubTitle, w);
+        grid->addWidget(icon, 0, 0);
+        grid->addWidget(title, 0, 1);
+        grid->addWidget(text, 1, 1);
+        balloonWindow_ = w;
+        ++windowsMade_;
+        return true;
+    };
+    hooks.ShowAtAnchor = [this] {
+        if (!balloonWindow_)
+            return;
+        balloonWindow_->adjustSize();
+        balloonWindow_->move(mapToGlobal(QPoint(width() / 2, height() / 2)));
+        balloonWindow_->show();
+    };
+    hooks.Hide = [this] {
+        if (balloonWindow_)
+            balloonWindow_->hide();
+    };
+    hooks.Destroy = [this] { delete balloonWindow_.data(); };
+    balloon_ = std::make_unique<BalloonLogic>(std::move(hooks), MakeTimer());
+}
+
+TZREditWrap::~TZREditWrap()
+{
+    balloon_.reset(); // the timer first: no tick after this
+}
+
+void TZREditWrap::_Show() { balloon_->Show(); }
+void TZREditWrap::_Hide() { balloon_->Hide(); }
+
+bool TZREditWrap::PasteChecked(const QString& text)
+{
+    if (!_CheckText(text)) {
+        _Show();
+        return false;
+    }
+    if (!isReadOnly())
+        insert(text);
+    return true;
+}
+
+void TZREditWrap::keyPressEvent(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Paste)) {
+        _Hide(); // the paste key passes the key filter; the paste filter decides
+        if (!isReadOnly())
+            PasteChecked(ClipboardText(false));
+        return;
+    }
+    const QString t = e->text();
+    if (t.size() == 1) {
+        const char16_t c = t.at(0).unicode();
+        switch (filter_.Key(c)) {
+        case EditFilter::RefuseSilently: return;
+        case EditFilter::RefuseWithBalloon: _Show(); return;
+        case EditFilter::Pass: break;
+        }
+    }
+    if (!t.isEmpty()) {
+        _Hide();
+        if (OnKeyPress)
+            OnKeyPress(this, t.at(0));
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TZREditWrap::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && balloon_->WindowExists())
+        _Hide();
+    if (e->button() == Qt::MiddleButton)
+        return; // the selection paste happens on release, through the filter
+    QLineEdit::mousePressEvent(e);
+}
+
+void TZREditWrap::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        if (!isReadOnly()) {
+            setCursorPosition(cursorPositionAt(e->position().toPoint()));
+            PasteChecked(ClipboardText(true));
+        }
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TZREditWrap::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = FindPasteAction(menu)) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this, [this] { PasteChecked(ClipboardText(false)); });
+    }
+    RunPopupMenu(menu, e->globalPos());
+    delete menu;
+}
+
+void TZREditWrap::focusOutEvent(QFocusEvent* e)
+{
+    _Hide();
+    QLineEdit::focusOutEvent(e);
+}
+
+void TZREditWrap::dragEnterEvent(QDragEnterEvent* e) { QLineEdit::dragEnterEvent(e); }
+
+void TZREditWrap::dropEvent(QDropEvent* e)
+{
+    if (e->mimeData()->hasText() && !_CheckText(e->mimeData()->text())) {
+        e->ignore();
+        _Show();
+        return;
+    }
+    QLineEdit::dropEvent(e);
+}
+
+void Tzreditwrap::Register()
+{
+    RegisterComponents("Brumvik", {{}, "TZREditWrap", "controls/ZREditWrap.h",
+                                   [](QWidget* parent) { return new TZREditWrap(parent); }});
+}

@@ -1,0 +1,47 @@
+// Qt Designer plugin: one custom-widget collection holding every class of the kit's registry,
+// each under the group named by the page it registered on.
+#include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+
+#include "controls/KitRegistry.h"
+
+namespace {
+
+class KitWidget : public QObject, public QDesignerCustomWidgetInterface {
+    Q_OBJECT
+    Q_INTERFACES(QDesignerCustomWidgetInterface)
+public:
+    KitWidget(const pixlor::kit::KitComponent& c, QObject* parent) : QObject(parent), component_(c) {}
+    QString name() const override { return component_.ClassName; }
+    QString group() const override { return component_.Page; }
+    QString toolTip() const override { return component_.ClassName; }
+    QString whatsThis() const override { return component_.ClassName; }
+    QString includeFile() const override { return component_.IncludeFile; }
+    QIcon icon() const override { return {}; }
+    bool isContainer() const override { return false; }
+    QWidget* createWidget(QWidget* parent) override { return component_.Create(parent); }
+
+private:
+    pixlor::kit::KitComponent component_;
+};
+
+class BrumvikCollection : public QObject, public QDesignerCustomWidgetCollectionInterface {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QDesignerCustomWidgetCollectionInterface")
+    Q_INTERFACES(QDesignerCustomWidgetCollectionInterface)
+public:
+    explicit BrumvikCollection(QObject* parent = nullptr) : QObject(parent)
+    {
+        pixlor::kit::RegisterKit();
+        for (const pixlor::kit::KitComponent& c : pixlor::kit::RegisteredComponents())
+            widgets_.append(new KitWidget(c, this));
+    }
+    QList<QDesignerCustomWidgetInterface*> customWidgets() const override { return widgets_; }
+
+private:
+    QList<QDesignerCustomWidgetInterface*> widgets_;
+};
+
+} // namespace
+
+#include "BrumvikDesignerPlugin.moc"

@@ -1,0 +1,18 @@
+// The main window's commands of the 6502 tools.
+#include <QAction>
+
+#include "cpu6502/GotoAddr.h"
+#include "main/main.h"
+#include "ui/Seam.h"
+
+void TMainWnd::InstallCpuCommands()
+{
+    Goaddress1->setEnabled(true);
+    connect(Goaddress1, &QAction::triggered, this, [this] { Goaddress1Click(); });
+}
+
+void TMainWnd::Goaddress1Click()
+{
+    if (GotoAddress)
+        pixlor::ui::seam().ShowModal(*GotoAddress);
+}

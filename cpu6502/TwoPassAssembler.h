@@ -1,0 +1,132 @@
+// The assembler window's two-pass assembler: labels, variables, an origin directive, data
+// directives and location-counter operands on top of the line assembler of P6502.
+//
+// Source: one statement per line, as UTF-8 text. ";" starts a comment, "¤" stands for "$", a
+// tab counts as a blank. A statement is one of
+//   *= value                       origin
+//   .data/.byte/.word/.wordhl ...  data; .text "..." puts Latin-1 bytes
+//   NAME = value                   variable
+//   [label] [mnemonic [operand]]   instruction, with or without a label
+// Names are compared without regard to case.
+//
+// Pass 1 is a dry run from $C000: it collects the labels and variables and rewrites every line
+// into the 10-column label field. The label names are known before pass 1 starts, so an
+// operand that names a label further down is sized exactly as pass 2 will assemble it. Pass 2
+// writes into a copy of memory; every line must start at the address it had in pass 1. Nothing
+// reaches the machine unless the whole compile succeeds (CommitAssembly does that).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "machine/MachineState.h"
+
+namespace pixlor {
+
+class P6502;
+class UndoBuffer;
+
+struct AsmMessage {
+    std::string Text;
+    int Line = -1; // the 1-based source line the message is about, -1 for none
+};
+
+// The colour of the message list after a compile.
+enum class AsmVerdict { None, Ok, Failed };
+
+struct AsmResult {
+    AsmVerdict Verdict = AsmVerdict::None;
+    std::vector<std::string> Lines; // the source as pass 1 rewrote it
+    std::vector<AsmMessage> Messages;
+    int CodeStart = -1; // the first assembled instruction, -1 when none or failed
+    uint16_t FinalPC = 0;
+    std::vector<uint8_t> Image; // the 64 KiB of memory as pass 2 left them (empty when pass 2 did not run)
+    bool Ok() const { return Verdict == AsmVerdict::Ok; }
+};
+
+// Result codes of one line.
+enum AsmLineResult : int {
+    LineLabelOrEmpty = 0,
+    LineStatement = 1,
+    LineLabelAndStatement = 2,
+    LineComment = 3,
+    LineError = 4,
+};
+
+class TwoPassAssembler {
+public:
+    // The machine's memory is read (pass 2 starts from a copy of it), never written.
+    explicit TwoPassAssembler(const MachineState& m);
+    ~TwoPassAssembler();
+    TwoPassAssembler(const TwoPassAssembler&) = delete;
+    TwoPassAssembler& operator=(const TwoPassAssembler&) = delete;
+
+    // Both passes over the lines.
+    AsmResult Compile(const std::vector<std::string>& lines);
+
+    // ---- Pieces of the syntax (public for their tests) ----
+
+    // Only three-letter words, compared upper-cased.
+    static bool IsMnemonic(std::string_view word);
+    static bool IsImpliedMnemonic(std::string_view word);
+    // Drops every blank and tab.
+    static std::string RemoveSpaces(std::string_view text);
+    // Each "¤" (U+00A4) becomes "$".
+    static std::string ReplaceCurrencySign(std::string_view text);
+    // Hexadecimal digits of either case; -1 for any other character or no digit at all.
+    static int64_t HexToInt(std::string_view digits);
+    // "$" and hex digits, or a decimal number; -1 when the text is neither or above the limit.
+    static int64_t ParseValue(std::string_view text, int64_t limit);
+    static int64_t ParseWord(std::string_view text) { return ParseValue(text, 0xFFFF); }
+    // Where line n (1-based) starts in the text: 0 for line 1, else one past the (n-1)-th line
+    // feed; -1 when the text has fewer lines.
+    static int64_t LineStartOffset(std::string_view text, int line);
+
+private:
+    struct Names;
+    void CompilePass1(const std::vector<std::string>& lines, AsmResult& r);
+    bool CompilePass2(const std::vector<std::string>& lines, AsmResult& r);
+    // One line; pass is 1 or 2. labelField and statement receive the rewrite of pass 1.
+    int AssembleLine(const std::string& line, int pass, AsmResult& r, std::string& labelField,
+                     std::string& statement, std::string& comment);
+    bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);
+    bool DefineLabel(std::string_view name, int pass, AsmResult& r);
+    bool AssembleDirective(std::string_view text, int pass);
+    bool DirectiveBytes(std::string_view args, int pass);
+    bool DirectiveWords(std::string_view args, int pass, bool highFirst);
+    bool DirectiveText(std::string_view args, int pass);
+    void PutByte(uint8_t value, int pass);
+    std::string SubstituteSymbols(std::string_view operand, int pass) const;
+    const std::string* FindVariable(std::string_view name) const;
+    // The address text ("$" and 4 hex digits) of a label, or null when the name is no label.
+    bool FindLabel(std::string_view name, int pass, std::string& text) const;
+    bool ResolvePcRelative(std::string_view operand, std::string& text) const;
+
+    const MachineState& m_;
+    std::unique_ptr<MachineState> scratch_; // pass 2 writes here
+    std::unique_ptr<P6502> cpu_;
+    std::unique_ptr<Names> names_;
+    int codeStart_ = -1;
+};
+
+// Writes the compiled image into the machine. Only bytes that differ are written; before
+// that, one snapshot of them goes onto the undo stack (when one is given). False (and nothing
+// written) when the result did not succeed.
+bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo);
+
+// Reads a whole source file: only a regular file, opened without blocking, of at most
+// SourceFileLimit bytes. False (bytes empty) otherwise.
+constexpr size_t SourceFileLimit = size_t(16) << 20;
+bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// Source file bytes as UTF-8 text: kept when they are valid UTF-8, else read as Latin-1.
+std::string DecodeSourceText(const std::vector<uint8_t>& bytes);
+// The text split at line feeds (a carriage return before one is dropped); an empty text is one
+// empty line, a final line feed ends the last line.
+std::vector<std::string> SplitSourceLines(std::string_view text);
+
+} // namespace pixlor

@@ -1,0 +1,11 @@
+*=$1000
+ZP = $FB
+START LDX #<TABLE
+LOOP LDA TABLE,X
+ STA (ZP),Y
+ BNE LOOP
+ JMP *+3
+TABLE
+.byte 1,2
+.text "Hi"
+.wordhl $1234

@@ -1,0 +1,380 @@
+// The kit's edit widgets: the filtered edit and its paste routes, the edit track bar, the
+// rulers' repaint rule, the spin button and the spin edit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <climits>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "controls/KitQt.h"
+#include "controls/ZREditTrackbar.h"
+#include "controls/ZREditWrap.h"
+#include "controls/ZRHorizontalRuler.h"
+#include "controls/ZRHorizontalRuler2.h"
+#include "controls/ZRSpinEdit.h"
+
+using namespace pixlor::kit;
+
+namespace {
+
+void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                  held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Wheel(QWidget* w, int delta)
+{
+    QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+// Installs injected time, counted beeps, a clipboard and a menu that picks its paste entry.
+struct KitHooksFixture : ::testing::Test {
+    ManualClock clock;
+    int beeps = 0;
+    QString clipboard, selection;
+    int menus = 0;
+    void SetUp() override
+    {
+        Hooks().MakeTimer = clock.Factory();
+        Hooks().Beep = [this] { ++beeps; };
+        Hooks().ClipboardText = [this](bool sel) { return sel ? selection : clipboard; };
+        Hooks().PopupMenu = [this](QMenu* m, QPoint) {
+            ++menus;
+            if (QAction* paste = FindPasteAction(m))
+                paste->trigger();
+        };
+    }
+    void TearDown() override { Hooks() = KitHooks{}; }
+    void SetClipboard(const QString& t)
+    {
+        clipboard = t;
+        QGuiApplication::clipboard()->setText(t); // the menu enables its paste entry from this
+    }
+};
+
+using KitEditWrap = KitHooksFixture;
+
+TEST_F(KitEditWrap, TypingTable)
+{
+    struct Case {
+        const char* name;
+        bool reverse;
+        QString silent;
+        QString typed;
+        QString text;
+        bool balloon;
+    } cases[] = {
+        {"digits and minus", false, "", "1-2", "1-2", false},
+        {"a letter is dropped with the balloon", false, "", "1a2", "12", true},
+        {"a silent letter is dropped quietly", false, "a", "1a", "1", false},
+        {"reversed: letters in, digits out", true, "", "a1b", "ab", true},
+    };
+    for (const auto& c : cases) {
+        QWidget parent;
+        auto* e = new TZREditWrap(&parent);
+        e->SetReverseAcceptBehaviour(c.reverse);
+        e->SetSilentIgnoreString(c.silent);
+        int keyPresses = 0;
+        e->OnKeyPress = [&](TZREditWrap*, QChar) { ++keyPresses; };
+        QTest::keyClicks(e, c.typed);
+        EXPECT_EQ(e->text(), c.text) << c.name;
+        EXPECT_EQ(e->Balloon().WindowExists(), c.balloon) << c.name;
+        EXPECT_EQ(keyPresses, int(c.text.size())) << c.name << ": refused keys fire no OnKeyPress";
+    }
+}
+
+TEST_F(KitEditWrap, BalloonTextsAndTiming)
+{
+    QWidget parent;
+    auto* e = new TZREditWrap(&parent);
+    EXPECT_EQ(e->BalloonTitle, "Unacceptable Character");
+    EXPECT_EQ(e->BalloonSubTitle, "You are not allowed to enter that character here.");
+    QTest::keyClick(e, 'x');
+    clock.Advance(300);
+    QTest::keyClick(e, 'y');
+    clock.Advance(300);
+    QTest::keyClick(e, 'z');
+    EXPECT_EQ(e->BalloonWindowsMade(), 1);
+    ASSERT_NE(e->BalloonWindow(), nullptr);
+    EXPECT_TRUE(e->BalloonWindow()->isVisible());
+    clock.Advance(2000);
+    EXPECT_FALSE(e->BalloonWindow()->isVisible());
+    clock.Advance(2000);
+    EXPECT_EQ(e->BalloonWindow(), nullptr);
+    QTest::keyClick(e, 'q');
+    QTest::keyClick(e, '5'); // an accepted key hides it at once
+    ASSERT_NE(e->BalloonWindow(), nullptr);
+    EXPECT_FALSE(e->BalloonWindow()->isVisible());
+    delete e; // the balloon goes with the edit, and no tick comes after
+    clock.Advance(5000);
+}
+
+TEST_F(KitEditWrap, PasteRoutesTable)
+{
+    enum Route { CtrlV, ContextMenu, MiddleClick };
+    struct Case {
+        const char* name;
+        Route route;
+        bool reverse;
+        QString text;
+        QString result;
+    } cases[] = {
+        {"Ctrl+V digits", CtrlV, false, "12", "12"},
+        {"Ctrl+V one letter spoils all", CtrlV, false, "12a", ""},
+        {"context menu digits", ContextMenu, false, "34", "34"},
+        {"context menu letter", ContextMenu, false, "3x", ""},
+        {"middle click digits", MiddleClick, false, "56", "56"},
+        {"middle click letter", MiddleClick, false, "5y", ""},
+        {"Ctrl+V reversed takes letters", CtrlV, true, "ab", "ab"},
+        {"Ctrl+V reversed refuses digits", CtrlV, true, "123", ""},
+        {"Ctrl+V a line break", CtrlV, false, "1\n2", ""},
+    };
+    for (const auto& c : cases) {
+        QWidget parent;
+        auto* e = new TZREditWrap(&parent);
+        e->SetReverseAcceptBehaviour(c.reverse);
+        if (c.route == MiddleClick)
+            selection = c.text;
+        else
+            SetClipboard(c.text);
+        switch (c.route) {
+        case CtrlV: QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); break;
+        case ContextMenu: {
+            QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(e, &ev);
+            break;
+        }
+        case MiddleClick:
+            Send(e, QEvent::MouseButtonPress, {5, 5}, Qt::MiddleButton);
+            Send(e, QEvent::MouseButtonRelease, {5, 5}, Qt::MiddleButton);
+            break;
+        }
+        EXPECT_EQ(e->text(), c.result) << c.name;
+        EXPECT_EQ(e->Balloon().WindowExists(), c.result.isEmpty()) << c.name;
+    }
+}
+
+using KitEditTrackbar = KitHooksFixture;
+
+TEST_F(KitEditTrackbar, LayoutAndDefaults)
+{
+    QWidget parent;
+    auto* t = new TZREditTrackbar(&parent);
+    parent.resize(300, 100);
+    parent.show(); // the layout runs once the control has a window and is sized
+    EXPECT_EQ(t->size(), QSize(133, 20));
+    EXPECT_EQ(t->Edit()->geometry(), QRect(0, 0, 30, 18));
+    EXPECT_EQ(t->TrackBar()->geometry(), QRect(33, 0, 100, 18));
+    EXPECT_EQ(t->Edit()->text(), "0");
+    EXPECT_EQ(t->AutoValueText(), "Auto");
+    EXPECT_EQ(t->AutoValue(), -1);
+    EXPECT_EQ(t->Edit()->maxLength(), 11);
+    t->resize(200, 30);
+    QApplication::processEvents();
+    EXPECT_EQ(t->TrackBar()->geometry(), QRect(33, 0, 167, 18));
+    EXPECT_EQ(t->Edit()->size(), QSize(30, 18));
+    QLabel* label = t->CaptionLabel();
+    const QColor text = label->palette().color(label->foregroundRole());
+    t->SetEnabled(false);
+    EXPECT_FALSE(t->Edit()->isEnabled());
+    EXPECT_FALSE(t->TrackBar()->IsEnabled());
+    EXPECT_EQ(label->palette().color(QPalette::Disabled, label->foregroundRole()), text); // keeps its look
+}
+
+TEST_F(KitEditTrackbar, EditAndSliderInStep)
+{
+    QWidget parent;
+    auto* t = new TZREditTrackbar(&parent);
+    int changes = 0;
+    t->OnChange = [&](TZREditTrackbar*) { ++changes; };
+    t->Edit()->setText("300");
+    EXPECT_EQ(t->GetValue(), 255);
+    EXPECT_EQ(t->Edit()->text(), "255");
+    EXPECT_EQ(changes, 2); // the slider's change and the edit's
+    t->Edit()->setText("");
+    EXPECT_EQ(t->GetValue(), 0);
+    EXPECT_EQ(t->Edit()->text(), "0");
+    t->Edit()->setText("99999999999"); // saturates
+    EXPECT_EQ(t->GetValue(), 255);
+    t->SetMinValue(INT_MIN);
+    t->Edit()->setText("-2147483648");
+    EXPECT_EQ(t->GetValue(), INT_MIN);
+    changes = 0;
+    t->SetValue(17);
+    EXPECT_EQ(t->Edit()->text(), "17");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(KitEditTrackbar, AutoValue)
+{
+    QWidget parent;
+    auto* t = new TZREditTrackbar(&parent);
+    t->SetMinValue(-1);
+    t->SetValue(-1);
+    EXPECT_EQ(t->Edit()->text(), "-1"); // UseAutoValue still off
+    t->SetUseAutoValue(true);
+    EXPECT_EQ(t->Edit()->text(), "Auto"); // the display follows; the value stays
+    EXPECT_EQ(t->GetValue(), -1);
+    t->SetValue(5);
+    EXPECT_EQ(t->Edit()->text(), "5");
+    t->Edit()->setText("-1");
+    EXPECT_EQ(t->Edit()->text(), "Auto");
+    EXPECT_EQ(t->GetValue(), -1);
+    t->SetAutoValueText("Off");
+    EXPECT_EQ(t->Edit()->text(), "Off");
+    EXPECT_EQ(t->GetValue(), -1);
+    t->SetAutoValue(7);
+    EXPECT_EQ(t->Edit()->text(), "-1");
+}
+
+TEST(KitRulerWidgets, SettersRepaintOnlyOnChange)
+{
+    QWidget parent;
+    auto* r = new TZRHorizontalRuler(&parent);
+    EXPECT_EQ(r->height(), 20);
+    EXPECT_EQ(r->PaintCount(), 0); // nothing painted in the constructor
+    r->SetZoomValue(100.0);
+    r->SetViewportXValue(0);
+    r->SetUseEditArea(false);
+    EXPECT_EQ(r->PaintCount(), 0);
+    r->SetZoomValue(138.5);
+    EXPECT_EQ(r->TickStep(), 50);
+    EXPECT_EQ(r->PaintCount(), 1);
+    r->SetZoomValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(r->Zoom(), 138.5);
+    EXPECT_EQ(r->PaintCount(), 1);
+    r->SetHeightValue(50);
+    EXPECT_EQ(r->height(), 20);
+
+    auto* v = new TZRHorizontalRuler2(&parent);
+    parent.resize(500, 100);
+    parent.show();
+    QApplication::processEvents();
+    const int painted = v->PaintCount();
+    v->SetZoom(1.0);
+    v->SetMinValue(-4000);
+    v->setEnabled(false);
+    QApplication::processEvents();
+    const int afterDisable = v->PaintCount();
+    EXPECT_GE(afterDisable, painted);
+    v->_SetColor(0x0000FF); // disabled: no repaint of its own
+    QApplication::processEvents();
+    EXPECT_EQ(v->PaintCount(), afterDisable);
+    v->setEnabled(true);
+    v->SetCurrentPos(std::numeric_limits<double>::quiet_NaN());
+    v->SetShowCurrentPos(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(v->ComposeFace().isNull());
+}
+
+using KitSpinEditWidget = KitHooksFixture;
+
+TEST_F(KitSpinEditWidget, TypingStepsAndExit)
+{
+    QWidget parent;
+    auto* e = new TZRSpinEdit(&parent);
+    EXPECT_EQ(e->text(), "0");
+    e->selectAll();
+    QTest::keyClicks(e, "150");
+    EXPECT_EQ(e->text(), "150");
+    EXPECT_EQ(e->Value(), 15);
+    QTest::keyClick(e, 'a');
+    QTest::keyClick(e, '-'); // not at the start
+    EXPECT_EQ(e->text(), "150");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &out);
+    EXPECT_EQ(e->text(), "15");
+    EXPECT_EQ(beeps, 1);
+    QTest::keyClick(e, Qt::Key_Up);
+    EXPECT_EQ(e->Value(), 16);
+    QTest::keyClick(e, Qt::Key_PageUp);
+    EXPECT_EQ(e->Value(), 26);
+    EXPECT_EQ(e->text(), "26");
+    Wheel(e, 120);
+    EXPECT_EQ(e->Value(), 26 + 3 * QApplication::wheelScrollLines() / 3);
+    const int before = e->Value();
+    Wheel(e->SpinButton(), 120); // the button hands the wheel to the edit
+    EXPECT_GT(e->Value(), before);
+}
+
+TEST_F(KitSpinEditWidget, SpinButtonSteps)
+{
+    QWidget parent;
+    auto* e = new TZRSpinEdit(&parent);
+    e->resize(80, 20);
+    parent.resize(200, 50);
+    parent.show();
+    TZRSpinButton* b = e->SpinButton();
+    EXPECT_EQ(b->geometry(), QRect(64, 0, 16, 20));
+    int ups = 0;
+    e->OnUpClick = [&](TZRSpinEdit*) { ++ups; };
+    Send(b, QEvent::MouseButtonPress, {8, 2});
+    EXPECT_EQ(e->Value(), 1);
+    clock.Advance(400);
+    EXPECT_EQ(e->Value(), 2);
+    Send(b, QEvent::MouseButtonRelease, {8, 2});
+    clock.Advance(400);
+    EXPECT_EQ(e->Value(), 2);
+    EXPECT_EQ(ups, 2);
+    EXPECT_TRUE(e->hasSelectedText());
+    e->SetAllowEdit(false);
+    EXPECT_TRUE(e->isReadOnly());
+    Send(b, QEvent::MouseButtonPress, {8, 17});
+    Send(b, QEvent::MouseButtonRelease, {8, 17});
+    EXPECT_EQ(e->Value(), 1); // the arrows still step
+    e->SetAutoDisableSpinButtons(true);
+    e->SetValue(0);
+    EXPECT_FALSE(b->DownArrowEnabled());
+    e->setEnabled(false);
+    EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(KitSpinEditWidget, ContextMenuEndsADragFirst)
+{
+    QWidget parent;
+    auto* e = new TZRSpinEdit(&parent);
+    e->resize(80, 20);
+    parent.resize(200, 50);
+    parent.show();
+    TZRSpinButton* b = e->SpinButton();
+    e->SetValue(10);
+    Send(b, QEvent::MouseButtonPress, {8, 10}); // the band of a 20-pixel button: rows 10 and 11
+    ASSERT_TRUE(b->Logic().Dragging());
+    Send(b, QEvent::MouseMove, {8, 5});
+    EXPECT_EQ(e->Value(), 15);
+    bool draggingWhenShown = true;
+    Hooks().PopupMenu = [&](QMenu*, QPoint) { draggingWhenShown = b->Logic().Dragging(); };
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(e, &ev);
+    EXPECT_FALSE(draggingWhenShown);
+    EXPECT_FALSE(b->Logic().Dragging());
+}
+
+TEST_F(KitSpinEditWidget, KeyDownHookSeesEveryKey)
+{
+    QWidget parent;
+    auto* e = new TZRSpinEdit(&parent);
+    std::vector<int> keys;
+    e->OnCNKeyDown = [&](TZRSpinEdit*, int& key, pixlor::ShiftState) { keys.push_back(key); };
+    QTest::keyClick(e, Qt::Key_Up);
+    QTest::keyClick(e, Qt::Key_5);
+    QTest::keyClick(e, Qt::Key_Up, Qt::ShiftModifier); // with Shift the edit gets the key, no step
+    EXPECT_EQ(keys, (std::vector<int>{0x26, 0x35, 0x10, 0x26})); // virtual keys Up, '5', Shift, Up
+    EXPECT_EQ(e->Value(), 15); // "1" from the step, then "5" typed after it
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The assembler window and the CPU window together, as the user works them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/Windows.h"
+#include "cpu6502/Assembler.h"
+#include "cpu6502/ProcessorWin.h"
+#include "machine/FocusPaintBox.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+#include "support/TempDir.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+class CpuWindows : public ::testing::Test {
+protected:
+    MachineState m;
+    FakeSeam seam;
+
+    void SetUp() override
+    {
+        ui::CreateWindows(m);
+        MainWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    void Compile(const QString& source)
+    {
+        AssemblerWnd->show();
+        AssemblerWnd->Memo1->setPlainText(source);
+        AssemblerWnd->Button3->click();
+    }
+    QStringList Messages() const
+    {
+        QStringList l;
+        for (int i = 0; i < AssemblerWnd->messbox->count(); ++i)
+            l << AssemblerWnd->messbox->item(i)->text();
+        return l;
+    }
+    QColor MessageColour() const { return AssemblerWnd->messbox->palette().color(QPalette::Base); }
+    void Key(Qt::Key key) { QTest::keyClick(ProcessorWnd->pb, key); }
+    bool WaitFor(const std::function<bool()>& done, int ms = 3000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QTest::qWait(5);
+        return done();
+    }
+};
+
+const char* const Loop = "*=$1000\n"
+                         "START LDX #$00\n"
+                         "LOOP INX\n"
+                         "  STX $D020\n"
+                         "  JMP LOOP\n";
+
+TEST_F(CpuWindows, CompileGoAndStepFollowTheListing)
+{
+    Compile(Loop);
+    EXPECT_EQ(Messages(),
+              (QStringList{"Compiling...", "Compiled OK!", "Code start adress: $1000", "Final adress: $1009"}));
+    EXPECT_EQ(MessageColour(), QColor(0x64, 0xFF, 0x64));
+    EXPECT_EQ(AssemblerWnd->Memo1->document()->findBlockByNumber(1).text(), "START     LDX #$00");
+    EXPECT_EQ(m.C64Mem[0x1000], 0xA2);
+    EXPECT_EQ(m.C64Mem[0x1008], 0x10);
+
+    ProcessorWnd->Cpu().Halted = 1;
+    AssemblerWnd->Button5->click();
+    ASSERT_TRUE(ProcessorWnd->isVisible());
+    EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x1000);
+    EXPECT_EQ(ProcessorWnd->Cpu().Halted, 0);
+    EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[0], 0x1000);
+    EXPECT_EQ(ProcessorWnd->Edits[RegPC]->text(), "$1000");
+
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    EXPECT_EQ(ProcessorWnd->Cpu().X, 1);
+    EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x1003);
+    EXPECT_EQ(ProcessorWnd->View().SelectedLine, 2);
+    EXPECT_EQ(ProcessorWnd->Edits[RegX]->text(), "$01");
+    Key(Qt::Key_F7);
+    EXPECT_EQ(m.Reg(D020), 1) << "the interpreter writes the VIC-II register";
+    EXPECT_EQ(m.C64Mem[0xD020], 0);
+
+    // The PC row is drawn blue on yellow: its first cell is a blank, all background.
+    const QImage shot = ProcessorWnd->pb->Backing();
+    const int row = ProcessorWnd->View().SelectedLine;
+    EXPECT_EQ(shot.pixel(4, row * 16 + 4) & 0xFFFFFF, ColorRefToPixel(m.PaletteColor[7]) & 0xFFFFFF);
+}
+
+TEST_F(CpuWindows, RunShowsItsCaptionAndAKeyStopsIt)
+{
+    Compile(Loop);
+    AssemblerWnd->Button5->click();
+    Key(Qt::Key_F9);
+    EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor - Running");
+    ASSERT_TRUE(WaitFor([] { return ProcessorWnd->Cpu().X > 60; }));
+    Key(Qt::Key_Space);
+    EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
+    EXPECT_FALSE(ProcessorWnd->RunTimer->isActive());
+    const uint8_t x = ProcessorWnd->Cpu().X;
+    QTest::qWait(40);
+    EXPECT_EQ(ProcessorWnd->Cpu().X, x) << "stopped";
+    EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[size_t(ProcessorWnd->View().SelectedLine)], ProcessorWnd->Cpu().PC);
+}
+
+TEST_F(CpuWindows, RunStopsAtABreakpointAndOnHidingTheWindow)
+{
+    Compile(Loop);
+    AssemblerWnd->Button5->click();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_F5); // on STX $D020
+    ProcessorWnd->SpeedButton4->click();
+    ASSERT_TRUE(WaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
+    EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x1003);
+    EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
+
+    Key(Qt::Key_F5);
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    ProcessorWnd->hide();
+    EXPECT_FALSE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_FALSE(ProcessorWnd->View().Running);
+    EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
+}
+
+TEST_F(CpuWindows, StackFaultDuringARunShowsOneMessageAndStops)
+{
+    Compile("L PLA\n JMP L\n");
+    AssemblerWnd->Button5->click();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
+    QTest::qWait(50);
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Error");
+    EXPECT_EQ(seam.Messages[0].Text, "Stack underflow");
+}
+
+TEST_F(CpuWindows, FailedCompileTurnsRedAndWritesNothing)
+{
+    m.C64Mem[0xC000] = 0x42;
+    Compile("LDA #1\nBNE FAR\n.text \"" + QString(130, 'x') + "\"\nFAR RTS\n");
+    EXPECT_EQ(Messages(), (QStringList{"Compiling...", "Syntax error in line: 2", "Compile failed!"}));
+    EXPECT_EQ(MessageColour(), QColor(0xFF, 0x64, 0x64));
+    EXPECT_EQ(m.C64Mem[0xC000], 0x42);
+    EXPECT_EQ(AssemblerWnd->CodeStart, -1);
+    AssemblerWnd->Button5->click();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Text, "No code start detected!");
+    EXPECT_EQ(seam.Messages[0].Caption, "Error");
+    EXPECT_FALSE(ProcessorWnd->isVisible());
+}
+
+TEST_F(CpuWindows, CompileCanBeUndone)
+{
+    m.C64Mem[0xC000] = 0x42;
+    Compile("NOP\n");
+    EXPECT_EQ(m.C64Mem[0xC000], 0xEA);
+    ASSERT_TRUE(MainWnd->UndoMenu->isEnabled());
+    MainWnd->UndoMenuClick();
+    EXPECT_EQ(m.C64Mem[0xC000], 0x42);
+}
+
+TEST_F(CpuWindows, ClickingAnErrorPutsTheCaretOnItsLine)
+{
+    Compile("NOP\nNOP\nBAD BAD\n");
+    ASSERT_EQ(AssemblerWnd->MessageLines, (std::vector<int>{-1, 3, -1}));
+    AssemblerWnd->messboxClick(1);
+    const QTextCursor c = AssemblerWnd->Memo1->textCursor();
+    EXPECT_EQ(c.blockNumber(), 2);
+    EXPECT_EQ(c.positionInBlock(), 0);
+    EXPECT_FALSE(c.hasSelection());
+    AssemblerWnd->messboxClick(0); // no line: nothing
+    EXPECT_EQ(AssemblerWnd->Memo1->textCursor().blockNumber(), 2);
+    AssemblerWnd->Timer1Timer();
+    EXPECT_EQ(AssemblerWnd->StatusBar1->currentMessage(), "Row: 3, Col: 1");
+}
+
+TEST_F(CpuWindows, LoadReadsLatin1AndSaveWritesUtf8WithItsExtension)
+{
+    TempDir dir;
+    dir.Write("old.asm", {'.', 't', 'e', 'x', 't', ' ', '"', 0xE9, '"'});
+    seam.FileNames = {QString::fromStdString(dir / "old.asm")};
+    AssemblerWnd->show();
+    AssemblerWnd->Button1Click();
+    EXPECT_EQ(AssemblerWnd->Memo1->toPlainText(), QString::fromUtf8(".text \"\xC3\xA9\""));
+    AssemblerWnd->Button3Click();
+    EXPECT_EQ(m.C64Mem[0xC000], 0xE9);
+
+    seam.FileNames = {QString::fromStdString(dir / "new")};
+    AssemblerWnd->Button2Click();
+    EXPECT_EQ(ReadAll(dir / "new.asm"), (std::vector<uint8_t>{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',  ' ',  ' ',
+                                                              '.', 't', 'e', 'x', 't', ' ', '"', 0xC3, 0xA9, '"'}));
+
+    seam.FileNames = {QString::fromStdString(dir.path())};
+    AssemblerWnd->Button1Click();
+    ASSERT_EQ(seam.Messages.size(), 1u) << "a folder is no source file";
+    EXPECT_EQ(seam.Messages[0].Text, "Couldn't open file!");
+}
+
+TEST_F(CpuWindows, HelpHasASectionPerWindow)
+{
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    for (const char* id : {"window-processor", "window-assembler", "window-calculator", "window-gotoaddress"})
+        EXPECT_TRUE(html.contains(QString("<section id=\"%1\"").arg(id))) << id;
+    // The keys and captions the windows answer to.
+    for (const char* words : {"F5", "F6", "F7", "F9", "Pixlor - Processor - Running", "Syntax error in line",
+                              "Phase error in line", "GO -&gt;", "Clear all"})
+        EXPECT_TRUE(html.contains(words)) << words;
+}
+
+TEST_F(CpuWindows, RegisterEditsAndFlags)
+{
+    ProcessorWnd->show();
+    QLineEdit* sp = ProcessorWnd->Edits[RegSP];
+    EXPECT_EQ(sp->text(), "$1FF");
+    sp->setFocus();
+    sp->selectAll();
+    QTest::keyClicks(sp, "$1FD");
+    EXPECT_EQ(ProcessorWnd->Cpu().SP, 0xFD);
+    EXPECT_EQ(sp->text(), "$1FD") << "the edit keeps what was typed";
+    EXPECT_EQ(ProcessorWnd->StackLB->count(), 1);
+    // A listing key typed in an edit goes to the listing.
+    QTest::keyClick(sp, Qt::Key_Down);
+    EXPECT_EQ(ProcessorWnd->View().SelectedLine, 1);
+    EXPECT_EQ(ProcessorWnd->focusWidget(), ProcessorWnd->pb);
+
+    QTest::mouseClick(ProcessorWnd->lf, Qt::LeftButton, Qt::NoModifier, QPoint(7 * 11 + 3, 5));
+    EXPECT_EQ(ProcessorWnd->lf->Text(), "00-00101");
+    EXPECT_EQ(ProcessorWnd->Cpu().P & 1, 1);
+}
+
+} // namespace
