@@ -60,6 +60,7 @@ void CreateWindows(MachineState& m)
     EditDirectoryWin = new TEditDirectoryWin(m, MainWnd);
     MonitorWnd = new TMonitorWnd(m, MainWnd);
     MountDiskDlg = new TMountDiskDlg(m, MainWnd);
+    MonitorWnd->SetDrives(MountDiskDlg->Drives);
     MainWnd->AttachToolWindows();
     // Notices of the disk-image logic (its BAM check) reach the user as message boxes.
     D64::SetNoticeHandler([](const std::string& caption, const std::string& text) {

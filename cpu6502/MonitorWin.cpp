@@ -1,9 +1,153 @@
 #include "cpu6502/MonitorWin.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "cpu6502/ProcessorWin.h"
+#include "disk/DiskDrives.h"
+#include "editors/CharEdWin.h"
+#include "editors/CharSetWin.h"
+#include "editors/NewRegViewWin.h"
+#include "editors/SpriteEdWin.h"
+#include "editors/SpriteViewWin.h"
+#include "machine/Chargen.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/KeyTranslate.h"
+#include "main/main.h"
+#include "cpu6502/MachineRefresh.h"
+#include "ui/Seam.h"
+
+using namespace pixlor;
+
 TMonitorWnd* MonitorWnd = nullptr;
 
-TMonitorWnd::TMonitorWnd(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TToolWindow(m, "Pixlor - Monitor", parent)
+namespace {
+
+constexpr int CellPixels = 16; // zoom 2
+constexpr uint8_t Foreground = 1, Background = 6;
+
+// G: the CPU window shown at an address, not started.
+void ShowProcessorAt(uint16_t pc)
 {
-    resize(400, 300);
+    if (ProcessorWnd)
+        ProcessorWnd->ShowAt(pc);
+}
+
+} // namespace
+
+TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
+    : ui::TToolWindow(m, "Pixlor - Monitor", parent, true)
+{
+    setFixedSize(MonitorColumns * CellPixels, MonitorRows * CellPixels);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pb = new TFocusPaintBox(this);
+    pb->IgnoreEraseBackground = true;
+    layout->addWidget(pb);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    link_ = std::make_unique<QueuedMonitorLink>([] {
+        if (!MainWnd)
+            return QueuedMonitorLink::Ends{};
+        return QueuedMonitorLink::Ends{MainWnd->SerialLink.get(), MainWnd->SerialJobs.get(),
+                                       MainWnd->SerialStatus.get()};
+    });
+    MonitorHooks hooks;
+    hooks.RefreshEditors = cpu::RefreshMachineViews;
+    hooks.ShowCpu = ShowProcessorAt;
+    hooks.Hide = [this] { hide(); };
+    hooks.ChooseFolder = [this] {
+        const QString folder = ui::seam().FolderName(this, "Select folder", lastFolder_);
+        if (!folder.isEmpty())
+            lastFolder_ = folder;
+        return folder.toStdString();
+    };
+    core_ = std::make_unique<MonitorCore>(m, *link_, std::move(hooks));
+    core_->HostFolder = QDir::currentPath().toStdString();
+
+    pb->OnPaint = [this](TFocusPaintBox*) { pbPaint(); };
+    pb->OnKeyDown = ui::OnVirtualKeyDown([this](int key, ShiftState shift) { pbKeyDown(key, shift); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(50);
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+}
+
+TMonitorWnd::~TMonitorWnd() = default;
+
+void TMonitorWnd::SetDrives(DiskDrives& drives)
+{
+    drives_ = std::make_unique<DiskDrivesForMonitor>(drives);
+    core_->Drives = drives_.get();
+}
+
+void TMonitorWnd::pbPaint()
+{
+    CharGen gen(m);
+    const Canvas c = pb->canvas();
+    for (int row = 0; row < MonitorRows; ++row)
+        for (int col = 0; col < MonitorColumns; ++col)
+            gen.DrawRomGlyph(c, Foreground, Background, core_->Cell(col, row), col * CellPixels, row * CellPixels, 2);
+    DrawCursor();
+}
+
+void TMonitorWnd::DrawCursor()
+{
+    const Canvas c = pb->canvas();
+    const int x = core_->ScreenCursorCol * CellPixels, y = core_->ScreenCursorRow * CellPixels;
+    const uint32_t g = core_->CursorGrey;
+    const uint32_t grey = 0xFF000000u | g << 16 | g << 8 | g;
+    c.FillRect(x, y, x + CellPixels, y + 1, grey);
+    c.FillRect(x, y + CellPixels - 1, x + CellPixels, y + CellPixels, grey);
+    c.FillRect(x, y, x + 1, y + CellPixels, grey);
+    c.FillRect(x + CellPixels - 1, y, x + CellPixels, y + CellPixels, grey);
+    pb->UpdateRect(QRect(x, y, CellPixels, CellPixels));
+}
+
+void TMonitorWnd::pbKeyDown(int key, ShiftState shift)
+{
+    core_->KeyDown(key, shift);
+    SyncListingTimer();
+    pb->Invalidate();
+}
+
+void TMonitorWnd::Timer1Timer()
+{
+    core_->Pulse();
+    // The whole screen, not just the cursor: a project load may have replaced it.
+    if (isVisible())
+        pb->Invalidate();
+}
+
+void TMonitorWnd::Timer2Timer()
+{
+    core_->Tick();
+    SyncListingTimer();
+    pb->Invalidate();
+}
+
+void TMonitorWnd::SyncListingTimer()
+{
+    const int ms = core_->TimerInterval();
+    if (ms == 0)
+        Timer2->stop();
+    else if (!Timer2->isActive() || Timer2->interval() != ms)
+        Timer2->start(ms);
+}
+
+void TMonitorWnd::FormShow() { pb->setFocus(); }
+
+void TMonitorWnd::showEvent(QShowEvent* e)
+{
+    ui::TToolWindow::showEvent(e);
+    pb->Invalidate();
+    FormShow();
 }

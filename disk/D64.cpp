@@ -64,6 +64,7 @@ void D64::Close()
         std::fclose(mount_fp);
         mount_fp = nullptr;
     }
+    memory_.reset();
 }
 
 bool D64::Unmount()
@@ -73,6 +74,8 @@ bool D64::Unmount()
     bam_.reset();
     dirChain_.clear();
     imagePath_.clear();
+    fileDevice_ = 0;
+    fileInode_ = 0;
     imageType_ = 0;
     readOnly_ = true;
     lastLoadAddress_ = 0;
@@ -92,10 +95,45 @@ bool D64::Mount(const std::string& path)
         lastError_ = opened == HostOpen::NotRegular ? 24 : 2;
         return false;
     }
-    mount_fp = file.Stream;
+    struct stat st {};
+    if (::fstat(::fileno(file.Stream), &st) == 0) {
+        fileDevice_ = uint64_t(st.st_dev);
+        fileInode_ = uint64_t(st.st_ino);
+    }
     readOnly_ = !file.Writable;
+    imagePath_ = path;
+    return MountOpened(file.Stream, file.Size);
+}
 
-    switch (file.Size) {
+bool D64::MountMemory(uint8_t* bytes, size_t size, bool writable)
+{
+    Unmount();
+    lastError_ = 0;
+    if (!bytes) {
+        lastError_ = 2;
+        return false;
+    }
+    try {
+        memory_ = std::make_unique<MemoryImage>();
+    } catch (const std::bad_alloc&) {
+        lastError_ = 9;
+        return false;
+    }
+    memory_->Bytes = bytes;
+    memory_->Size = size;
+    memory_->Writable = writable;
+    readOnly_ = !writable;
+    return MountOpened(nullptr, size);
+}
+
+bool D64::MountOpened(std::FILE* stream, uint64_t size)
+{
+    mount_fp = stream;
+    // Without a buffer of its own every read sees what other drives on the image wrote.
+    if (mount_fp)
+        std::setvbuf(mount_fp, nullptr, _IONBF, 0);
+
+    switch (size) {
     case D64ImageSize:
         imageType_ = 1;
         break;
@@ -104,12 +142,11 @@ bool D64::Mount(const std::string& path)
         readOnly_ = true;
         break;
     default:
-        lastError_ = file.Size == D64ImageSize40 ? 6 : file.Size == D64ImageSize40Errors ? 7 : 3;
+        lastError_ = size == D64ImageSize40 ? 6 : size == D64ImageSize40Errors ? 7 : 3;
         Unmount();
         return false;
     }
 
-    imagePath_ = path;
     if (!ReadDirectory() || !ReadBAM()) {
         Unmount(); // keeps the error of the failed read
         return false;
@@ -117,9 +154,33 @@ bool D64::Mount(const std::string& path)
     return true;
 }
 
+bool D64::RereadForSave()
+{
+    if (!memory_) {
+        // Saving into a file that is no longer the image at the path would lose the file.
+        struct stat now {}, mounted {};
+        if (::stat(imagePath_.c_str(), &now) != 0 || ::fstat(::fileno(mount_fp), &mounted) != 0 ||
+            uint64_t(now.st_dev) != fileDevice_ || uint64_t(now.st_ino) != fileInode_ ||
+            uint64_t(mounted.st_size) != D64ImageSize) {
+            lastError_ = 29;
+            return false;
+        }
+    }
+    std::unique_ptr<Directory> dir = std::move(dir_);
+    std::unique_ptr<std::array<uint8_t, D64BamSize>> bam = std::move(bam_);
+    std::vector<Sector> chain = dirChain_;
+    if (ReadDirectory() && ReadBAM())
+        return true;
+    // An image that cannot be read now keeps the copy read before.
+    dir_ = std::move(dir);
+    bam_ = std::move(bam);
+    dirChain_ = std::move(chain);
+    return false;
+}
+
 bool D64::CheckMounted(bool needWritable)
 {
-    if (mount_fp && dir_ && bam_) {
+    if (HasImage() && dir_ && bam_) {
         if (needWritable && readOnly_) {
             lastError_ = 25;
             return false;
@@ -133,7 +194,7 @@ bool D64::CheckMounted(bool needWritable)
 
 bool D64::IsMounted() const
 {
-    return mount_fp && dir_ && bam_;
+    return HasImage() && dir_ && bam_;
 }
 
 bool D64::SectorPosition(int32_t track, int32_t sector, long& position)
@@ -144,15 +205,25 @@ bool D64::SectorPosition(int32_t track, int32_t sector, long& position)
     return true;
 }
 
+bool D64::ReadBytes(long position, uint8_t* data, size_t count)
+{
+    if (memory_) {
+        if (position < 0 || uint64_t(position) + count > memory_->Size)
+            return false;
+        std::memcpy(data, memory_->Bytes + position, count);
+        return true;
+    }
+    return std::fseek(mount_fp, position, SEEK_SET) == 0 && std::fread(data, 1, count, mount_fp) == count;
+}
+
 bool D64::ReadSector(int32_t track, int32_t sector, uint8_t* data)
 {
-    if (!mount_fp) {
+    if (!HasImage()) {
         lastError_ = 11;
         return false;
     }
     long position = 0;
-    if (!SectorPosition(track, sector, position) || std::fseek(mount_fp, position, SEEK_SET) != 0 ||
-        std::fread(data, 1, 256, mount_fp) != 256) {
+    if (!SectorPosition(track, sector, position) || !ReadBytes(position, data, 256)) {
         lastError_ = 10;
         return false;
     }
@@ -161,67 +232,73 @@ bool D64::ReadSector(int32_t track, int32_t sector, uint8_t* data)
 
 bool D64::ReadDirectory()
 {
-    if (!mount_fp) {
+    if (!HasImage()) {
         lastError_ = 11;
         return false;
     }
+    std::unique_ptr<Directory> dir;
+    std::vector<Sector> chain;
     try {
-        dir_ = std::make_unique<Directory>();
+        dir = std::make_unique<Directory>();
+        chain.reserve(D64MaxDirSectors);
     } catch (const std::bad_alloc&) {
         lastError_ = 9;
         return false;
     }
-    dirChain_.clear();
 
     int32_t track = 18, sector = 1;
     for (;;) {
         // Eighteen sectors hold the most entries there can be: a longer chain loops.
-        if (int32_t(dirChain_.size()) == D64MaxDirSectors) {
+        if (int32_t(chain.size()) == D64MaxDirSectors) {
             lastError_ = 13;
             return false;
         }
         uint8_t data[256];
         if (!ReadSector(track, sector, data))
             return false;
-        dirChain_.push_back({uint8_t(track), uint8_t(sector)});
+        chain.push_back({uint8_t(track), uint8_t(sector)});
         const bool last = data[0] == 0;
         for (int slot = 0; slot < 8; ++slot) {
-            if (dir_->Count >= D64MaxDirEntries) {
+            if (dir->Count >= D64MaxDirEntries) {
                 lastError_ = 13;
                 return false;
             }
             const uint8_t* entry = data + slot * 32;
             if (entry[5] != 0)
-                std::memcpy(dir_->Entries[size_t(dir_->Count++)].data(), entry, 32);
+                std::memcpy(dir->Entries[size_t(dir->Count++)].data(), entry, 32);
             else if (last)
                 break;
         }
         if (last)
-            return true;
+            break;
         track = data[0];
         sector = data[1];
     }
+    dir_ = std::move(dir);
+    dirChain_ = std::move(chain);
+    return true;
 }
 
 bool D64::ReadBAM()
 {
-    if (!mount_fp) {
+    if (!HasImage()) {
         lastError_ = 11;
         return false;
     }
+    std::unique_ptr<std::array<uint8_t, D64BamSize>> bam;
     try {
-        bam_ = std::make_unique<std::array<uint8_t, D64BamSize>>();
+        bam = std::make_unique<std::array<uint8_t, D64BamSize>>();
     } catch (const std::bad_alloc&) {
         lastError_ = 9;
         return false;
     }
     long position = 0;
     SectorPosition(18, 0, position);
-    if (std::fseek(mount_fp, position, SEEK_SET) != 0 ||
-        std::fread(bam_->data(), 1, D64BamSize, mount_fp) != size_t(D64BamSize)) {
+    if (!ReadBytes(position, bam->data(), D64BamSize)) {
         lastError_ = 10;
         return false;
     }
+    bam_ = std::move(bam);
     return true;
 }
 
@@ -238,8 +315,20 @@ int32_t D64::FindEntry(std::string_view name) const
     return -1;
 }
 
+std::string_view D64::StoredName(std::string_view name)
+{
+    name = name.substr(0, 16);
+    return name.substr(0, name.find('\xA0'));
+}
+
 int32_t D64::LoadFile(int32_t index, uint8_t* buffer, uint32_t bufferSize, uint32_t address, uint32_t maxLength,
                       bool useFileAddress)
+{
+    return LoadChain(index, buffer, bufferSize, address, maxLength, useFileAddress);
+}
+
+int32_t D64::LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint32_t address, uint32_t maxLength,
+                       bool useFileAddress)
 {
     if (!CheckMounted(false))
         return 0;
@@ -288,7 +377,7 @@ int32_t D64::LoadFile(int32_t index, uint8_t* buffer, uint32_t bufferSize, uint3
             lastError_ = 26;
             return 0;
         }
-        if (count > 0)
+        if (count > 0 && buffer)
             std::memcpy(buffer + address + loaded, data + 2 + skip, size_t(count));
         loaded += uint64_t(count);
         if (maxLength != 0) {
@@ -364,15 +453,9 @@ int32_t D64::GetFileSize(int32_t index, int32_t unit)
         lastError_ = 12;
         return 0;
     }
-    // Room for the longest chain a disk can hold, whatever block count the entry claims.
-    std::vector<uint8_t> scratch;
-    try {
-        scratch.resize(size_t(D64SectorCount) * 254);
-    } catch (const std::bad_alloc&) {
-        lastError_ = 9;
-        return 0;
-    }
-    return LoadFile(index, scratch.data(), uint32_t(scratch.size()), 0, 0, false);
+    // The load into room for the longest chain a disk can hold, whatever block count the entry
+    // claims; only the bytes are counted, since nobody reads them.
+    return LoadChain(index, nullptr, uint64_t(D64SectorCount) * 254, 0, 0, false);
 }
 
 const char* D64::GetDiskName()
@@ -448,6 +531,8 @@ const char* D64::ErrorText(int32_t code)
     case 25: return "Disk is mounted as read only";
     case 26: return "Buffer overrun protection";
     case 27: return "Filetype is not loadable";
+    case 28: return "Filename may not begin with a 0 byte";
+    case 29: return "D64-file was replaced or changed size since it was mounted";
     default: return "Undefined error";
     }
 }

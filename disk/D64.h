@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -44,6 +45,10 @@ public:
     D64& operator=(const D64&) = delete;
 
     bool Mount(const std::string& path);
+    // Mounts an image held in memory (the bytes stay the caller's and must outlive the mount);
+    // the size decides the image type as for a file, and saves write into the bytes when
+    // writable is set. Used where images never touch the disk, such as the fuzz tests.
+    bool MountMemory(uint8_t* bytes, size_t size, bool writable);
     bool Unmount();
 
     // Loads entry `index` to buffer + address (or the file's own load address when
@@ -53,7 +58,12 @@ public:
     int32_t LoadFileByName(std::string_view name, uint8_t* buffer, uint32_t bufferSize, uint32_t address,
                            uint32_t maxLength, bool useFileAddress);
     // Writes `length` bytes from memory + address as a PRG file loading at `address`.
-    // Answers the data bytes written, 0 on failure.
+    // Answers the data bytes written, 0 on failure. The directory and the BAM are read afresh
+    // from the image first, so that saves of other drives on the same image since the mount
+    // are kept; an image file that was replaced, removed or resized since is not written
+    // (error 29). The name is checked as it will be stored: cut to 16 characters, read back up
+    // to its first $A0 (error 22 when an entry has it); a first byte of 0 would mark the entry
+    // as unused and is refused (error 28).
     int32_t SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
                      uint32_t length);
 
@@ -86,10 +96,17 @@ protected:
     using SectorData = std::array<uint8_t, 256>;
 
     bool CheckMounted(bool needWritable);
+    // LoadFile's work; a null buffer of the given size takes nothing and only counts the bytes.
+    int32_t LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint32_t address, uint32_t maxLength,
+                      bool useFileAddress);
     // Mounted and index names an entry (errors 8, 21).
     bool CheckEntry(int32_t index);
+    // Both read the image and replace the copy in memory only when the whole read succeeds.
     bool ReadDirectory();
     bool ReadBAM();
+    // Before a save: the image is still the file that was mounted (error 29 otherwise), and
+    // the directory and the BAM are read again from it.
+    bool RereadForSave();
 
     bool WriteBAM();
     // Frees the old directory chain in the BAM and allocates the chain the directory buffer
@@ -107,13 +124,21 @@ protected:
 
     // Byte position of a sector of the image; false when it lies outside the disk.
     static bool SectorPosition(int32_t track, int32_t sector, long& position);
+    // The bytes at a position of the image, from the stream or straight from an image in memory.
+    bool ReadBytes(long position, uint8_t* data, size_t count);
+    bool WriteBytes(long position, const uint8_t* data, size_t count);
     bool ReadSector(int32_t track, int32_t sector, uint8_t* data);
     bool WriteSector(int32_t track, int32_t sector, const uint8_t* data);
     bool Flush();
     bool SectorIsFree(int32_t track, int32_t sector) const;
     int32_t FindEntry(std::string_view name) const;
+    // The name a save stores, as the name look-up reads it back.
+    static std::string_view StoredName(std::string_view name);
     const uint8_t* Entry(int32_t index) const { return dir_->Entries[size_t(index)].data(); }
     int32_t HighestTrack() const { return imageType_ >= 3 ? 40 : 35; }
+    // Takes over the open image (a stream, or none for an image in memory) of the given size.
+    bool MountOpened(std::FILE* stream, uint64_t size);
+    bool HasImage() const { return mount_fp || memory_; }
     void Close();
     static void Notify(const std::string& caption, const std::string& text);
 
@@ -136,6 +161,16 @@ protected:
     char diskId_[5] = {};
     // The sectors of the directory chain as last read or written.
     std::vector<Sector> dirChain_;
+    // The mounted file (device and inode), to tell it from a file put in its place later.
+    uint64_t fileDevice_ = 0;
+    uint64_t fileInode_ = 0;
+    // An image mounted from memory: the caller's bytes, read and written in place.
+    struct MemoryImage {
+        uint8_t* Bytes = nullptr;
+        size_t Size = 0;
+        bool Writable = false;
+    };
+    std::unique_ptr<MemoryImage> memory_;
 };
 
 } // namespace pixlor

@@ -19,11 +19,21 @@ constexpr int32_t DirInterleave = 3;
 
 } // namespace
 
+bool D64::WriteBytes(long position, const uint8_t* data, size_t count)
+{
+    if (memory_) {
+        if (!memory_->Writable || position < 0 || uint64_t(position) + count > memory_->Size)
+            return false;
+        std::memcpy(memory_->Bytes + position, data, count);
+        return true;
+    }
+    return std::fseek(mount_fp, position, SEEK_SET) == 0 && std::fwrite(data, 1, count, mount_fp) == count;
+}
+
 bool D64::WriteSector(int32_t track, int32_t sector, const uint8_t* data)
 {
     long position = 0;
-    if (!mount_fp || !SectorPosition(track, sector, position) || std::fseek(mount_fp, position, SEEK_SET) != 0 ||
-        std::fwrite(data, 1, 256, mount_fp) != 256) {
+    if (!HasImage() || !SectorPosition(track, sector, position) || !WriteBytes(position, data, 256)) {
         lastError_ = 19;
         return false;
     }
@@ -32,6 +42,8 @@ bool D64::WriteSector(int32_t track, int32_t sector, const uint8_t* data)
 
 bool D64::Flush()
 {
+    if (memory_)
+        return true;
     if (!mount_fp || std::fflush(mount_fp) != 0) {
         lastError_ = 19;
         return false;
@@ -43,8 +55,7 @@ bool D64::WriteBAM()
 {
     long position = 0;
     SectorPosition(18, 0, position);
-    if (!mount_fp || std::fseek(mount_fp, position, SEEK_SET) != 0 ||
-        std::fwrite(bam_->data(), 1, D64BamSize, mount_fp) != size_t(D64BamSize)) {
+    if (!HasImage() || !WriteBytes(position, bam_->data(), D64BamSize)) {
         lastError_ = 19;
         return false;
     }
@@ -222,7 +233,13 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         lastError_ = 26;
         return 0;
     }
-    if (FindEntry(name) >= 0) {
+    if (!name.empty() && name.front() == '\0') {
+        lastError_ = 28;
+        return 0;
+    }
+    if (!RereadForSave())
+        return 0;
+    if (FindEntry(StoredName(name)) >= 0) {
         lastError_ = 22;
         return 0;
     }

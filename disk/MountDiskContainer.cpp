@@ -308,8 +308,10 @@ int32_t MountDiskContainer::GetFileBlocks(int32_t index, bool inBytes)
     case MountImage:
         return FromImage(D64::GetFileSize(index, inBytes ? D64_SIZETYPE_BYTES : D64_SIZETYPE_BLOCK));
     case MountFolder: {
-        const int32_t length = GetDirFileLength(index);
-        return inBytes ? length : (length + 253) / 254;
+        // Host files may be far larger than a disk: count in 64 bits and cap both answers.
+        const int64_t length = GetDirFileLength(index);
+        const int64_t answer = inBytes ? length : (length + 253) / 254;
+        return int32_t(std::min<int64_t>(answer, INT32_MAX));
     }
     default:
         error_ = 1002;
@@ -533,7 +535,7 @@ int32_t MountDiskContainer::WriteDirFile(std::string_view name, const uint8_t* m
     return int32_t(length);
 }
 
-int32_t MountDiskContainer::GetDirFileLength(int32_t index)
+int64_t MountDiskContainer::GetDirFileLength(int32_t index)
 {
     if (index < 0 || index >= GetDirFileCount()) {
         error_ = 1011;
@@ -543,7 +545,7 @@ int32_t MountDiskContainer::GetDirFileLength(int32_t index)
     const std::string path = folderPath_ + "/" + fileNames_[size_t(index)].FileName;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
-    return int32_t(std::min<int64_t>(st.st_size, INT32_MAX));
+    return int64_t(st.st_size);
 }
 
 const char* MountDiskContainer::GetDirFileName(int32_t index)

@@ -66,7 +66,8 @@ private:
     int32_t WriteDirFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
                          uint32_t length);
     int32_t GetDirFileCount() const { return int32_t(fileNames_.size()); }
-    int32_t GetDirFileLength(int32_t index);
+    // The whole length, which GetFileBlocks caps to 32 bits.
+    int64_t GetDirFileLength(int32_t index);
     const char* GetDirFileName(int32_t index);
     // Answers the result of a D64 operation, taking over its error code when it failed.
     template <typename T>

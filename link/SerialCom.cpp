@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +66,29 @@ void SerialThread::SetPortSource(SerialPortSource source)
     source_ = std::move(source);
 }
 
+int OpenTerminal(const std::string& path)
+{
+    // Only a character device is opened at all: a file, a FIFO or a socket named as the port
+    // is never touched.
+    struct stat before{};
+    if (stat(path.c_str(), &before) != 0 || !S_ISCHR(before.st_mode))
+        return -1;
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // Still the device looked at (the name may have been replaced meanwhile), and a terminal;
+    // then ours alone: no other program (nor a second link) may write to the line while a job
+    // runs.
+    struct stat after{};
+    const bool ok = fstat(fd, &after) == 0 && S_ISCHR(after.st_mode) && after.st_rdev == before.st_rdev &&
+                    isatty(fd) && flock(fd, LOCK_EX | LOCK_NB) == 0 && ioctl(fd, TIOCEXCL) == 0;
+    if (!ok) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void SerialThread::OpenPort()
 {
     SerialPortSource source;
@@ -79,17 +104,10 @@ void SerialThread::OpenPort()
     aborted_ = false;
     const std::string path = SerialDevicePath(name);
     speed_t speed = B0;
-    int fd = -1;
-    if (!path.empty() && SerialSpeed(rate, speed))
-        fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && !isatty(fd)) { // not a terminal: never touched
-        close(fd);
-        fd = -1;
-    }
+    const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
     if (fd >= 0) {
         termios raw{};
-        bool ok = ioctl(fd, TIOCEXCL) == 0; // not shared while a job runs
-        ok = ok && tcgetattr(fd, &SerialSavedTimeouts) == 0;
+        bool ok = tcgetattr(fd, &SerialSavedTimeouts) == 0;
         if (ok) {
             saved_ = true;
             // Raw 8N1, no flow control; reads return what has arrived (the waits are ours).
@@ -125,7 +143,7 @@ void SerialThread::ClosePort()
         tcsetattr(fd, TCSANOW, &SerialSavedTimeouts);
     saved_ = false;
     ioctl(fd, TIOCNXCL);
-    close(fd);
+    close(fd); // also drops the lock
 }
 
 int SerialThread::WaitPort(int handle, short events, int ms)

@@ -26,6 +26,10 @@ std::string SerialDevicePath(const std::string& portName);
 // The line speed for a rate in decimal ("57600"); false when the rate is not one the system
 // offers.
 bool SerialSpeed(const std::string& rate, speed_t& speed);
+// Opens the port device for a job: only a character device that is a terminal, never blocking,
+// locked for this process alone (flock and exclusive mode). The descriptor, or -1 when the path
+// names anything else or another program holds the port.
+int OpenTerminal(const std::string& path);
 
 // Where the link finds the port name and speed of the settings: asked on the worker thread each
 // time a job opens the port, so it must guard what it reads.

@@ -20,7 +20,7 @@ int32_t TransferStatusList::AddLocked()
         next_ = next_ == INT32_MAX ? 0 : next_ + 1;
     const int32_t handle = next_;
     next_ = next_ == INT32_MAX ? 0 : next_ + 1;
-    entries_.emplace(handle, std::make_unique<TransferStatus>());
+    entries_.emplace(handle, std::make_shared<TransferStatus>());
     return handle;
 }
 
@@ -28,6 +28,12 @@ TransferStatus* TransferStatusList::FindLocked(int32_t handle)
 {
     const auto it = entries_.find(handle);
     return it == entries_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<TransferStatus> TransferStatusList::ShareLocked(int32_t handle)
+{
+    const auto it = entries_.find(handle);
+    return it == entries_.end() ? nullptr : it->second;
 }
 
 size_t TransferStatusList::Count()
@@ -77,7 +83,13 @@ void TransferThread::Start() { thread_ = std::thread([this] { Execute(); }); }
 
 void TransferThread::Stop()
 {
-    stop_ = true;
+    if (jobs_) {
+        const std::lock_guard lock(jobs_->Lock); // so that a worker about to sleep for jobs sees it
+        stop_ = true;
+        jobs_->Queued.notify_all();
+    } else {
+        stop_ = true;
+    }
     if (stopFd_ >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = write(stopFd_, &one, sizeof one);
@@ -125,6 +137,7 @@ int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t len
     }
     const int32_t handle = job->StatusHandle;
     jobs->Items.push_back(std::move(job));
+    jobs->Queued.notify_all();
     return handle;
 }
 
@@ -234,8 +247,15 @@ int TransferThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progres
 
 void TransferThread::Execute()
 {
-    while (Sleep(10)) {
-        if (!jobs_ || !status_)
+    if (!jobs_ || !status_)
+        return;
+    for (;;) {
+        {
+            std::unique_lock lock(jobs_->Lock);
+            jobs_->Queued.wait(lock, [this] { return stop_ || !jobs_->Items.empty(); });
+        }
+        // Jobs queued within the next 10 ms go in the same pass.
+        if (!Sleep(10))
             return;
         size_t n;
         {
@@ -249,21 +269,21 @@ void TransferThread::Execute()
                 const std::lock_guard lock(jobs_->Lock);
                 job = jobs_->Items[k].get();
             }
-            std::atomic<int32_t> unwatched{0};
-            std::atomic<int32_t>* progress = &unwatched;
+            // The job writes its progress into the entry while no lock is held; holding its
+            // share keeps the entry alive should someone remove it meanwhile.
+            std::shared_ptr<TransferStatus> entry;
             {
                 const std::lock_guard lock(status_->Lock);
-                if (TransferStatus* s = status_->FindLocked(job->StatusHandle))
-                    progress = &s->Progress;
+                entry = status_->ShareLocked(job->StatusHandle);
             }
-            const int result = RunJob(*job, progress);
+            if (!entry)
+                entry = std::make_shared<TransferStatus>(); // nobody watches this job
+            const int result = RunJob(*job, &entry->Progress);
             const std::lock_guard lock(status_->Lock);
-            if (TransferStatus* s = status_->FindLocked(job->StatusHandle)) {
-                s->Failed = result < 0;
-                s->Done = true;
-                if (s->AutoFree)
-                    status_->RemoveLocked(job->StatusHandle);
-            }
+            entry->Failed = result < 0;
+            entry->Done = true;
+            if (entry->AutoFree && status_->FindLocked(job->StatusHandle) == entry.get())
+                status_->RemoveLocked(job->StatusHandle);
         }
         if (k >= 1) {
             const std::lock_guard lock(jobs_->Lock);

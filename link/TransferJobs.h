@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,10 +46,12 @@ struct TransferStatus {
     std::atomic<bool> AutoFree{false}; // free the entry as soon as the job is done
 };
 
-// The jobs of one link in queue order, with their lock.
+// The jobs of one link in queue order, with their lock. Queued is signalled (under Lock) when a
+// job is appended: an idle worker sleeps on it.
 class TransferJobList {
 public:
     std::mutex Lock;
+    std::condition_variable Queued;
     std::vector<std::unique_ptr<TransferJob>> Items;
 };
 
@@ -60,13 +63,16 @@ public:
     std::mutex Lock;
     // Adds an entry (all fields 0) and answers its handle. Call with Lock held.
     int32_t AddLocked();
-    // The entry of a handle, or null. Call with Lock held.
+    // The entry of a handle, or null; valid while Lock is held. Call with Lock held.
     TransferStatus* FindLocked(int32_t handle);
+    // The same for the worker, which keeps the entry while its job runs: an entry removed
+    // meanwhile leaves its handle at once, but its memory goes only when the job has ended.
+    std::shared_ptr<TransferStatus> ShareLocked(int32_t handle);
     void RemoveLocked(int32_t handle) { entries_.erase(handle); }
     size_t Count();
 
 private:
-    std::map<int32_t, std::unique_ptr<TransferStatus>> entries_;
+    std::map<int32_t, std::shared_ptr<TransferStatus>> entries_;
     int32_t next_ = 0;
 };
 
@@ -85,7 +91,8 @@ constexpr uint8_t WaitDone = 0;
 constexpr uint8_t WaitTimedOut = 1;
 constexpr uint8_t WaitFailed = 2; // the job ran, but its link operation failed
 
-// The worker thread of one link: every 10 ms it runs the jobs queued so far, in order.
+// The worker thread of one link: while jobs are queued it runs, every 10 ms, the jobs queued so
+// far, in order; while none is queued it sleeps until one is, so an idle link never wakes.
 class TransferThread {
 public:
     TransferThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks);

@@ -1,5 +1,7 @@
 #include "machine/Chargen.h"
 
+#include "machine/ChargenScreen.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -111,6 +113,29 @@ inline void CharGen::Emit(const Canvas& canvas, const uint8_t* shapeIn, bool mul
     }
 }
 
+// Canvas::FillRect for the narrow side bands, whose short rows a general fill spends most of
+// its time starting and ending: whole 32-byte stores, then the rest.
+static void FillBand(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t argb)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, c.Width);
+    y1 = std::min(y1, c.Height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    using V8 = uint32_t __attribute__((vector_size(32)));
+    const V8 v{argb, argb, argb, argb, argb, argb, argb, argb};
+    const int n = x1 - x0;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = c.Row(y) + x0;
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            std::memcpy(row + i, &v, sizeof v);
+        for (; i < n; ++i)
+            row[i] = argb;
+    }
+}
+
 void CharGen::DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
 {
     const uint32_t border = Pixel(m_.Reg(D020) & 15);
@@ -118,10 +143,16 @@ void CharGen::DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, in
     c.FillRect(0, 0, width, top, border);
     c.FillRect(0, bottom, width, height, border);
     // The side rectangles run the full height; their parts above and below the screen area
-    // are already filled, so only the band between is drawn again.
+    // are already filled as far as `width`, so only the band between is drawn again, and
+    // the left rectangle's part beyond `width` in full.
     const int bandTop = std::max(top, 0), bandBottom = std::min(bottom, height);
-    c.FillRect(0, bandTop, (offsetX + 32) * zoom, bandBottom, border);
-    c.FillRect((offsetX + 352) * zoom, bandTop, width, bandBottom, border);
+    const int left = (offsetX + 32) * zoom;
+    FillBand(c, 0, bandTop, left, bandBottom, border);
+    FillBand(c, (offsetX + 352) * zoom, bandTop, width, bandBottom, border);
+    if (left > width) {
+        FillBand(c, width, 0, left, bandTop, border);
+        FillBand(c, width, bandBottom, left, height, border);
+    }
 }
 
 
@@ -156,7 +187,10 @@ CharGen::Pass CharGen::Prepare() const
 // in bit pairs, and its colours.
 namespace {
 
-enum CellKind { TextCell, MultiTextCell, BitmapCell, MultiBitmapCell };
+using chargen_detail::BitmapCell;
+using chargen_detail::MultiBitmapCell;
+using chargen_detail::MultiTextCell;
+using chargen_detail::TextCell;
 
 struct CellInput {
     const uint8_t* Shape;
@@ -216,23 +250,6 @@ int CellKindOf(const MachineState& m)
 }
 
 template <int Kind>
-void DrawCells(MachineState& m, const CharGen::Pass& p, const Canvas& c, int offsetX, int offsetY, int zoom, int width,
-               int height)
-{
-    for (int row = 0; row < 25; ++row) {
-        for (int column = 0; column < 40; ++column) {
-            m.DirtyCells[size_t(DirtyIndex(column, row))] = 0;
-            const int x = (8 * column + offsetX + 32) * zoom;
-            const int y = (8 * row + offsetY + 32) * zoom;
-            if (x + 8 * zoom < 0 || x >= width || y + 8 * zoom <= 0 || y >= height)
-                continue;
-            const CellInput in = InputOf<Kind>(p, row * 40 + column);
-            CharGen::Emit(c, in.Shape, in.Multi, in.Colors, x, y, zoom);
-        }
-    }
-}
-
-template <int Kind>
 void DrawOne(const CharGen::Pass& p, const Canvas& c, int column, int row, int x, int y, int zoom)
 {
     const CellInput in = InputOf<Kind>(p, row * 40 + column);
@@ -243,13 +260,22 @@ void DrawOne(const CharGen::Pass& p, const Canvas& c, int column, int row, int x
 
 void CharGen::DrawScreen(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
 {
+    // Every flag is cleared, drawn or not.
+    m_.DirtyCells.fill(0);
     const Pass p = Prepare();
-    switch (CellKindOf(m_)) {
-    case TextCell: DrawCells<TextCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    case MultiTextCell: DrawCells<MultiTextCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    case BitmapCell: DrawCells<BitmapCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    default: DrawCells<MultiBitmapCell>(m_, p, c, offsetX, offsetY, zoom, width, height); break;
-    }
+    chargen_detail::ScreenPass s;
+    s.Screen = p.Screen;
+    s.ColorRam = p.ColorRam;
+    s.Bitmap = p.Bitmap;
+    s.Charset = p.Charset;
+    std::copy(std::begin(p.Pal), std::end(p.Pal), s.Pal);
+    std::copy(std::begin(p.Background), std::end(p.Background), s.Background);
+    s.Extended = p.Extended;
+    s.Kind = CellKindOf(m_);
+    if (chargen_detail::Avx2Available())
+        chargen_detail::DrawScreenAvx2(s, c, offsetX, offsetY, zoom, width, height);
+    else
+        chargen_detail::DrawScreenPortable(s, c, offsetX, offsetY, zoom, width, height);
 }
 
 void CharGen::DrawCell(const Canvas& c, int offsetX, int offsetY, int column, int row, int zoom)

@@ -117,25 +117,22 @@ void SetPixelMulticolor(MachineState& m, int x, int y, bool erase, const PixelOp
     m.DirtyCells[size_t(cell)] = 1;
 }
 
-uint8_t ChooseColorSlot(MachineState& m, uint32_t colour, int column, int row, uint32_t cellBitmap,
-                        const PixelOptions& opt)
+SlotChoice PlanColorSlot(const MachineState& m, uint32_t colour, int column, int row, uint32_t cellBitmap,
+                         bool dontReplaceColors)
 {
     const uint8_t c = uint8_t(colour & 15);
-    const int cell = DirtyIndex(column, row);
     const uint32_t offset = uint32_t(row) * 40 + uint32_t(column);
-    const uint32_t screenAddr = ScreenAddr(m) + offset;
-    const uint32_t colorAddr = ColorRamAddr + offset;
-    const uint8_t s = m.C64Mem[screenAddr];
+    const uint8_t s = m.C64Mem[(ScreenAddr(m) + offset) & 0xFFFF];
     if (c == Background(m))
-        return 0;
-    if ((m.C64Mem[colorAddr] & 15) == c)
-        return 3;
+        return {0, false};
+    if ((m.C64Mem[ColorRamAddr + offset] & 15) == c)
+        return {3, false};
     if ((s >> 4) == c)
-        return 1;
+        return {1, false};
     if ((s & 15) == c)
-        return 2;
-    if (opt.DontReplaceColors)
-        return NoColor;
+        return {2, false};
+    if (dontReplaceColors)
+        return {NoColor, false};
 
     int count[4] = {0, 0, 0, 0};
     for (uint32_t i = 0; i < 8; ++i) {
@@ -143,7 +140,7 @@ uint8_t ChooseColorSlot(MachineState& m, uint32_t colour, int column, int row, u
         for (int p = 0; p < 4; ++p)
             ++count[(b & PairMask[p]) >> PairShift[p]];
     }
-    int slot;
+    uint8_t slot;
     if (count[1] == 0)
         slot = 1;
     else if (count[2] == 0)
@@ -156,12 +153,26 @@ uint8_t ChooseColorSlot(MachineState& m, uint32_t colour, int column, int row, u
         slot = 2;
     else
         slot = 3; // the least used, and colour RAM on a tie
-    switch (slot) {
+    return {slot, true};
+}
+
+uint8_t ChooseColorSlot(MachineState& m, uint32_t colour, int column, int row, uint32_t cellBitmap,
+                        const PixelOptions& opt)
+{
+    const SlotChoice choice = PlanColorSlot(m, colour, column, row, cellBitmap, opt.DontReplaceColors);
+    if (!choice.TakesOver)
+        return choice.Slot;
+    const uint8_t c = uint8_t(colour & 15);
+    const int cell = DirtyIndex(column, row);
+    const uint32_t offset = uint32_t(row) * 40 + uint32_t(column);
+    const uint32_t screenAddr = ScreenAddr(m) + offset;
+    const uint8_t s = m.C64Mem[screenAddr & 0xFFFF];
+    switch (choice.Slot) {
     case 1: Poke(m, screenAddr, uint8_t((s & 0x0F) | (c << 4)), cell, opt); break;
     case 2: Poke(m, screenAddr, uint8_t((s & 0xF0) | c), cell, opt); break;
-    default: Poke(m, colorAddr, c, cell, opt); break;
+    default: Poke(m, ColorRamAddr + offset, c, cell, opt); break;
     }
-    return uint8_t(slot);
+    return choice.Slot;
 }
 
 uint8_t PixelReader::Text(int x, int y) const

@@ -105,6 +105,15 @@ uint8_t GetPixelMulticolor(const MachineState& m, int x, int y);
 uint8_t ChooseColorSlot(MachineState& m, uint32_t colour, int column, int row, uint32_t cellBitmap,
                         const PixelOptions& opt = {});
 
+// What ChooseColorSlot would answer, without changing anything: the slot (or NoColor) and
+// whether the colour takes that slot over from the colour held there now.
+struct SlotChoice {
+    uint8_t Slot;
+    bool TakesOver;
+};
+SlotChoice PlanColorSlot(const MachineState& m, uint32_t colour, int column, int row, uint32_t cellBitmap,
+                         bool dontReplaceColors);
+
 // One saved pixel.
 struct PixelMem {
     uint8_t colour;

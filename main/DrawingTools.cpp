@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace pixlor {
 
@@ -80,50 +79,6 @@ void BrushPoints(int brush, int gx, int gy, const std::function<void(int, int)>&
         break;
     }
     default: plot(gx, gy); break;
-    }
-}
-
-void FloodFillGrid(MachineState& m, int gx, int gy, const PixelOptions& opt)
-{
-    const uint8_t target = GetPixel(m, gx, gy);
-    if (target == m.CurrentColor)
-        return;
-    const PixelReader colourAt(m); // the fill changes no register
-    const PixelGrid grid = colourAt.Grid();
-    const int width = GridWidth(grid), height = GridHeight(grid);
-    auto inside = [&](int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; };
-    // Visited points never spread again: a pixel that could not take the colour keeps the
-    // target colour and would otherwise be queued through its neighbours for ever.
-    std::vector<uint8_t> visited(size_t(width) * size_t(height), 0);
-    Stack stack;
-    stack.Reserve(size_t(width) * size_t(height));
-    auto consider = [&](int x, int y) {
-        if (!inside(x, y) || visited[size_t(y) * size_t(width) + size_t(x)])
-            return;
-        const uint8_t c = colourAt(x, y);
-        if (c != NoColor && c == target) {
-            stack.Push(x);
-            stack.Push(y);
-        }
-    };
-    stack.Push(gx);
-    stack.Push(gy);
-    while (stack.NotEmpty()) {
-        const int y = stack.Pop();
-        const int x = stack.Pop();
-        if (inside(x, y)) {
-            uint8_t& seen = visited[size_t(y) * size_t(width) + size_t(x)];
-            if (seen)
-                continue;
-            seen = 1;
-        }
-        if (colourAt(x, y) == m.CurrentColor)
-            continue;
-        SetPixel(m, x, y, false, opt);
-        consider(x, y - 1);
-        consider(x - 1, y);
-        consider(x + 1, y);
-        consider(x, y + 1);
     }
 }
 

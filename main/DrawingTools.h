@@ -11,6 +11,7 @@
 #include "machine/MachineState.h"
 #include "machine/Pixeloperator.h"
 #include "machine/Undobuffer.h"
+#include "main/FloodFill.h"
 
 namespace pixlor {
 
@@ -25,11 +26,6 @@ void LinePoints(int x1, int y1, int x2, int y2, const std::function<void(int, in
 
 // The grid points of a brush (0-3) at (gx, gy), row by row from the top, left to right.
 void BrushPoints(int brush, int gx, int gy, const std::function<void(int, int)>& plot);
-
-// Fills from grid point (gx, gy) with CurrentColor: pixels of the start pixel's colour joined to
-// it through their four neighbours. Each point is visited at most once, so a pixel that cannot
-// take the colour does not hold the fill up.
-void FloodFillGrid(MachineState& m, int gx, int gy, const PixelOptions& opt = {});
 
 // The snapshot the main view takes before an edit with this tool in the current mode.
 struct DrawUndo {

@@ -2,6 +2,8 @@
 
 #include "machine/HostFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -24,19 +26,28 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
+// ASCII letters to lower case, every other byte as it is.
+constexpr std::array<uint8_t, 256> FoldTable = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return t;
+}();
+
+char Fold(char c)
+{
+    return char(FoldTable[uint8_t(c)]);
+}
+
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
+    if (a == b)
+        return true;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
             return false;
-    }
     return true;
 }
 
@@ -109,22 +120,217 @@ std::optional<int32_t> ParseInteger(std::string_view s)
     return int32_t(v);
 }
 
-std::string OneLine(std::string_view s)
+std::string Reason(int err) { return std::strerror(err); }
+
+bool Blank(std::string_view line)
 {
-    std::string out(s);
-    for (char& c : out)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return out;
+    return Trim(line).empty();
 }
 
-std::string Reason(int err) { return std::strerror(err); }
+// The line of the key in a document given as its lines, or -1; the section's header line and
+// the end of the section in start and end (-1 when there is no such section).
+int FindKeyIn(const std::vector<std::string>& lines, std::string_view section, std::string_view key, int& start,
+              int& end)
+{
+    int s = -1, e = -1, found = -1;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        std::string_view name, k, v;
+        if (SectionLine(lines[size_t(i)], name)) {
+            if (s >= 0) {
+                e = i;
+                break;
+            }
+            if (SameName(name, section))
+                s = i;
+        } else if (s >= 0 && found < 0 && KeyLine(lines[size_t(i)], k, v) && SameName(k, key)) {
+            found = i;
+        }
+    }
+    if (s >= 0 && e < 0)
+        e = int(lines.size());
+    start = s;
+    end = e;
+    return found;
+}
+
+uint32_t NameHash(std::string_view name, uint64_t seed)
+{
+    uint64_t h = 14695981039346656037ull ^ seed; // FNV-1a over the folded name
+    for (const char c : name) {
+        h ^= FoldTable[uint8_t(c)];
+        h *= 1099511628211ull;
+    }
+    return uint32_t(h ^ (h >> 32));
+}
+
+uint32_t KeyHash(std::string_view key, uint32_t section)
+{
+    return NameHash(key, (uint64_t(section) + 1) * 0x9E3779B97F4A7C15ull);
+}
+
+void AppendOneLine(std::string& out, std::string_view s)
+{
+    const size_t at = out.size();
+    out += s;
+    for (size_t i = at; i < out.size(); ++i)
+        if (out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
+}
 
 } // namespace
 
+void IniFile::Clear()
+{
+    text_.clear();
+    lines_.clear();
+    first_ = last_ = None;
+    sections_.assign(1, Section{});
+    table_.clear();
+    slotsUsed_ = 0;
+}
+
+void IniFile::Rehash(size_t size) const
+{
+    std::vector<Slot> old(size);
+    old.swap(table_);
+    slotsUsed_ = 0;
+    for (const Slot& s : old)
+        if (s.Line != None)
+            Insert(s);
+}
+
+void IniFile::Insert(const Slot& slot) const
+{
+    // At most three quarters full.
+    if ((slotsUsed_ + 1) * 4 > table_.size() * 3)
+        Rehash(std::max<size_t>(16, table_.size() * 2));
+    const size_t mask = table_.size() - 1;
+    size_t i = slot.Hash & mask;
+    while (table_[i].Line != None)
+        i = (i + 1) & mask;
+    table_[i] = slot;
+    ++slotsUsed_;
+}
+
+std::string_view IniFile::TextOf(uint32_t line) const
+{
+    const Line& l = lines_[line];
+    return std::string_view(text_).substr(l.At, l.Length);
+}
+
+std::string_view IniFile::NameOf(uint32_t line) const
+{
+    const Line& l = lines_[line];
+    return std::string_view(text_).substr(l.At + l.NameAt, l.NameLength);
+}
+
+void IniFile::SetText(uint32_t line, std::string_view text)
+{
+    Line& l = lines_[line];
+    if (text.size() <= l.Length) {
+        text_.replace(l.At, text.size(), text);
+    } else {
+        l.At = text_.size();
+        text_ += text;
+    }
+    l.Length = text.size();
+    l.NameAt = l.NameLength = 0;
+    std::string_view name, value;
+    const std::string_view stored = TextOf(line);
+    if (SectionLine(stored, name) || KeyLine(stored, name, value)) {
+        l.NameAt = size_t(name.data() - stored.data());
+        l.NameLength = name.size();
+    }
+}
+
+uint32_t IniFile::NewLine(std::string_view text, uint32_t section)
+{
+    const uint32_t id = uint32_t(lines_.size());
+    Line& line = lines_.emplace_back();
+    line.At = text_.size();
+    line.Section = section;
+    SetText(id, text);
+    return id;
+}
+
+uint32_t IniFile::FindSection(std::string_view section) const
+{
+    if (table_.empty())
+        return None;
+    const uint32_t hash = NameHash(section, 0);
+    const size_t mask = table_.size() - 1;
+    for (size_t i = hash & mask; table_[i].Line != None; i = (i + 1) & mask) {
+        const Slot& s = table_[i];
+        if (s.Hash != hash)
+            continue;
+        const uint32_t found = lines_[s.Line].Section;
+        if (sections_[found].Header == s.Line && SameName(NameOf(s.Line), section))
+            return found;
+    }
+    return None;
+}
+
+uint32_t IniFile::FindKeyLine(uint32_t section, std::string_view key) const
+{
+    IndexKeys(section);
+    if (table_.empty())
+        return None;
+    const uint32_t hash = KeyHash(key, section);
+    const size_t mask = table_.size() - 1;
+    for (size_t i = hash & mask; table_[i].Line != None; i = (i + 1) & mask) {
+        const Slot& s = table_[i];
+        if (s.Hash == hash && lines_[s.Line].Section == section && sections_[section].Header != s.Line &&
+            SameName(NameOf(s.Line), key))
+            return s.Line;
+    }
+    return None;
+}
+
+void IniFile::IndexKeys(uint32_t section) const
+{
+    const Section& s = sections_[section];
+    if (s.Indexed || s.Header == None)
+        return;
+    s.Indexed = true;
+    for (uint32_t id = s.Header; id != s.Last;) {
+        id = lines_[id].Next;
+        if (lines_[id].NameLength > 0 && FindKeyLine(section, NameOf(id)) == None)
+            Insert({KeyHash(NameOf(id), section), id});
+    }
+}
+
+void IniFile::AddLine(std::string_view text)
+{
+    std::string_view name;
+    const bool header = SectionLine(text, name);
+    const bool blank = !header && Blank(text);
+    const uint32_t section = header ? uint32_t(sections_.size()) : uint32_t(sections_.size() - 1);
+    const uint32_t id = NewLine(text, section);
+    if (last_ == None)
+        first_ = id;
+    else
+        lines_[last_].Next = id;
+    last_ = id;
+
+    if (header) {
+        const bool known = FindSection(NameOf(id)) != None;
+        sections_.push_back({id, id, id, false});
+        if (!known)
+            Insert({NameHash(NameOf(id), 0), id});
+        return;
+    }
+    Section& s = sections_.back();
+    s.Last = id;
+    if (blank)
+        return;
+    s.LastFilled = id;
+    if (s.Indexed && lines_[id].NameLength > 0 && FindKeyLine(section, NameOf(id)) == None)
+        Insert({KeyHash(NameOf(id), section), id});
+}
+
 bool IniFile::Load(const std::string& path, std::string* error)
 {
-    lines_.clear();
+    Clear();
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT)
@@ -165,13 +371,15 @@ bool IniFile::Load(const std::string& path, std::string* error)
 
 void IniFile::Parse(std::string_view text)
 {
-    lines_.clear();
+    Clear();
+    text_.reserve(text.size() + 1024);
+    lines_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 32);
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines_.emplace_back(line);
+        AddLine(line);
         if (nl == std::string_view::npos)
             break;
         text.remove_prefix(nl + 1);
@@ -180,9 +388,13 @@ void IniFile::Parse(std::string_view text)
 
 std::string IniFile::Text() const
 {
+    size_t size = 0;
+    for (uint32_t id = first_; id != None; id = lines_[id].Next)
+        size += lines_[id].Length + 1;
     std::string out;
-    for (const std::string& line : lines_) {
-        out += line;
+    out.reserve(size);
+    for (uint32_t id = first_; id != None; id = lines_[id].Next) {
+        out += TextOf(id);
         out += '\n';
     }
     return out;
@@ -238,38 +450,14 @@ bool IniFile::Save(const std::string& path, std::string* error) const
     return true;
 }
 
-int IniFile::FindKey(std::string_view section, std::string_view key, int* start, int* end) const
-{
-    int s = -1, e = -1, found = -1;
-    for (int i = 0; i < int(lines_.size()); ++i) {
-        std::string_view name, k, v;
-        if (SectionLine(lines_[size_t(i)], name)) {
-            if (s >= 0) {
-                e = i;
-                break;
-            }
-            if (SameName(name, section))
-                s = i;
-        } else if (s >= 0 && found < 0 && KeyLine(lines_[size_t(i)], k, v) && SameName(k, key)) {
-            found = i;
-        }
-    }
-    if (s >= 0 && e < 0)
-        e = int(lines_.size());
-    if (start)
-        *start = s;
-    if (end)
-        *end = e;
-    return found;
-}
-
 std::string IniFile::ReadString(std::string_view section, std::string_view key, const std::string& def) const
 {
-    const int i = FindKey(section, key);
-    if (i < 0)
+    const uint32_t s = FindSection(section);
+    const uint32_t line = s == None ? None : FindKeyLine(s, key);
+    if (line == None)
         return def;
     std::string_view k, value;
-    KeyLine(lines_[size_t(i)], k, value);
+    KeyLine(TextOf(line), k, value);
     // Like the profile functions: one pair of enclosing quotes is dropped.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -278,11 +466,12 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const
 {
-    const int i = FindKey(section, key);
-    if (i < 0)
+    const uint32_t s = FindSection(section);
+    const uint32_t line = s == None ? None : FindKeyLine(s, key);
+    if (line == None)
         return def;
     std::string_view k, value;
-    KeyLine(lines_[size_t(i)], k, value);
+    KeyLine(TextOf(line), k, value);
     return ParseInteger(value).value_or(def);
 }
 
@@ -293,25 +482,77 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string line = OneLine(key) + "=" + OneLine(value);
-    int start = -1, end = -1;
-    const int i = FindKey(section, key, &start, &end);
-    if (i >= 0) {
-        lines_[size_t(i)] = std::move(line);
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    AppendOneLine(line, key);
+    line += '=';
+    AppendOneLine(line, value);
+    std::string_view written, rest;
+    if (!KeyLine(line, written, rest) || !SameName(written, key)) {
+        WriteOddLine(section, key, line);
         return;
     }
-    if (start >= 0) {
+    const uint32_t s = FindSection(section);
+    if (s != None) {
+        const uint32_t found = FindKeyLine(s, key);
+        if (found != None) {
+            SetText(found, line);
+            return;
+        }
+        // After the section's last non-blank line.
+        const uint32_t after = sections_[s].LastFilled;
+        const uint32_t id = NewLine(line, s);
+        lines_[id].Next = lines_[after].Next;
+        lines_[after].Next = id;
+        if (last_ == after)
+            last_ = id;
+        Section& changed = sections_[s];
+        if (changed.Last == after)
+            changed.Last = id;
+        changed.LastFilled = id;
+        Insert({KeyHash(key, s), id});
+        return;
+    }
+    // A new section at the end of the document, after a blank line.
+    if (last_ != None && !Blank(TextOf(last_)))
+        AddLine({});
+    std::string header;
+    header.reserve(section.size() + 2);
+    header += '[';
+    AppendOneLine(header, section);
+    header += ']';
+    AddLine(header);
+    AddLine(line);
+}
+
+void IniFile::WriteOddLine(std::string_view section, std::string_view key, std::string_view line)
+{
+    std::vector<std::string> lines;
+    lines.reserve(lines_.size() + 3);
+    for (uint32_t id = first_; id != None; id = lines_[id].Next)
+        lines.emplace_back(TextOf(id));
+    int start = -1, end = -1;
+    const int i = FindKeyIn(lines, section, key, start, end);
+    if (i >= 0) {
+        lines[size_t(i)] = line;
+    } else if (start >= 0) {
         int at = start + 1; // after the section's last non-blank line
         for (int j = start + 1; j < end; ++j)
-            if (!Trim(lines_[size_t(j)]).empty())
+            if (!Blank(lines[size_t(j)]))
                 at = j + 1;
-        lines_.insert(lines_.begin() + at, std::move(line));
-        return;
+        lines.insert(lines.begin() + at, std::string(line));
+    } else {
+        if (!lines.empty() && !Blank(lines.back()))
+            lines.emplace_back();
+        std::string header = "[";
+        AppendOneLine(header, section);
+        header += ']';
+        lines.push_back(std::move(header));
+        lines.emplace_back(line);
     }
-    if (!lines_.empty() && !Trim(lines_.back()).empty())
-        lines_.emplace_back();
-    lines_.push_back("[" + OneLine(section) + "]");
-    lines_.push_back(std::move(line));
+    Clear();
+    for (const std::string& l : lines)
+        AddLine(l);
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)

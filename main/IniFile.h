@@ -1,10 +1,12 @@
 // A small INI document: sections of key=value lines, read and written the way the Windows
 // profile functions do it (names compared without regard to case, values trimmed, booleans as
 // integers). Every line of a loaded file is kept, so sections and keys that nobody reads, and
-// comments, survive a write. Saving is atomic: the text goes to a temporary file in the same
+// comments, survive a write. Keys and sections are found through hash indexes, so a look-up
+// or a write costs the same however long the file is. Saving is atomic: the text goes to a temporary file in the same
 // folder, which then replaces the old file, so a failed write leaves the old file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,9 +39,60 @@ public:
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
 private:
-    // Index of the key's line, or -1; section header index and end in *start / *end (-1 if none).
-    int FindKey(std::string_view section, std::string_view key, int* start = nullptr, int* end = nullptr) const;
-    std::vector<std::string> lines_;
+    static constexpr uint32_t None = UINT32_MAX;
+
+    // Every line as read, linked in file order; lines are only ever added, so an id stays put.
+    // Its text lies in text_ at At, Length bytes long; a header's or a key line's name lies
+    // NameAt bytes into it, NameLength bytes long.
+    struct Line {
+        size_t At = 0;
+        size_t Length = 0;
+        uint32_t Next = None;
+        uint32_t Section = 0;
+        size_t NameAt = 0;
+        size_t NameLength = 0;
+    };
+    // A section: its header line (None for the lines before the first header), its last line
+    // that is not blank (a new key goes after it; the header when there is none) and its last
+    // line. Its keys go into the index when the section is first looked into, so reading a
+    // file costs no index for the sections nobody reads.
+    struct Section {
+        uint32_t Header = None;
+        uint32_t LastFilled = None;
+        uint32_t Last = None;
+        mutable bool Indexed = false;
+    };
+    // One open-addressing table of the first header line of each section name and of the
+    // first line of each key of a section; names compared without regard to case, as the
+    // readers compare them.
+    struct Slot {
+        uint32_t Hash = 0;
+        uint32_t Line = None; // None: an empty slot
+    };
+
+    void Clear();
+    // Adds a line at the end of the document, as reading it there would.
+    void AddLine(std::string_view line);
+    void Rehash(size_t size) const;
+    uint32_t NewLine(std::string_view text, uint32_t section);
+    // Gives a line new text: where the old text was when it fits, else at the end of text_.
+    void SetText(uint32_t line, std::string_view text);
+    std::string_view TextOf(uint32_t line) const;
+    std::string_view NameOf(uint32_t line) const;
+    void IndexKeys(uint32_t section) const;
+    void Insert(const Slot& slot) const;
+    uint32_t FindSection(std::string_view section) const;
+    uint32_t FindKeyLine(uint32_t section, std::string_view key) const;
+    // A line that does not read back as the key it was written for (a key with "=", a leading
+    // "[" or ";", blanks around it) is put in the document's lines, which are then read again.
+    void WriteOddLine(std::string_view section, std::string_view key, std::string_view line);
+
+    std::string text_; // the text of every line, one after the other
+    std::vector<Line> lines_;
+    uint32_t first_ = None, last_ = None;
+    std::vector<Section> sections_ = std::vector<Section>(1);
+    mutable std::vector<Slot> table_;
+    mutable size_t slotsUsed_ = 0;
 };
 
 } // namespace pixlor

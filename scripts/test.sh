@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the packages, builds everything under AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test (windows on the offscreen platform), then runs each fuzzer for a few seconds
-# and checks that the benchmarks build.
+# runs every test (windows on the offscreen platform), then runs each fuzzer for a few seconds,
+# and finally builds the benchmarks and the tests once more optimised (Release) and runs the
+# tests there too: some faults show only with the optimiser's timing and layout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,5 +17,6 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_CO
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 bash scripts/run-fuzzers.sh build/fuzz/fuzz "${PIXLOR_FUZZ_SECONDS:-5}"
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXLOR_BENCH=ON
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXLOR_BENCH=ON -DPIXLOR_TESTS=ON
 cmake --build build/bench -j "$jobs"
+(cd build/bench && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")

@@ -6,39 +6,31 @@
 // free counts are first made to agree with its bitmaps, so that saves get past the BAM check.
 #include "disk/D64.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-const std::string& ImagePath()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/pixlor-fuzz-d64-XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        ::close(fd);
-        static std::string keep = name;
-        std::atexit([] { ::unlink(keep.c_str()); });
-        return keep;
-    }();
-    return path;
-}
-
-std::vector<uint8_t> ImageFrom(const uint8_t* data, size_t size)
+// The image for an input, built in one buffer that every input reuses (no allocation, no
+// byte-by-byte loop: both would cost more than the drive's work on a small input).
+std::vector<uint8_t>& ImageFrom(const uint8_t* data, size_t size)
 {
     using namespace pixlor;
-    if (size == D64ImageSize || size == D64ImageSizeErrors)
-        return std::vector<uint8_t>(data, data + size);
-    std::vector<uint8_t> image(D64ImageSize, 0);
-    for (size_t i = 0; i < size && i < image.size(); ++i)
-        image[(D64TrackOffset[18] + i) % image.size()] = data[i];
+    static std::vector<uint8_t> image(D64ImageSizeErrors);
+    if (size == D64ImageSize || size == D64ImageSizeErrors) {
+        image.assign(data, data + size);
+        return image;
+    }
+    image.assign(D64ImageSize, 0);
+    // From track 18 to the end of the image, then on from track 1.
+    const size_t used = std::min<size_t>(size, D64ImageSize);
+    const size_t head = std::min<size_t>(used, D64ImageSize - D64TrackOffset[18]);
+    std::memcpy(image.data() + D64TrackOffset[18], data, head);
+    std::memcpy(image.data(), data + head, used - head);
     if (size % 2 == 1) {
         uint8_t* bam = image.data() + D64TrackOffset[18];
         for (int t = 1; t <= 35; ++t) {
@@ -78,17 +70,13 @@ void LoadEverything(pixlor::D64& d64, std::vector<uint8_t>& memory)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace pixlor;
-    const std::vector<uint8_t> image = ImageFrom(data, size);
-    {
-        std::FILE* f = std::fopen(ImagePath().c_str(), "wb");
-        if (!f)
-            std::abort();
-        std::fwrite(image.data(), 1, image.size(), f);
-        std::fclose(f);
-    }
-    std::vector<uint8_t> memory(65536, 0);
+    // The image stays in memory: the drive reads and saves through the same stream code as
+    // for a file, without a file's cost per input.
+    std::vector<uint8_t>& image = ImageFrom(data, size);
+    static std::vector<uint8_t> memory(65536);
+    std::fill(memory.begin(), memory.end(), 0);
     D64 d64;
-    if (!d64.Mount(ImagePath()))
+    if (!d64.MountMemory(image.data(), image.size(), true))
         return 0;
     LoadEverything(d64, memory);
     if (!d64.IsReadOnly()) {
@@ -96,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint32_t address = uint32_t(size * 131 % (65536 - length));
         if (d64.SaveFile("FUZZ", memory.data(), uint32_t(memory.size()), address, length) > 0) {
             D64 again;
-            if (again.Mount(ImagePath())) {
+            if (again.MountMemory(image.data(), image.size(), false)) {
                 LoadEverything(again, memory);
                 if (again.LoadFileByName("FUZZ", memory.data(), uint32_t(memory.size()), 0, 0, true) !=
                     int32_t(length))

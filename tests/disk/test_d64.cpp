@@ -479,7 +479,9 @@ TEST(D64Errors, TextsByCode)
         {25, "Disk is mounted as read only"},
         {26, "Buffer overrun protection"},
         {27, "Filetype is not loadable"},
-        {28, "Undefined error"},
+        {28, "Filename may not begin with a 0 byte"},
+        {29, "D64-file was replaced or changed size since it was mounted"},
+        {30, "Undefined error"},
         {-1, "Undefined error"},
         {1000, "Undefined error"},
     };

@@ -221,3 +221,34 @@ TEST(WithCbmconvert, LargeFileTakesTheSameChain)
         EXPECT_TRUE(std::equal(back.begin(), back.end(), file.begin() + 2));
     }
 }
+
+TEST(WithCbmconvert, TwoDrivesOnOneImageBothFilesExtract)
+{
+    REQUIRE_TOOL("cbmconvert");
+    REQUIRE_TOOL("cc1541");
+    TempDir dir;
+    const std::string image = dir / "shared.d64";
+    Image::Blank("SHARED", "02").Save(image);
+    const std::vector<uint8_t> memory = RandomBytes(65536, 7);
+    D64 drive8, drive9;
+    ASSERT_TRUE(drive8.Mount(image));
+    ASSERT_TRUE(drive9.Mount(image));
+    ASSERT_EQ(drive8.SaveFile("EIGHT", memory.data(), 65536, 0x0801, 5000), 5000) << drive8.GetErrorText();
+    ASSERT_EQ(drive9.SaveFile("NINE", memory.data(), 65536, 0x4000, 7000), 7000) << drive9.GetErrorText();
+
+    // cc1541 finds the image sound, and adds a file of its own in place while both stay mounted.
+    dir.Write("ten.prg", Prg(0x1000, RandomBytes(900, 8)));
+    ASSERT_EQ(RunCommand("cd '" + dir.path() + "' && cc1541 -q -V -f ten -w ten.prg shared.d64 >/dev/null"), 0);
+    ASSERT_EQ(drive8.SaveFile("ELEVEN", memory.data(), 65536, 0xC000, 300), 300) << drive8.GetErrorText();
+
+    const std::string out = dir / "out";
+    ASSERT_EQ(RunCommand("mkdir '" + out + "' && cd '" + out + "' && cbmconvert -v0 -N -d ../shared.d64"), 0);
+    const auto slice = [&](uint16_t address, uint32_t length) {
+        return Prg(address, std::vector<uint8_t>(memory.begin() + address, memory.begin() + address + length));
+    };
+    EXPECT_EQ(ReadAll(out + "/eight.prg"), slice(0x0801, 5000));
+    EXPECT_EQ(ReadAll(out + "/nine.prg"), slice(0x4000, 7000));
+    EXPECT_EQ(ReadAll(out + "/ten.prg"), ReadAll(dir / "ten.prg"));
+    EXPECT_EQ(ReadAll(out + "/eleven.prg"), slice(0xC000, 300));
+    EXPECT_EQ(RunCommand("cd '" + dir.path() + "' && cc1541 -q -V shared.d64 >/dev/null"), 0);
+}

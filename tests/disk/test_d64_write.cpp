@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
+
+#include <unistd.h>
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -292,6 +296,20 @@ TEST(D64Save, RefusalsChangeNothing)
          10, 13},
         {"one byte more than three blocks", threeLeft, "NEW", 3 * 254 - 1, 14},
         {"memory past its end", [](Image&) {}, "NEW", 65537, 26},
+        // A name is compared as it will be stored: cut to sixteen characters and read back up
+        // to its first $A0.
+        {"seventeen characters whose first sixteen exist",
+         [](Image& img) { img.SetEntry(18, 1, 0, 0x82, {1, 0}, "SIXTEEN CHARS OK", 1); img.Allocate(1, 0); },
+         "SIXTEEN CHARS OK!", 10, 22},
+        {"a long name whose first sixteen exist",
+         [](Image& img) { img.SetEntry(18, 1, 0, 0x82, {1, 0}, "SIXTEEN CHARS OK", 1); img.Allocate(1, 0); },
+         "SIXTEEN CHARS OK AND THEN SOME", 10, 22},
+        {"a name that reads back up to its $A0",
+         [](Image& img) { img.SetEntry(18, 1, 0, 0x82, {1, 0}, "START\xA0,8,1", 1); img.Allocate(1, 0); },
+         "START\xA0,8,1", 10, 22},
+        // A first name byte of 0 marks an unused directory slot.
+        {"a name beginning with a 0 byte", [](Image&) {}, std::string("\0HIDDEN", 7), 10, 28},
+        {"a name of one 0 byte", [](Image&) {}, std::string(1, '\0'), 10, 28},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -435,4 +453,187 @@ TEST(D64Save, DirectoryGrowsOnTrack18WithInterleave3)
     const std::vector<uint8_t> image = ReadAll(path);
     EXPECT_EQ(ChainOf(image, {18, 1}),
               (std::vector<TrackSector>{{18, 1}, {18, 4}, {18, 7}, {18, 10}, {18, 13}, {18, 16}, {18, 2}, {18, 5}}));
+}
+
+TEST(D64Save, ZeroBytesAfterTheFirstAreKeptAndTheRefusalIsNamed)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank());
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    const std::string inner("A\0B", 3);
+    ASSERT_EQ(SaveBytes(d64, inner, {7, 8}, 0x0801), 2) << d64.GetErrorText();
+    EXPECT_EQ(SaveBytes(d64, std::string("\0B", 2), {7, 8}, 0x0801), 0);
+    EXPECT_EQ(d64.GetError(), 28);
+    EXPECT_STREQ(d64.GetErrorText(), "Filename may not begin with a 0 byte");
+
+    D64 again;
+    ASSERT_TRUE(again.Mount(path));
+    ASSERT_EQ(again.GetDirEntries(), 1);
+    uint8_t mem[65536];
+    EXPECT_EQ(again.LoadFileByName(inner, mem, 65536, 0, 0, true), 2);
+}
+
+namespace {
+
+struct SavedFile {
+    std::string name;
+    uint16_t address;
+    std::vector<uint8_t> data;
+};
+
+// Every file is listed once, in the order saved, and loads back whole; the BAM agrees with
+// the sectors the files and the directory take.
+void ExpectExactly(const std::string& path, const std::vector<SavedFile>& files)
+{
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    ASSERT_EQ(d64.GetDirEntries(), int32_t(files.size()));
+    int32_t used = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(std::memcmp(d64.GetFileName(int32_t(i)), PaddedName(files[i].name).data(), 16), 0) << i;
+        std::vector<uint8_t> mem(65536, 0);
+        EXPECT_EQ(d64.LoadFile(int32_t(i), mem.data(), 65536, 0, 0, true), int32_t(files[i].data.size()))
+            << files[i].name;
+        EXPECT_EQ(d64.GetLoadAddress(), files[i].address) << files[i].name;
+        EXPECT_TRUE(std::equal(files[i].data.begin(), files[i].data.end(), mem.begin() + files[i].address))
+            << files[i].name;
+        used += d64.GetFileSize(int32_t(i), D64_SIZETYPE_BLOCK);
+    }
+    const std::vector<uint8_t> image = ReadAll(path);
+    std::set<TrackSector> taken;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::vector<TrackSector> chain = ChainOf(image, FirstSectorOf(image, int(i)));
+        for (const TrackSector& ts : chain)
+            EXPECT_TRUE(taken.insert(ts).second) << files[i].name << " shares " << ts.first << "/" << ts.second;
+    }
+    EXPECT_EQ(d64.BlocksFree(), 681 - used); // the blank disk's one directory sector holds them
+}
+
+} // namespace
+
+TEST(D64Save, TwoDrivesOnOneImageKeepEachOthersFiles)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank());
+    D64 first, second;
+    ASSERT_TRUE(first.Mount(path));
+    ASSERT_TRUE(second.Mount(path));
+    // Both have read the directory and the BAM; now they take turns.
+    const std::vector<SavedFile> files = {
+        {"FROM FIRST", 0x0801, RandomBytes(3000, 21)},
+        {"FROM SECOND", 0x2000, RandomBytes(1000, 22)},
+        {"FIRST AGAIN", 0x4000, RandomBytes(600, 23)},
+        {"SECOND AGAIN", 0xC000, RandomBytes(40, 24)},
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        D64& drive = i % 2 == 0 ? first : second;
+        ASSERT_EQ(SaveBytes(drive, files[i].name, files[i].data, files[i].address), int32_t(files[i].data.size()))
+            << files[i].name << ": " << drive.GetErrorText();
+        EXPECT_EQ(drive.GetDirEntries(), int32_t(i + 1));
+    }
+    // A name the other drive saved is taken for this one too.
+    EXPECT_EQ(SaveBytes(first, "SECOND AGAIN", {1}, 0), 0);
+    EXPECT_EQ(first.GetError(), 22);
+    ExpectExactly(path, files);
+}
+
+TEST(D64Save, ImageReplacedOrResizedSinceTheMountIsNotWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path, const Image& other)> change;
+    };
+    const Case cases[] = {
+        {"replaced by another file",
+         [](const std::string& path, const Image& other) {
+             other.Save(path + ".new");
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         }},
+        {"removed and made anew", [](const std::string& path, const Image& other) {
+             ASSERT_EQ(::unlink(path.c_str()), 0);
+             other.Save(path);
+         }},
+        {"cut short", [](const std::string& path, const Image&) { ASSERT_EQ(::truncate(path.c_str(), 1000), 0); }},
+        {"grown", [](const std::string& path, const Image&) { ASSERT_EQ(::truncate(path.c_str(), D64ImageSize + 1), 0); }},
+        {"removed", [](const std::string& path, const Image&) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = Save(dir, Image::Blank());
+        D64 d64;
+        ASSERT_TRUE(d64.Mount(path));
+        ASSERT_GT(SaveBytes(d64, "BEFORE", {1, 2, 3}, 0x0801), 0);
+        Image other = Image::Blank("OTHER DISK", "ZZ");
+        c.change(path, other);
+        const std::vector<uint8_t> before = ReadAll(path);
+        EXPECT_EQ(SaveBytes(d64, "AFTER", {4, 5, 6}, 0x0801), 0) << c.what;
+        EXPECT_EQ(d64.GetError(), 29) << c.what;
+        EXPECT_STREQ(d64.GetErrorText(), "D64-file was replaced or changed size since it was mounted") << c.what;
+        EXPECT_EQ(ReadAll(path), before) << c.what;
+    }
+}
+
+TEST(D64Memory, AnImageInMemoryTakesTheSameSavesAsAFile)
+{
+    TempDir dir;
+    Image img = Image::Blank("MEMORY", "77");
+    img.SetEntry(18, 1, 0, 0x82, {1, 0}, "OLD", 1);
+    img.WriteChain({{1, 0}}, Prg(0x0801, {9, 9, 9}));
+    const std::string path = Save(dir, img);
+    std::vector<uint8_t> bytes = img.Bytes;
+    D64 onFile, inMemory;
+    ASSERT_TRUE(onFile.Mount(path));
+    ASSERT_TRUE(inMemory.MountMemory(bytes.data(), bytes.size(), true));
+    EXPECT_FALSE(inMemory.IsReadOnly());
+    for (int i = 0; i < 12; ++i) {
+        const std::vector<uint8_t> data = RandomBytes(size_t(i) * 700, uint32_t(i));
+        const std::string name = "F" + std::to_string(i);
+        ASSERT_EQ(SaveBytes(onFile, name, data, 0x0400), int32_t(data.size()));
+        ASSERT_EQ(SaveBytes(inMemory, name, data, 0x0400), int32_t(data.size())) << inMemory.GetErrorText();
+    }
+    EXPECT_EQ(bytes, ReadAll(path));
+    EXPECT_EQ(SaveBytes(inMemory, "OLD", {1}, 0), 0);
+    EXPECT_EQ(inMemory.GetError(), 22);
+    uint8_t mem[65536];
+    EXPECT_EQ(inMemory.LoadFileByName("OLD", mem, 65536, 0, 0, true), 3);
+}
+
+TEST(D64Memory, SizeAndWritableDecideAsForAFile)
+{
+    struct Case {
+        const char* what;
+        size_t size;
+        bool writable;
+        bool mounts;
+        bool readOnly;
+        int error; // of the mount, or of a save
+    };
+    const Case cases[] = {
+        {"35 tracks", D64ImageSize, true, true, false, 0},
+        {"35 tracks, not writable", D64ImageSize, false, true, true, 25},
+        {"35 tracks with error bytes", D64ImageSizeErrors, true, true, true, 25},
+        {"40 tracks", D64ImageSize40, true, false, true, 6},
+        {"40 tracks with error bytes", D64ImageSize40Errors, true, false, true, 7},
+        {"one sector short", D64ImageSize - 256, true, false, true, 3},
+        {"nothing", 0, true, false, true, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(std::max<size_t>(c.size, 1), 0);
+        const Image blank = Image::Blank();
+        std::copy_n(blank.Bytes.begin(), std::min(c.size, blank.Bytes.size()), bytes.begin());
+        const std::vector<uint8_t> before = bytes;
+        D64 d64;
+        EXPECT_EQ(d64.MountMemory(bytes.data(), c.size, c.writable), c.mounts) << c.what;
+        EXPECT_EQ(d64.IsReadOnly(), c.readOnly) << c.what;
+        if (c.mounts) {
+            EXPECT_EQ(d64.GetDirEntries(), 0) << c.what;
+            const int32_t saved = SaveBytes(d64, "NEW", {1, 2}, 0x0801);
+            EXPECT_EQ(saved, c.error == 0 ? 2 : 0) << c.what;
+        }
+        EXPECT_EQ(d64.GetError(), c.error) << c.what;
+        if (c.error != 0) {
+            EXPECT_EQ(bytes, before) << c.what;
+        }
+    }
 }

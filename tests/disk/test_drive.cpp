@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -348,4 +349,41 @@ TEST(Drive, OwnErrorTexts)
     };
     for (const auto& [code, text] : texts)
         EXPECT_STREQ(MountDiskContainer::OwnErrorText(code), text) << code;
+}
+
+TEST(Drive, FolderFilesOfTwoGigabytesAndMore)
+{
+    // Sparse files: the sizes cost no disk space.
+    struct Case {
+        const char* what;
+        int64_t size;
+        int32_t bytes;
+        int32_t blocks;
+    };
+    const Case cases[] = {
+        {"just below 2 GiB", (int64_t(1) << 31) - 1, INT32_MAX, int32_t(((int64_t(1) << 31) - 1 + 253) / 254)},
+        {"2 GiB", int64_t(1) << 31, INT32_MAX, int32_t(((int64_t(1) << 31) + 253) / 254)},
+        {"4 GiB and a block", (int64_t(1) << 32) + 254, INT32_MAX, int32_t(((int64_t(1) << 32) + 254 + 253) / 254)},
+        {"more blocks than the count holds", int64_t(1) << 40, INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir / "huge.prg";
+        dir.Write("huge.prg", Prg(0x0801, {}));
+        if (::truncate(path.c_str(), off_t(c.size)) != 0) {
+            ADD_FAILURE() << c.what << ": the temporary folder takes no sparse file of this size";
+            continue;
+        }
+        MountDiskContainer drive;
+        ASSERT_TRUE(drive.Mount(MountDiskContainer::MountFolder, dir.path()));
+        ASSERT_EQ(drive.GetFileCount(), 1);
+        EXPECT_EQ(drive.GetFileBlocks(0, true), c.bytes) << c.what;
+        EXPECT_EQ(drive.GetFileBlocks(0, false), c.blocks) << c.what;
+        // Reading stops at the end of the buffer.
+        std::vector<uint8_t> mem(65536, 0x55);
+        EXPECT_EQ(drive.ReadFileByIndex(0, mem.data(), 65536, 0, 0, true), 0) << c.what;
+        EXPECT_EQ(drive.GetError(), 1009) << c.what;
+        EXPECT_EQ(drive.ReadFileByIndex(0, mem.data(), 65536, 0x1000, 100, false), 100) << c.what;
+        EXPECT_EQ(mem[0x1000], 0) << c.what;
+    }
 }

@@ -112,7 +112,9 @@ public:
     FakeUdpC64();
     ~FakeUdpC64();
     uint16_t Port() const { return port_; }
+    // A responder runs on the fake's own thread; one that loops ends when this turns true.
     void SetResponder(Responder r);
+    bool Stopping() const { return stop_; }
 
     // Sends bytes to where the request came from, from the C64's socket.
     void Reply(const Request& to, const std::vector<uint8_t>& bytes);

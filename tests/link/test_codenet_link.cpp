@@ -127,12 +127,14 @@ TEST_F(NetworkLink, IgnoresRepliesFromOthersWithAWrongSequenceTooShortOrWithABad
 
     // With nothing but stray replies the request fails when its time is up: strays never
     // prolong the wait.
+    // The responder runs on the fake's thread and may still be in its loop when this body
+    // returns, so its flag lives as long as the responder does.
     Connect(c64.Port(), 300);
-    std::atomic<bool> flooding{true};
-    c64.SetResponder([&](FakeUdpC64& c, const FakeUdpC64::Request& r) {
+    auto flooding = std::make_shared<std::atomic<bool>>(true);
+    c64.SetResponder([flooding](FakeUdpC64& c, const FakeUdpC64::Request& r) {
         Bytes stray = FakeUdpC64::Ack(r);
         stray[2] ^= 1;
-        while (flooding) {
+        while (*flooding && !c.Stopping()) {
             c.Reply(r, stray);
             std::this_thread::sleep_for(10ms);
         }
@@ -140,7 +142,7 @@ TEST_F(NetworkLink, IgnoresRepliesFromOthersWithAWrongSequenceTooShortOrWithABad
     const auto started = std::chrono::steady_clock::now();
     const int32_t flooded = Write(0x0801, {1, 2, 3});
     EXPECT_TRUE(WaitUntil([&] { return link->IsDone(flooded); }, 5s));
-    flooding = false;
+    *flooding = false;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(Wait(flooded), WaitFailed);
 }

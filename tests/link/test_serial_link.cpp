@@ -3,6 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -163,23 +166,91 @@ TEST_F(SerialLink, AMissingPortShowsItsMessagesFailsTheJobAndTheNextJobOpensAfre
 
 TEST_F(SerialLink, OnlyATerminalAtASupportedSpeedIsEverOpened)
 {
+    // Port names that are no character device at all are never opened (an open of a FIFO could
+    // block or wake its peer, an open of a file could change it): the folder's watch sees no open.
     TempDir dir;
     const std::string file = dir / "not-a-port";
     dir.Write("not-a-port", {0x41, 0x42});
-    const std::pair<std::string, std::string> refused[] = {
-        {file, "57600"}, {"/dev/null", "57600"}, {"COM0", "57600"}, {"LPT1", "57600"},
-        {"", "57600"},   {c64.Path(), "12345"},  {c64.Path(), "fast"}, {c64.Path(), ""},
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToFile = dir / "link-to-file";
+    ASSERT_EQ(symlink(file.c_str(), linkToFile.c_str()), 0);
+    const std::string folder = dir / "folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_OPEN), 0);
+    const auto opensBelowDir = [&] {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0)
+                    names.push_back(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        return names;
     };
-    for (const auto& [name, rate] : refused) {
-        SCOPED_TRACE(name + " at " + rate);
-        port.Set(name, rate);
+    const struct {
+        const char* what;
+        std::string name, rate;
+    } refused[] = {
+        {"a regular file", file, "57600"},
+        {"a FIFO", fifo, "57600"},
+        {"a link to a regular file", linkToFile, "57600"},
+        {"a folder", folder, "57600"},
+        {"a device that is no terminal", "/dev/null", "57600"},
+        {"COM0", "COM0", "57600"},
+        {"a printer name", "LPT1", "57600"},
+        {"no name", "", "57600"},
+        {"an unknown speed", c64.Path(), "12345"},
+        {"a speed that is no number", c64.Path(), "fast"},
+        {"no speed", c64.Path(), ""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        port.Set(c.name, c.rate);
         const size_t before = log.Messages().size();
+        const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), WaitFailed);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
         ASSERT_GT(log.Messages().size(), before);
         EXPECT_EQ(log.Messages()[before], (LinkMessage{"Error", "Error trying to init com port"}));
+        EXPECT_EQ(opensBelowDir(), std::vector<std::string>{});
     }
+    close(watch);
     EXPECT_EQ(ReadAll(file), (Bytes{0x41, 0x42}));
     EXPECT_EQ(c64.Wire(), Bytes{});
+}
+
+TEST_F(SerialLink, APortIsLockedForTheJobAndAPortAnotherProgramHoldsIsRefused)
+{
+    // Another program holds the port: the job does not open it.
+    const int other = open(c64.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1})), WaitFailed);
+    ASSERT_FALSE(log.Messages().empty());
+    EXPECT_EQ(log.Messages()[0], (LinkMessage{"Error", "Error trying to init com port"}));
+    EXPECT_EQ(c64.Wire(), Bytes{});
+    close(other);
+
+    // While a job runs on a line that takes nothing, nobody else gets the port: an open is
+    // refused (exclusive mode) or, for the superuser, the lock is taken.
+    c64.SetMode(FakeSerialC64::Mode::Stalled);
+    Write(0x1000, Bytes(60000, 0x55));
+    ASSERT_TRUE(WaitUntil([&] { return OpenOnTerminal() == 2; }));
+    const int late = open(c64.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (late < 0) {
+        EXPECT_EQ(errno, EBUSY);
+    } else {
+        EXPECT_NE(flock(late, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        close(late);
+    }
+    link.reset();
+    EXPECT_EQ(OpenOnTerminal(), 1);
 }
 
 TEST(SerialPortNames, ComNamesMapToSerialDevicesAndPathsStandAsTheyAre)

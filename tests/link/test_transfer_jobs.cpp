@@ -2,8 +2,15 @@
 // jobs are whatever the test makes them.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/types.h>
+
+#include <fstream>
+#include <set>
+
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
+#include "link/SerialCom.h"
 #include "link/TransferJobs.h"
 #include "machine/MachineState.h"
 
@@ -46,6 +53,30 @@ protected:
         return status.FindLocked(h);
     }
 };
+
+// The threads of this process.
+std::set<long> Threads()
+{
+    std::set<long> tids;
+    DIR* d = opendir("/proc/self/task");
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.')
+            tids.insert(std::stol(e->d_name));
+    closedir(d);
+    return tids;
+}
+
+// How often the system has switched a thread out, for a sleep or otherwise: a thread that sleeps
+// without waking does not count up.
+long ContextSwitches(long tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::stol(line.substr(line.find(':') + 1));
+    return total;
+}
 
 } // namespace
 
@@ -278,6 +309,141 @@ TEST(TransferWorker, StopCutsOffTheRunningJobAndDropsTheRest)
     ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
     link.reset();
     EXPECT_EQ(runs, 1);
+}
+
+TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
+{
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    const auto jobsLeft = [&] {
+        const std::lock_guard l(jobs.Lock);
+        return jobs.Items.size();
+    };
+
+    // The entry goes while the job is in the middle of its block; the job goes on counting.
+    {
+        std::atomic<bool> running{false}, removed{false};
+        ScriptedLink link(&jobs, &status, log.Hooks(), [&](TransferThread&, const TransferJob& job, auto* progress) {
+            running = true;
+            while (!removed)
+                std::this_thread::sleep_for(1ms);
+            for (int32_t i = 1; i <= job.Length; ++i)
+                *progress = i;
+            return 0;
+        });
+        uint8_t bytes[64] = {};
+        const int32_t h = TransferThread::QueueWrite(0x1000, bytes, 64, JobWriteBlock, &jobs, &status);
+        ASSERT_TRUE(WaitUntil([&] { return running.load(); }));
+        link.RemoveStatus(h);
+        removed = true;
+        ASSERT_TRUE(WaitUntil([&] { return jobsLeft() == 0; }));
+        EXPECT_FALSE(link.IsDone(h));
+        EXPECT_EQ(link.GetProgress(h), 0);
+        EXPECT_EQ(status.Count(), 0u);
+    }
+
+    // Many jobs whose entries go at any moment, waited for, freed by the worker or removed by
+    // hand, from two threads at once. Bounded in count and in time.
+    ScriptedLink link(&jobs, &status, log.Hooks(), [](TransferThread&, const TransferJob& job, auto* progress) {
+        for (int32_t i = 1; i <= job.Length; ++i) {
+            *progress = i;
+            if (i % 16 == 0)
+                std::this_thread::yield();
+        }
+        return 0;
+    });
+    constexpr int Jobs = 400;
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    std::mutex handlesLock;
+    std::vector<int32_t> handles;
+    std::atomic<bool> queued{false};
+    std::thread remover([&] {
+        uint32_t r = 12345;
+        while (std::chrono::steady_clock::now() < until) {
+            const bool last = queued; // read before the list: nothing is added after it is set
+            int32_t h = -1;
+            {
+                const std::lock_guard l(handlesLock);
+                if (!handles.empty()) {
+                    r = r * 1103515245 + 12345;
+                    const size_t i = (r >> 16) % handles.size();
+                    h = handles[i];
+                    handles.erase(handles.begin() + ptrdiff_t(i));
+                }
+            }
+            if (h >= 0)
+                (r >> 8) & 1 ? link.RemoveStatus(h) : link.SetAutoFree(h);
+            else if (last)
+                break;
+            else
+                std::this_thread::yield();
+        }
+    });
+    uint8_t block[256] = {};
+    for (int i = 0; i < Jobs && std::chrono::steady_clock::now() < until; ++i) {
+        const int32_t h = TransferThread::QueueWrite(uint16_t(0x2000 + i), block, 1 + i % 256, JobWriteBlock, &jobs,
+                                                     &status, i % 5 == 0);
+        if (i % 5 != 0) {
+            const std::lock_guard l(handlesLock);
+            handles.push_back(h);
+        }
+        link.GetProgress(h);
+        if (i % 16 == 0)
+            std::this_thread::sleep_for(1ms);
+    }
+    queued = true;
+    remover.join();
+    ASSERT_TRUE(handles.empty()) << "the remover ran out of time";
+    ASSERT_TRUE(WaitUntil([&] { return jobsLeft() == 0 && status.Count() == 0; }));
+}
+
+TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
+{
+    const uint16_t nowhere = ClosedUdpPort();
+    PortSetting port("/nonexistent/pixlor-tty", "57600");
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TransferThread>(TransferJobList*, TransferStatusList*, MessageLog&)> make;
+    } cases[] = {
+        {"serial link",
+         [&](auto* jobs, auto* status, MessageLog& log) {
+             return std::make_unique<SerialThread>(jobs, status, log.Hooks(), port.Source());
+         }},
+        {"network link",
+         [&](auto* jobs, auto* status, MessageLog& log) {
+             return std::make_unique<CodenetThread>(jobs, status, log.Hooks(), "127.0.0.1", nowhere);
+         }},
+    };
+    const auto wakeUpsWhileIdle = [](long tid) {
+        std::this_thread::sleep_for(50ms); // settled
+        const long before = ContextSwitches(tid);
+        std::this_thread::sleep_for(300ms);
+        return ContextSwitches(tid) - before;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferJobList jobs;
+        TransferStatusList status;
+        MessageLog log;
+        const std::set<long> others = Threads();
+        std::unique_ptr<TransferThread> link = c.make(&jobs, &status, log);
+        std::vector<long> started;
+        for (long tid : Threads())
+            if (!others.count(tid))
+                started.push_back(tid);
+        ASSERT_EQ(started.size(), 1u) << "the link's worker";
+        const long worker = started[0];
+        EXPECT_LE(wakeUpsWhileIdle(worker), 1) << "a worker polling every 10 ms wakes 30 times";
+
+        // A job wakes it (one of a type no link runs: it fails without touching the link).
+        EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, 99, &jobs, &status)), WaitFailed);
+        EXPECT_LE(wakeUpsWhileIdle(worker), 1) << "asleep again once the queue is empty";
+
+        const auto before = std::chrono::steady_clock::now();
+        link.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    }
 }
 
 TEST(TransferQueue, RegisterPreambleSetsTheBankAndTheVideoRegistersAsPokesNobodyWaitsFor)

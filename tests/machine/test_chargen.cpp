@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "machine/Chargen.h"
+#include "machine/ChargenScreen.h"
 #include "machine/Palette.h"
 
 using namespace pixlor;
@@ -295,6 +298,154 @@ TEST_F(Renderer, BorderRectanglesFollowOffsetAndZoom)
     EXPECT_EQ(page.At(300, 63), border);
     EXPECT_EQ(page.At(300, 464), border);
     EXPECT_EQ(page.At(300, 463), 0xFF123456u);
+}
+
+// ---- the whole-screen pass against a pixel-by-pixel rendering of the rules ----------------
+
+// Palette index of pixel (px, py) of screen cell (column, row), read the plain way.
+int ReferenceIndex(const MachineState& m, int column, int row, int px, int py)
+{
+    const int cell = row * 40 + column;
+    const uint8_t screen = m.C64Mem[ScreenAddr(m) + uint32_t(cell)];
+    const uint8_t colour = m.C64Mem[ColorRamAddr + uint32_t(cell)] & 15;
+    const bool bitmap = m.Reg(D011) & 0x20, multi = m.Reg(D016) & 0x10;
+    auto reg = [&](uint16_t r) { return m.Reg(r) & 15; };
+    if (bitmap) {
+        const uint8_t b = m.C64Mem[BitmapAddr(m) + uint32_t(cell) * 8 + uint32_t(py)];
+        if (!multi)
+            return (b & (0x80 >> px)) ? screen >> 4 : screen & 15;
+        const int pair = (b >> (6 - 2 * (px / 2))) & 3;
+        const int colours[4] = {reg(D021), screen >> 4, screen & 15, colour};
+        return colours[pair];
+    }
+    const uint8_t* charset = CurrentCharset(m);
+    if (multi && colour >= 8) {
+        const int pair = (charset[screen * 8 + py] >> (6 - 2 * (px / 2))) & 3;
+        const int colours[4] = {reg(D021), reg(D022), reg(D023), colour & 7};
+        return colours[pair];
+    }
+    int code = screen, background = reg(D021);
+    if (m.Reg(D011) & 0x40) {
+        background = reg(uint16_t(D021 + (code >> 6)));
+        code &= 63;
+    }
+    return (charset[code * 8 + py] & (0x80 >> px)) ? colour : background;
+}
+
+// DrawScreen by the rules: every cell not wholly outside (0, 0) - (width, height) is drawn
+// as 8 x 8 squares of zoom x zoom pixels, clipped to the canvas.
+void ReferenceScreen(const MachineState& m, const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
+{
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 40; ++column) {
+            const int x = (8 * column + offsetX + 32) * zoom, y = (8 * row + offsetY + 32) * zoom;
+            if (x + 8 * zoom < 0 || x >= width || y + 8 * zoom <= 0 || y >= height)
+                continue;
+            for (int py = 0; py < 8; ++py)
+                for (int px = 0; px < 8; ++px) {
+                    const uint32_t v = ColorRefToPixel(m.PaletteColor[size_t(ReferenceIndex(m, column, row, px, py))]);
+                    c.FillRect(x + px * zoom, y + py * zoom, x + (px + 1) * zoom, y + (py + 1) * zoom, v);
+                }
+        }
+}
+
+TEST(RendererReference, WholeScreenMatchesThePlainRenderingOnRandomMemory)
+{
+    using Draw = void (*)(const chargen_detail::ScreenPass&, const Canvas&, int, int, int, int, int);
+    struct Build {
+        const char* Name;
+        Draw Fn; // null: through CharGen::DrawScreen
+    };
+    std::vector<Build> builds = {{"DrawScreen", nullptr}, {"portable", chargen_detail::DrawScreenPortable}};
+    if (chargen_detail::Avx2Available())
+        builds.push_back({"AVX2", chargen_detail::DrawScreenAvx2});
+    constexpr uint32_t Sentinel = 0x01234567; // never a frame-buffer pixel (alpha 0)
+
+    std::mt19937 rng(1102);
+    for (int round = 0; round < 60; ++round) {
+        MachineState m;
+        ResetVicRegisters(m);
+        for (auto& b : m.C64Mem)
+            b = uint8_t(rng());
+        for (auto& b : m.CharRom)
+            b = uint8_t(rng());
+        for (auto& c : m.PaletteColor)
+            c = rng() & 0xFFFFFF;
+        const int mode = round % GfxModeCount;
+        ApplyGfxMode(m, mode);
+        m.VicBank = uint16_t(rng() % 4);
+        m.Reg(D018) = uint8_t(rng());
+        if (round % 7 == 3) // extended background with a multicolour mode as well
+            m.Reg(D011) |= 0x40;
+        for (uint16_t r = D021; r <= D021 + 3; ++r)
+            m.Reg(r) = uint8_t(rng());
+        const int zoom = 1 + round % 4 + (round % 13 == 12 ? 3 : 0); // 1-4, now and then 4-7
+        // Mostly the whole frame or a view into it; sometimes cut on every side.
+        int offsetX = 0, offsetY = 0, cw = 384 * zoom, ch = 264 * zoom;
+        if (round % 3 != 0) {
+            offsetX = int(rng() % 420) - 380;
+            offsetY = int(rng() % 300) - 260;
+            cw = 1 + int(rng() % 700);
+            ch = 1 + int(rng() % 500);
+        }
+        int width = cw, height = ch;
+        if (round % 5 == 2) { // the caller's size differs from the canvas
+            width = int(rng() % unsigned(cw + 40));
+            height = int(rng() % unsigned(ch + 40));
+        }
+        const int stride = cw + 5;
+        std::vector<uint32_t> want(size_t(stride) * size_t(ch), Sentinel);
+        const Canvas wantCanvas{want.data(), cw, ch, stride};
+        ReferenceScreen(m, wantCanvas, offsetX, offsetY, zoom, width, height);
+
+        for (const Build& b : builds) {
+            SCOPED_TRACE(testing::Message() << b.Name << ", mode " << mode << ", bank " << m.VicBank << ", $D018 "
+                                            << int(m.Reg(D018)) << ", zoom " << zoom << ", offset " << offsetX
+                                            << "," << offsetY << ", canvas " << cw << "x" << ch << ", size " << width
+                                            << "x" << height);
+            std::vector<uint32_t> got(want.size(), Sentinel);
+            const Canvas canvas{got.data(), cw, ch, stride};
+            if (b.Fn) {
+                chargen_detail::ScreenPass p;
+                // Filled the way CharGen fills it.
+                p.Screen = m.C64Mem.data() + ScreenAddr(m);
+                p.ColorRam = m.C64Mem.data() + ColorRamAddr;
+                p.Bitmap = m.C64Mem.data() + BitmapAddr(m);
+                p.Charset = CurrentCharset(m);
+                for (int i = 0; i < 16; ++i)
+                    p.Pal[i] = ColorRefToPixel(m.PaletteColor[size_t(i)]);
+                for (int i = 0; i < 4; ++i)
+                    p.Background[i] = m.Reg(uint16_t(D021 + i)) & 15;
+                p.Extended = m.Reg(D011) & 0x40;
+                const bool bitmap = m.Reg(D011) & 0x20, multi = m.Reg(D016) & 0x10;
+                p.Kind = bitmap ? (multi ? chargen_detail::MultiBitmapCell : chargen_detail::BitmapCell)
+                                : (multi ? chargen_detail::MultiTextCell : chargen_detail::TextCell);
+                b.Fn(p, canvas, offsetX, offsetY, zoom, width, height);
+            } else {
+                m.DirtyCells.fill(1);
+                CharGen(m).DrawScreen(canvas, offsetX, offsetY, zoom, width, height);
+                ASSERT_TRUE(std::all_of(m.DirtyCells.begin(), m.DirtyCells.end(), [](uint8_t f) { return f == 0; }));
+            }
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < stride; ++x)
+                    ASSERT_EQ(got[size_t(y) * size_t(stride) + size_t(x)], want[size_t(y) * size_t(stride) + size_t(x)])
+                        << "pixel " << x << "," << y;
+        }
+
+        // The border: the four rectangles, each clipped to the canvas.
+        SCOPED_TRACE(testing::Message() << "border, zoom " << zoom << ", offset " << offsetX << "," << offsetY
+                                        << ", canvas " << cw << "x" << ch << ", size " << width << "x" << height);
+        m.Reg(D020) = uint8_t(rng());
+        const uint32_t border = ColorRefToPixel(m.PaletteColor[m.Reg(D020) & 15]);
+        std::fill(want.begin(), want.end(), Sentinel);
+        wantCanvas.FillRect(0, 0, width, (offsetY + 32) * zoom, border);
+        wantCanvas.FillRect(0, (offsetY + 232) * zoom, width, height, border);
+        wantCanvas.FillRect(0, 0, (offsetX + 32) * zoom, height, border);
+        wantCanvas.FillRect((offsetX + 352) * zoom, 0, width, height, border);
+        std::vector<uint32_t> got(want.size(), Sentinel);
+        CharGen(m).DrawBorder(Canvas{got.data(), cw, ch, stride}, offsetX, offsetY, zoom, width, height);
+        ASSERT_TRUE(got == want);
+    }
 }
 
 } // namespace

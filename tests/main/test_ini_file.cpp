@@ -92,6 +92,103 @@ TEST(IniFile, WritesReplaceInPlaceAndAddAtTheEndOfTheSection)
     EXPECT_EQ(empty.Text(), "[S]\nk=v\n");
 }
 
+TEST(IniFile, WritesLandWhereTheProfileFunctionsPutThem)
+{
+    struct Write {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Read {
+        const char* section;
+        const char* key;
+        const char* expected; // "?" when missing
+    };
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<Write> writes;
+        const char* expected;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"a second section of the same name is left alone", "[A]\nx=1\n[B]\n[a]\nx=2\ny=3\n",
+         {{"A", "x", "10"}, {"A", "y", "20"}}, "[A]\nx=10\ny=20\n[B]\n[a]\nx=2\ny=3\n",
+         {{"A", "x", "10"}, {"A", "y", "20"}}},
+        {"a new key goes before the section's blank lines", "[A]\nx=1\n\n  \n\t\n[B]\nz=0\n", {{"A", "y", "2"}},
+         "[A]\nx=1\ny=2\n\n  \n\t\n[B]\nz=0\n", {{"B", "z", "0"}}},
+        {"after comments and lines without a key", "[A]\n; note\nnot a key\n\n", {{"A", "k", "v"}},
+         "[A]\n; note\nnot a key\nk=v\n\n", {{"A", "k", "v"}}},
+        {"a section without lines", "[A]\n[B]\n", {{"A", "k", "v"}, {"B", "k", "w"}}, "[A]\nk=v\n[B]\nk=w\n",
+         {{"A", "k", "v"}, {"B", "k", "w"}}},
+        {"first key of a name wins and is the one replaced", "[A]\nK=1\nk=2\n", {{"A", "k", "3"}}, "[A]\nk=3\nk=2\n",
+         {{"a", "K", "3"}}},
+        {"a new section after a blank line, none doubled", "[A]\nx=1\n\n", {{"B", "k", "v"}, {"C", "k", "v"}},
+         "[A]\nx=1\n\n[B]\nk=v\n\n[C]\nk=v\n", {{"C", "k", "v"}}},
+        {"a header with blanks round its name", "[  Editor ]\nk=1\n", {{"editor", "k", "2"}}, "[  Editor ]\nk=2\n",
+         {{"Editor", "k", "2"}}},
+        {"keys before the first header belong to no section", "k=1\n", {{"", "k", "2"}}, "k=1\n\n[]\nk=2\n",
+         {{"", "k", "2"}}},
+        // Keys that do not read back as themselves.
+        {"a key with an equals sign", "[S]\nk=1\n", {{"S", "a=b", "v"}, {"S", "a=b", "w"}},
+         "[S]\nk=1\na=b=v\na=b=w\n", {{"S", "a=b", "?"}, {"S", "a", "b=v"}}},
+        {"a key that makes a header", "[S]\nk=1\n[T]\nm=2\n", {{"S", "[x", "y]"}, {"S", "n", "3"}, {"x=y", "m", "4"}},
+         "[S]\nk=1\nn=3\n[x=y]\nm=4\n[T]\nm=2\n", {{"S", "k", "1"}, {"T", "m", "2"}, {"X=Y", "m", "4"}}},
+        {"a key that makes a comment", "[S]\nk=1\n", {{"S", ";k", "1"}, {"S", ";k", "2"}},
+         "[S]\nk=1\n;k=1\n;k=2\n", {{"S", ";k", "?"}}},
+        {"a replaced key that turns into a comment", "[S]\nk=1\nk=2\n", {{"S", "k", "0"}},
+         "[S]\nk=0\nk=2\n", {{"S", "k", "0"}}},
+        {"blanks round a key", "[S]\nk=1\n", {{"S", " k ", "2"}}, "[S]\nk=1\n k =2\n", {{"S", "k", "1"}, {"S", " k ", "?"}}},
+        {"a section name that reads back shorter", "", {{"a]b", "k", "1"}, {"a]b", "k", "2"}},
+         "[a]b]\nk=1\n\n[a]b]\nk=2\n", {{"a", "k", "1"}, {"a]b", "k", "?"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniFile ini;
+        ini.Parse(c.text);
+        for (const Write& w : c.writes)
+            ini.WriteString(w.section, w.key, w.value);
+        EXPECT_EQ(ini.Text(), c.expected);
+        IniFile again;
+        again.Parse(ini.Text());
+        for (const Read& r : c.reads) {
+            EXPECT_EQ(ini.ReadString(r.section, r.key, "?"), r.expected) << r.section << "/" << r.key;
+            EXPECT_EQ(again.ReadString(r.section, r.key, "?"), r.expected) << r.section << "/" << r.key;
+        }
+    }
+}
+
+TEST(IniFile, ManyKeysReadAndWriteBack)
+{
+    std::string text = "; generated\n";
+    for (int s = 0; s < 50; ++s) {
+        text += "[Section" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 200; ++k)
+            text += "Key" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\n";
+        text += "\n";
+    }
+    IniFile ini;
+    ini.Parse(text);
+    EXPECT_EQ(ini.Text(), text);
+    for (int s = 0; s < 50; s += 7)
+        for (int k = 0; k < 200; k += 13)
+            ASSERT_EQ(ini.ReadInteger("SECTION" + std::to_string(s), "key" + std::to_string(k), -1), s * 1000 + k);
+    for (int s = 0; s < 50; ++s) {
+        ini.WriteInteger("Section" + std::to_string(s), "Key7", -s);
+        ini.WriteInteger("Section" + std::to_string(s), "Added", s);
+    }
+    ini.WriteInteger("Last", "One", 1);
+    IniFile back;
+    back.Parse(ini.Text());
+    for (int s = 0; s < 50; ++s) {
+        ASSERT_EQ(back.ReadInteger("Section" + std::to_string(s), "Key7", 99), -s);
+        ASSERT_EQ(back.ReadInteger("Section" + std::to_string(s), "Added", 99), s);
+        ASSERT_EQ(back.ReadInteger("Section" + std::to_string(s), "Key199", 99), s * 1000 + 199);
+    }
+    EXPECT_EQ(back.ReadInteger("last", "one", 0), 1);
+    EXPECT_EQ(back.Text(), ini.Text());
+}
+
 TEST(IniFile, SaveAndLoadRoundTrip)
 {
     TempDir dir;

@@ -1,0 +1,126 @@
+// The monitor window over its logic: keys, the two timers, drawing and the folder dialog.
+#include "MonitorWindowFixture.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "disk/DiskDrives.h"
+#include "support/TempDir.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+TEST_F(MonitorWindowTest, IsTheNamedStayOnTopToolWindowOf640By400)
+{
+    EXPECT_EQ(wnd->windowTitle(), "Pixlor - Monitor");
+    EXPECT_TRUE(wnd->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(wnd->pb->size(), QSize(640, 400));
+    EXPECT_TRUE(wnd->Timer1->isActive());
+    EXPECT_EQ(wnd->Timer1->interval(), 100);
+    EXPECT_FALSE(wnd->Timer2->isActive());
+    EXPECT_EQ(wnd->Core().RowText(0), "PIXLOR MONITOR - ? FOR HELP");
+}
+
+TEST_F(MonitorWindowTest, TypingAMemoryDumpListsItOnTheTimer)
+{
+    wnd->Core().ClearScreen();
+    TypeKeys(".M C000 C010");
+    EXPECT_EQ(wnd->Core().RowText(0), ".M C000 C010");
+    wnd->pbKeyDown(vk::Return, 0);
+    EXPECT_TRUE(wnd->Timer2->isActive());
+    EXPECT_EQ(wnd->Timer2->interval(), 50);
+    ASSERT_TRUE(WaitForListing());
+    EXPECT_FALSE(wnd->Timer2->isActive());
+    EXPECT_EQ(wnd->Core().RowText(1).substr(0, 7), ".:C000 ");
+    EXPECT_EQ(wnd->Core().RowText(2).substr(0, 7), ".:C008 ");
+    EXPECT_EQ(wnd->Core().RowText(3).substr(0, 7), ".:C010 ");
+    EXPECT_EQ(wnd->Core().RowText(4), "");
+}
+
+TEST_F(MonitorWindowTest, TabSlowsOneLineOfARunningListing)
+{
+    wnd->Core().ClearScreen();
+    TypeKeys(".M 1000 1400");
+    wnd->pbKeyDown(vk::Return, 0);
+    ASSERT_TRUE(wnd->Core().Listing);
+    wnd->pbKeyDown(vk::Tab, 0);
+    bool slowed = false;
+    for (int i = 0; i < 100 && !slowed; ++i) {
+        QTest::qWait(10);
+        slowed = wnd->Timer2->interval() == 400;
+    }
+    EXPECT_TRUE(slowed);
+    EXPECT_GT(wnd->Timer2->remainingTime(), 50) << "the next line is more than 50 ms away";
+    wnd->pbKeyDown(vk::Space, 0);
+    EXPECT_FALSE(wnd->Core().Listing);
+    EXPECT_FALSE(wnd->Timer2->isActive());
+}
+
+TEST_F(MonitorWindowTest, DrawsTheSharedScreenWhiteOnBlueWithTheCursorFrame)
+{
+    wnd->Core().ClearScreen();
+    m.MonitorScreen[2 * 40 + 3] = 13; // as a project load leaves it
+    wnd->pb->Invalidate();
+    QApplication::processEvents();
+    const QImage img = wnd->pb->grab().toImage();
+    EXPECT_EQ(img.pixel(3 * 16 + 8, 2 * 16 + 8) & 0xFFFFFF, 0xFFFFFFu) << "a glyph pixel in colour 1";
+    EXPECT_EQ(img.pixel(5 * 16 + 8, 5 * 16 + 8) & 0xFFFFFF, 0x0000AAu) << "the background in colour 6";
+    wnd->Timer1->stop(); // the test steps the cursor timer itself
+    wnd->Core().CursorGrey = 0;
+    wnd->Core().CursorRising = true;
+    for (int i = 0; i < 3; ++i)
+        wnd->Timer1Timer();
+    QApplication::processEvents();
+    const QImage pulsed = wnd->pb->grab().toImage();
+    EXPECT_EQ(pulsed.pixel(0, 0) & 0xFFFFFF, 0x969696u) << "the frame around the cursor cell in grey 150";
+    EXPECT_EQ(pulsed.pixel(8, 8) & 0xFFFFFF, 0x0000AAu) << "inside the frame the cell";
+}
+
+TEST_F(MonitorWindowTest, EscapeAndXHideTheWindowAndTellTheMainWindow)
+{
+    QSignalSpy hidden(wnd.get(), &ui::TToolWindow::hidden);
+    wnd->pbKeyDown(vk::Escape, 0);
+    EXPECT_FALSE(wnd->isVisible());
+    wnd->show();
+    wnd->Core().ClearScreen();
+    TypeKeys(".X");
+    wnd->pbKeyDown(vk::Return, 0);
+    EXPECT_FALSE(wnd->isVisible());
+    EXPECT_EQ(hidden.count(), 2);
+}
+
+TEST_F(MonitorWindowTest, DeviceSixSavesAskForAFolderThroughTheSeam)
+{
+    TempDir dir;
+    m.C64Mem[0xC000] = 0x42;
+    wnd->Core().ClearScreen();
+    wnd->Core().Print(".S \"ONE\",6,C000,C001");
+    wnd->pbKeyDown(vk::Return, 0);
+    EXPECT_EQ(wnd->Core().RowText(1), "STUPID!");
+    seam.FolderNames = {QString::fromStdString(dir.path())};
+    wnd->Core().ClearScreen();
+    wnd->Core().Print(".S \"ONE\",6,C000,C001");
+    wnd->pbKeyDown(vk::Return, 0);
+    EXPECT_EQ(wnd->Core().RowText(1), "$0001 BYTES SAVED FROM $C000 TO $C001");
+    EXPECT_EQ(ReadAll(dir / "ONE.prg"), (std::vector<uint8_t>{0x00, 0xC0, 0x42}));
+}
+
+TEST_F(MonitorWindowTest, DrivesEightToElevenComeFromTheProgramsDrives)
+{
+    wnd->Core().ClearScreen();
+    wnd->Core().Print(".L \"X\",8");
+    wnd->pbKeyDown(vk::Return, 0);
+    EXPECT_EQ(wnd->Core().RowText(1), "ERROR: DEVICE 8 NOT FOUND") << "no drives given yet";
+    DiskDrives drives;
+    wnd->SetDrives(drives);
+    wnd->Core().ClearScreen();
+    wnd->Core().Print(".L \"X\",9");
+    wnd->pbKeyDown(vk::Return, 0);
+    EXPECT_EQ(wnd->Core().RowText(1).rfind("ERROR: ", 0), 0u);
+    EXPECT_EQ(wnd->Core().RowText(1).find("DEVICE"), std::string::npos) << "drive 9 answers itself";
+}
+
+} // namespace
