@@ -284,6 +284,9 @@ public:
     void RawImage1Click();
     void SaveKoalaClick();
     void SaveDoodleClick();
+    void Executableprg1Click();
+    // The executable export with the viewer "bmpview.prg" taken from programDir.
+    void ExportExecutable(const QString& programDir);
     void LoadImageFormatClick(QAction* item);
     void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import

@@ -3,6 +3,7 @@
 #include "main/main.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
+#include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/PictureFiles.h"
@@ -139,7 +141,7 @@ void TMainWnd::InstallPictureCommands()
         {saveproject, &TMainWnd::saveprojectClick}, {savecolor, &TMainWnd::savecolorClick},
         {savevideo, &TMainWnd::savevideoClick},     {savebmp, &TMainWnd::savebmpClick},
         {SaveKoala, &TMainWnd::SaveKoalaClick},     {SaveDoodle, &TMainWnd::SaveDoodleClick},
-        {savechars, &TMainWnd::savecharsClick},
+        {savechars, &TMainWnd::savecharsClick},     {Executableprg1, &TMainWnd::Executableprg1Click},
     };
     for (auto [action, click] : items) {
         action->setEnabled(true);
@@ -259,6 +261,50 @@ void TMainWnd::SaveDoodleClick()
     const QString name = ChooseSaveName(*this, SaveDia2, ".dd", true);
     if (!name.isEmpty())
         SaveBytes(*this, name, MakeDoodleFile(m));
+}
+
+// The executable export.
+
+void TMainWnd::Executableprg1Click() { ExportExecutable(ProgramDir()); }
+
+void TMainWnd::ExportExecutable(const QString& programDir)
+{
+    std::vector<uint8_t> viewer;
+    if (!ReadFileHead(LocalName(programDir + "/" + ViewerFileName), ViewerMaxSize, viewer)) {
+        ShowError(*this, "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.");
+        return;
+    }
+    // The mode chosen in the box, not one read back from the registers.
+    const int mode = GfxMode->currentIndex();
+    if (!ExecutableModeSupported(mode)) {
+        ui::ShowMessage(this, "Sorry", "Text modes can not yet be saved as executables\nPlease wait for next release...");
+        return;
+    }
+    SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
+    const QString name = ChooseSaveName(*this, SaveDia2, ".prg", true);
+    if (name.isEmpty() || !SaveBytes(*this, name, MakeExecutable(m, viewer, mode)) || !RunExomizer)
+        return;
+
+    // The cruncher packs the saved file in place; we do not wait for it.
+    const QString cruncher = QString::fromStdString(ExomizerPath);
+    const QString unpacked = ")\nUnpacked file saved as " + name;
+    const QFileInfo program(cruncher);
+    if (!program.isFile()) {
+        ui::ShowMessage(this, "Exomizer error", "Unable to fild exomizer! (Path: " + cruncher + unpacked,
+                        ui::MsgIcon::Error);
+        return;
+    }
+    QStringList arguments;
+    // An absolute name, so that it can never read as an option.
+    for (const std::string& a : CruncherArguments(LocalName(QFileInfo(name).absoluteFilePath())))
+        arguments << QFile::decodeName(QByteArray::fromStdString(a));
+    // The file checked above, never one of the same name found on the search path.
+    if (!seam().LaunchProgram(program.absoluteFilePath(), arguments, QString(), false, nullptr)) {
+        // The code the user is shown: 5 when the file may not be run, else 0 (not started).
+        const int code = program.isExecutable() ? 0 : 5;
+        ui::ShowMessage(this, "Exomizer error", "Unable to run exomizer! (Error: " + QString::number(code) + unpacked,
+                        ui::MsgIcon::Error);
+    }
 }
 
 // The "C64 Image formats" submenu.

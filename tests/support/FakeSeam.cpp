@@ -63,7 +63,7 @@ bool FakeSeam::LaunchProgram(const QString& program, const QStringList& argument
     Launches.push_back(call);
     if (exitCode)
         *exitCode = LaunchExitCode;
-    return true;
+    return LaunchResult;
 }
 
 } // namespace pixlor::test

@@ -57,6 +57,7 @@ public:
     bool LaunchProgram(const QString& program, const QStringList& arguments, const QString&, bool,
                        int* exitCode) override;
     int LaunchExitCode = 0;
+    bool LaunchResult = true; // false: as if the program could not be started
 };
 
 } // namespace pixlor::test
