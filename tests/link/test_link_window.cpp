@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -255,4 +256,15 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
     MainWnd->Memorytransfer1->trigger();
     QTest::mouseClick(d->Button3, Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(LinkWindow, HelpDescribesTheTransferWindowAndCommands)
+{
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains("<section id=\"window-memorytransfer\""));
+    for (const char* words : {"Transfer completed", "Transfer failed", "Activate interactive updates", "Ctrl+Alt+T"})
+        EXPECT_TRUE(html.contains(words)) << words;
+    EXPECT_FALSE(html.contains("<li>the memory transfer dialog</li>")) << "no longer among the windows to come";
 }
