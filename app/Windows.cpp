@@ -88,7 +88,7 @@ const WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), StandIn, LayoutRegisterView, OnScreen},
     {PIXLOR_WINDOW(TPreferences, Preferences), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), StandIn, LayoutSpriteView, OnScreen},
-    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), StandIn, LayoutMemoryTransfer, OnMain},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, LayoutMemoryTransfer, OnMain},
     {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, LayoutProcessor, OnScreen},
     {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), StandIn, LayoutSecondView, OnScreen},
     {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), StandIn, LayoutSpriteEditor, OnScreen},

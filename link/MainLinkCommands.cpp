@@ -1,11 +1,15 @@
 // The main window's two transfer threads: made with the window, ended with it.
+#include <QAction>
+#include <QComboBox>
 #include <QMetaObject>
+#include <QTimer>
 #include <QString>
 #include <deque>
 #include <utility>
 
 #include "ui/Seam.h"
 #include "link/CodenetCom.h"
+#include "link/PictureTransfer.h"
 #include "link/SerialCom.h"
 #include "link/TransferJobs.h"
 #include "main/main.h"
@@ -71,6 +75,14 @@ void TMainWnd::InstallLinkCommands()
     CodenetJobs.reset(new TransferJobList());
     CodenetStatus.reset(new TransferStatusList());
     CodenetLink.reset(new CodenetThread(CodenetJobs.get(), CodenetStatus.get(), hooks));
+
+    connect(Transfercurrent1, &QAction::triggered, this, [this] { Transfercurrent1Click(); });
+    connect(CodenetActive, &QAction::triggered, this, [this] { CodenetActiveClick(); });
+    // Drawing, typing and the character editor start the one-shot timer after an edit while
+    // live updates are on; the picture follows when it fires.
+    connect(TransferTimer, &QTimer::timeout, this, [this] { Transfercurrent1Click(); });
+    for (QAction* a : {Transfercurrent1, CodenetActive, ActivateInteractive})
+        a->setEnabled(true);
 }
 
 void TMainWnd::DestroyLinks()
@@ -84,7 +96,31 @@ void TMainWnd::DestroyLinks()
     CodenetStatus.reset();
 }
 
-void TMainWnd::QueueRegisterUpdate() { QueueRegisterPreamble(m, SerialJobs.get(), SerialStatus.get()); }
+namespace {
+
+void SendPicture(TMainWnd& w, TransferJobList* jobs, TransferStatusList* status)
+{
+    w.TransferTimer->stop(); // fires once per start
+    if (!QueueLiveUpdate(w.m, LiveUpdate::Picture, w.GfxMode->currentIndex(), jobs, status))
+        ui::ShowMessage(&w, QString(), "GfxMode not found", ui::MsgIcon::None);
+}
+
+} // namespace
+
+void TMainWnd::Transfercurrent1Click() { SendPicture(*this, SerialJobs.get(), SerialStatus.get()); }
+
+void TMainWnd::CodenetActiveClick() { SendPicture(*this, CodenetJobs.get(), CodenetStatus.get()); }
+
+void TMainWnd::QueueBackgroundUpdate()
+{
+    if (ActivateInteractive->isChecked())
+        QueueLiveUpdate(m, LiveUpdate::Background, GfxMode->currentIndex(), SerialJobs.get(), SerialStatus.get());
+}
+
+void TMainWnd::QueueRegisterUpdate()
+{
+    QueueLiveUpdate(m, LiveUpdate::Registers, GfxMode->currentIndex(), SerialJobs.get(), SerialStatus.get());
+}
 
 void TLinkDeleter::operator()(SerialThread* p) const { delete p; }
 void TLinkDeleter::operator()(CodenetThread* p) const { delete p; }

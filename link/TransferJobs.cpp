@@ -292,13 +292,4 @@ void TransferThread::Execute()
     }
 }
 
-void QueueRegisterPreamble(const MachineState& m, TransferJobList* jobs, TransferStatusList* status)
-{
-    const uint8_t ddrOutputs = 2;
-    TransferThread::QueueWrite(0xDD02, &ddrOutputs, 1, JobPokeByte, jobs, status, true);
-    TransferThread::QueuePoke(0xDD00, uint8_t(3 - (m.VicBank & 3)), JobPokeByte, jobs, status, true);
-    for (uint16_t reg : {D011, D020, D021, D016, D018})
-        TransferThread::QueuePoke(reg, m.Reg(reg), JobPokeByte, jobs, status, true);
-}
-
 } // namespace pixlor

@@ -170,11 +170,6 @@ private:
     std::thread thread_;
 };
 
-// The C64's video bank and registers as one-byte writes that nobody waits for: $DD02 = 2,
-// $DD00 = 3 - bank, then $D011, $D020, $D021, $D016 and $D018 from the registers. A live update
-// after a graphics-mode change sends just these; a whole picture starts with them.
-void QueueRegisterPreamble(const MachineState& m, TransferJobList* jobs, TransferStatusList* status);
-
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The system's text for an errno value.

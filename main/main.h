@@ -296,6 +296,11 @@ public:
     void InstallCpuCommands();      // cpu6502/MainCpuCommands.cpp: the 6502 tools' commands
     void Goaddress1Click();         // cpu6502/MainCpuCommands.cpp
     void QueueRegisterUpdate();     // link/MainLinkCommands.cpp: the registers to the live-update link
+    // link/MainLinkCommands.cpp: the current picture to the real C64 over the serial link (menu
+    // and TransferTimer) or the network link; the colour window's background to the live-update link.
+    void Transfercurrent1Click();
+    void CodenetActiveClick();
+    void QueueBackgroundUpdate();
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
     void Palette_PixlorClick();

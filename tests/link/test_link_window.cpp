@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
 
 #include "FakeC64.h"
 #include "app/Windows.h"
 #include "link/CodenetCom.h"
+#include "link/JXMemTrans.h"
+#include "machine/FocusPaintBox.h"
 #include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -103,7 +114,7 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
         return Bytes{'A', 'B', uint8_t((a + 1) & 0xFF), uint8_t((a + 1) >> 8), uint8_t(a & 0xFF), uint8_t(a >> 8), v};
     };
     Bytes want;
-    for (const Bytes& b : {poke(0xDD02, 2), poke(0xDD00, 1), poke(0xD011, m.Reg(D011)), poke(0xD020, m.Reg(D020)),
+    for (const Bytes& b : {poke(0xDD02, 3), poke(0xDD00, 1), poke(0xD011, m.Reg(D011)), poke(0xD020, m.Reg(D020)),
                            poke(0xD021, m.Reg(D021)), poke(0xD016, m.Reg(D016)), poke(0xD018, m.Reg(D018))})
         want.insert(want.end(), b.begin(), b.end());
     EXPECT_EQ(m.Reg(D011) & 0x60, 0x20) << "multicolour bitmap";
@@ -123,4 +134,137 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
     const auto before = std::chrono::steady_clock::now();
     ui::DestroyWindows();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+}
+
+namespace {
+
+// The serial bytes of one block write.
+Bytes SerialBlock(uint16_t start, const uint8_t* data, size_t length)
+{
+    const uint16_t end = uint16_t(start + length);
+    Bytes b = {'A', 'B', uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF), uint8_t(start >> 8)};
+    b.insert(b.end(), data, data + length);
+    return b;
+}
+
+bool Contains(const Bytes& wire, const Bytes& part)
+{
+    return std::search(wire.begin(), wire.end(), part.begin(), part.end()) != wire.end();
+}
+
+QPoint ViewPoint(const MachineState& m, int px, int py)
+{
+    return QPoint((px + 32 + m.ScrollX) * m.Zoom, (py + 32 + m.ScrollY) * m.Zoom);
+}
+
+} // namespace
+
+TEST_F(LinkWindow, TransferCurrentSendsThePictureOnceAndFreesItsEntries)
+{
+    MainWnd->SelectGfxMode(GfxMultiBitmap);
+    for (int i = 0; i < 8000; ++i)
+        m.C64Mem[BitmapAddr(m) + i] = uint8_t(i * 3);
+    MainWnd->TransferTimer->start();
+    MainWnd->Transfercurrent1->trigger();
+    EXPECT_FALSE(MainWnd->TransferTimer->isActive()) << "the command uses up the pending timer";
+    const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
+    ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), bitmap); }));
+    EXPECT_TRUE(WaitUntil([&] { return MainWnd->SerialStatus->Count() == 0; }));
+    EXPECT_TRUE(seam.Messages.empty());
+}
+
+TEST_F(LinkWindow, ADrawingStrokeReachesTheC64400msLaterWhileLiveUpdatesAreOn)
+{
+    MainWnd->SelectGfxMode(GfxMultiBitmap);
+    MainWnd->ActivateInteractive->trigger();
+    ASSERT_TRUE(MainWnd->ActivateInteractive->isChecked());
+    QTest::mouseClick(MainWnd->DrawTool, Qt::LeftButton);
+    m.CurrentColor = 5;
+    QTest::mousePress(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 10, 10));
+    QTest::mouseMove(MainWnd->pb, ViewPoint(m, 40, 10));
+    QTest::mouseRelease(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 40, 10));
+    ASSERT_TRUE(MainWnd->TransferTimer->isActive());
+    EXPECT_TRUE(c64.Wire().empty()) << "nothing before the timer fires";
+    const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Contains(c64.Wire(), bitmap); })) << "the stroke's bitmap";
+    EXPECT_FALSE(MainWnd->TransferTimer->isActive());
+}
+
+TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
+{
+    m.Reg(D021) = 9;
+    MainWnd->QueueBackgroundUpdate();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(c64.Wire().empty()) << "live updates are off";
+    MainWnd->ActivateInteractive->setChecked(true);
+    MainWnd->QueueBackgroundUpdate();
+    const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 9};
+    ASSERT_TRUE(c64.WaitForWire(want.size()));
+    EXPECT_EQ(c64.Wire(), want);
+}
+
+TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
+{
+    MainWnd->GfxMode->addItem("none");
+    MainWnd->GfxMode->setCurrentIndex(MainWnd->GfxMode->count() - 1);
+    MainWnd->Transfercurrent1Click();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "");
+    EXPECT_EQ(seam.Messages[0].Text, "GfxMode not found");
+    EXPECT_TRUE(c64.WaitForWire(7 * 7)) << "the preamble's seven pokes";
+}
+
+TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
+{
+    MainWnd->Memorytransfer1->trigger();
+    TJXMemoryTransfer* d = JXMemoryTransfer;
+    ASSERT_TRUE(d->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    QApplication::setActiveWindow(d); // the offscreen platform leaves the main window active
+    ASSERT_EQ(QApplication::activeWindow(), d);
+    auto type = [&](QLineEdit* e, const char* text) {
+        e->setFocus();
+        ASSERT_TRUE(e->hasFocus());
+        QTest::keyClicks(e, text);
+    };
+    type(d->SourceStartAddr, "0400");
+    EXPECT_EQ(d->TargetStartAddr->text(), "0400") << "copied while the end is empty";
+    type(d->SourceEndAddr, "0410");
+    EXPECT_EQ(d->Length->text(), "0010");
+    d->TargetStartAddr->clear();
+    type(d->TargetStartAddr, "C000");
+    EXPECT_EQ(d->TargetEndAddr->text(), "C010");
+    for (int i = 0; i < 16; ++i)
+        m.C64Mem[0x400 + i] = uint8_t(0x60 + i);
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0010 bytes from 0400 to C000 (PC -> C64).\nTransfer completed");
+    EXPECT_EQ(c64.Wire(), SerialBlock(0xC000, m.C64Mem.data() + 0x400, 16));
+
+    // A fetch that the C64 never answers writes nothing and says so.
+    port.Set("/nonexistent/pixlor-tty", "57600");
+    d->CopyDirection->setCurrentIndex(1);
+    const auto before = m.C64Mem;
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_TRUE(d->TransferLog->toPlainText().endsWith("Copying 0010 bytes from 0400 to C000 (C64 -> PC).\nTransfer failed"))
+        << d->TransferLog->toPlainText().toStdString();
+    EXPECT_TRUE(m.C64Mem == before);
+
+    QTest::mouseClick(d->Button2, Qt::LeftButton);
+    EXPECT_TRUE(d->TransferLog->toPlainText().isEmpty());
+    QTest::keyClick(d->SourceStartAddr, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    MainWnd->Memorytransfer1->trigger();
+    QTest::mouseClick(d->Button3, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(LinkWindow, HelpDescribesTheTransferWindowAndCommands)
+{
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains("<section id=\"window-memorytransfer\""));
+    for (const char* words : {"Transfer completed", "Transfer failed", "Activate interactive updates", "Ctrl+Alt+T"})
+        EXPECT_TRUE(html.contains(words)) << words;
+    EXPECT_FALSE(html.contains("<li>the memory transfer dialog</li>")) << "no longer among the windows to come";
 }

@@ -11,6 +11,7 @@
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
 #include "link/SerialCom.h"
+#include "link/PictureTransfer.h"
 #include "link/TransferJobs.h"
 #include "machine/MachineState.h"
 
@@ -457,8 +458,8 @@ TEST(TransferQueue, RegisterPreambleSetsTheBankAndTheVideoRegistersAsPokesNobody
     m.Reg(D018) = 0x1C;
     TransferJobList jobs;
     TransferStatusList status;
-    QueueRegisterPreamble(m, &jobs, &status);
-    const std::pair<uint16_t, uint8_t> want[] = {{0xDD02, 2},     {0xDD00, 2},  {0xD011, 0x3B}, {0xD020, 14},
+    QueueRegisterPreamble(m, GfxHiresBitmap, &jobs, &status);
+    const std::pair<uint16_t, uint8_t> want[] = {{0xDD02, 3},     {0xDD00, 2},  {0xD011, 0x3B}, {0xD020, 14},
                                                  {0xD021, 6},     {0xD016, 0x18}, {0xD018, 0x1C}};
     ASSERT_EQ(jobs.Items.size(), std::size(want));
     const std::lock_guard l(status.Lock);

@@ -1,0 +1,369 @@
+// "Transfer current" and the memory transfer dialog's logic, against the fake C64s: the one on a
+// pseudo-terminal (serial link) and the one on 127.0.0.1 (network link).
+#include <gtest/gtest.h>
+
+#include "FakeC64.h"
+#include "link/CodenetCom.h"
+#include "link/MemoryTransfer.h"
+#include "link/PictureTransfer.h"
+#include "link/SerialCom.h"
+#include "machine/MachineState.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+// A machine whose every byte tells where it lives, with the registers of one mode.
+void FillMachine(MachineState& m, int mode, uint16_t bank, uint8_t d018)
+{
+    for (size_t i = 0; i < m.C64Mem.size(); ++i)
+        m.C64Mem[i] = uint8_t(i * 7 + (i >> 8));
+    m.VicBank = bank;
+    m.Reg(D011) = 0x1B;
+    m.Reg(D016) = 0x08;
+    ApplyGfxMode(m, mode);
+    m.Reg(D018) = d018;
+    m.Reg(D020) = 14;
+    m.Reg(D021) = 6;
+    m.Reg(D022) = 1;
+    m.Reg(D023) = 2;
+    m.Reg(D024) = 3;
+}
+
+struct Block {
+    uint16_t Address;
+    uint32_t Length;
+};
+
+// What one job looks like on the serial line.
+void AppendSerial(Bytes& wire, uint16_t start, const uint8_t* data, uint32_t length)
+{
+    const uint16_t end = uint16_t(start + length);
+    wire.insert(wire.end(), {'A', 'B', uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF),
+                             uint8_t(start >> 8)});
+    wire.insert(wire.end(), data, data + length);
+}
+
+// ... and as write-memory requests (sequence number left 0).
+void AppendRequests(std::vector<Bytes>& requests, uint16_t start, const uint8_t* data, uint32_t length)
+{
+    for (uint32_t offset = 0; offset < length; offset += 128) {
+        const uint32_t n = std::min<uint32_t>(128, length - offset);
+        const uint16_t at = uint16_t(start + offset);
+        Bytes r = {0xCA, 0x1F, 0, 0x04, uint8_t(at >> 8), uint8_t(at & 0xFF), uint8_t(n >> 8), uint8_t(n & 0xFF)};
+        r.insert(r.end(), data + offset, data + offset + n);
+        if (r.size() % 2)
+            r.push_back(0);
+        requests.push_back(r);
+    }
+}
+
+struct PictureCase {
+    const char* what;
+    int mode;
+    uint16_t bank;
+    uint8_t d018;
+    std::vector<uint16_t> colours; // $D022-$D024 sent after the preamble's five
+    std::vector<Block> blocks;
+};
+
+const PictureCase PictureCases[] = {
+    {"text, bank 0, character ROM at $1000: no character set", GfxNormalText, 0, 0x14, {},
+     {{0x0400, 1000}, {0xD800, 1000}}},
+    {"text, bank 0, character ROM at $1800: no character set", GfxNormalText, 0, 0x16, {},
+     {{0x0400, 1000}, {0xD800, 1000}}},
+    {"text, bank 1, character set at $7000", GfxNormalText, 1, 0x1C, {},
+     {{0x4400, 1000}, {0xD800, 1000}, {0x7000, 2048}}},
+    {"multicolour text, bank 2, character set at $A000", GfxMultiText, 2, 0x18, {D022, D023},
+     {{0x8400, 1000}, {0xD800, 1000}, {0xA000, 2048}}},
+    {"extended-colour text, bank 3: $D000 is RAM to the VIC-II", GfxExtendedText, 3, 0x14, {D022, D023, D024},
+     {{0xC400, 1000}, {0xD800, 1000}, {0xD000, 2048}}},
+    {"hires bitmap, bank 0", GfxHiresBitmap, 0, 0x18, {}, {{0x2000, 8000}, {0x0400, 1000}, {0xD800, 1000}}},
+    {"hires bitmap, screen at $0000: the processor port is left alone", GfxHiresBitmap, 0, 0x08, {},
+     {{0x2000, 8000}, {0x0002, 998}, {0xD800, 1000}}},
+    {"multicolour bitmap, bank 3 at the top of memory", GfxMultiBitmap, 3, 0x38, {},
+     {{0xE000, 8000}, {0xCC00, 1000}, {0xD800, 1000}}},
+    {"multicolour bitmap, bank 1", GfxMultiBitmap, 1, 0x78, {}, {{0x6000, 8000}, {0x5C00, 1000}, {0xD800, 1000}}},
+};
+
+// The pokes and blocks a case must produce, in order.
+std::vector<std::pair<uint16_t, Bytes>> Expected(const MachineState& m, const PictureCase& c)
+{
+    std::vector<std::pair<uint16_t, Bytes>> jobs = {
+        {0xDD02, {0x03}}, {0xDD00, {uint8_t(3 - c.bank)}}, {D011, {m.Reg(D011)}}, {D020, {m.Reg(D020)}},
+        {D021, {m.Reg(D021)}}, {D016, {m.Reg(D016)}}, {D018, {m.Reg(D018)}}};
+    for (uint16_t reg : c.colours)
+        jobs.push_back({reg, {m.Reg(reg)}});
+    for (const Block& b : c.blocks)
+        jobs.push_back({b.Address, Bytes(m.C64Mem.begin() + b.Address, m.C64Mem.begin() + b.Address + b.Length)});
+    return jobs;
+}
+
+} // namespace
+
+TEST(TransferCurrent, SendsThePreambleAndTheBlocksOfEachModeAndBankOverTheSerialLink)
+{
+    FakeSerialC64 c64;
+    PortSetting port{c64.Path(), "115200"};
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    SerialThread link(&jobs, &status, log.Hooks(), port.Source());
+    for (const PictureCase& c : PictureCases) {
+        SCOPED_TRACE(c.what);
+        MachineState m;
+        FillMachine(m, c.mode, c.bank, c.d018);
+        Bytes want;
+        for (const auto& [address, bytes] : Expected(m, c))
+            AppendSerial(want, address, bytes.data(), uint32_t(bytes.size()));
+        c64.ClearWire();
+        EXPECT_TRUE(QueueLiveUpdate(m, LiveUpdate::Picture, c.mode, &jobs, &status));
+        ASSERT_TRUE(c64.WaitForWire(want.size()));
+        std::this_thread::sleep_for(20ms); // nothing more follows
+        EXPECT_EQ(c64.Wire(), want);
+        EXPECT_TRUE(WaitUntil([&] { return status.Count() == 0; })) << "nobody waits: the entries go";
+    }
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
+}
+
+TEST(TransferCurrent, SendsTheSameJobsAsDatagramsOverTheNetworkLink)
+{
+    FakeUdpC64 c64;
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    CodenetThread link(&jobs, &status, log.Hooks(), "127.0.0.1", c64.Port());
+    for (const PictureCase& c : {PictureCases[2], PictureCases[4], PictureCases[7]}) {
+        SCOPED_TRACE(c.what);
+        MachineState m;
+        FillMachine(m, c.mode, c.bank, c.d018);
+        std::vector<Bytes> want;
+        for (const auto& [address, bytes] : Expected(m, c))
+            AppendRequests(want, address, bytes.data(), uint32_t(bytes.size()));
+        const size_t before = c64.Requests().size();
+        EXPECT_TRUE(QueueLiveUpdate(m, LiveUpdate::Picture, c.mode, &jobs, &status));
+        ASSERT_TRUE(c64.WaitForRequests(before + want.size()));
+        EXPECT_TRUE(WaitUntil([&] { return status.Count() == 0; }));
+        const auto requests = c64.Requests();
+        ASSERT_EQ(requests.size(), before + want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            Bytes got = requests[before + i].Bytes;
+            got[2] = 0;
+            EXPECT_EQ(got, want[i]) << "request " << i;
+        }
+    }
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
+}
+
+TEST(TransferCurrent, UpdatesThatAreNotAPicture)
+{
+    MachineState m;
+    FillMachine(m, GfxMultiText, 2, 0x18);
+    struct Case {
+        const char* what;
+        LiveUpdate update;
+        int mode;
+        bool known;
+        std::vector<uint16_t> addresses;
+    } cases[] = {
+        {"a mode change: the preamble alone", LiveUpdate::Registers, GfxMultiText, true,
+         {0xDD02, 0xDD00, D011, D020, D021, D016, D018, D022, D023}},
+        {"the colour window: $D021 alone", LiveUpdate::Background, GfxMultiText, true, {D021}},
+        {"an unknown mode: the preamble, then nothing", LiveUpdate::Picture, 7, false,
+         {0xDD02, 0xDD00, D011, D020, D021, D016, D018}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferJobList jobs;
+        TransferStatusList status;
+        EXPECT_EQ(QueueLiveUpdate(m, c.update, c.mode, &jobs, &status), c.known);
+        ASSERT_EQ(jobs.Items.size(), c.addresses.size());
+        for (size_t i = 0; i < c.addresses.size(); ++i) {
+            EXPECT_EQ(jobs.Items[i]->Type, JobPokeByte);
+            EXPECT_EQ(jobs.Items[i]->Address, c.addresses[i]);
+            const uint16_t a = c.addresses[i];
+            EXPECT_EQ(jobs.Items[i]->Data[0], a == 0xDD02 ? 3 : a == 0xDD00 ? 3 - m.VicBank : m.Reg(a));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the dialog's logic
+
+TEST(MemoryTransferFields, KeepEachOtherInStep)
+{
+    struct Case {
+        const char* what;
+        MemTransferFields before;
+        MemField edited;
+        MemTransferFields after;
+    } cases[] = {
+        {"end after start gives the length", {u"0400", u"07E8", u"", u"", u""}, MemField::SourceEnd,
+         {u"0400", u"07E8", u"03E8", u"", u"03E8"}},
+        {"then a target start gives its end", {u"0400", u"07E8", u"03E8", u"C000", u"03E8"}, MemField::TargetStart,
+         {u"0400", u"07E8", u"03E8", u"C000", u"C3E8"}},
+        {"a start with no end is copied to the target", {u"1000", u"", u"", u"", u""}, MemField::SourceStart,
+         {u"1000", u"", u"", u"1000", u"0000"}},
+        {"a start with an end gives the length alone", {u"0400", u"0800", u"", u"", u""}, MemField::SourceStart,
+         {u"0400", u"0800", u"0400", u"", u""}},
+        {"a length gives the end and the target end", {u"0400", u"", u"0010", u"2000", u""}, MemField::Length,
+         {u"0400", u"0410", u"0010", u"2000", u"2010"}},
+        {"a length without a start does nothing", {u"", u"", u"0010", u"", u""}, MemField::Length,
+         {u"", u"", u"0010", u"", u""}},
+        {"an end below the start keeps its sign", {u"0800", u"0400", u"", u"", u""}, MemField::SourceEnd,
+         {u"0800", u"0400", u"-0400", u"", u"-0400"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTransferFields f = c.before;
+        KeepFieldsInStep(f, c.edited);
+        EXPECT_EQ(f.SourceStart, c.after.SourceStart);
+        EXPECT_EQ(f.SourceEnd, c.after.SourceEnd);
+        EXPECT_EQ(f.Length, c.after.Length);
+        EXPECT_EQ(f.TargetStart, c.after.TargetStart);
+        EXPECT_EQ(f.TargetEnd, c.after.TargetEnd);
+    }
+}
+
+TEST(MemoryTransferFields, RangesThatAreRefused)
+{
+    struct Case {
+        const char* what;
+        MemTransferFields f;
+        const char* error;
+    } cases[] = {
+        {"no start", {u"", u"0800", u"", u"1000", u""}, "Error: Start address and/or end address missing!"},
+        {"no end", {u"0400", u"", u"", u"1000", u""}, "Error: Start address and/or end address missing!"},
+        {"no target", {u"0400", u"0800", u"", u"", u""}, "Error: Start address and/or end address missing!"},
+        {"end equal to start", {u"0400", u"0400", u"", u"1000", u""},
+         "Error: End address must be greater than start address!"},
+        {"end below start", {u"0800", u"0400", u"", u"1000", u""},
+         "Error: End address must be greater than start address!"},
+        {"target range passes $FFFF", {u"0400", u"0600", u"", u"FF00", u""},
+         "Error: The range must end at $FFFF or below!"},
+        {"source end beyond the 64 KiB", {u"F000", u"10001", u"", u"1000", u""},
+         "Error: The range must end at $FFFF or below!"},
+        {"a start beyond the 64 KiB is no negative number", {u"FFFFFFF0", u"0010", u"", u"1000", u""},
+         "Error: End address must be greater than start address!"},
+        {"the whole memory, to itself", {u"0000", u"10000", u"", u"0000", u""}, ""},
+        {"the last byte", {u"FFFF", u"10000", u"", u"FFFF", u""}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTransferPlan plan;
+        EXPECT_EQ(PlanMemoryTransfer(c.f, plan), c.error);
+    }
+}
+
+namespace {
+
+class DialogTransfer : public testing::Test {
+protected:
+    FakeSerialC64 c64;
+    PortSetting port{c64.Path(), "115200"};
+    TransferJobList jobs;
+    TransferStatusList status;
+    MessageLog log;
+    std::unique_ptr<SerialThread> link;
+    MachineState m;
+
+    void SetUp() override { Connect(); }
+    void Connect(std::function<int64_t()> clock = {})
+    {
+        link.reset();
+        link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), port.Source());
+        for (size_t i = 0; i < m.C64Mem.size(); ++i)
+            m.C64Mem[i] = uint8_t(i ^ (i >> 8));
+    }
+    std::vector<std::string> Run(MemTransferFields f, MemDirection direction, bool* fetchedOut = nullptr)
+    {
+        std::vector<std::string> lines;
+        bool fetched = false;
+        RunMemoryTransfer(m, f, direction, *link, &jobs, &status, lines, fetched);
+        if (fetchedOut)
+            *fetchedOut = fetched;
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST_F(DialogTransfer, SendsARangeToTheTarget)
+{
+    const auto lines = Run({u"0400", u"0410", u"0010", u"C000", u"C010"}, MemDirection::ToC64);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Copying 0010 bytes from 0400 to C000 (PC -> C64).", "Transfer completed"}));
+    Bytes want;
+    AppendSerial(want, 0xC000, m.C64Mem.data() + 0x400, 0x10);
+    EXPECT_EQ(c64.Wire(), want);
+    EXPECT_EQ(status.Count(), 0u) << "the waiter frees the entry";
+}
+
+TEST_F(DialogTransfer, FetchesARangeIntoMemory)
+{
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (int i = 0; i < 0x3E8; ++i)
+            c64.Mem[0x400 + i] = uint8_t(0xA0 + i);
+    }
+    bool fetched = false;
+    const auto lines = Run({u"0400", u"07E8", u"03E8", u"2000", u"23E8"}, MemDirection::FromC64, &fetched);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Copying 03E8 bytes from 0400 to 2000 (C64 -> PC).", "8192, 0",
+                                               "Transfer completed"}));
+    EXPECT_TRUE(fetched);
+    for (int i = 0; i < 0x3E8; ++i)
+        ASSERT_EQ(m.C64Mem[0x2000 + i], uint8_t(0xA0 + i)) << i;
+    EXPECT_EQ(m.C64Mem[0x23E8], uint8_t(0x23E8 ^ 0x23)) << "nothing past the range";
+}
+
+TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        MemDirection direction;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a dead port, sending", [&] { port.Set("/nonexistent/pixlor-tty", "115200"); }, MemDirection::ToC64,
+         {"Copying 0100 bytes from 0400 to 2000 (PC -> C64).", "Transfer failed"}},
+        {"a dead port, fetching", [&] { port.Set("/nonexistent/pixlor-tty", "115200"); }, MemDirection::FromC64,
+         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer failed"}},
+        {"a C64 that never answers",
+         [&] {
+             port.Set(c64.Path(), "115200");
+             c64.SetMode(FakeSerialC64::Mode::SilentReads);
+             c64.LimitReplies(0);
+             Connect(RacingClock());
+         },
+         MemDirection::FromC64,
+         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"}},
+        {"a C64 that answers half",
+         [&] {
+             c64.SetMode(FakeSerialC64::Mode::Answer);
+             c64.LimitReplies(0x80);
+             Connect(RacingClock());
+         },
+         MemDirection::FromC64,
+         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        const auto before = m.C64Mem;
+        bool fetched = true;
+        EXPECT_EQ(Run({u"0400", u"0500", u"0100", u"2000", u"2100"}, c.direction, &fetched), c.lines);
+        EXPECT_FALSE(fetched);
+        EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
+        EXPECT_EQ(status.Count(), 0u);
+    }
+}
+
+TEST_F(DialogTransfer, ARefusedRangeQueuesNothing)
+{
+    const auto lines = Run({u"0400", u"0600", u"0200", u"FF00", u"0100"}, MemDirection::FromC64);
+    EXPECT_EQ(lines, std::vector<std::string>{"Error: The range must end at $FFFF or below!"});
+    const std::lock_guard l(jobs.Lock);
+    EXPECT_TRUE(jobs.Items.empty());
+    EXPECT_EQ(status.Count(), 0u);
+}
