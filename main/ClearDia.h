@@ -1,12 +1,48 @@
-// The window "Clear memory".
+// The dialog "Clear memory" of Edit > Clear: lists the areas the command will erase and lets the
+// user choose what to fill them with. Made once at start-up, so its choices last for the run.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "main/ClearMemory.h"
 #include "ui/ToolWindow.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 class TClearDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
     explicit TClearDlg(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    void rbBackClick(); // any of the four options: Edit1 only with "Clear with value"
+    void Button1Click(); // "Yes": refuses a value text that is no value, else closes with Yes
+    void Button2Click(); // "No"
+
+    // The chosen option, and with "Clear with value" the value of Edit1's text (valid after Yes).
+    pixlor::ClearOption Option() const;
+    uint8_t Value() const;
+
+    // Sends the picture to the real C64 as Transfer > "Transfer current" does. Empty until the
+    // transfer commands provide it; the clear runs it once when live updates are on.
+    std::function<void()> TransferCurrentHook;
+
+    QLabel* Label1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QRadioButton* rbBack = nullptr;
+    QRadioButton* rbZero = nullptr;
+    QRadioButton* rbff = nullptr;
+    QRadioButton* rbval = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override; // FormShow: Button1 has the focus
 };
 
 extern TClearDlg* ClearDlg;

@@ -359,6 +359,10 @@ void TMainWnd::BuildMenus()
     connect(Print1, &QAction::triggered, this, [this] { PrintClick(); });
     connect(Close1, &QAction::triggered, this, [this] { Close1Click(); });
     connect(PixlorHelp2, &QAction::triggered, this, [this] { PixlorHelp2Click(); });
+    Clear1->setEnabled(true);
+    connect(Clear1, &QAction::triggered, this, [this] { Clear1Click(); });
+    About1->setEnabled(true);
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
     ConnectViewItems();
 }
 

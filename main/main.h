@@ -85,6 +85,8 @@ public:
     void Close1Click();
     void PrintClick();
     void PixlorHelp2Click();
+    void Clear1Click(); // main/ClearDia.cpp: Edit > Clear through the dialog "Clear memory"
+    void About1Click(); // main/AboutDia.cpp: Help > About Pixlor
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();

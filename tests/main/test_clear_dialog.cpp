@@ -1,0 +1,167 @@
+// Edit > Clear and Help > About as the user works them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/Windows.h"
+#include "main/AboutDia.h"
+#include "main/ClearDia.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+class ClearDialog : public ::testing::Test {
+protected:
+    MachineState m;
+    FakeSeam seam;
+
+    void SetUp() override
+    {
+        ui::CreateWindows(m);
+        MainWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        // Text mode, bank 0, screen at $0400, every byte of screen and colour RAM marked.
+        m.VicBank = 0;
+        m.Reg(D011) = 0x1B;
+        m.Reg(D016) = 0x08;
+        m.Reg(D018) = 0x14;
+        for (uint32_t i = 0; i < 1000; ++i) {
+            m.C64Mem[0x0400 + i] = 0x41;
+            m.C64Mem[ColorRamAddr + i] = 0x0E;
+        }
+        m.CursorCol = 9;
+        m.CursorRow = 4;
+        ClearDlg->TransferCurrentHook = [this] { ++transfers; };
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    // Runs Edit > Clear; `work` handles the dialog while it is shown.
+    void RunClear(std::function<void(TClearDlg&)> work)
+    {
+        seam.OnModal = [&](QDialog& d) {
+            auto& dlg = static_cast<TClearDlg&>(d);
+            shownText = dlg.Label1->text();
+            work(dlg);
+        };
+        MainWnd->Clear1->trigger();
+        seam.OnModal = nullptr;
+    }
+    static void Choose(QRadioButton* rb) { rb->click(); }
+
+    QString shownText;
+    int transfers = 0;
+};
+
+TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
+{
+    ASSERT_TRUE(MainWnd->Clear1->isEnabled());
+    const auto before = m.C64Mem;
+    const size_t undoBefore = TheUndoBuffer.Count();
+    RunClear([](TClearDlg& d) { d.Button2->click(); });
+    EXPECT_EQ(shownText, "This will erase:\nVideomem at $0400 - $07e7 (1000 bytes)\nColormem at $d800 - $dbe7 "
+                         "(1000 bytes)\nAre you sure?");
+    EXPECT_EQ(m.C64Mem, before);
+    EXPECT_EQ(TheUndoBuffer.Count(), undoBefore);
+    EXPECT_EQ(m.CursorCol, 9);
+
+    const int repaints = MainWnd->FullRepaints;
+    RunClear([](TClearDlg& d) { d.Button1->click(); });
+    EXPECT_EQ(m.C64Mem[0x0400], 32);
+    EXPECT_EQ(m.C64Mem[0x07E7], 32);
+    EXPECT_EQ(m.C64Mem[0xD800], 0);
+    EXPECT_EQ(m.C64Mem[0xDBE7], 0);
+    EXPECT_EQ(m.CursorCol, 0);
+    EXPECT_EQ(m.CursorRow, 0);
+    EXPECT_GT(MainWnd->FullRepaints, repaints) << "the view shows the cleared screen";
+    EXPECT_EQ(TheUndoBuffer.Count(), undoBefore + 1);
+    EXPECT_TRUE(MainWnd->UndoMenu->isEnabled());
+    EXPECT_EQ(MainWnd->UndoMenu->text(), "Undo clear screen");
+    MainWnd->UndoMenu->trigger();
+    EXPECT_EQ(m.C64Mem, before);
+    EXPECT_EQ(transfers, 0) << "live updates are off";
+}
+
+TEST_F(ClearDialog, ValueEditOnlyWithClearWithValueAndChoicesLastForTheRun)
+{
+    RunClear([](TClearDlg& d) {
+        EXPECT_TRUE(d.rbBack->isChecked());
+        EXPECT_FALSE(d.Edit1->isVisibleTo(&d));
+        EXPECT_EQ(d.Edit1->text(), "$20");
+        Choose(d.rbval);
+        EXPECT_TRUE(d.Edit1->isVisibleTo(&d));
+        d.Edit1->setText("$1f");
+        d.Button1->click();
+    });
+    EXPECT_EQ(m.C64Mem[0x0400], 31);
+    EXPECT_EQ(m.C64Mem[0xD800], 31);
+
+    RunClear([](TClearDlg& d) {
+        EXPECT_TRUE(d.rbval->isChecked()) << "the option is remembered";
+        EXPECT_EQ(d.Edit1->text(), "$1f") << "and so is the value text";
+        EXPECT_TRUE(d.Edit1->isVisibleTo(&d));
+        Choose(d.rbff);
+        EXPECT_FALSE(d.Edit1->isVisibleTo(&d));
+        d.Button1->click();
+    });
+    EXPECT_EQ(m.C64Mem[0x0400], 0xFF);
+}
+
+TEST_F(ClearDialog, AValueTextThatIsNoHexNumberIsRefusedWithAMessage)
+{
+    const auto before = m.C64Mem;
+    bool stayedOpen = false;
+    RunClear([&](TClearDlg& d) {
+        Choose(d.rbval);
+        d.Edit1->setText("$1G");
+        d.Button1->click();
+        stayedOpen = d.result() != QDialog::Accepted;
+        d.Button2->click();
+    });
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Error");
+    EXPECT_TRUE(seam.Messages[0].Text.contains("$1G"));
+    EXPECT_EQ(m.C64Mem, before) << "nothing is filled with $FF";
+}
+
+TEST_F(ClearDialog, WithLiveUpdatesAConfirmedClearSendsThePictureOnce)
+{
+    MainWnd->ActivateInteractive->setChecked(true);
+    RunClear([](TClearDlg& d) { d.Button2->click(); });
+    EXPECT_EQ(transfers, 0);
+    RunClear([](TClearDlg& d) { d.Button1->click(); });
+    EXPECT_EQ(transfers, 1);
+}
+
+TEST_F(ClearDialog, HiresListsBitmapAndScreenAndFillsWithPenOverBackground)
+{
+    m.Reg(D011) = 0x3B;
+    m.Reg(D018) = 0x18;
+    m.Reg(D021) = 6;
+    m.CurrentColor = 14;
+    RunClear([](TClearDlg& d) {
+        Choose(d.rbBack);
+        d.Button1->click();
+    });
+    EXPECT_EQ(shownText, "This will erase:\nVideomem at $0400 - $07e7 (1000 bytes)\nBitmapmem at $2000 - $3fff "
+                         "(8192 bytes)\nAre you sure?");
+    EXPECT_EQ(m.C64Mem[0x0400], 0xE6);
+    EXPECT_EQ(m.C64Mem[0x2000], 0);
+    EXPECT_EQ(m.C64Mem[0xD800], 0x0E) << "hires leaves the colour RAM";
+    EXPECT_EQ(MainWnd->UndoMenu->text(), "Undo clear hires");
+}
+
+} // namespace
