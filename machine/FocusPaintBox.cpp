@@ -39,22 +39,36 @@ pixlor::Canvas TFocusPaintBox::canvas()
                           int(backing_.bytesPerLine() / 4)};
 }
 
+void TFocusPaintBox::Count(const QRect& r)
+{
+    if (r.isEmpty())
+        return;
+    ++Updates.Rects;
+    Updates.Pixels += (long long)r.width() * r.height();
+}
+
 void TFocusPaintBox::Invalidate()
 {
     fullRepaint_ = true;
+    Count(rect());
     update();
 }
 
 void TFocusPaintBox::UpdateRect(const QRect& r)
 {
-    if (!painting_)
-        update(r.intersected(rect()));
+    if (painting_)
+        return;
+    const QRect shown = r.intersected(rect());
+    Count(shown);
+    update(shown);
 }
 
 void TFocusPaintBox::UpdateAll()
 {
-    if (!painting_)
-        update();
+    if (painting_)
+        return;
+    Count(rect());
+    update();
 }
 
 void TFocusPaintBox::paintEvent(QPaintEvent* e)

@@ -59,6 +59,14 @@ public:
     // Copy the whole backing image to the screen (after drawing all of it directly).
     void UpdateAll();
 
+    // What the surface has asked the platform to copy to the screen so far: rectangles and
+    // their area in pixels (the whole surface for Invalidate and UpdateAll).
+    struct UpdateCount {
+        long long Rects = 0;
+        long long Pixels = 0;
+    };
+    UpdateCount Updates;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -73,6 +81,8 @@ protected:
     bool focusNextPrevChild(bool next) override; // Tab stays with the surface
 
 private:
+    void Count(const QRect& r);
+
     QImage backing_;
     bool fullRepaint_ = true;
     bool painting_ = false; // inside paintEvent: the event copies its whole rectangle anyway

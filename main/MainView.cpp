@@ -74,6 +74,7 @@ bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWit
 void TMainWnd::InstallViewCommands()
 {
     pb->OnPaint = [this](TFocusPaintBox* s) { pbPaint(s); };
+    pb->IgnoreEraseBackground = true; // every full repaint covers the whole surface
     pb->OnMouseWheelDown = [this](TFocusPaintBox* s, Qt::KeyboardModifiers shift, QPoint pos, bool& handled) {
         pbMouseWheelDown(s, shift, pos, handled);
     };
@@ -179,9 +180,9 @@ void TMainWnd::pbPaint(TFocusPaintBox*)
     // The second view's frame and repaint and the character-set window's redraw join here once
     // those windows draw.
     ++FullRepaints;
-    FrameImage image;
-    PaintFullView(m, image, pb->width(), pb->height());
-    CopyCanvas(pb->canvas(), image.canvas());
+    // One pass: the picture covers the whole surface, so it goes straight into the surface's
+    // backing image, which nothing erases first.
+    PaintFullView(m, pb->canvas());
     pb->UpdateAll();
 }
 
@@ -343,14 +344,19 @@ void TMainWnd::Timer1Timer()
         MainPosCaptured = true;
     }
     StepPulse(PulseLevel, PulseRising);
+    // Only what the box and the grid actually change goes to the screen: the box's sides, and
+    // the grid lines where a repaint had covered them.
     const Canvas c = pb->canvas();
+    ChangedRects changed;
     if (CursorBoxShown(m.CurrentTool, ShowActiveChar))
-        pb->UpdateRect(ToQRect(DrawCursorBox(c, m, CursorBoxPixel(m.CurrentTool, PulseLevel))));
+        DrawCursorBox(c, m, CursorBoxPixel(m.CurrentTool, PulseLevel), &changed);
     if (ShowGrid) {
         const uint8_t* rgb = m.PaletteRGB.data() + std::clamp(GridColor, 0, 15) * 3;
         const uint32_t pen = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
-        pb->UpdateRect(ToQRect(DrawGrid(c, m, pen)));
+        DrawGrid(c, m, pen, &changed);
     }
+    for (const ViewRect& r : changed)
+        pb->UpdateRect(ToQRect(r));
 }
 
 void TMainWnd::WMWindowPosChanging(int left, int top)

@@ -62,7 +62,11 @@ ViewRect CellRect(const MachineState& m, int column, int row)
 void PaintFullView(MachineState& m, FrameImage& image, int width, int height)
 {
     image.Resize(std::max(width, 1), std::max(height, 1));
-    const Canvas c = image.canvas();
+    PaintFullView(m, image.canvas());
+}
+
+void PaintFullView(MachineState& m, const Canvas& c)
+{
     CharGen gen(m);
     gen.DrawBorder(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
     gen.DrawScreen(c, m.ScrollX, m.ScrollY, m.Zoom, c.Width, c.Height);
@@ -86,21 +90,50 @@ void CopyCanvas(const Canvas& dst, const Canvas& src)
         std::memcpy(dst.Row(y), src.Row(y), size_t(w) * 4);
 }
 
-void DrawPenLine(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel)
+ViewRect DrawPenLine(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel)
 {
+    // The pixels from (fx, fy) up to (tx, ty), edges exclusive, clipped to the canvas.
+    int fx, fy, tx, ty;
     if (y0 == y1) {
         // From x0 towards x1, x1 itself left out.
-        const int from = x1 >= x0 ? x0 : x1 + 1;
-        const int to = x1 >= x0 ? x1 : x0 + 1;
-        if (y0 >= 0 && y0 < c.Height)
-            c.FillRect(from, y0, to, y0 + 1, pixel);
+        fx = x1 >= x0 ? x0 : x1 + 1;
+        tx = x1 >= x0 ? x1 : x0 + 1;
+        fy = y0;
+        ty = y0 + 1;
     } else if (x0 == x1) {
-        const int from = y1 >= y0 ? y0 : y1 + 1;
-        const int to = y1 >= y0 ? y1 : y0 + 1;
-        if (x0 >= 0 && x0 < c.Width)
-            c.FillRect(x0, from, x0 + 1, to, pixel);
+        fy = y1 >= y0 ? y0 : y1 + 1;
+        ty = y1 >= y0 ? y1 : y0 + 1;
+        fx = x0;
+        tx = x0 + 1;
+    } else {
+        return {};
     }
+    fx = std::max(fx, 0);
+    fy = std::max(fy, 0);
+    tx = std::min(tx, c.Width);
+    ty = std::min(ty, c.Height);
+    ViewRect changed{tx, ty, fx, fy}; // grows around each changed pixel
+    for (int y = fy; y < ty; ++y) {
+        uint32_t* row = c.Row(y);
+        for (int x = fx; x < tx; ++x)
+            if (row[x] != pixel) {
+                row[x] = pixel;
+                changed.X0 = std::min(changed.X0, x);
+                changed.Y0 = std::min(changed.Y0, y);
+                changed.X1 = std::max(changed.X1, x + 1);
+                changed.Y1 = std::max(changed.Y1, y + 1);
+            }
+    }
+    return changed.Empty() ? ViewRect{} : changed;
 }
+
+namespace {
+void Note(ChangedRects* changed, const ViewRect& r)
+{
+    if (changed && !r.Empty())
+        changed->push_back(r);
+}
+} // namespace
 
 void StepPulse(uint8_t& level, bool& rising)
 {
@@ -126,29 +159,29 @@ uint32_t CursorBoxPixel(int tool, uint8_t level)
     return 0xFF000000u | (grey << 16) | (grey << 8) | grey;
 }
 
-ViewRect DrawCursorBox(const Canvas& c, const MachineState& m, uint32_t pixel)
+ViewRect DrawCursorBox(const Canvas& c, const MachineState& m, uint32_t pixel, ChangedRects* changed)
 {
     const ViewRect r = CellRect(m, m.CursorCol, m.CursorRow);
     const int x0 = r.X0, y0 = r.Y0, e = 8 * m.Zoom - 1;
-    DrawPenLine(c, x0, y0, x0 + e, y0, pixel);
-    DrawPenLine(c, x0 + e, y0, x0 + e, y0 + e, pixel);
-    DrawPenLine(c, x0 + e, y0 + e, x0, y0 + e, pixel);
-    DrawPenLine(c, x0, y0 + e, x0, y0, pixel);
+    Note(changed, DrawPenLine(c, x0, y0, x0 + e, y0, pixel));
+    Note(changed, DrawPenLine(c, x0 + e, y0, x0 + e, y0 + e, pixel));
+    Note(changed, DrawPenLine(c, x0 + e, y0 + e, x0, y0 + e, pixel));
+    Note(changed, DrawPenLine(c, x0, y0 + e, x0, y0, pixel));
     return r;
 }
 
-ViewRect DrawGrid(const Canvas& c, const MachineState& m, uint32_t pixel)
+ViewRect DrawGrid(const Canvas& c, const MachineState& m, uint32_t pixel, ChangedRects* changed)
 {
     const int z = m.Zoom;
     const int top = (m.ScrollY + 32) * z, bottom = (m.ScrollY + 232) * z;
     const int left = (m.ScrollX + 32) * z, right = (m.ScrollX + 352) * z;
     for (int i = 0; i <= ScreenColumns; ++i) {
         const int x = (8 * i + m.ScrollX + 32) * z;
-        DrawPenLine(c, x, top, x, bottom, pixel);
+        Note(changed, DrawPenLine(c, x, top, x, bottom, pixel));
     }
     for (int i = 0; i <= ScreenRows; ++i) {
         const int y = (8 * i + m.ScrollY + 32) * z;
-        DrawPenLine(c, left, y, right, y, pixel);
+        Note(changed, DrawPenLine(c, left, y, right, y, pixel));
     }
     return {left, top, right + 1, bottom + 1};
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "machine/FrameBuffer.h"
 #include "machine/MachineState.h"
@@ -23,7 +24,11 @@ constexpr int ViewMaxZoom = 24;
 struct ViewRect {
     int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
     bool operator==(const ViewRect&) const = default;
+    bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
 };
+// The rectangles whose pixels a drawing step actually changed, for the surface to copy to the
+// screen; pixels that already had the pen's colour are left out.
+using ChangedRects = std::vector<ViewRect>;
 
 // What the scroll bars show after a layout.
 struct ViewLayout {
@@ -51,7 +56,10 @@ void ClampScreenPixel(int& px, int& py);
 // Where cell (column, row) lies on the canvas.
 ViewRect CellRect(const MachineState& m, int column, int row);
 
-// Full repaint: border and screen into `image`, made width x height; clears every dirty flag.
+// Full repaint: border and screen straight onto the canvas, every pixel of it written once;
+// clears every dirty flag.
+void PaintFullView(MachineState& m, const Canvas& c);
+// The same into `image`, made width x height.
 void PaintFullView(MachineState& m, FrameImage& image, int width, int height);
 // Draws one cell onto the canvas and clears its dirty flag; answers the cell's rectangle.
 ViewRect PaintCell(MachineState& m, const Canvas& c, int column, int row);
@@ -59,18 +67,21 @@ ViewRect PaintCell(MachineState& m, const Canvas& c, int column, int row);
 void CopyCanvas(const Canvas& dst, const Canvas& src);
 
 // A pen line of one pixel from (x0, y0) to (x1, y1), the end point left out; horizontal or
-// vertical lines only (the cursor box and the grid need no others).
-void DrawPenLine(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel);
+// vertical lines only (the cursor box and the grid need no others). Answers the bounds of the
+// pixels it changed (empty when the line was already there or lies off the canvas).
+ViewRect DrawPenLine(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel);
 
 // The pulse of the text cursor: 0, 50, ..., 250, 200, ..., 0, one step per 100 ms tick.
 void StepPulse(uint8_t& level, bool& rising);
 // Whether the timer draws the cursor box for this tool, and in which colour (0xFFRRGGBB).
 bool CursorBoxShown(int tool, bool showActiveChar);
 uint32_t CursorBoxPixel(int tool, uint8_t level);
-// The outline of the cursor's cell; answers its rectangle.
-ViewRect DrawCursorBox(const Canvas& c, const MachineState& m, uint32_t pixel);
-// 41 vertical and 26 horizontal lines between the cells; answers the rectangle they cover.
-ViewRect DrawGrid(const Canvas& c, const MachineState& m, uint32_t pixel);
+// The outline of the cursor's cell; answers its rectangle and adds the changed parts of its
+// four sides to `changed`.
+ViewRect DrawCursorBox(const Canvas& c, const MachineState& m, uint32_t pixel, ChangedRects* changed = nullptr);
+// 41 vertical and 26 horizontal lines between the cells; answers the rectangle they cover and
+// adds the changed part of each line to `changed` (nothing once the grid is on the canvas).
+ViewRect DrawGrid(const Canvas& c, const MachineState& m, uint32_t pixel, ChangedRects* changed = nullptr);
 
 // Tool windows follow the main window. Answers the distance the main window moved since the last
 // recorded position and records the new one; false when nothing is to be moved (no position

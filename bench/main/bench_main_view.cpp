@@ -1,6 +1,6 @@
-// The main view's two paint passes on a 1920x1080 view: the full repaint (border and screen into
-// an off-screen image, then copied onto the surface's backing image) and the repaint of one
-// dirty cell straight onto the backing image.
+// The main view's two paint passes on a 1920x1080 view, beside a plain fill of the same buffer:
+// the full repaint (border and screen straight onto the surface's backing image) and the repaint
+// of one dirty cell.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -29,15 +29,25 @@ void Prepare(MachineState& m, int zoom)
     LayoutView(m, ViewWidth, ViewHeight);
 }
 
+// The floor: one plain fill of the same 1920x1080 buffer.
+void BM_Fill(benchmark::State& state)
+{
+    FrameImage backing(ViewWidth, ViewHeight);
+    const Canvas c = backing.canvas();
+    uint32_t pixel = 0xFF000000u;
+    for (auto _ : state) {
+        c.FillRect(0, 0, ViewWidth, ViewHeight, pixel++);
+        benchmark::DoNotOptimize(backing.At(ViewWidth / 2, ViewHeight / 2));
+    }
+}
+
 void BM_FullRepaint(benchmark::State& state)
 {
     static MachineState m;
     Prepare(m, int(state.range(0)));
     FrameImage backing(ViewWidth, ViewHeight);
     for (auto _ : state) {
-        FrameImage image;
-        PaintFullView(m, image, ViewWidth, ViewHeight);
-        CopyCanvas(backing.canvas(), image.canvas());
+        PaintFullView(m, backing.canvas());
         benchmark::DoNotOptimize(backing.At(ViewWidth / 2, ViewHeight / 2));
     }
 }
@@ -60,5 +70,6 @@ void BM_CellRepaint(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_Fill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CellRepaint)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMicrosecond);

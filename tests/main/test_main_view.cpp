@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/Windows.h"
@@ -52,9 +53,40 @@ protected:
         return out;
     }
 
+    // What the platform shows of the paint box once the pending updates are flushed equals the
+    // backing image: every change went out through an update rectangle.
+    ::testing::AssertionResult ScreenShowsTheBacking()
+    {
+        QCoreApplication::processEvents();
+        const QPoint at = w->pb->mapTo(w.get(), QPoint(0, 0));
+        const QImage shot = w->screen()
+                                ->grabWindow(w->winId(), at.x(), at.y(), w->pb->width(), w->pb->height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        const QImage& backing = w->pb->Backing();
+        if (shot.size() != backing.size())
+            return ::testing::AssertionFailure() << "screen area is " << shot.width() << "x" << shot.height();
+        const std::vector<QPoint> d = Differences(shot, backing);
+        if (!d.empty())
+            return ::testing::AssertionFailure()
+                   << d.size() << " pixels differ, first at " << d[0].x() << "," << d[0].y();
+        return ::testing::AssertionSuccess();
+    }
+
+    // The area the paint box has sent to the screen since the last call.
+    long long SentPixels()
+    {
+        const long long n = w->pb->Updates.Pixels - sent_;
+        sent_ = w->pb->Updates.Pixels;
+        return n;
+    }
+
     test::FakeSeam seam;
     MachineState m;
     std::unique_ptr<TMainWnd> w;
+
+private:
+    long long sent_ = 0;
 };
 
 TEST_F(MainView, StartsAtZoomTwoCentredWithTheStatusOfTheFirstCell)
@@ -288,6 +320,40 @@ TEST_F(MainView, TimerDrawsThePulsingCursorBoxAndTheGrid)
     w->Viewgrid1->trigger();
     EXPECT_FALSE(w->ShowGrid);
     EXPECT_FALSE(w->Viewgrid1->isChecked());
+}
+
+// A tick of the view timer sends only the box's sides and the grid lines a repaint covered, never
+// the whole view, and the screen still shows exactly the backing image.
+TEST_F(MainView, TimerTickSendsOnlyWhatItChanges)
+{
+    m.CurrentTool = 1;
+    m.CursorCol = 20;
+    m.CursorRow = 12;
+    w->GridColor = 1;
+    w->Viewgrid1->trigger();
+    ASSERT_TRUE(w->ShowGrid);
+    const long long view = (long long)w->pb->width() * w->pb->height();
+    for (int zoom : {1, 2, 8, 24}) {
+        SCOPED_TRACE(zoom);
+        w->SetZoom(zoom);
+        w->CentreViewOn(m.CursorCol * 8 + 36, m.CursorRow * 8 + 36);
+        QCoreApplication::processEvents(); // scroll bars shown or hidden repaint the resized view
+        w->Timer1Timer(); // the grid goes back over the fresh picture
+        EXPECT_TRUE(ScreenShowsTheBacking());
+        SentPixels();
+        w->Timer1Timer();
+        EXPECT_LT(SentPixels() * 100, view);
+        EXPECT_TRUE(ScreenShowsTheBacking());
+
+        // A repainted cell loses its grid lines and box; the next tick restores just those.
+        m.C64Mem[ScreenAddr(m) + 12 * 40 + 20] ^= 0x55;
+        m.DirtyCells[size_t(DirtyIndex(20, 12))] = 1;
+        w->RepaintDirtyCells();
+        SentPixels();
+        w->Timer1Timer();
+        EXPECT_LE(SentPixels(), 64LL * zoom * zoom); // within the one cell
+        EXPECT_TRUE(ScreenShowsTheBacking());
+    }
 }
 
 TEST_F(MainView, BankMenuSelectsTheBank)

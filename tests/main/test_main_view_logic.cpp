@@ -256,6 +256,43 @@ TEST_F(MainViewLogic, CellPaintChangesOnlyItsRectangle)
     EXPECT_GT(changed, 0);
 }
 
+// The full repaint draws straight onto the surface's backing image, which nothing erases first:
+// it must write every pixel, whatever the canvas held, at any zoom and offset.
+TEST_F(MainViewLogic, FullPaintWritesEveryPixelOfTheCanvas)
+{
+    struct Case {
+        const char* name;
+        int zoom, scrollX, scrollY, width, height;
+    };
+    const Case cases[] = {
+        {"whole picture, small zoom", 1, 40, 20, 700, 500},
+        {"scrolled into the screen", 4, -150, -90, 640, 480},
+        {"largest zoom", 24, -170, -120, 500, 300},
+        {"panned far right and down", 3, 300, 200, 640, 480},
+        {"panned far left and up", 2, -600, -400, 640, 480},
+        {"narrower than the border", 5, -10, -10, 37, 23},
+    };
+    for (int i = 0; i < 1000; ++i)
+        m.C64Mem[ScreenAddr(m) + i] = uint8_t(i * 13);
+    m.Reg(D020) = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.Zoom = c.zoom;
+        m.ScrollX = c.scrollX;
+        m.ScrollY = c.scrollY;
+        FrameImage fresh;
+        PaintFullView(m, fresh, c.width, c.height);
+        for (uint32_t stale : {0xFF123456u, 0xFFFEDCBAu}) {
+            FrameImage reused(c.width, c.height);
+            reused.canvas().FillRect(0, 0, c.width, c.height, stale);
+            PaintFullView(m, reused.canvas());
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(reused.At(x, y), fresh.At(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(MainViewLogic, FullPaintClearsEveryDirtyFlag)
 {
     m.Zoom = 24;
