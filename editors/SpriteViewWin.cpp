@@ -36,7 +36,7 @@ private:
 TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, "Pixlor - Sprite view", parent, true), ui::TMachineView(this)
 {
-    setFixedSize(670, 134);
+    resize(670, 134); // a layout file may give it another size
     Panel1 = new QWidget(this);
     Panel1->setGeometry(0, 0, 670, 49);
     auto* caption = new QLabel("Memory positions:", Panel1);
