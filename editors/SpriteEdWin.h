@@ -1,13 +1,87 @@
-// The window "Pixlor - Sprite editor".
+// The window "Pixlor - Sprite editor": one sprite block enlarged on a grid, thin over
+// SpriteEditor (editors/SpriteEditor.h).
 #pragma once
 
+#include <array>
+
+#include "editors/SpriteEditor.h"
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class TFocusPaintBox;
+class TPaintBox;
 
 class TSpriteEdWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TSpriteEdWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    pixlor::SpriteEditor Editor;
+
+    // Multi from the registers, the pen box, the grid and the palette.
+    void RefreshAll();
+    void RefreshView() override { RefreshAll(); }
+    void SelectSpriteSlot(int n);
+    void SyncColor();
+    void SyncMultiButton();
+    void ShowColorBoxes();
+    // The grid with the preview, the block number and the address label.
+    void RepaintGrid();
+
+    // Handlers.
+    void pbPaint(TFocusPaintBox* sender);
+    void pbMouseDown(Qt::MouseButton button, int X, int Y);
+    void pbMouseMove(int X, int Y);
+    void pbMouseUp();
+    void pbKeyDown(QKeyEvent* e);
+    void pbsPaint(TPaintBox* sender);
+    void pbcPaint(TPaintBox* sender);
+    void pbcMouseDown(int Y);
+    void palcbPaint(TPaintBox* sender);
+    void palcbMouseDown(Qt::MouseButton button, int X, int Y);
+    void cnrChange();
+    void cnrEnter();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void vb1Click(int tag);
+    void A1Click();
+    void MultiClick();
+    void Sprite01Click(int tag);
+    void toSprite01Click(int tag);
+    // A block command of the Edit menu, then the repaint all of them share.
+    void BlockCommand(void (pixlor::SpriteEditor::*command)(), bool changesMemory = true);
+
+    // Form components.
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QLineEdit* cnr = nullptr;
+    QLabel* Label2 = nullptr;
+    TPaintBox* pbs = nullptr;
+    QToolButton* Multi = nullptr;
+    TPaintBox* palcb = nullptr;
+    QWidget* pnc = nullptr;
+    TPaintBox* pbc = nullptr;
+    TFocusPaintBox* pb = nullptr;
+    std::array<QAction*, 4> vb{};
+    QAction* A1 = nullptr;
+    QAction* Loadcharset1 = nullptr;
+    QAction* Savecharset1 = nullptr;
+    QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Clear1 = nullptr;
+    QAction *Invert2 = nullptr, *Flip2 = nullptr, *Mirror2 = nullptr;
+    std::array<QAction*, 8> SelectItems{}; // Sprite01, Sprite11 ... Sprite71
+    std::array<QAction*, 8> AssignItems{}; // toSprite01, Sprite12 ... Sprite72
+
+private:
+    void BuildMenus(QWidget* bar);
+    void SetMultiDown(bool down);
+    // After the block was chosen: Multi, the pen box, the grid and the palette.
+    void BlockChosen();
+    bool updating_ = false;
 };
 
 extern TSpriteEdWnd* SpriteEdWnd;

@@ -1,9 +1,114 @@
 #include "editors/SpriteViewWin.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "editors/SpriteEdWin.h"
+#include "editors/SpriteView.h"
+#include "machine/PaintBox.h"
+#include "main/main.h"
+
+using namespace pixlor;
+
 TSpriteViewWnd* SpriteViewWnd = nullptr;
 
-TSpriteViewWnd::TSpriteViewWnd(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TToolWindow(m, "Pixlor - Sprite view", parent), pixlor::ui::TMachineView(this)
+namespace {
+
+// Selects an edit's whole text when it takes the focus.
+class FocusSelect : public QObject {
+public:
+    FocusSelect(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, this, [this] { onEnter_(); });
+        return false;
+    }
+
+private:
+    std::function<void()> onEnter_;
+};
+
+} // namespace
+
+TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
+    : ui::TToolWindow(m, "Pixlor - Sprite view", parent, true), ui::TMachineView(this)
 {
-    resize(400, 300);
+    resize(670, 134); // a layout file may give it another size
+    Panel1 = new QWidget(this);
+    Panel1->setGeometry(0, 0, 670, 49);
+    auto* caption = new QLabel("Memory positions:", Panel1);
+    caption->setGeometry(10, 2, 200, 18);
+    for (int n = 0; n < SpriteCount; ++n) {
+        sp[size_t(n)] = new QLineEdit(Panel1);
+        sp[size_t(n)]->setObjectName(QString("sp%1").arg(n + 1));
+        sp[size_t(n)]->setGeometry(10 + 82 * n, 22, 33, 22);
+        connect(sp[size_t(n)], &QLineEdit::textEdited, this, [this, n] { sp1Change(n); });
+        sp[size_t(n)]->installEventFilter(new FocusSelect(sp[size_t(n)], [this, n] { sp1Enter(n); }));
+        spt[size_t(n)] = new QLabel(Panel1);
+        spt[size_t(n)]->setObjectName(QString("spt%1").arg(n + 1));
+        spt[size_t(n)]->setGeometry(50 + 82 * n, 22, 40, 22);
+    }
+    pb = new TPaintBox(this);
+    pb->setObjectName("pb");
+    pb->setGeometry(0, 49, 670, 85);
+    pb->OnPaint = [this](TPaintBox* s) { pbPaint(s); };
+    pb->OnMouseDown = [this](TPaintBox* s, Qt::MouseButton b, int x, int y) { pbMouseDown(s, b, x, y); };
+    Redraw();
+}
+
+void TSpriteViewWnd::Redraw()
+{
+    pb->update();
+    updating_ = true;
+    for (int n = 0; n < SpriteCount; ++n) {
+        const int pointer = SpritePointer(m, n);
+        sp[size_t(n)]->move(10 + 82 * n, sp[size_t(n)]->y());
+        spt[size_t(n)]->move(50 + 82 * n, spt[size_t(n)]->y());
+        const QString text = QString::fromStdString(HexByte(pointer));
+        if (sp[size_t(n)]->text() != text)
+            sp[size_t(n)]->setText(text);
+        spt[size_t(n)]->setText(QString::fromStdString(BlockAddressText(m, pointer)));
+    }
+    updating_ = false;
+}
+
+void TSpriteViewWnd::pbPaint(TPaintBox* sender) { PaintSpriteView(sender->canvas(), m); }
+
+void TSpriteViewWnd::pbMouseDown(TPaintBox*, Qt::MouseButton, int X, int Y)
+{
+    const int n = SpriteViewHit(X, Y);
+    if (n >= 0 && SpriteEdWnd && SpriteEdWnd->isVisible())
+        SpriteEdWnd->SelectSpriteSlot(n);
+}
+
+void TSpriteViewWnd::SelectAll(QLineEdit* edit) { edit->setSelection(0, 10); }
+
+void TSpriteViewWnd::sp1Change(int tag)
+{
+    if (updating_)
+        return;
+    QLineEdit* edit = sp[size_t(tag & 7)];
+    switch (TypeSpritePointer(m, TheUndoBuffer, tag, edit->text().toStdString())) {
+    case PointerEdit::Ignored: return;
+    case PointerEdit::Normalised:
+        updating_ = true;
+        edit->setText(QString::fromStdString(HexByte(SpritePointer(m, tag))));
+        updating_ = false;
+        break;
+    case PointerEdit::Changed:
+        // The sprite editor shows the block's sprites in its label, so every view catches up.
+        ui::RefreshMachineViews();
+        break;
+    }
+    SelectAll(edit);
+}
+
+void TSpriteViewWnd::sp1Enter(int tag)
+{
+    updating_ = true;
+    SelectAll(sp[size_t(tag & 7)]);
+    updating_ = false;
 }

@@ -1,13 +1,38 @@
-// The window "Pixlor - Sprite view".
+// The window "Pixlor - Sprite view": the eight hardware sprites at three times their size with
+// their pointer edits and block addresses; a click hands a sprite to the sprite editor.
 #pragma once
+
+#include <array>
 
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
+
+class QLabel;
+class QLineEdit;
+class TPaintBox;
 
 class TSpriteViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TSpriteViewWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    // Repaints the sprites and rewrites the edits and labels.
+    void Redraw();
+    void RefreshView() override { Redraw(); }
+
+    void pbPaint(TPaintBox* sender);
+    void pbMouseDown(TPaintBox* sender, Qt::MouseButton button, int X, int Y);
+    void sp1Change(int tag);
+    void sp1Enter(int tag);
+
+    TPaintBox* pb = nullptr;
+    QWidget* Panel1 = nullptr;
+    std::array<QLineEdit*, 8> sp{}; // sp1-sp8
+    std::array<QLabel*, 8> spt{};   // spt1-spt8
+
+private:
+    void SelectAll(QLineEdit* edit);
+    bool updating_ = false;
 };
 
 extern TSpriteViewWnd* SpriteViewWnd;

@@ -1,0 +1,88 @@
+#include "editors/SpriteView.h"
+
+#include <cstdio>
+
+#include "editors/Spritegen.h"
+
+namespace pixlor {
+
+int SpritesShowing(const MachineState& m, int block)
+{
+    int mask = 0;
+    for (int n = 0; n < SpriteCount; ++n)
+        if (SpritePointer(m, n) == (block & 0xFF))
+            mask |= 1 << n;
+    return mask;
+}
+
+std::optional<int> ReadTwoHexDigits(const std::string& text)
+{
+    if (text.size() < 2)
+        return std::nullopt;
+    int value = 0;
+    for (size_t i = 0; i < 2; ++i) {
+        const char ch = text[i];
+        int digit = -1;
+        if (ch >= '0' && ch <= '9')
+            digit = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            digit = ch - 'A' + 10;
+        if (digit >= 0)
+            value = value * 16 + digit;
+    }
+    return value;
+}
+
+std::string HexByte(int value)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02x", unsigned(value & 0xFF));
+    return buf;
+}
+
+std::string BlockAddressText(const MachineState& m, int block)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "$%04x", unsigned(SpriteBlockAddr(m, block)));
+    return buf;
+}
+
+void PaintSpriteView(const Canvas& c, const MachineState& m)
+{
+    SpriteGen gen;
+    const uint8_t background = m.Reg(D021);
+    for (int n = 0; n < SpriteCount; ++n) {
+        const int x = SpriteViewLeft + SpriteViewStep * n;
+        const uint8_t colour = m.Reg(uint16_t(0xD027 + n));
+        if (m.Reg(0xD01C) & (1 << n))
+            gen.DrawMulticolor(c, m, SpritePointer(m, n), colour, background, SpriteViewZoom, x, SpriteViewTop);
+        else
+            gen.DrawHires(c, m, SpritePointer(m, n), colour, background, SpriteViewZoom, x, SpriteViewTop);
+    }
+}
+
+int SpriteViewHit(int x, int y)
+{
+    if (y < 10 || y > 73)
+        return -1;
+    for (int n = 0; n < SpriteCount; ++n)
+        if (x > 10 + 82 * n && x < 82 + 82 * n)
+            return n;
+    return -1;
+}
+
+PointerEdit TypeSpritePointer(MachineState& m, UndoBuffer& undo, int n, const std::string& text)
+{
+    const std::optional<int> value = ReadTwoHexDigits(text);
+    if (!value)
+        return PointerEdit::Ignored;
+    if (*value == SpritePointer(m, n))
+        return PointerEdit::Normalised;
+    undo.Push(m, UndoSprites, "Prite pointer change");
+    m.C64Mem[(SpritePointersAddr(m) + uint32_t(n & 7)) & 0xFFFF] = uint8_t(*value);
+    return PointerEdit::Changed;
+}
+
+} // namespace pixlor

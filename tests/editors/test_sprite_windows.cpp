@@ -1,0 +1,137 @@
+// The sprite view and the sprite editor as the user works them, with the main window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/Windows.h"
+#include "editors/SpriteEdWin.h"
+#include "editors/SpriteView.h"
+#include "editors/SpriteViewWin.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+class SpriteWindows : public ::testing::Test {
+protected:
+    MachineState m;
+    FakeSeam seam;
+
+    void SetUp() override
+    {
+        ui::CreateWindows(m);
+        MainWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        QApplication::processEvents(); // the editor's start-up selection runs after the first show
+        SpriteViewWnd->show();
+        SpriteEdWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(SpriteEdWnd));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(SpriteViewWnd));
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    uint32_t ViewPixel(int x, int y)
+    {
+        SpriteViewWnd->pb->Render();
+        return SpriteViewWnd->pb->Backing().pixel(x, y) | 0xFF000000u;
+    }
+    uint32_t Colour(int c) const { return ColorRefToPixel(m.PaletteColor[size_t(c)]); }
+    // Centre of grid cell (column, row) of the editor.
+    QPoint Cell(int column, int row) const
+    {
+        const SpriteEditor& e = SpriteEdWnd->Editor;
+        return QPoint(e.LeftMargin + column * e.CellSize + e.CellSize / 2, e.TopMargin + row * e.CellSize + e.CellSize / 2);
+    }
+};
+
+TEST_F(SpriteWindows, StartsOnSpriteZerosBlockAndTheWindowsAreBuilt)
+{
+    EXPECT_TRUE(ui::WindowIsBuilt(SpriteEdWnd));
+    EXPECT_TRUE(ui::WindowIsBuilt(SpriteViewWnd));
+    EXPECT_EQ(SpriteEdWnd->Editor.Block, SpritePointer(m, 0));
+    EXPECT_EQ(SpriteEdWnd->cnr->text().toStdString(), HexByte(SpritePointer(m, 0)));
+    EXPECT_TRUE(SpriteEdWnd->Loadcharset1 && !SpriteEdWnd->Loadcharset1->isEnabled());
+    EXPECT_TRUE(SpriteEdWnd->Savecharset1 && !SpriteEdWnd->Savecharset1->isEnabled());
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(SpriteViewWnd->sp[size_t(n)]->text().toStdString(), HexByte(SpritePointer(m, n))) << n;
+}
+
+TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
+{
+    // Sprite 0 hires, its block cleared, colour 1 on background 0.
+    m.Reg(0xD01C) = 0;
+    m.Reg(0xD027) = 1;
+    m.Reg(D021) = 0;
+    SpriteEdWnd->SelectSpriteSlot(0);
+    SpriteEdWnd->Clear1->trigger();
+    QApplication::processEvents();
+    const uint32_t block = SpriteEdWnd->Editor.BlockAddr();
+    EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(0));
+    QTest::mousePress(SpriteEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
+    QTest::mouseRelease(SpriteEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(m.C64Mem[block], 0x80);
+    EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(1));
+    EXPECT_EQ(TheUndoBuffer.TopDescription(), "Edit sprite");
+    MainWnd->UndoMenu->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(m.C64Mem[block], 0x00);
+    EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(0));
+}
+
+TEST_F(SpriteWindows, AssignChangesThePointerTheViewShows)
+{
+    SpriteEdWnd->cnr->setFocus();
+    SpriteEdWnd->cnr->selectAll();
+    QTest::keyClicks(SpriteEdWnd->cnr, "3f");
+    EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x3F);
+    SpriteEdWnd->AssignItems[4]->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(SpritePointer(m, 4), 0x3F);
+    EXPECT_EQ(SpriteViewWnd->sp[4]->text(), "3f");
+    EXPECT_EQ(SpriteViewWnd->spt[4]->text(), "$0fc0");
+    EXPECT_TRUE(SpriteEdWnd->Label2->text().endsWith("(SPRITE 4)"));
+    EXPECT_EQ(TheUndoBuffer.TopDescription(), "Prite pointer change");
+}
+
+TEST_F(SpriteWindows, ClickingASpriteInTheViewSelectsItsSlot)
+{
+    SpriteViewWnd->sp[2]->setFocus();
+    SpriteViewWnd->sp[2]->selectAll();
+    QTest::keyClicks(SpriteViewWnd->sp[2], "21");
+    EXPECT_EQ(SpritePointer(m, 2), 0x21);
+    m.Reg(0xD01C) = 0x04;
+    QTest::mouseClick(SpriteViewWnd->pb, Qt::LeftButton, {}, QPoint(10 + 82 * 2 + 5, 40));
+    EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x21);
+    EXPECT_TRUE(SpriteEdWnd->Multi->isChecked());
+    EXPECT_FALSE(SpriteEdWnd->pnc->isHidden());
+    // The leftmost pixel column of a sprite selects nothing.
+    QTest::mouseClick(SpriteViewWnd->pb, Qt::LeftButton, {}, QPoint(10 + 82 * 1, 40));
+    EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x21);
+}
+
+TEST_F(SpriteWindows, EscapeHidesAndReleasesTheButtons)
+{
+    QTest::keyClick(SpriteEdWnd->pb, Qt::Key_Escape);
+    EXPECT_FALSE(SpriteEdWnd->isVisible());
+    SpriteViewWnd->sp[0]->setFocus();
+    QTest::keyClick(SpriteViewWnd->sp[0], Qt::Key_Escape);
+    EXPECT_FALSE(SpriteViewWnd->isVisible());
+    EXPECT_FALSE(MainWnd->BtnSprites->isChecked());
+    EXPECT_FALSE(MainWnd->BtnEditSprites->isChecked());
+}
+
+} // namespace
