@@ -502,6 +502,7 @@ void TMainWnd::FormCreate()
     InstallPictureCommands();
     InstallImportCommands();
     InstallCpuCommands();
+    InstallDiskCommands();
 }
 
 void TMainWnd::FormDestroy()
