@@ -226,16 +226,21 @@ TEST(MountCommand, StatusAndMessages)
     }
 }
 
-TEST(MountCommand, FolderWithoutReadPermission)
+TEST(MountCommand, UnreadableImageAndFolder)
 {
     TempDir dir;
     dir.Write("hidden/B.PRG", Prg(0x1000, {1}));
+    dir.Write("locked.d64", Image::Blank().Bytes);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod((dir / "hidden").c_str(), 0311), 0);
+    ASSERT_EQ(::chmod((dir / "locked.d64").c_str(), 0), 0);
     const int result = RunUnprivileged([&] {
         MountDiskContainer drive;
-        const MountOutcome out = MountDrive(drive, MountDiskContainer::MountFolder, dir / "hidden");
-        return out.Status == "Error (id: 1010): Unable to open directory for reading" && !out.Mounted ? 0 : 1;
+        MountOutcome out = MountDrive(drive, MountDiskContainer::MountFolder, dir / "hidden");
+        if (out.Status != "Error (id: 1010): Unable to open directory for reading" || out.Mounted)
+            return 1;
+        out = MountDrive(drive, MountDiskContainer::MountImage, dir / "locked.d64");
+        return out.Status == "Error (id: 2): Unable to open file" && !out.Mounted ? 0 : 2;
     });
     ::chmod((dir / "hidden").c_str(), 0755);
     EXPECT_EQ(result, 0);
