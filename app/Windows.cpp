@@ -105,10 +105,10 @@ const WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TColorWnd, ColorWnd), StandIn, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TLoadD64, LoadD64), StandIn, NoLayout, OnMain},
-    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TLoadD64, LoadD64), Built, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd), Built, LayoutMonitor, OnScreen},
-    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg), Built, NoLayout, OnScreen},
 };
 
 #undef PIXLOR_WINDOW

@@ -1,12 +1,47 @@
-// The window "Directory".
+// The window "Edit directory": the disk name, disk ID and directory of one drive in the C64
+// font, read-only. The mount dialog opens it modally with the drive of its "Edit directory"
+// button; each showing rebuilds the view from that drive.
 #pragma once
+
+#include <memory>
 
 #include "ui/ToolWindow.h"
 
-class TEditDirectoryWin : public pixlor::ui::TToolWindow {
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class TextViewBox;
+
+namespace pixlor {
+class MountDiskContainer;
+}
+
+class TEditDirectoryWin : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
     explicit TEditDirectoryWin(pixlor::MachineState& m, QWidget* parent = nullptr);
+    ~TEditDirectoryWin() override;
+
+    // The drive shown from the next showing on; null shows nothing.
+    void SetDisk(pixlor::MountDiskContainer* drive) { disk_ = drive; }
+    pixlor::MountDiskContainer* Disk() const { return disk_; }
+    void ShowDirectory();
+
+    QGroupBox* GroupBox = nullptr;
+    QWidget* DiscNamePanel = nullptr;
+    QGroupBox* Dir_GroupBox = nullptr;
+    QWidget* ListHolder = nullptr;
+    QScrollBar* ScrollBar = nullptr;
+    QPushButton* Button1 = nullptr;
+    std::unique_ptr<TextViewBox> DirListView;
+    std::unique_ptr<TextViewBox> DiskNameView;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    pixlor::MountDiskContainer* disk_ = nullptr;
 };
 
 extern TEditDirectoryWin* EditDirectoryWin;

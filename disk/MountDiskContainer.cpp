@@ -354,7 +354,7 @@ int32_t MountDiskContainer::GetCurrent()
         return current_;
     default:
         error_ = 1002;
-        return 0;
+        return -1;
     }
 }
 
@@ -365,7 +365,7 @@ bool MountDiskContainer::SetCurrent(int32_t index)
         D64::SetSelected(index);
         return true;
     case MountFolder:
-        current_ = index;
+        current_ = index < 0 || index >= GetDirFileCount() ? -1 : index;
         return true;
     default:
         error_ = 1002;

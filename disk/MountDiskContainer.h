@@ -43,8 +43,13 @@ public:
     // An image's 16 name bytes (not NUL-terminated) or a folder file's NUL-terminated name.
     const char* GetFileName(int32_t index);
     int32_t GetFileType(int32_t index);
+    // The current entry, -1 for none. SetCurrent takes -1 or an entry of the list; any other
+    // index leaves no entry current.
     int32_t GetCurrent();
     bool SetCurrent(int32_t index);
+    // MountImage or MountFolder: the kind mounted, or asked for by the last mount that failed
+    // on an empty drive; MountNone after Unmount.
+    int32_t GetMountType() const { return mountType_; }
     const char* GetDiskName(); // 16 characters
     const char* GetDiskId();   // 5 characters
 

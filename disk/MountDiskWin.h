@@ -1,16 +1,77 @@
-// The window "Mount disk".
+// The window "Mount disk": attaches D64 images or host folders to the drives 8-11, lists their
+// directories in the C64 font and loads files from them into memory, at their own address or
+// as a C64 picture of a chosen format. One page per drive; the handlers take the drive's page
+// (0-3 for the devices 8-11).
 #pragma once
+
+#include <array>
+#include <memory>
 
 #include "disk/DiskDrives.h"
 #include "ui/ToolWindow.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+class QWidget;
+class TextViewBox;
 
 class TMountDiskDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
     explicit TMountDiskDlg(pixlor::MachineState& m, QWidget* parent = nullptr);
+    ~TMountDiskDlg() override;
 
     // The drives 8-11, for the whole run; the monitor works on the same four.
     pixlor::DiskDrives Drives;
+
+    struct TDrivePage {
+        QWidget* TabSheet = nullptr;
+        QLineEdit* Disk_filename = nullptr;
+        QPushButton* BrowseBtn = nullptr;
+        QPushButton* Mount = nullptr;
+        QPushButton* Unmount = nullptr;
+        QRadioButton* MountOption_D64 = nullptr;
+        QRadioButton* MountOption_Dir = nullptr;
+        QLabel* Status = nullptr;
+        QLabel* DiscName = nullptr;
+        QWidget* DiscNamePanel = nullptr;
+        QGroupBox* Dev_GroupBox = nullptr;
+        QWidget* ListHolder = nullptr; // the list's paint box fills it
+        QScrollBar* ScrollBar = nullptr;
+        QPushButton* LoadFile = nullptr;
+        QPushButton* LoadFileTo = nullptr;
+        QPushButton* LoadFileAs = nullptr;
+        QPushButton* EditDirectory = nullptr;
+        std::unique_ptr<TextViewBox> DirListView;
+        std::unique_ptr<TextViewBox> DiskNameView;
+        bool Updating = false;
+    };
+    std::array<TDrivePage, pixlor::DiskDrives::Count> Pages;
+    QTabWidget* PageControl = nullptr;
+    QPushButton* CloseBtn = nullptr;
+
+    pixlor::MountDiskContainer& Drive(int page) { return *Drives.Drive(pixlor::DiskDrives::FirstDevice + page); }
+
+    void BrowseBtn_Click(int page);
+    void MountClick(int page);
+    void UnmountClick(int page);
+    void MountOption_D64Click(int page);
+    void MountOption_DirClick(int page);
+    void LoadFileClick(int page);
+    void LoadFileAsClick(int page);
+    void EditDirectoryClick(int page);
+    void ScrollBarScroll(int page, int position);
+    void ListSelect(int page, int row);
+    void ListScroll(int page, int delta);
+    void UpdateListScrollBar(int page);
+
+private:
+    void BuildPage(int page);
 };
 
 extern TMountDiskDlg* MountDiskDlg;

@@ -506,6 +506,7 @@ void TMainWnd::FormCreate()
     InstallPictureCommands();
     InstallImportCommands();
     InstallCpuCommands();
+    InstallDiskCommands();
 }
 
 void TMainWnd::FormDestroy()

@@ -296,6 +296,7 @@ public:
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
     void InstallCpuCommands();      // cpu6502/MainCpuCommands.cpp: the 6502 tools' commands
+    void InstallDiskCommands();     // disk/MainDiskCommands.cpp: "Mount disk..."
     void Goaddress1Click();         // cpu6502/MainCpuCommands.cpp
     void QueueRegisterUpdate();     // link/MainLinkCommands.cpp: the registers to the live-update link
     // link/MainLinkCommands.cpp: the current picture to the real C64 over the serial link (menu

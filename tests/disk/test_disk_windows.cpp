@@ -1,0 +1,337 @@
+// The mount dialog, the directory view and the D64 load window, worked as the user works them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "DiskFixture.h"
+#include "app/Windows.h"
+#include "disk/D64Load.h"
+#include "disk/EditDirectory.h"
+#include "disk/MountDiskWin.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/TextViewBox.h"
+#include "main/main.h"
+#include "pictures/LoadFileAsWin.h"
+#include "support/FakeSeam.h"
+#include "support/TempDir.h"
+#include "support/WheelInput.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+// Screen codes of plain text: "A"-"Z" as 1-26, everything else as is.
+std::string Codes(const std::string& text)
+{
+    std::string s;
+    for (char c : text)
+        s += c >= 'A' && c <= 'Z' ? char(c - 'A' + 1) : c;
+    return s;
+}
+
+std::string Row(const TextView& v, uint32_t row, uint32_t columns)
+{
+    std::string s;
+    for (uint32_t c = 0; c < columns; ++c)
+        s += char(v.CodeAt(c, row));
+    return s;
+}
+
+class DiskWindows : public ::testing::Test {
+protected:
+    MachineState m;
+    FakeSeam seam;
+    TempDir dir;
+    std::vector<uint8_t> second = Prg(0xC000, RandomBytes(300, 2));
+
+    void SetUp() override
+    {
+        ui::CreateWindows(m);
+        Image image = Image::Blank("PICS", "P1");
+        image.SetEntry(18, 1, 0, 0x82, {17, 0}, "FIRST", 1);
+        image.WriteChain({{17, 0}}, Prg(0x2000, {1, 2, 3}));
+        image.SetEntry(18, 1, 1, 0x82, {17, 1}, "SECOND", 2);
+        image.WriteChain({{17, 1}, {17, 2}}, second);
+        image.SetEntry(18, 1, 2, 0x81, {17, 3}, "NOTES", 1);
+        image.WriteChain({{17, 3}}, {1, 2});
+        image.Save(dir / "pics.d64");
+        dlg = MountDiskDlg;
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    TMountDiskDlg::TDrivePage& Page(int page) { return dlg->Pages[size_t(page)]; }
+    void MountPath(int page, const std::string& path, bool folder = false)
+    {
+        (folder ? Page(page).MountOption_Dir : Page(page).MountOption_D64)->click();
+        Page(page).Disk_filename->setText(QString::fromStdString(path));
+        Page(page).Mount->click();
+    }
+    void ClickRow(int page, int row)
+    {
+        QTest::mouseClick(Page(page).DirListView->PaintBox(), Qt::LeftButton, {}, QPoint(20, row * 8 + 3));
+    }
+    bool LoadButtonsEnabled(int page)
+    {
+        return Page(page).LoadFile->isEnabled() && Page(page).LoadFileTo->isEnabled() &&
+               Page(page).LoadFileAs->isEnabled();
+    }
+
+    TMountDiskDlg* dlg = nullptr;
+};
+
+TEST_F(DiskWindows, PagesAndTheirStartingState)
+{
+    EXPECT_EQ(dlg->windowTitle(), "Mount disk");
+    ASSERT_EQ(dlg->PageControl->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(dlg->PageControl->tabText(i), QString("Device %1").arg(8 + i));
+        EXPECT_EQ(Page(i).Status->text(), "Not mounted");
+        EXPECT_FALSE(Page(i).Unmount->isEnabled());
+        EXPECT_FALSE(LoadButtonsEnabled(i));
+        EXPECT_FALSE(Page(i).EditDirectory->isEnabled());
+        EXPECT_TRUE(Page(i).MountOption_D64->isChecked());
+    }
+    EXPECT_EQ(dlg->PageControl->currentIndex(), 0);
+    // The monitor shares these drives.
+    EXPECT_EQ(&dlg->Drive(1), dlg->Drives.Drive(9));
+}
+
+TEST_F(DiskWindows, MountSelectAndLoadFile)
+{
+    // An empty path does nothing.
+    Page(0).Mount->click();
+    EXPECT_EQ(Page(0).Status->text(), "Not mounted");
+    EXPECT_TRUE(seam.Messages.empty());
+
+    MountPath(0, dir / "pics.d64");
+    EXPECT_EQ(Page(0).Status->text(), "Disc mounted (read+write)");
+    EXPECT_TRUE(Page(0).Unmount->isEnabled());
+    EXPECT_TRUE(LoadButtonsEnabled(0));
+    EXPECT_TRUE(Page(0).EditDirectory->isEnabled());
+    EXPECT_TRUE(Page(0).DirListView->PaintBox()->isVisible());
+    TextViewBox& list = *Page(0).DirListView;
+    ASSERT_EQ(list.GetRows(), 3u);
+    EXPECT_EQ(Row(list, 1, 40).substr(0, 13), Codes("2    \"SECOND\""));
+    EXPECT_EQ(Row(list, 1, 40).substr(24, 4), Codes("PRG "));
+    EXPECT_EQ(Row(*Page(0).DiskNameView, 0, 5), Codes("\"PICS"));
+
+    // Load file before any row was clicked.
+    Page(0).LoadFile->click();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Error");
+    EXPECT_EQ(seam.Messages[0].Text, "File not loaded (File not found)");
+
+    ClickRow(0, 1);
+    EXPECT_EQ(dlg->Drive(0).GetCurrent(), 1);
+    ClickRow(0, 7); // below the rows
+    EXPECT_EQ(dlg->Drive(0).GetCurrent(), 1);
+    QTest::keyClick(list.PaintBox(), Qt::Key_Down);
+    EXPECT_EQ(dlg->Drive(0).GetCurrent(), 2);
+    QTest::keyClick(list.PaintBox(), Qt::Key_Up);
+    EXPECT_EQ(dlg->Drive(0).GetCurrent(), 1);
+
+    seam.Messages.clear();
+    Page(0).LoadFile->click();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Info");
+    EXPECT_EQ(seam.Messages[0].Text, "$012c bytes written from $c000 to $c12c");
+    EXPECT_TRUE(std::equal(second.begin() + 2, second.end(), m.C64Mem.begin() + 0xC000));
+
+    Page(0).Unmount->click();
+    EXPECT_EQ(Page(0).Status->text(), "Not mounted");
+    EXPECT_FALSE(Page(0).DirListView->PaintBox()->isVisible());
+    EXPECT_FALSE(LoadButtonsEnabled(0));
+    EXPECT_FALSE(Page(0).EditDirectory->isEnabled());
+}
+
+TEST_F(DiskWindows, FailedMountsTellTheirError)
+{
+    dir.Write("forty.d64", std::vector<uint8_t>(196608, 0));
+    dir.Write("short.d64", std::vector<uint8_t>(100, 0));
+    const struct {
+        const char* name;
+        std::string path;
+        bool folder;
+        QString text;
+    } cases[] = {
+        {"40 tracks", dir / "forty.d64", false, "Error (id: 6): 40 Track disk with no error bytes is not supported"},
+        {"wrong size", dir / "short.d64", false, QString("Error (id: 3): ") + D64::ErrorText(3)},
+        {"missing folder", dir / "nowhere", true, "Error (id: 1003): Directory not found"},
+    };
+    for (const auto& c : cases) {
+        MountPath(0, dir / "pics.d64");
+        seam.Messages.clear();
+        MountPath(0, c.path, c.folder);
+        ASSERT_EQ(seam.Messages.size(), 1u) << c.name;
+        EXPECT_EQ(seam.Messages[0].Caption, "Error") << c.name;
+        EXPECT_EQ(seam.Messages[0].Text, c.text) << c.name;
+        EXPECT_EQ(Page(0).Status->text(), c.text) << c.name;
+        EXPECT_FALSE(LoadButtonsEnabled(0)) << c.name;
+        EXPECT_FALSE(Page(0).EditDirectory->isEnabled()) << c.name;
+        EXPECT_FALSE(dlg->Drive(0).IsMounted()) << c.name;
+    }
+}
+
+TEST_F(DiskWindows, FolderDriveAndMountTypes)
+{
+    dir.Write("folder/A.PRG", Prg(0x1000, {1}));
+    dir.Write("folder/B.PRG", Prg(0x1000, {1}));
+    dir.Write("folder/C.PRG", Prg(0x1000, {1}));
+    MountPath(1, dir / "pics.d64");
+    MountPath(0, dir / "pics.d64");
+    EXPECT_TRUE(Page(1).EditDirectory->isEnabled());
+    MountPath(1, dir / "folder", true);
+    EXPECT_TRUE(Page(1).EditDirectory->isHidden());
+    EXPECT_EQ(Page(1).DirListView->GetRows(), 3u);
+    EXPECT_EQ(Row(*Page(1).DiskNameView, 0, 18), Codes("\"  --- DIR ---   \""));
+    seam.Messages.clear();
+    Page(1).LoadFile->click();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Text, "File not loaded (Invalid file number)");
+
+    // Back to images on drive 9: its Edit directory is off again, drive 8's as it was.
+    Page(1).MountOption_D64->click();
+    EXPECT_FALSE(Page(1).EditDirectory->isHidden());
+    EXPECT_FALSE(Page(1).EditDirectory->isEnabled());
+    EXPECT_TRUE(Page(1).Disk_filename->text().isEmpty());
+    EXPECT_TRUE(Page(0).EditDirectory->isEnabled());
+}
+
+TEST_F(DiskWindows, LongListScrollsWithTheWheel)
+{
+    for (int i = 0; i < 60; ++i)
+        dir.Write("many/F" + std::to_string(100 + i) + ".PRG", Prg(0x1000, {1}));
+    MountPath(0, dir / "many", true);
+    QScrollBar* bar = Page(0).ScrollBar;
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(Page(0).DirListView->ScrollY, 0);
+    SendWheel(Page(0).DirListView->PaintBox(), -120);
+    EXPECT_EQ(Page(0).DirListView->ScrollY, 8);
+    SendWheel(Page(0).DirListView->PaintBox(), 120);
+    EXPECT_EQ(Page(0).DirListView->ScrollY, 0);
+}
+
+TEST_F(DiskWindows, LoadFileAsKoala)
+{
+    const std::vector<uint8_t> data = RandomBytes(10001, 4);
+    Image image = Image::Blank("KOALA", "K1");
+    std::vector<TrackSector> chain;
+    for (int s = 0; s < 21; ++s)
+        chain.push_back({17, s});
+    for (int s = 0; s < 19; ++s)
+        chain.push_back({19, s});
+    image.SetEntry(18, 1, 0, 0x82, {17, 0}, "PIC", 40);
+    image.WriteChain(chain, Prg(0x6000, data));
+    image.Save(dir / "koala.d64");
+    MountPath(0, dir / "koala.d64");
+    ClickRow(0, 0);
+    m.VicBank = 2;
+    m.Reg(D018) = 0x10;
+
+    seam.ModalResults = {QDialog::Rejected};
+    Page(0).LoadFileAs->click();
+    EXPECT_NE(m.C64Mem[0xA000], data[0]);
+
+    seam.OnModal = [](QDialog& d) { EXPECT_EQ(&d, LoadFileAsForm); };
+    seam.ModalResults = {QDialog::Accepted};
+    LoadFileAsForm->InterpretSelection->setCurrentIndex(0);
+    Page(0).LoadFileAs->click();
+    EXPECT_TRUE(seam.Messages.empty());
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 8000, m.C64Mem.begin() + 0xA000));
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), 4);
+}
+
+TEST_F(DiskWindows, EditDirectoryShowsTheDriveOfItsButton)
+{
+    Image other = Image::Blank("OTHER", "O9");
+    other.SetEntry(18, 1, 0, 0x00, {17, 0}, "GONE", 1);
+    other.Save(dir / "other.d64");
+    MountPath(0, dir / "pics.d64");
+    MountPath(1, dir / "other.d64");
+    std::vector<std::string> names, firstRows;
+    seam.OnModal = [&](QDialog& d) {
+        EXPECT_EQ(&d, EditDirectoryWin);
+        d.show();
+        names.push_back(Row(*EditDirectoryWin->DiskNameView, 0, 24));
+        firstRows.push_back(Row(*EditDirectoryWin->DirListView, 0, 40));
+        d.hide();
+    };
+    Page(0).EditDirectory->click();
+    Page(1).EditDirectory->click();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].substr(0, 6), Codes("\"PICS") + char(PetsciiToScreenCode(0xA0)));
+    EXPECT_EQ(names[1].substr(0, 6), Codes("\"OTHER"));
+    EXPECT_EQ(names[1].substr(19, 2), Codes("O9"));
+    EXPECT_EQ(firstRows[1].substr(24, 3), Codes("DEL"));
+    EXPECT_EQ(EditDirectoryWin->DirListView->GetRows(), 1u);
+
+    // Without an image the button stays off and its handler opens nothing.
+    Page(1).Unmount->click();
+    names.clear();
+    dlg->EditDirectoryClick(1);
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(DiskWindows, MainWindowShowsTheDialogModally)
+{
+    EXPECT_TRUE(MainWnd->Mountdisk1->isEnabled());
+    QDialog* shown = nullptr;
+    seam.OnModal = [&](QDialog& d) { shown = &d; };
+    MainWnd->Mountdisk1->trigger();
+    EXPECT_EQ(shown, MountDiskDlg);
+}
+
+TEST_F(DiskWindows, LoadD64WindowListsAndLoads)
+{
+    EXPECT_EQ(LoadD64->Screen.CodeAt(0, 0), 23); // "W"
+    EXPECT_EQ(LoadD64->Screen.CodeAt(0, 1), 4);  // "D"
+    EXPECT_FALSE(LoadD64->isVisible());
+
+    seam.FileNames = {QString::fromStdString(dir / "pics.d64")};
+    LoadD64->Btn_OpenDialogClick();
+    EXPECT_TRUE(seam.Messages.empty());
+    std::string nameLine;
+    for (int c = 0; c < 13; ++c)
+        nameLine += char(LoadD64->Screen.CodeAt(c, 0));
+    EXPECT_EQ(nameLine, Codes("NAME: \"PICS\"") + ' ');
+    EXPECT_EQ(LoadD64->Screen.CodeAt(24, 2), Codes("P")[0]);
+    EXPECT_EQ(LoadD64->Screen.CodeAt(24, 3), Codes("S")[0]);
+
+    LoadD64->LoadSelectedClick(); // nothing selected
+    EXPECT_TRUE(seam.Messages.empty());
+    LoadD64->pbMouseDown(5 * 8 + 2); // below the entries
+    EXPECT_EQ(LoadD64->Screen.Selected(), -1);
+    LoadD64->pbMouseDown(3 * 8 + 2);
+    EXPECT_EQ(LoadD64->FileData->text(), "2, NOTES");
+    LoadD64->LoadSelectedClick();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Text, "File not a .PRG file");
+    LoadD64->pbMouseDown(2 * 8 + 2);
+    EXPECT_EQ(LoadD64->FileData->text(), "1, SECOND");
+    LoadD64->LoadSelectedClick();
+    ASSERT_EQ(seam.Messages.size(), 2u);
+    EXPECT_EQ(seam.Messages[1].Caption, "Info");
+    EXPECT_EQ(seam.Messages[1].Text, "File loaded to default addr (LOAD \"x\",8,1)");
+    EXPECT_TRUE(std::equal(second.begin() + 2, second.end(), m.C64Mem.begin() + 0xC000));
+
+    dir.Write("bad.d64", std::vector<uint8_t>(10, 0));
+    seam.FileNames = {QString::fromStdString(dir / "bad.d64")};
+    LoadD64->Btn_OpenDialogClick();
+    ASSERT_EQ(seam.Messages.size(), 3u);
+    EXPECT_EQ(seam.Messages[2].Text.left(36), "Could not mount D64-file (error: 3):");
+}
+
+} // namespace
