@@ -85,7 +85,7 @@ struct WindowRow {
 // refresh order is this order too.
 const WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TMainWnd, MainWnd), Built, LayoutMainWindow, OnScreen},
-    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), StandIn, LayoutRegisterView, OnScreen},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), Built, LayoutRegisterView, OnScreen},
     {PIXLOR_WINDOW(TPreferences, Preferences), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), Built, LayoutSpriteView, OnScreen},
     {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, LayoutMemoryTransfer, OnMain},

@@ -1,13 +1,52 @@
-// The window "Pixlor - Register view".
+// The window "Pixlor - Register view": the registers $D000-$D02E in C64 text, edited in place.
 #pragma once
 
+#include <memory>
+
+#include "editors/RegView.h"
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
-class TNewRegViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class TFocusPaintBox;
+
+class TNewRegViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView, private pixlor::RegViewHost {
     Q_OBJECT
 public:
     explicit TNewRegViewWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    ~TNewRegViewWnd() override;
+
+    // Repaints the view (registers changed elsewhere).
+    void Redraw();
+    void RefreshView() override { Redraw(); }
+
+    TFocusPaintBox* pb = nullptr;
+    QScrollBar* ScrollBar = nullptr;
+    QStatusBar* sb = nullptr;
+    QTimer* Timer1 = nullptr;
+    pixlor::RegView& View() { return *view_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void pbPaint();
+    void UpdateScrollBar();
+    void ScrollBarScroll(int position);
+    void Timer1Timer();
+
+    // RegViewHost
+    void Repaint() override;
+    void RegisterWritten() override;
+    void ValueTyped(int mode) override;
+    void HideView() override { hide(); }
+    void ShowRegisterName(const char* name) override;
+
+    std::unique_ptr<pixlor::RegView> view_;
+    bool updating_ = false;
 };
 
 extern TNewRegViewWnd* NewRegViewWnd;

@@ -1,0 +1,99 @@
+// The register view window as the user works it, with the main window beside it.
+#include <gtest/gtest.h>
+
+#include <QStatusBar>
+#include <QTest>
+
+#include "app/Windows.h"
+#include "editors/NewRegViewWin.h"
+#include "machine/Chargen.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/Undobuffer.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+class RegViewWindow : public ::testing::Test {
+protected:
+    MachineState m;
+    FakeSeam seam;
+
+    void SetUp() override
+    {
+        ui::CreateWindows(m);
+        MainWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        NewRegViewWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(NewRegViewWnd));
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    QPoint Digit(int reg, int column) const
+    {
+        RegView& v = NewRegViewWnd->View();
+        const int z8 = 8 * v.Zoom();
+        return {v.LeftMargin() + z8 * column + z8 / 2, z8 * reg - v.ScrollOffset() + z8 / 2};
+    }
+    void ClickLine(int reg, int column)
+    {
+        NewRegViewWnd->View().EnsureCursorVisible();
+        QTest::mouseClick(NewRegViewWnd->pb, Qt::LeftButton, {}, Digit(reg, column));
+    }
+};
+
+TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
+{
+    const size_t before = TheUndoBuffer.Count();
+    ClickLine(0x20, RegView::HighColumn);
+    ASSERT_TRUE(NewRegViewWnd->View().Editing());
+    EXPECT_EQ(NewRegViewWnd->sb->currentMessage(), "Border Color");
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_F);
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_0);
+    EXPECT_EQ(m.Reg(0xD020), 0xF0);
+    EXPECT_EQ(TheUndoBuffer.Count(), before + 1);
+    EXPECT_EQ(TheUndoBuffer.TopDescription(), "register change");
+    // The main view's corner is border; colour 0 of the palette.
+    EXPECT_EQ(MainWnd->pb->canvas().At(1, 1), ColorRefToPixel(m.PaletteColor[0]));
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
+    EXPECT_FALSE(NewRegViewWnd->View().Editing());
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
+    EXPECT_FALSE(NewRegViewWnd->isVisible());
+}
+
+TEST_F(RegViewWindow, APaletteChangeReachesTheGlyphs)
+{
+    NewRegViewWnd->Redraw();
+    const QPoint p = Digit(0, 0);
+    const Canvas c = NewRegViewWnd->pb->canvas();
+    // Somewhere in the first character cell lies the light-blue text or the blue background.
+    auto cellHas = [&](uint32_t pixel) {
+        const int z8 = 8 * NewRegViewWnd->View().Zoom();
+        for (int y = p.y() - z8 / 2; y < p.y() + z8 / 2; ++y)
+            for (int x = p.x() - z8 / 2; x < p.x() + z8 / 2; ++x)
+                if (c.At(x, y) == pixel)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(cellHas(ColorRefToPixel(m.PaletteColor[6])));
+    m.PaletteColor[6] = 0x00123456;
+    NewRegViewWnd->RefreshView();
+    EXPECT_TRUE(cellHas(ColorRefToPixel(0x00123456)));
+}
+
+TEST_F(RegViewWindow, RegistersWrittenElsewhereShowOnRefresh)
+{
+    m.Reg(0xD021) = 0x0B;
+    ui::RefreshMachineViews();
+    EXPECT_EQ(NewRegViewWnd->View().LineText(0x21), "D021 0B");
+    ClickLine(0x21, RegView::LowColumn);
+    EXPECT_EQ(NewRegViewWnd->View().EditDigits()[1], 2); // B as screen code 2
+}
+
+} // namespace
