@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <cstdlib>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -219,6 +221,21 @@ TEST(QtGlyphRasterizer, PutsACentredAIntoTheCell)
     const auto w = r.Render(U'W');
     EXPECT_NE(w, (std::array<uint8_t, 8>{}));
     EXPECT_NE(w, r.Render(U'M'));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharWindowsHelp, EachWindowHasItsSection)
+{
+    const char* src = std::getenv("PIXLOR_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    QFile f(QString(src) + "/data/help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    for (const char* id : {"window-chareditor", "window-charset", "window-importcharset"})
+        EXPECT_TRUE(html.contains(QString("<section id=\"%1\"").arg(id))) << id;
 }
 
 } // namespace
