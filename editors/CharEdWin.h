@@ -1,13 +1,82 @@
-// The window "Pixlor - Character Editor".
+// The window "Pixlor - Character Editor": one 8x8 character of the current character set,
+// enlarged, drawn with the left button and erased with the right one, in hires or multicolour;
+// commands on the character and on the whole set. Edits go straight into C64Mem; in the ROM
+// window every write is refused and the red ROM hint shows over the refused cell for a second.
 #pragma once
+
+#include <QTimer>
 
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class TFocusPaintBox;
+class TPaintBox;
 
 class TCharEdWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TCharEdWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    // Brings the toggle, the slot captions and the three boxes up to date.
+    void Refresh();
+    void RefreshView() override { Refresh(); }
+    // Makes `code` the current character and repaints.
+    void SelectChar(uint8_t code);
+    uint8_t CurrentChar() const { return current_; }
+    int Pen() const { return pen_; }
+    bool RomHintShown() const { return romHint_; }
+
+    // Components, named as in the form.
+    QToolButton* SpeedButton2 = nullptr; // "<<"
+    QToolButton* SpeedButton3 = nullptr; // ">>"
+    QLineEdit* cnr = nullptr;
+    QToolButton* Multi = nullptr;
+    TPaintBox* palcb = nullptr;
+    QWidget* pnc = nullptr;
+    TPaintBox* pbc = nullptr;
+    TFocusPaintBox* pb = nullptr;
+    QTimer* Timer1 = nullptr;
+    QAction* vb[4] = {};
+    QAction* cb[8] = {};
+    QAction *A1 = nullptr, *Loadcharset1 = nullptr, *Savecharset1 = nullptr, *Charset11 = nullptr,
+            *Charset21 = nullptr, *ImportcharsetfromWindows1 = nullptr;
+    QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Clear1 = nullptr, *Charset12 = nullptr,
+            *Charset22 = nullptr, *Invert1 = nullptr, *Flip1 = nullptr, *Mirror1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void UpdateBankMenus();
+    bool Multicolor() const;
+    void pbPaint();
+    void pbMouseDown(Qt::MouseButton button, int x, int y);
+    void pbMouseMove(int x, int y);
+    void pbMouseUp();
+    void palcbMouseDown(Qt::MouseButton button, int x, int y);
+    void pbcPaint();
+    void pbcMouseDown(int y);
+    void MultiClick();
+    void cnrChange();
+    void Step(int delta);
+    void Timer1Timer();
+    void vbClick(int tag);
+    void cbClick(int tag);
+    void ImportcharsetfromWindows1Click();
+    // Runs a command on the character set; a refused one changes and repaints nothing.
+    void Command(bool done);
+
+    bool drawing_ = false;
+    bool erasing_ = false;
+    bool updating_ = false;
+    uint8_t current_ = 0;
+    bool romHint_ = false;
+    int romCol_ = 0, romRow_ = 0;
+    int pen_ = 3;
 };
 
 extern TCharEdWnd* CharEdWnd;

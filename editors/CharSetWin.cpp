@@ -1,9 +1,184 @@
 #include "editors/CharSetWin.h"
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editors/CharEdWin.h"
+#include "editors/CharOps.h"
+#include "machine/Chargen.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
+#include "machine/Palette.h"
+#include "main/main.h"
+
+using namespace pixlor;
+
 TCharSetWnd* CharSetWnd = nullptr;
 
-TCharSetWnd::TCharSetWnd(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TToolWindow(m, "Pixlor - Character Set Window", parent), pixlor::ui::TMachineView(this)
+namespace {
+
+void RefreshAllViews()
 {
-    resize(400, 300);
+    if (MainWnd)
+        MainWnd->RefreshAll();
+    else
+        ui::RefreshMachineViews();
+}
+
+} // namespace
+
+TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
+    : ui::TToolWindow(m, "Pixlor - Character Set Window", parent, true), ui::TMachineView(this)
+{
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto* bar = new QMenuBar(this);
+    root->setMenuBar(bar);
+    QMenu* charset = bar->addMenu("&Charset");
+    QMenu* vic = charset->addMenu("&Select VIC bank");
+    const char* const vbCaptions[4] = {"$0000 - $3FFF", "$4000 - $7FFF", "$8000 - $BFFF", "$C000 - $FFFF"};
+    for (int i = 0; i < 4; ++i) {
+        vb[i] = vic->addAction(vbCaptions[i]);
+        vb[i]->setObjectName(QString("vb%1").arg(i + 1));
+        connect(vb[i], &QAction::triggered, this, [this, i] { vbClick(i); });
+    }
+    QMenu* slotMenu = charset->addMenu("&Select Charset bank");
+    for (int i = 0; i < 8; ++i) {
+        cb[i] = slotMenu->addAction(QString("bank%1").arg(i + 1));
+        cb[i]->setObjectName(QString("cb%1").arg(i + 1));
+        connect(cb[i], &QAction::triggered, this, [this, i] { cbClick(i); });
+    }
+
+    auto* left = new QWidget(this);
+    left->setFixedWidth(49);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(3, 3, 3, 3);
+    Multi = new QToolButton(left);
+    Multi->setObjectName("Multi");
+    Multi->setText("MCM");
+    Multi->setToolTip("Multicolor mode");
+    Multi->setCheckable(true);
+    Multi->setFixedWidth(43);
+    palcb = new TPaintBox(left);
+    palcb->setObjectName("palcb");
+    palcb->setFixedSize(43, 191);
+    leftLayout->addWidget(Multi);
+    leftLayout->addWidget(palcb);
+    leftLayout->addStretch();
+    pb = new TFocusPaintBox(this);
+    pb->setObjectName("pb");
+    pb->setMouseTracking(true);
+    pb->setMinimumSize(1, 1);
+    pb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    root->addWidget(left);
+    root->addWidget(pb, 1);
+
+    connect(Multi, &QToolButton::toggled, this, [this] { MultiClick(); });
+    pb->OnPaint = [this](TFocusPaintBox*) { pbPaint(); };
+    pb->OnMouseMove = [this](TFocusPaintBox*, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+        pbMouseMove(x, y);
+    };
+    pb->OnMouseDown = [this](TFocusPaintBox*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        pbMouseDown(x, y);
+    };
+    pb->OnKeyDown = [this](TFocusPaintBox*, QKeyEvent* e) {
+        if (e->key() == Qt::Key_Escape)
+            hide();
+    };
+    palcb->OnPaint = [this](TPaintBox* s) { DrawPalette(s->canvas(), this->m, this->m.CurrentColor); };
+    palcb->OnMouseDown = [this](TPaintBox*, Qt::MouseButton b, int x, int y) { palcbMouseDown(b, x, y); };
+
+    resize(933, 299);
+}
+
+void TCharSetWnd::Redraw()
+{
+    pb->Invalidate();
+    palcb->update();
+}
+
+void TCharSetWnd::pbPaint()
+{
+    updating_ = true;
+    Multi->setChecked((m.Reg(D016) & 0x10) != 0);
+    updating_ = false;
+    if (pb->width() <= 0 || pb->height() <= 0)
+        return;
+    const Canvas c = pb->canvas();
+    const CharSetGeometry g = CharSetGrid(pb->width(), pb->height());
+    CharGen gen(m);
+    const auto fg = uint8_t(m.CurrentColor & 15), bg = uint8_t(m.Reg(D021) & 15);
+    const bool multi = (m.Reg(D016) & 0x10) != 0;
+    for (int r = 0; r < 8; ++r)
+        for (int col = 0; col < 32; ++col) {
+            const int x = g.Left + col * g.Pitch(), y = g.Top + r * g.Pitch();
+            const auto code = uint8_t(32 * r + col);
+            if (multi)
+                gen.DrawMultiGlyph(c, fg, bg, code, x, y, g.Zoom);
+            else
+                gen.DrawGlyph(c, fg, bg, code, x, y, g.Zoom);
+        }
+}
+
+void TCharSetWnd::pbMouseMove(int x, int y)
+{
+    const CharSetGeometry g = CharSetGrid(pb->width(), pb->height());
+    setWindowTitle(QString::fromStdString(CharSetCaption(m, g, x, y)));
+}
+
+void TCharSetWnd::pbMouseDown(int x, int y)
+{
+    const uint8_t code = CharSetClickCode(CharSetGrid(pb->width(), pb->height()), x, y);
+    if (CharEdWnd && CharEdWnd->isVisible())
+        CharEdWnd->SelectChar(code);
+    else if (MainWnd)
+        MainWnd->TypeChar(code);
+}
+
+void TCharSetWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
+{
+    if (button != Qt::LeftButton) {
+        uint32_t pen = m.CurrentColor;
+        PaletteClick(m, x, y, false, pen);
+    } else if (const int k = PaletteHitTest(x, y); k >= 0) {
+        m.CurrentColor = uint32_t((m.Reg(D016) & 0x10) ? (k & 7) : k);
+    }
+    palcb->update();
+    RefreshAllViews();
+}
+
+void TCharSetWnd::MultiClick()
+{
+    if (updating_)
+        return;
+    if (Multi->isChecked()) {
+        m.Reg(D016) |= 0x10;
+        m.CurrentColor &= 7;
+        palcb->update();
+    } else {
+        m.Reg(D016) &= uint8_t(~0x10);
+    }
+    if (MainWnd)
+        MainWnd->SelectGfxMode(GfxModeFromRegisters(m));
+    RefreshAllViews();
+}
+
+void TCharSetWnd::vbClick(int tag)
+{
+    m.VicBank = uint16_t(tag & 3);
+    RefreshAllViews();
+    for (int i = 0; i < 8; ++i)
+        cb[i]->setText(QString::fromStdString(CharSlotCaption(m.VicBank, i + 1)));
+}
+
+void TCharSetWnd::cbClick(int tag)
+{
+    SelectCharSlot(m, tag);
+    RefreshAllViews();
 }

@@ -1,13 +1,42 @@
-// The window "Pixlor - Character Set Window".
+// The window "Pixlor - Character Set Window": the 256 characters of the current character set
+// as a 32 x 8 grid scaled to the window. Pointing at a glyph shows its code, name and address in
+// the caption; a click selects it in the character editor, or types it into the main view when
+// the editor is hidden.
 #pragma once
 
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
+class QAction;
+class QToolButton;
+class TFocusPaintBox;
+class TPaintBox;
+
 class TCharSetWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TCharSetWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    // Repaints the grid.
+    void Redraw();
+    void RefreshView() override { Redraw(); }
+
+    QToolButton* Multi = nullptr;
+    TPaintBox* palcb = nullptr;
+    TFocusPaintBox* pb = nullptr;
+    QAction* vb[4] = {};
+    QAction* cb[8] = {};
+
+private:
+    void pbPaint();
+    void pbMouseMove(int x, int y);
+    void pbMouseDown(int x, int y);
+    void palcbMouseDown(Qt::MouseButton button, int x, int y);
+    void MultiClick();
+    void vbClick(int tag);
+    void cbClick(int tag);
+
+    bool updating_ = false;
 };
 
 extern TCharSetWnd* CharSetWnd;

@@ -1,9 +1,126 @@
 #include "editors/ImportCharset.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "editors/CharSetWin.h"
+#include "editors/QtGlyphRasterizer.h"
+#include "main/main.h"
+#include "ui/MachineView.h"
+
+using namespace pixlor;
+
 TImportCharsetDlg* ImportCharsetDlg = nullptr;
 
-TImportCharsetDlg::TImportCharsetDlg(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TModalDialog(m, "Import charset from windows", parent)
+TImportCharsetDlg::TImportCharsetDlg(MachineState& m, QWidget* parent)
+    : ui::TModalDialog(m, "Import charset from windows", parent), import_(m),
+      rasterizer_(std::make_unique<QtGlyphRasterizer>())
 {
-    resize(400, 300);
+    setModal(false);
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    auto* grid = new QGridLayout(this);
+    fontcombo = new QComboBox(this);
+    fontcombo->setObjectName("fontcombo");
+    sizecombo = new QComboBox(this);
+    sizecombo->setObjectName("sizecombo");
+    sizecombo->setEditable(true);
+    for (int i = 3; i <= 12; ++i)
+        sizecombo->addItem(QString::number(i));
+    sizecombo->setEditText("5");
+    big = new QCheckBox("Import BIG chars", this);
+    small = new QCheckBox("Import small chars", this);
+    numbers = new QCheckBox("Import numbers", this);
+    symbols = new QCheckBox("Import symbols", this);
+    for (QCheckBox* b : {big, small, numbers, symbols}) {
+        b->setChecked(true);
+        connect(b, &QCheckBox::clicked, this, [this] { Render(); });
+    }
+    Button1 = new QPushButton("OK", this);
+    Button1->setDefault(true);
+    Button2 = new QPushButton("Cancel", this);
+    grid->addWidget(new QLabel("Select font", this), 0, 0);
+    grid->addWidget(fontcombo, 1, 0, 1, 2);
+    grid->addWidget(new QLabel("Select size", this), 2, 0);
+    grid->addWidget(sizecombo, 3, 0);
+    grid->addWidget(big, 4, 0);
+    grid->addWidget(small, 4, 1);
+    grid->addWidget(numbers, 5, 0);
+    grid->addWidget(symbols, 5, 1);
+    grid->addWidget(Button1, 6, 0);
+    grid->addWidget(Button2, 6, 1);
+    connect(fontcombo, &QComboBox::currentIndexChanged, this, [this] { Render(); });
+    connect(sizecombo, &QComboBox::currentTextChanged, this, [this] { Render(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    resize(279, 199);
 }
+
+TImportCharsetDlg::~TImportCharsetDlg() = default;
+
+void TImportCharsetDlg::SetRasterizer(std::unique_ptr<GlyphRasterizer> r) { rasterizer_ = std::move(r); }
+
+void TImportCharsetDlg::showEvent(QShowEvent* e)
+{
+    ui::TModalDialog::showEvent(e);
+    import_.Begin();
+    filling_ = true;
+    fontcombo->clear();
+    fontcombo->addItems(QtGlyphRasterizer::ScalableFamilies());
+    fontcombo->setCurrentIndex(fontcombo->count() > 0 ? 0 : -1);
+    filling_ = false;
+    Render();
+    setWindowWasVisible_ = CharSetWnd && CharSetWnd->isVisible();
+    if (CharSetWnd)
+        CharSetWnd->show();
+}
+
+void TImportCharsetDlg::Render()
+{
+    if (filling_ || !isVisible())
+        return;
+    const FontImportRanges ranges{big->isChecked(), small->isChecked(), numbers->isChecked(), symbols->isChecked()};
+    import_.Render(*rasterizer_, fontcombo->currentText().toStdString(), sizecombo->currentText().toStdString(),
+                   ranges);
+    if (MainWnd)
+        MainWnd->RefreshAll();
+    else
+        ui::RefreshMachineViews();
+}
+
+void TImportCharsetDlg::RestoreSetWindow()
+{
+    if (CharSetWnd)
+        CharSetWnd->setVisible(setWindowWasVisible_);
+}
+
+void TImportCharsetDlg::Button1Click()
+{
+    RestoreSetWindow();
+    hide();
+}
+
+void TImportCharsetDlg::Button2Click()
+{
+    RestoreSetWindow();
+    import_.Restore();
+    if (MainWnd)
+        MainWnd->RefreshAll();
+    else
+        ui::RefreshMachineViews();
+    hide();
+}
+
+void TImportCharsetDlg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        Button2Click();
+        return;
+    }
+    ui::TModalDialog::keyPressEvent(e);
+}
+
+void TImportCharsetDlg::reject() { hide(); }

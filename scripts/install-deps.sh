@@ -11,6 +11,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   acme cc65 cc1541 cbmconvert
   xvfb xauth xdotool x11-xkb-utils xkb-data
+  fonts-dejavu-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,241 @@
+// The character editor, the character-set window and the font import as the user works them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <cstdlib>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QTest>
+
+#include "editors/CharEdWin.h"
+#include "editors/CharOps.h"
+#include "editors/CharSetWin.h"
+#include "editors/ImportCharset.h"
+#include "editors/QtGlyphRasterizer.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
+#include <QPushButton>
+#include "machine/Undobuffer.h"
+#include "main/DrawingTools.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+
+using namespace pixlor;
+
+namespace {
+
+class CharWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        main = std::make_unique<TMainWnd>(m);
+        MainWnd = main.get();
+        CharEdWnd = new TCharEdWnd(m, main.get());
+        CharSetWnd = new TCharSetWnd(m, main.get());
+        ImportCharsetDlg = new TImportCharsetDlg(m, main.get());
+        main->show();
+        m.VicBank = 1;
+        m.Reg(D018) = 0x14; // screen $4400, characters $5000
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        ImportCharsetDlg = nullptr;
+        CharSetWnd = nullptr;
+        CharEdWnd = nullptr;
+        MainWnd = nullptr;
+        main.reset();
+    }
+    // The centre of grid cell (column, row) of the editor.
+    QPoint Cell(int column, int row) const
+    {
+        const auto g = CharGrid(CharEdWnd->pb->width(), CharEdWnd->pb->height());
+        return {g.Left + column * g.Cell + g.Cell / 2, g.Top + row * g.Cell + g.Cell / 2};
+    }
+    void ShowEditor()
+    {
+        CharEdWnd->show();
+        QApplication::processEvents();
+    }
+
+    test::FakeSeam seam;
+    MachineState m;
+    std::unique_ptr<TMainWnd> main;
+};
+
+TEST_F(CharWindows, AStrokeDrawsIntoMemoryWithOneUndoEntryAndRefreshesTheMainView)
+{
+    ShowEditor();
+    CharEdWnd->SelectChar(1);
+    const size_t undos = TheUndoBuffer.Count();
+    const int repaints = main->FullRepaints;
+    QTest::mousePress(CharEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
+    QTest::mouseMove(CharEdWnd->pb, Cell(1, 0));
+    QTest::mouseMove(CharEdWnd->pb, Cell(2, 1));
+    QTest::mouseRelease(CharEdWnd->pb, Qt::LeftButton, {}, Cell(2, 1));
+    QApplication::processEvents();
+    EXPECT_EQ(TheUndoBuffer.Count(), undos + 1);
+    EXPECT_EQ(m.C64Mem[0x5008] & 0xC0, 0xC0);
+    EXPECT_EQ(m.C64Mem[0x5009] & 0x20, 0x20);
+    EXPECT_GT(main->FullRepaints, repaints);
+    EXPECT_EQ(CharEdWnd->windowTitle(), "Pixlor - Character editor - Memory position: $5008 (a)");
+    // The right button erases.
+    QTest::mouseClick(CharEdWnd->pb, Qt::RightButton, {}, Cell(0, 0));
+    EXPECT_EQ(m.C64Mem[0x5008] & 0x80, 0);
+    EXPECT_EQ(TheUndoBuffer.Count(), undos + 2);
+}
+
+TEST_F(CharWindows, ARefusedPixelShowsTheRomHintForASecond)
+{
+    m.VicBank = 0;
+    m.Reg(D018) = 0x14; // $1000: the ROM window
+    ShowEditor();
+    const auto before = m.C64Mem;
+    QTest::mouseClick(CharEdWnd->pb, Qt::LeftButton, {}, Cell(3, 3));
+    EXPECT_TRUE(CharEdWnd->RomHintShown());
+    EXPECT_EQ(m.C64Mem, before);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !CharEdWnd->RomHintShown(); }, 2000));
+}
+
+TEST_F(CharWindows, ACollapsedEditorIgnoresClicks)
+{
+    ShowEditor();
+    CharEdWnd->pb->setMinimumSize(0, 0);
+    CharEdWnd->pb->resize(0, 0);
+    CharEdWnd->pb->Invalidate();
+    const auto before = m.C64Mem;
+    QTest::mouseClick(CharEdWnd->pb, Qt::LeftButton, {}, QPoint(0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(m.C64Mem, before);
+}
+
+TEST_F(CharWindows, PenThreeRefusesColoursAbove7InMulticolour)
+{
+    m.Reg(D016) |= 0x10;
+    m.CurrentColor = 2;
+    ShowEditor();
+    ASSERT_EQ(CharEdWnd->Pen(), 3);
+    QTest::mouseClick(CharEdWnd->palcb, Qt::LeftButton, {}, QPoint(30, 45)); // colour 1
+    EXPECT_EQ(m.CurrentColor, 1u);
+    QTest::mouseClick(CharEdWnd->palcb, Qt::LeftButton, {}, QPoint(30, 45 + 4 * 19)); // colour 9
+    EXPECT_EQ(m.CurrentColor, 1u);
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Information");
+    EXPECT_EQ(seam.Messages[0].Text, "Foreground color can only be 0-7 in multicolor, sorry!");
+    QTest::mouseClick(CharEdWnd->pbc, Qt::LeftButton, {}, QPoint(10, 10)); // pen 1
+    QTest::mouseClick(CharEdWnd->palcb, Qt::LeftButton, {}, QPoint(30, 45 + 4 * 19));
+    EXPECT_EQ(m.Reg(D022), 9);
+}
+
+TEST_F(CharWindows, SlotCaptionsAndTheRomImportRefusal)
+{
+    m.VicBank = 0;
+    ShowEditor();
+    EXPECT_EQ(CharEdWnd->cb[2]->text(), "3 (1000-17FF) ROM");
+    m.Reg(D018) = 0x16;
+    CharEdWnd->ImportcharsetfromWindows1->trigger();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Text, "I'm sorry, i cannot import to ROM. Please select a RAM bank.");
+    EXPECT_FALSE(ImportCharsetDlg->isVisible());
+}
+
+TEST_F(CharWindows, TheSetWindowsCaptionFollowsTheMouseAndAClickTypesOrSelects)
+{
+    m.VicBank = 0;
+    m.Reg(D018) = 0x1C; // characters at $3000
+    CharSetWnd->show();
+    QApplication::processEvents();
+    const auto g = CharSetGrid(CharSetWnd->pb->width(), CharSetWnd->pb->height());
+    const QPoint glyph1(g.Left + g.Pitch() + 2, g.Top + 2);
+    QTest::mouseMove(CharSetWnd->pb, glyph1);
+    EXPECT_EQ(CharSetWnd->windowTitle(), "Pixlor - Character Set Window - Charcode: $01 (a) Memory Position: $3008");
+    QTest::mouseMove(CharSetWnd->pb, QPoint(g.Left + 32 * g.Pitch() + 1, g.Top + 2));
+    EXPECT_EQ(CharSetWnd->windowTitle(), "Pixlor - Character Set Window");
+
+    m.CurrentTool = ToolText;
+    m.CursorCol = 5;
+    m.CursorRow = 2;
+    QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, glyph1);
+    EXPECT_EQ(m.C64Mem[ScreenAddr(m) + 2 * 40 + 5], 1);
+
+    ShowEditor();
+    QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, QPoint(g.Left + 3 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
+    EXPECT_EQ(CharEdWnd->CurrentChar(), 35);
+}
+
+// Renders a fixed mark for every character.
+class MarkRasterizer : public GlyphRasterizer {
+public:
+    void SetFont(const std::string&, int) override {}
+    std::array<uint8_t, 8> Render(char32_t) override { return {0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0, 0}; }
+};
+
+TEST_F(CharWindows, CancelRestoresTheSlotCapturedAtShowingEvenAfterASlotChange)
+{
+    ImportCharsetDlg->SetRasterizer(std::make_unique<MarkRasterizer>());
+    const auto before = m.C64Mem;
+    ImportCharsetDlg->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(CharSetWnd->isVisible()) << "the set window shows while importing";
+    EXPECT_EQ(m.C64Mem[0x5000 + 8 * 65], 0x18);
+    m.Reg(D018) = 0x16; // another slot ($5800) while the dialog is open
+    ImportCharsetDlg->numbers->click();
+    EXPECT_EQ(m.C64Mem[0x5000 + 8 * 65], 0x18);
+    EXPECT_TRUE(std::equal(before.begin() + 0x5800, before.begin() + 0x6000, m.C64Mem.begin() + 0x5800));
+    ImportCharsetDlg->Button2->click();
+    EXPECT_EQ(m.C64Mem, before);
+    EXPECT_FALSE(ImportCharsetDlg->isVisible());
+    EXPECT_FALSE(CharSetWnd->isVisible()) << "the set window's visibility comes back";
+}
+
+TEST(QtGlyphRasterizer, PutsACentredAIntoTheCell)
+{
+    const QStringList families = QtGlyphRasterizer::ScalableFamilies();
+    ASSERT_TRUE(families.contains("DejaVu Sans")) << "fonts-dejavu-core is not installed";
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+    QtGlyphRasterizer r;
+    r.SetFont("DejaVu Sans", 5);
+    const auto a = r.Render(U'A');
+    int minX = 8, maxX = -1, ink = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (a[size_t(y)] & (0x80 >> x)) {
+                ++ink;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    ASSERT_GT(ink, 4) << "an A leaves ink";
+    // The advance is centred in the cell, so the ink of a symmetric letter is too.
+    EXPECT_LE(std::abs((minX + maxX) - 7), 2) << minX << ".." << maxX;
+    EXPECT_EQ(r.Render(U' '), (std::array<uint8_t, 8>{})) << "a space leaves none";
+    // A glyph as wide as the cell reaches both edges; a wider one is cut at both sides and shows
+    // its middle.
+    uint8_t columns = 0;
+    r.SetFont("DejaVu Sans", 8);
+    for (uint8_t row : r.Render(U'W'))
+        columns |= row;
+    EXPECT_EQ(columns & 0x81, 0x81) << "ink reaches both edges";
+    r.SetFont("DejaVu Sans", 12);
+    const auto w = r.Render(U'W');
+    EXPECT_NE(w, (std::array<uint8_t, 8>{}));
+    EXPECT_NE(w, r.Render(U'M'));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharWindowsHelp, EachWindowHasItsSection)
+{
+    const char* src = std::getenv("PIXLOR_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    QFile f(QString(src) + "/data/help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    for (const char* id : {"window-chareditor", "window-charset", "window-importcharset"})
+        EXPECT_TRUE(html.contains(QString("<section id=\"%1\"").arg(id))) << id;
+}
+
+} // namespace
