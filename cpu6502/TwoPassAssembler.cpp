@@ -1,5 +1,7 @@
 #include "cpu6502/TwoPassAssembler.h"
 
+#include "main/NumberConvert.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,22 +201,7 @@ std::string TwoPassAssembler::ReplaceCurrencySign(std::string_view text)
 
 int64_t TwoPassAssembler::HexToInt(std::string_view digits)
 {
-    if (digits.empty() || digits.size() > 8)
-        return -1;
-    int64_t v = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return -1;
-        v = v * 16 + d;
-    }
-    return v;
+    return pixlor::HexToInt(digits);
 }
 
 int64_t TwoPassAssembler::ParseValue(std::string_view text, int64_t limit)

@@ -1,5 +1,7 @@
 #include "main/ClearMemory.h"
 
+#include "main/NumberConvert.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -25,28 +27,6 @@ std::string_view TrimBlanks(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
-}
-
-// Hexadecimal digits of either case, at most eight; -1 for any other character or no digit.
-// (The same reading as the assembler's; the 6502 tools build on this folder, not it on them.)
-int64_t HexToInt(std::string_view digits)
-{
-    if (digits.empty() || digits.size() > 8)
-        return -1;
-    int64_t v = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return -1;
-        v = v * 16 + d;
-    }
-    return v;
 }
 
 void Fill(MachineState& m, uint32_t start, uint32_t length, uint8_t value)

@@ -62,4 +62,24 @@ std::u16string DecToBin(std::u16string_view text) { return IntToBase(StrToIntBas
 std::u16string BinToDec(std::u16string_view text) { return IntToBase(StrToIntBase(text, 2), 10); }
 std::u16string BinToHex(std::u16string_view text) { return IntToBase(StrToIntBase(text, 2), 16); }
 
+int64_t HexToInt(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 8)
+        return -1;
+    int64_t v = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
 } // namespace pixlor

@@ -25,4 +25,7 @@ std::u16string DecToBin(std::u16string_view text);
 std::u16string BinToDec(std::u16string_view text);
 std::u16string BinToHex(std::u16string_view text);
 
+// Hexadecimal digits of either case, at most eight; -1 for any other character or no digit.
+int64_t HexToInt(std::string_view digits);
+
 } // namespace pixlor

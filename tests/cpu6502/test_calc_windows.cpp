@@ -13,28 +13,15 @@
 #include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
 
 namespace {
 
-class CalcWindows : public ::testing::Test {
+class CalcWindows : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
-    void SetUp() override
-    {
-        ui::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
-    }
     void Click(const char* caption)
     {
         QPushButton* b = CalcConverter->Button(caption);

@@ -19,6 +19,7 @@
 #include "machine/FocusPaintBox.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "support/WindowsFixture.h"
 #include "support/TempDir.h"
 
 using namespace pixlor;
@@ -26,22 +27,8 @@ using namespace pixlor::test;
 
 namespace {
 
-class CpuWindows : public ::testing::Test {
+class CpuWindows : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
-    void SetUp() override
-    {
-        ui::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
-    }
     void Compile(const QString& source)
     {
         AssemblerWnd->show();

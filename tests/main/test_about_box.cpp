@@ -12,28 +12,15 @@
 #include "main/AboutDia.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
 
 namespace {
 
-class AboutBox : public ::testing::Test {
+class AboutBox : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
-    void SetUp() override
-    {
-        ui::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
-    }
     static QStringList LabelTexts(QWidget* w)
     {
         QStringList texts;
