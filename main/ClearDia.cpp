@@ -126,6 +126,10 @@ void TMainWnd::Clear1Click()
         return;
     ClearMemory(m, TheUndoBuffer, ClearDlg->Option(), ClearDlg->Value());
     ui::RefreshMachineViews();
-    if (ActivateInteractive->isChecked() && ClearDlg->TransferCurrentHook)
+    if (!ActivateInteractive->isChecked())
+        return;
+    if (ClearDlg->TransferCurrentHook)
         ClearDlg->TransferCurrentHook();
+    else
+        Transfercurrent1Click();
 }

@@ -27,8 +27,8 @@ public:
     pixlor::ClearOption Option() const;
     uint8_t Value() const;
 
-    // Sends the picture to the real C64 as Transfer > "Transfer current" does. Empty until the
-    // transfer commands provide it; the clear runs it once when live updates are on.
+    // Runs in place of Transfer > "Transfer current" when set (tests count the sends with it); the
+    // clear sends the picture once when live updates are on.
     std::function<void()> TransferCurrentHook;
 
     QLabel* Label1 = nullptr;
