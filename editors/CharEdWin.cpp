@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "editors/CharOps.h"
+#include "editors/CharsetMenus.h"
 #include "editors/CharSetWin.h"
 #include "editors/ImportCharset.h"
 #include "machine/Chargen.h"
@@ -27,14 +28,6 @@ using namespace pixlor;
 TCharEdWnd* CharEdWnd = nullptr;
 
 namespace {
-
-void RefreshAllViews()
-{
-    if (MainWnd)
-        MainWnd->RefreshAll();
-    else
-        ui::RefreshMachineViews();
-}
 
 // The ROM hint: the word ROM in red, written diagonally on white, stretched over `r`.
 void DrawRomHint(QImage& image, const QRect& r)
@@ -63,19 +56,7 @@ TCharEdWnd::TCharEdWnd(MachineState& m, QWidget* parent)
     auto* bar = new QMenuBar(this);
     root->setMenuBar(bar);
     QMenu* charset = bar->addMenu("&Charset");
-    QMenu* vic = charset->addMenu("&Select VIC bank");
-    const char* const vbCaptions[4] = {"$0000 - $3FFF", "$4000 - $7FFF", "$8000 - $BFFF", "$C000 - $FFFF"};
-    for (int i = 0; i < 4; ++i) {
-        vb[i] = vic->addAction(vbCaptions[i]);
-        vb[i]->setObjectName(QString("vb%1").arg(i + 1));
-        connect(vb[i], &QAction::triggered, this, [this, i] { vbClick(i); });
-    }
-    QMenu* slotMenu = charset->addMenu("&Select Charset bank");
-    for (int i = 0; i < 8; ++i) {
-        cb[i] = slotMenu->addAction(QString("bank%1").arg(i + 1));
-        cb[i]->setObjectName(QString("cb%1").arg(i + 1));
-        connect(cb[i], &QAction::triggered, this, [this, i] { cbClick(i); });
-    }
+    ui::AddCharsetBankMenus(charset, this, vb, cb, [this](int i) { vbClick(i); }, [this](int i) { cbClick(i); });
     A1 = charset->addAction("&Clear charset", this, [this] { Command(ClearCharset(this->m)); });
     Loadcharset1 = charset->addAction("&Load charset...", this, [] {
         if (MainWnd)
@@ -214,8 +195,7 @@ void TCharEdWnd::SelectChar(uint8_t code)
 
 void TCharEdWnd::UpdateBankMenus()
 {
-    for (int i = 0; i < 8; ++i)
-        cb[i]->setText(QString::fromStdString(CharSlotCaption(m.VicBank, i + 1)));
+    ui::ShowCharSlotCaptions(m, cb);
 }
 
 void TCharEdWnd::pbPaint()
@@ -285,7 +265,7 @@ void TCharEdWnd::pbMouseUp()
     if (!drawing_)
         return;
     drawing_ = false;
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
     if (MainWnd && MainWnd->ActivateInteractive && MainWnd->ActivateInteractive->isChecked())
         MainWnd->TransferTimer->start();
 }
@@ -316,7 +296,7 @@ void TCharEdWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
     }
     pbc->update();
     palcb->update();
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
 }
 
 void TCharEdWnd::pbcPaint()
@@ -359,7 +339,7 @@ void TCharEdWnd::MultiClick()
     }
     if (MainWnd)
         MainWnd->SelectGfxMode(GfxModeFromRegisters(m));
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
 }
 
 void TCharEdWnd::cnrChange()
@@ -390,14 +370,14 @@ void TCharEdWnd::Step(int delta)
 void TCharEdWnd::vbClick(int tag)
 {
     m.VicBank = uint16_t(tag & 3);
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
     UpdateBankMenus();
 }
 
 void TCharEdWnd::cbClick(int tag)
 {
     SelectCharSlot(m, tag);
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
 }
 
 void TCharEdWnd::ImportcharsetfromWindows1Click()
@@ -415,5 +395,5 @@ void TCharEdWnd::ImportcharsetfromWindows1Click()
 void TCharEdWnd::Command(bool done)
 {
     if (done)
-        RefreshAllViews();
+        ui::RefreshAfterCharsetChange();
 }

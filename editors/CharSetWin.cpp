@@ -10,6 +10,7 @@
 
 #include "editors/CharEdWin.h"
 #include "editors/CharOps.h"
+#include "editors/CharsetMenus.h"
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
@@ -20,18 +21,6 @@ using namespace pixlor;
 
 TCharSetWnd* CharSetWnd = nullptr;
 
-namespace {
-
-void RefreshAllViews()
-{
-    if (MainWnd)
-        MainWnd->RefreshAll();
-    else
-        ui::RefreshMachineViews();
-}
-
-} // namespace
-
 TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, "Pixlor - Character Set Window", parent, true), ui::TMachineView(this)
 {
@@ -41,19 +30,7 @@ TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
     auto* bar = new QMenuBar(this);
     root->setMenuBar(bar);
     QMenu* charset = bar->addMenu("&Charset");
-    QMenu* vic = charset->addMenu("&Select VIC bank");
-    const char* const vbCaptions[4] = {"$0000 - $3FFF", "$4000 - $7FFF", "$8000 - $BFFF", "$C000 - $FFFF"};
-    for (int i = 0; i < 4; ++i) {
-        vb[i] = vic->addAction(vbCaptions[i]);
-        vb[i]->setObjectName(QString("vb%1").arg(i + 1));
-        connect(vb[i], &QAction::triggered, this, [this, i] { vbClick(i); });
-    }
-    QMenu* slotMenu = charset->addMenu("&Select Charset bank");
-    for (int i = 0; i < 8; ++i) {
-        cb[i] = slotMenu->addAction(QString("bank%1").arg(i + 1));
-        cb[i]->setObjectName(QString("cb%1").arg(i + 1));
-        connect(cb[i], &QAction::triggered, this, [this, i] { cbClick(i); });
-    }
+    ui::AddCharsetBankMenus(charset, this, vb, cb, [this](int i) { vbClick(i); }, [this](int i) { cbClick(i); });
 
     auto* left = new QWidget(this);
     left->setFixedWidth(49);
@@ -150,7 +127,7 @@ void TCharSetWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
         m.CurrentColor = uint32_t((m.Reg(D016) & 0x10) ? (k & 7) : k);
     }
     palcb->update();
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
 }
 
 void TCharSetWnd::MultiClick()
@@ -166,19 +143,18 @@ void TCharSetWnd::MultiClick()
     }
     if (MainWnd)
         MainWnd->SelectGfxMode(GfxModeFromRegisters(m));
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
 }
 
 void TCharSetWnd::vbClick(int tag)
 {
     m.VicBank = uint16_t(tag & 3);
-    RefreshAllViews();
-    for (int i = 0; i < 8; ++i)
-        cb[i]->setText(QString::fromStdString(CharSlotCaption(m.VicBank, i + 1)));
+    ui::RefreshAfterCharsetChange();
+    ui::ShowCharSlotCaptions(m, cb);
 }
 
 void TCharSetWnd::cbClick(int tag)
 {
     SelectCharSlot(m, tag);
-    RefreshAllViews();
+    ui::RefreshAfterCharsetChange();
 }

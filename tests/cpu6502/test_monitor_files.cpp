@@ -10,6 +10,7 @@
 
 #include "disk/DiskDrives.h"
 #include "support/TempDir.h"
+#include "support/FileSizeLimit.h"
 #include "../disk/DiskFixture.h"
 
 using namespace pixlor;
@@ -251,28 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Monitor, HostSave, ::testing::ValuesIn(HostSaves), [](c
             ch = '_';
     return n;
 });
-
-// A file-size limit makes every write past it fail (as a full disk would), even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = old_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(MonitorFilesTest, AReplaceWhoseWriteFailsKeepsTheOldFile)
 {

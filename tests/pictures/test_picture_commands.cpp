@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
 #include "main/main.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "machine/MachineState.h"
 #include "machine/HostFile.h"
 #include "pictures/FileIO.h"

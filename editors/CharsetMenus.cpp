@@ -1,0 +1,45 @@
+#include "editors/CharsetMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QString>
+
+#include "editors/CharOps.h"
+#include "main/main.h"
+#include "ui/MachineView.h"
+
+namespace pixlor::ui {
+
+void AddCharsetBankMenus(QMenu* charset, QObject* owner, QAction* (&vb)[4], QAction* (&cb)[8],
+                         std::function<void(int)> onVicBank, std::function<void(int)> onSlot)
+{
+    QMenu* vic = charset->addMenu("&Select VIC bank");
+    const char* const vbCaptions[4] = {"$0000 - $3FFF", "$4000 - $7FFF", "$8000 - $BFFF", "$C000 - $FFFF"};
+    for (int i = 0; i < 4; ++i) {
+        vb[i] = vic->addAction(vbCaptions[i]);
+        vb[i]->setObjectName(QString("vb%1").arg(i + 1));
+        QObject::connect(vb[i], &QAction::triggered, owner, [onVicBank, i] { onVicBank(i); });
+    }
+    QMenu* slotMenu = charset->addMenu("&Select Charset bank");
+    for (int i = 0; i < 8; ++i) {
+        cb[i] = slotMenu->addAction(QString("bank%1").arg(i + 1));
+        cb[i]->setObjectName(QString("cb%1").arg(i + 1));
+        QObject::connect(cb[i], &QAction::triggered, owner, [onSlot, i] { onSlot(i); });
+    }
+}
+
+void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8])
+{
+    for (int i = 0; i < 8; ++i)
+        cb[i]->setText(QString::fromStdString(CharSlotCaption(m.VicBank, i + 1)));
+}
+
+void RefreshAfterCharsetChange()
+{
+    if (MainWnd)
+        MainWnd->RefreshAll();
+    else
+        RefreshMachineViews();
+}
+
+} // namespace pixlor::ui
