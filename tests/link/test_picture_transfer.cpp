@@ -296,6 +296,7 @@ TEST_F(DialogTransfer, SendsARangeToTheTarget)
     EXPECT_EQ(lines, (std::vector<std::string>{"Copying 0010 bytes from 0400 to C000 (PC -> C64).", "Transfer completed"}));
     Bytes want;
     AppendSerial(want, 0xC000, m.C64Mem.data() + 0x400, 0x10);
+    ASSERT_TRUE(c64.WaitForWire(want.size())); // the fake reads the line on its own thread
     EXPECT_EQ(c64.Wire(), want);
     EXPECT_EQ(status.Count(), 0u) << "the waiter frees the entry";
 }
