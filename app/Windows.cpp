@@ -159,7 +159,8 @@ void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
     D64::SetNoticeHandler({});
-    MainWnd->SecondView = nullptr;
+    if (MainWnd)
+        MainWnd->SecondView = nullptr;
     delete MainWnd;
     for (const WindowRow& row : WindowTable)
         row.Clear();

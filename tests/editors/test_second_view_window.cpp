@@ -215,9 +215,21 @@ TEST_F(SecondViewWindow, EscapeHidesAndReleasesTheButton)
     QTest::keyClick(SecondViewWnd->pb, Qt::Key_Escape);
     EXPECT_FALSE(SecondViewWnd->isVisible());
     EXPECT_FALSE(MainWnd->BtnSecondView->isChecked());
-    // A hidden view is not drawn on by the main view.
+
+    // The main view leaves a hidden second view alone; it catches up when it is shown again.
+    const QPoint cell = ViewPoint(32 + 1, 32 + 1); // inside cell (0, 0)
+    const uint32_t before = ViewPixel(cell.x(), cell.y());
+    m.C64Mem[ScreenAddr(m)] = 0xA0; // a reversed space: all foreground
+    m.C64Mem[ColorRamAddr] = m.Reg(D021) == 7 ? 8 : 7;
     MainWnd->RepaintCell(0, 0);
     MainWnd->pbPaint(MainWnd->pb);
+    ui::RefreshMachineViews();
+    QApplication::processEvents();
+    EXPECT_EQ(ViewPixel(cell.x(), cell.y()), before);
+    QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
+    QApplication::processEvents();
+    EXPECT_EQ(ViewPixel(cell.x(), cell.y()), Colour(m.C64Mem[ColorRamAddr]));
 }
 
 } // namespace
