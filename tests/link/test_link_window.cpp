@@ -18,9 +18,11 @@
 
 #include "FakeC64.h"
 #include "app/Windows.h"
+#include "editors/ColorWin.h"
 #include "link/CodenetCom.h"
 #include "link/JXMemTrans.h"
 #include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
 #include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -201,6 +203,18 @@ TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 9};
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
+}
+
+TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusEntry)
+{
+    MainWnd->ActivateInteractive->setChecked(true);
+    ColorWnd->show();
+    QTest::mouseClick(ColorWnd->pbbc, Qt::LeftButton, {}, QPoint(100, 30));
+    EXPECT_EQ(m.Reg(D021), 13);
+    const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 13};
+    ASSERT_TRUE(c64.WaitForWire(want.size()));
+    EXPECT_EQ(c64.Wire(), want);
+    EXPECT_TRUE(WaitUntil([&] { return MainWnd->SerialStatus->Count() == 0; })) << "nobody waits for the write";
 }
 
 TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
