@@ -1,5 +1,6 @@
 #include "editors/BitmapMemView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -77,6 +78,18 @@ void FillMemView(const MemViewMemory& memory, int mode, int width, uint8_t* pixe
 }
 
 const std::array<uint32_t, 256>& MemViewColors(int mode) { return mode == MemViewBits ? BitColors : ByteColors; }
+
+void ShowMemView(const uint8_t* pixels, ptrdiff_t stride, int width, int rows, int mode, const Canvas& c)
+{
+    const auto& colours = MemViewColors(mode);
+    const int shown = std::min(rows, c.Height), across = std::min(width, c.Width);
+    for (int y = 0; y < shown; ++y) {
+        const uint8_t* in = pixels + y * stride;
+        uint32_t* out = c.Row(y);
+        for (int x = 0; x < across; ++x)
+            out[x] = colours[in[x]];
+    }
+}
 
 std::string MemViewPositionText(int mode, int width, int x, int y)
 {

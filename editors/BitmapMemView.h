@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/FrameBuffer.h"
+
 namespace pixlor {
 
 enum MemViewModes { MemViewBytes = 0, MemViewBits = 1 };
@@ -29,6 +31,10 @@ void FillMemView(const MemViewMemory& memory, int mode, int width, uint8_t* pixe
 // The colour of each index, 0xFFRRGGBB: in byte mode a fixed 256-colour palette, in bit mode
 // black (0) and red (1).
 const std::array<uint32_t, 256>& MemViewColors(int mode);
+
+// Draws `rows` scan lines of `width` indexes (line y at pixels + y * stride) unscaled at the top
+// left of `c` in the mode's colours; what does not fit is cut off.
+void ShowMemView(const uint8_t* pixels, ptrdiff_t stride, int width, int rows, int mode, const Canvas& c);
 
 // The status text for a click at (x, y): the memory position it stands for, as computed also
 // below the last row; empty for a width of 0 or less.

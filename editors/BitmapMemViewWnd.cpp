@@ -106,13 +106,7 @@ void TBitmapMemView::pbPaint()
     FillMemView(m.C64Mem, MemViewMode, width, bitmap_.bits(), bitmap_.bytesPerLine());
     const auto& colours = MemViewColors(MemViewMode);
     bitmap_.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
-    // Unscaled at the top left; what does not fit is cut off.
-    const Canvas c = pb->canvas();
-    const int shown = std::min(rows, c.Height), across = std::min(width, c.Width);
-    for (int y = 0; y < shown; ++y) {
-        const uint8_t* in = bitmap_.constScanLine(y);
-        std::transform(in, in + across, c.Row(y), [&](uint8_t i) { return colours[i]; });
-    }
+    ShowMemView(bitmap_.constBits(), bitmap_.bytesPerLine(), width, rows, MemViewMode, pb->canvas());
 }
 
 void TBitmapMemView::pbMouseDown(int x, int y)
