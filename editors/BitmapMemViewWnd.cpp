@@ -73,6 +73,8 @@ TBitmapMemView::TBitmapMemView(MachineState& m, QWidget* parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     StatusPanel = new QLabel(StatusBar);
+    // A long position text is cut off rather than widening the window past its row width.
+    StatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar->addWidget(StatusPanel, 1);
     column->addWidget(StatusBar);
 

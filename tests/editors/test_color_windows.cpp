@@ -54,6 +54,7 @@ TEST_F(MemoryView, TheWidthBoxSetsTheRowWidth)
 {
     EXPECT_EQ(BitmapMemView->WidthSelector->currentText(), "Width - 640");
     EXPECT_EQ(BitmapMemView->pb->width(), 640);
+    ClickAt(600, 90); // a long status text must not widen the window
     const int widths[] = {160, 320, 640, 1280};
     for (int item = 0; item < 4; ++item) {
         SelectWidth(item);
