@@ -252,7 +252,10 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
         m.C64Mem[0x400 + i] = uint8_t(0x60 + i);
     QTest::mouseClick(d->Button1, Qt::LeftButton);
     EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0010 bytes from 0400 to C000 (PC -> C64).\nTransfer completed");
-    EXPECT_EQ(c64.Wire(), SerialBlock(0xC000, m.C64Mem.data() + 0x400, 16));
+    const Bytes block = SerialBlock(0xC000, m.C64Mem.data() + 0x400, 16);
+    // The job is done once the bytes are written; the fake C64 may not have read them yet.
+    ASSERT_TRUE(c64.WaitForWire(block.size()));
+    EXPECT_EQ(c64.Wire(), block);
 
     // A fetch that the C64 never answers writes nothing and says so.
     port.Set("/nonexistent/pixlor-tty", "57600");
