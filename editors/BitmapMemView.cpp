@@ -10,17 +10,17 @@ namespace {
 
 constexpr int MemoryBits = 0x10000 * 8;
 
-// Eight pixels of bit mode per byte value, bit 0 in the first (lowest-addressed) pixel.
-constexpr std::array<uint64_t, 256> MakeBitPixels()
+// Eight pixels of bit mode per byte value, bit 0 in the first (leftmost) pixel.
+using EightPixels = std::array<uint8_t, 8>;
+constexpr std::array<EightPixels, 256> MakeBitPixels()
 {
-    std::array<uint64_t, 256> t{};
+    std::array<EightPixels, 256> t{};
     for (int v = 0; v < 256; ++v)
         for (int bit = 0; bit < 8; ++bit)
-            if (v & (1 << bit))
-                t[size_t(v)] |= uint64_t(1) << (8 * bit);
+            t[size_t(v)][size_t(bit)] = uint8_t((v >> bit) & 1);
     return t;
 }
-constexpr std::array<uint64_t, 256> BitPixels = MakeBitPixels();
+constexpr std::array<EightPixels, 256> BitPixels = MakeBitPixels();
 
 // Byte mode: three bits of red, three of green and two of blue, each spread over 0-255, so
 // that neighbouring values differ visibly and zero is black.
@@ -71,7 +71,7 @@ void FillMemView(const MemViewMemory& memory, int mode, int width, uint8_t* pixe
         for (; i < end && (i & 7); ++i)
             *out++ = (memory[size_t(i >> 3)] >> (i & 7)) & 1;
         for (; i + 8 <= end; i += 8, out += 8)
-            std::memcpy(out, &BitPixels[memory[size_t(i >> 3)]], 8);
+            std::memcpy(out, BitPixels[memory[size_t(i >> 3)]].data(), 8);
         for (; i < end; ++i)
             *out++ = (memory[size_t(i >> 3)] >> (i & 7)) & 1;
     }
