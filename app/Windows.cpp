@@ -94,17 +94,17 @@ const WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), Built, LayoutSpriteEditor, OnScreen},
     {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd), Built, LayoutCharSet, OnScreen},
     {PIXLOR_WINDOW(TClearDlg, ClearDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), StandIn, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd), Built, LayoutAssembler, OnScreen},
     {PIXLOR_WINDOW(TAboutDlg, AboutDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), StandIn, LayoutBitmapMemView, OnMain},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), Built, LayoutBitmapMemView, OnMain},
     {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd), Built, LayoutCharEditor, OnScreen},
     {PIXLOR_WINDOW(TCalcConverter, CalcConverter), Built, LayoutCalculator, OnMain},
     {PIXLOR_WINDOW(TGotoAddress, GotoAddress), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TLoadD64, LoadD64), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd), Built, LayoutMonitor, OnScreen},
@@ -133,6 +133,10 @@ void CreateWindows(MachineState& m)
     MainWnd->SecondView = SecondViewWnd;
     // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
+    // F9 on the main view edits the cell's colours in the colour editor.
+    MainWnd->EditColorsHook = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
+        return ColorEditorWin->Edit(indexes, chosen);
+    };
     // Notices of the disk-image logic (its BAM check) reach the user as message boxes.
     D64::SetNoticeHandler([](const std::string& caption, const std::string& text) {
         ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));

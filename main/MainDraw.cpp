@@ -79,7 +79,10 @@ public:
     std::pair<int, int> LastMousePixel() const override { return {w_.Tools.LastMousePx, w_.Tools.LastMousePy}; }
     int ColorPanelIndex(int panel) const override { return w_.ColorPanelTag(panel); }
     void SetColorPanelIndex(int panel, int index) override { w_.SetColorPanelTag(panel, index); }
-    // The colour editor (EditColors) comes with its own window; until then F9 does nothing.
+    bool EditColors(const std::array<int, 4>& indexes, std::array<int, 4>& chosen) override
+    {
+        return w_.EditColorsHook && w_.EditColorsHook(indexes, chosen);
+    }
     void PushUndo(int kind, const char* description) override { TheUndoBuffer.Push(w_.m, kind, description); }
     void StopTransferTimer() override { w_.TransferTimer->stop(); }
     void RestartTransferTimer() override

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -252,6 +254,10 @@ public:
     QString StatusText(int panel) const;
     int ColorPanelTag(int panel) const; // colour index 0-15 of colour panel 0-3, -1 when the slot is absent
     void SetColorPanelTag(int panel, int index);
+    // F9's colour editor, installed where the windows are put together: runs it on the four
+    // colour panels' indexes (negative = row not in use); true on Ok with the chosen colours
+    // (-1 for a row not in use). Without one F9 does nothing.
+    std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColorsHook;
     // View timer state: the main window's last recorded position and the cursor pulse.
     bool MainPosCaptured = false;
     int LastMainLeft = -1;
