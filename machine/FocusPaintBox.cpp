@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -69,6 +70,17 @@ void TFocusPaintBox::UpdateAll()
         return;
     Count(rect());
     update();
+}
+
+void TFocusPaintBox::ScrollShown(int dx, int dy)
+{
+    if (painting_ || (dx == 0 && dy == 0))
+        return;
+    // The strips that came into view: whole rows above or below, then the side of the rest.
+    const int w = width(), h = height(), ax = std::min(std::abs(dx), w), ay = std::min(std::abs(dy), h);
+    Count(QRect(0, dy > 0 ? 0 : h - ay, w, ay));
+    Count(QRect(dx > 0 ? 0 : w - ax, dy > 0 ? ay : 0, ax, h - ay));
+    scroll(dx, dy);
 }
 
 void TFocusPaintBox::paintEvent(QPaintEvent* e)

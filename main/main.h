@@ -237,6 +237,11 @@ public:
     void Timer1Timer();
     void WMWindowPosChanging(int left, int top); // the main window moved to (left, top)
     void UpdateStatusBar(int x, int y);          // screen pixel 0-319, 0-199
+    // The same once the input already queued is handled, so that a burst of mouse moves sets
+    // the texts once; any other status call and every reading shows it first.
+    void QueueStatusBar(int x, int y);
+    void FlushStatusBar();
+    void ViewPanned(int dx, int dy); // ScrollX/ScrollY moved by (dx, dy): move the picture along
     void ShowNoFreeColours();
     void PixelWarningTimerTimer();
     // Status bar: the eleven panels in order; 3-6 are the colour panels, 8 the warning, 9 the progress bar.
@@ -248,6 +253,9 @@ public:
     QString StatusText(int panel) const;
     int ColorPanelTag(int panel) const; // colour index 0-15 of colour panel 0-3, -1 when the slot is absent
     void SetColorPanelTag(int panel, int index);
+    QTimer* StatusTimer = nullptr; // shows a queued status: zero interval, single shot
+    bool StatusQueued = false;
+    int QueuedStatusX = 0, QueuedStatusY = 0;
     // View timer state: the main window's last recorded position and the cursor pulse.
     bool MainPosCaptured = false;
     int LastMainLeft = -1;
