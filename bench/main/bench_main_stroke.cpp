@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -23,26 +24,35 @@ namespace {
 
 constexpr int Moves = 200;
 
-// Adds up the area of every paint event of the status bar and its panels.
+// The area of the status bar that one frame repaints: the union of the paint events of the bar
+// and its panels (a panel's parents paint behind it, so the same pixels come more than once).
 class StatusPaintCounter : public QObject {
 public:
     explicit StatusPaintCounter(QWidget* bar) : bar_(bar) { qApp->installEventFilter(this); }
     ~StatusPaintCounter() override { qApp->removeEventFilter(this); }
     long long Pixels = 0;
 
+    // Closes a frame: its repainted area counts once.
+    void EndFrame()
+    {
+        for (const QRect& r : frame_)
+            Pixels += (long long)r.width() * r.height();
+        frame_ = QRegion();
+    }
+
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && o->isWidgetType()) {
             auto* w = static_cast<QWidget*>(o);
             if (w == bar_ || bar_->isAncestorOf(w))
-                for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
-                    Pixels += (long long)r.width() * r.height();
+                frame_ += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(bar_, QPoint(0, 0)));
         }
         return false;
     }
 
 private:
     QWidget* bar_;
+    QRegion frame_;
 };
 
 // Cells whose screen, colour RAM or bitmap bytes differ between two memory images.
@@ -89,6 +99,7 @@ void BM_Stroke(benchmark::State& state)
         m.CurrentColor = uint8_t(1 + moves % 3);
         QTest::mousePress(w->pb, Qt::LeftButton, {}, at(60, 60));
         QApplication::processEvents();
+        status.EndFrame();
         state.ResumeTiming();
         for (int i = 1; i <= Moves; ++i) {
             state.PauseTiming();
@@ -99,6 +110,7 @@ void BM_Stroke(benchmark::State& state)
             QTest::mouseMove(w->pb, at(60 + i, 60 + i / 3));
             QApplication::processEvents(); // one displayed frame per move
             state.PauseTiming();
+            status.EndFrame();
             viewPixels += w->pb->Updates.Pixels - view0;
             statusPixels += status.Pixels - status0;
             floorPixels += (long long)ChangedCells(m, before) * cellArea;
