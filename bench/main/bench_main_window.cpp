@@ -1,6 +1,8 @@
-// The main window during a 200-move freehand stroke on a 1920x1080 view, every move shown as its
-// own frame: what goes to the display (the paint box's update rectangles and the status bar's
-// painted area) beside the floor, the area of the cells the stroke changed on that move.
+// The main window on a view of about 1920x1080, every mouse move shown as its own frame:
+// - a 200-move freehand stroke: what goes to the display (the paint box's update rectangles and
+//   the status bar's painted area) beside the floor, the area of the cells each move changed;
+// - a 100-step pan with the hand: the main thread's time and the paint box's update area per
+//   step, beside the view's area and the full repaints it took.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -70,15 +72,24 @@ int ChangedCells(const MachineState& m, const std::array<uint8_t, 65536>& before
     return n;
 }
 
-void BM_Stroke(benchmark::State& state)
+// A shown main window with a busy multicolour bitmap.
+std::unique_ptr<TMainWnd> OpenWindow(MachineState& m)
 {
-    MachineState m;
     auto w = std::make_unique<TMainWnd>(m);
     w->Timer1->stop();
     w->resize(1920 + 100, 1080 + 120);
     w->show();
     QApplication::processEvents();
     w->SelectGfxMode(GfxMultiBitmap);
+    for (uint32_t a = 0x0400; a < 0x4000; ++a)
+        m.C64Mem[a] = uint8_t(a * 7 + (a >> 8));
+    return w;
+}
+
+void BM_Stroke(benchmark::State& state)
+{
+    MachineState m;
+    auto w = OpenWindow(m);
     QTest::mouseClick(w->DrawTool, Qt::LeftButton);
     w->SetZoom(int(state.range(0)));
     if (m.CurrentTool != ToolFreehand)
@@ -130,8 +141,45 @@ void BM_Stroke(benchmark::State& state)
         viewPixels + statusPixels ? 100.0 * double(statusPixels) / double(viewPixels + statusPixels) : 0.0;
 }
 
+void BM_Pan(benchmark::State& state)
+{
+    constexpr int Steps = 100;
+    MachineState m;
+    auto w = OpenWindow(m);
+    w->SetZoom(int(state.range(0)));
+    w->CentreViewOn(192, 132);
+    QApplication::processEvents();
+    m.CurrentTool = ToolHand;
+    const QPoint centre(w->pb->width() / 2, w->pb->height() / 2);
+    const int step = 3 * m.Zoom; // three C64 pixels each way a step
+    long long sent = 0, steps = 0;
+    const int repaints = w->FullRepaints;
+    for (auto _ : state) {
+        QPoint at = centre;
+        QTest::mousePress(w->pb, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        const long long sent0 = w->pb->Updates.Pixels;
+        for (int i = 0; i < Steps; ++i) {
+            at += i < Steps / 2 ? QPoint(step, step / 2) : QPoint(-step, -(step / 2));
+            QTest::mouseMove(w->pb, at);
+            QApplication::processEvents(); // one displayed frame per step
+        }
+        sent += w->pb->Updates.Pixels - sent0;
+        steps += Steps;
+        state.PauseTiming();
+        QTest::mouseRelease(w->pb, Qt::LeftButton, {}, at); // the stroke's end repaints in full
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double per = steps ? double(steps) : 1.0;
+    state.counters["sent_px_per_step"] = double(sent) / per;
+    state.counters["view_px"] = double(w->pb->width()) * w->pb->height();
+    state.counters["full_repaints_per_step"] = double(w->FullRepaints - repaints - state.iterations()) / per;
+}
+
 } // namespace
 
+BENCHMARK(BM_Pan)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Stroke)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
