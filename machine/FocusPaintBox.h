@@ -60,7 +60,9 @@ public:
     void UpdateAll();
     // The picture in the backing image moved by (dx, dy) pixels and the strips that came into
     // view are drawn: what the screen shows moves along and only those strips are copied, where
-    // the platform can move pixels on the screen (otherwise it copies everything).
+    // the platform can move pixels on the screen (otherwise it copies everything). While an
+    // update has not reached the screen yet, what it shows is not the picture to move, so the
+    // whole backing image is copied instead.
     void ScrollShown(int dx, int dy);
     // A full repaint (erase, then OnPaint) is waiting for the next paint event.
     bool RepaintPending() const { return fullRepaint_; }
@@ -92,5 +94,6 @@ private:
     QImage backing_;
     bool fullRepaint_ = true;
     bool painting_ = false; // inside paintEvent: the event copies its whole rectangle anyway
+    bool updatePending_ = false; // asked for an update that no paint event has copied yet
     int wheelAccumulator_ = 0;
 };

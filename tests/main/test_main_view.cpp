@@ -405,9 +405,14 @@ TEST_F(MainView, PansSendOnlyWhatCameIntoView)
     repaints = w->FullRepaints;
     SentPixels();
     w->ScrollBarX->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    w->ScrollBarY->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_LT(SentPixels() * 5, view);
-    expectFullRepaintPicture("scroll bars");
+    expectFullRepaintPicture("horizontal scroll bar");
+    // A second move before the first reached the screen: the screen does not show the picture
+    // to move, so the whole view is copied.
+    w->ScrollBarY->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    w->ScrollBarY->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_GE(SentPixels(), view);
+    expectFullRepaintPicture("vertical scroll bar, twice");
     EXPECT_EQ(w->FullRepaints, repaints);
 
     // A drag over more than the view's width leaves nothing to keep: one full pass.
