@@ -40,7 +40,7 @@ public:
     void RepaintDirtyCells() override { w_.RepaintDirtyCells(); }
     void RepaintCell(int column, int row) override { w_.RepaintCell(column, row); }
     void ActiveCellMoved() override { w_.Timer1Timer(); }
-    void UpdateStatusBar(int px, int py) override { w_.UpdateStatusBar(px, py); }
+    void UpdateStatusBar(int px, int py) override { w_.QueueStatusBar(px, py); }
     void ColourPicked() override { w_.palcb->update(); }
     void TextToolMouseDown(int column, int row, MouseButton button) override
     {
@@ -48,7 +48,7 @@ public:
     }
     void Panned(int dx, int dy) override
     {
-        w_.pb->Invalidate();
+        w_.ViewPanned(dx, dy);
         w_.m.UpdatingControls = 1;
         w_.ScrollBarX->setValue(w_.ScrollBarX->value() - dx);
         w_.ScrollBarY->setValue(w_.ScrollBarY->value() - dy);

@@ -243,6 +243,12 @@ public:
     void Timer1Timer();
     void WMWindowPosChanging(int left, int top); // the main window moved to (left, top)
     void UpdateStatusBar(int x, int y);          // screen pixel 0-319, 0-199
+    // The same once the input already queued is handled, so that a burst of mouse moves sets
+    // the texts once; any other status call and every reading shows it first.
+    void QueueStatusBar(int x, int y);
+    void FlushStatusBar();
+    void ShowAreaInSecondView(); // the second view's frame around what this view shows
+    void ViewPanned(int dx, int dy); // ScrollX/ScrollY moved by (dx, dy): move the picture along
     void ShowNoFreeColours();
     void PixelWarningTimerTimer();
     // Status bar: the eleven panels in order; 3-6 are the colour panels, 8 the warning, 9 the progress bar.
@@ -258,6 +264,9 @@ public:
     // colour panels' indexes (negative = row not in use); true on Ok with the chosen colours
     // (-1 for a row not in use). Without one F9 does nothing.
     std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColorsHook;
+    QTimer* StatusTimer = nullptr; // shows a queued status: zero interval, single shot
+    bool StatusQueued = false;
+    int QueuedStatusX = 0, QueuedStatusY = 0;
     // View timer state: the main window's last recorded position and the cursor pulse.
     bool MainPosCaptured = false;
     int LastMainLeft = -1;
