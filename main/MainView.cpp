@@ -340,14 +340,14 @@ void TMainWnd::ScrollBarYScroll(int position)
 
 void TMainWnd::ViewPanned(int dx, int dy)
 {
-    ShowAreaInSecondView(); // its frame follows the pan
     if (pb->RepaintPending())
         return; // the full repaint on its way draws the new offsets
     // The picture already on the surface moves along and only the strips that came into view
     // are drawn; a move of the whole view, or a picture that is not up to date, is one full pass.
-    if (PanView(m, pb->canvas(), dx, dy))
+    if (PanView(m, pb->canvas(), dx, dy)) {
         pb->ScrollShown(dx * m.Zoom, dy * m.Zoom);
-    else
+        ShowAreaInSecondView(); // its frame follows the pan
+    } else
         pbPaint(pb);
 }
 
