@@ -60,4 +60,7 @@ public:
     virtual void CheckCharbank(int bank) {}
 };
 
+// `host`, or without one a host whose calls do nothing (main/DrawingTools.cpp).
+MainViewHost& HostOr(MainViewHost* host);
+
 } // namespace pixlor

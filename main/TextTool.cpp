@@ -9,26 +9,9 @@ namespace {
 
 constexpr int ToolText = 1, ToolHand = 8;
 
-class NoHost final : public MainViewHost {
-public:
-    void SaveDrawUndo() override {}
-    void RepaintDirtyCells() override {}
-    void RepaintCell(int, int) override {}
-    void ActiveCellMoved() override {}
-    void UpdateStatusBar(int, int) override {}
-    void ColourPicked() override {}
-    void TextToolMouseDown(int, int, MouseButton) override {}
-    void Panned(int, int) override {}
-    void StrokeEnded() override {}
-};
-
 } // namespace
 
-MainViewHost& TextTool::host() const
-{
-    static NoHost none;
-    return Host ? *Host : none;
-}
+MainViewHost& TextTool::host() const { return HostOr(Host); }
 
 int TextTool::CursorOffset() const
 {
