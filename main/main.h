@@ -358,7 +358,7 @@ public:
     mutable std::mutex SerialOptionsLock;
     // Text tool and keys (main/MainText.cpp). The logic keeps the cursor-moved flag and the tool
     // saved for panning; its hooks reach the rest of the window.
-    pixlor::TextTool TextLogic{m};
+    pixlor::TextTool TextLogic{m, Tools};
     void pbKeyDown(int key, pixlor::ShiftState shift);
     void pbKeyUp(int key, pixlor::ShiftState shift);
     void TextToolKey(int key, pixlor::ShiftState shift);

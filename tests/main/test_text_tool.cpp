@@ -47,6 +47,12 @@ protected:
         for (char c : letters)
             tool.KeyDown(c == ' ' ? vk::Space : c, 0);
     }
+    // The last screen pixel under the mouse, as the drawing tools keep it.
+    void Mouse(int x, int y)
+    {
+        tools.LastMousePx = x;
+        tools.LastMousePy = y;
+    }
     void Place(int col, int row)
     {
         m.CursorCol = col;
@@ -65,7 +71,8 @@ protected:
 
     std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
     MachineState& m = *machine;
-    TextTool tool{m};
+    DrawingTools tools{m};
+    TextTool tool{m, tools};
     test::FakeMainViewHost host;
 };
 
@@ -237,7 +244,7 @@ TEST_F(TextToolTest, TypingInHiresBitmapCopiesTheRomGlyph)
     EXPECT_EQ(ScreenAt(6, 2), 0);                         // nothing moved
     EXPECT_EQ(m.CursorCol, 6);
 
-    host.charbank = 2; // "Charbank 2" checked: the lower-case set
+    m.Reg(D018) |= 0x02; // the lower-case set
     Type("B");
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(BitmapCell(6, 2)[i], m.CharRom[size_t(2048 + 16 + i)]);
@@ -422,6 +429,7 @@ TEST_F(TextToolTest, CommandKeysActOnlyWithoutTheTextTool)
     EXPECT_EQ(host.brush, 4);
     Press({{'A'}, {'A', C}});
     EXPECT_EQ(host.brush, 3);
+    EXPECT_EQ(tools.Brush, 2); // the drawing tools draw with the brush shown
 
     const std::pair<int, int> tools[] = {{'D', 2}, {'P', 3}, {'L', 4}, {'F', 7}};
     for (auto [key, tag] : tools) {
@@ -456,7 +464,7 @@ TEST_F(TextToolTest, SpacePansUntilReleased)
 
 TEST_F(TextToolTest, EveryKeyEndsWithTheStatusBarForTheLastMousePixel)
 {
-    host.mouse = {301, 17};
+    Mouse(301, 17);
     Press({{'A'}, {vk::F9}, {vk::Shift, S}});
     EXPECT_EQ(host.statusUpdates, (std::vector<std::pair<int, int>>{{301, 17}, {301, 17}, {301, 17}}));
 }
@@ -464,7 +472,7 @@ TEST_F(TextToolTest, EveryKeyEndsWithTheStatusBarForTheLastMousePixel)
 TEST_F(TextToolTest, ColourKeysStepThePanelColourOfTheCellUnderTheMouse)
 {
     m.CurrentTool = 2;
-    host.mouse = {8 * 7 + 3, 8 * 2 + 5}; // cell (7, 2)
+    Mouse(8 * 7 + 3, 8 * 2 + 5); // cell (7, 2)
     ColorAt(7, 2) = 15;
     host.panels = {6, -1, -1, 15};
     Press({{vk::F8}});
@@ -497,7 +505,7 @@ TEST_F(TextToolTest, ColourKeysStepThePanelColourOfTheCellUnderTheMouse)
 TEST_F(TextToolTest, ColourKeysOneAndTwoByMode)
 {
     m.CurrentTool = 2;
-    host.mouse = {0, 0};
+    Mouse(0, 0);
     host.panels = {-1, 3, 9, -1};
     ApplyGfxMode(m, GfxHiresBitmap);
     m.C64Mem[ScreenAddr(m)] = 0x12;
@@ -522,7 +530,7 @@ TEST_F(TextToolTest, ColourEditorWritesOnlyTheRowsInUse)
         chosen = answer;
         return ok;
     };
-    host.mouse = {16, 8}; // cell (2, 1)
+    Mouse(16, 8); // cell (2, 1)
 
     // Hires bitmap: no background and no colour RAM slot.
     ApplyGfxMode(m, GfxHiresBitmap);

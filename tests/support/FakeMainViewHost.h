@@ -33,8 +33,7 @@ public:
     bool grid = false, panCursor = false;
     int toolButton = 0;
 
-    // State the window shows and answers with.
-    std::pair<int, int> mouse{0, 0};
+    // What the window shows (the colour panels are also answered from).
     std::array<int, 4> panels{-1, -1, -1, -1};
     int brush = 1, charbank = 1;
 
@@ -64,7 +63,6 @@ public:
     void SetPanCursor(bool sizeAll) override { panCursor = sizeAll; }
     void SetStatusText(int panel, const char* text) override { statusTexts.push_back(std::to_string(panel) + text); }
     void SetInsertLabel(const char* text) override { label = text; }
-    std::pair<int, int> LastMousePixel() const override { return mouse; }
     int ColorPanelIndex(int panel) const override { return panels[size_t(panel)]; }
     void SetColorPanelIndex(int panel, int index) override { panels[size_t(panel)] = index; }
     bool EditColors(const std::array<int, 4>& indexes, std::array<int, 4>& chosen) override
@@ -83,10 +81,8 @@ public:
             OnSetZoom(zoom);
     }
     void ToggleGrid() override { grid = !grid; }
-    int CurrentBrush() const override { return brush; }
-    void SelectBrush(int b) override { brush = b; }
+    void ShowBrush(int b) override { brush = b; }
     void PutToolDown(int tool) override { toolButton = tool; }
-    bool Charbank2Checked() const override { return charbank == 2; }
     void CheckCharbank(int bank) override { charbank = bank; }
 };
 
