@@ -93,16 +93,6 @@ bool OpenAndRead(TMainWnd& w, TMainWnd::TFileDia& dia, size_t limit, std::vector
 // box shows the mode a loader chose (-1: none).
 void AfterLoad(TMainWnd& w, int mode = -1) { w.MachineLoaded(mode); }
 
-// A loader's mode switch writes the registers at once (the loader reads them back) and leaves
-// the mode box to AfterLoad.
-SelectModeFn ModeBox(TMainWnd& w, int& mode)
-{
-    return [&w, &mode](int chosen) {
-        ApplyGfxMode(w.m, chosen);
-        mode = chosen;
-    };
-}
-
 // Loads a picture file (2-byte load address, then the picture data) as format id.
 void LoadPictureFile(TMainWnd& w, const QString& name, int id)
 {
@@ -110,9 +100,8 @@ void LoadPictureFile(TMainWnd& w, const QString& name, int id)
     if (!ReadChosen(w, name, PictureReadLimit, bytes))
         return;
     const size_t skip = std::min<size_t>(2, bytes.size());
-    int mode = -1;
-    const bool loaded = LoadC64Picture(w.m, bytes.data() + skip, id, bytes.size() - skip, ModeBox(w, mode));
-    AfterLoad(w, mode);
+    const PictureLoad loaded = LoadC64Picture(w.m, bytes.data() + skip, id, bytes.size() - skip);
+    AfterLoad(w, loaded.Mode);
     if (!loaded)
         ShowError(w, NoPictureData);
 }
@@ -220,9 +209,7 @@ void TMainWnd::Koalaimage1Click()
         ShowError(*this, NoPictureData);
         return;
     }
-    int mode = -1;
-    LoadC64Picture(m, bytes.data() + 2, 0, bytes.size() - 2, ModeBox(*this, mode));
-    AfterLoad(*this, mode);
+    AfterLoad(*this, LoadC64Picture(m, bytes.data() + 2, 0, bytes.size() - 2).Mode);
     ui::ShowMessage(this, "Koala image", "Image loaded");
 }
 
@@ -232,13 +219,12 @@ void TMainWnd::RawImage1Click()
     std::vector<uint8_t> bytes;
     if (!OpenAndRead(*this, OpenDia2, 64000, bytes))
         return;
-    int mode = -1;
-    const bool loaded = LoadRawPicture(m, bytes.data(), bytes.size(), ModeBox(*this, mode));
-    if (!loaded && mode < 0) {
+    const PictureLoad loaded = LoadRawPicture(m, bytes.data(), bytes.size());
+    if (!loaded && loaded.Mode < 0) {
         ShowError(*this, NoPictureData);
         return;
     }
-    AfterLoad(*this, mode);
+    AfterLoad(*this, loaded.Mode);
     if (!loaded) {
         ShowError(*this, NoPictureData);
         return;
