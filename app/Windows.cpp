@@ -131,10 +131,13 @@ void CreateWindows(MachineState& m)
             MainWnd->AttachWindow(LayoutWindow(row.Layout), row.Window(), row.IsBuilt);
     // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
-    // Notices of the disk-image logic (its BAM check) reach the user as message boxes.
-    D64::SetNoticeHandler([](const std::string& caption, const std::string& text) {
+    // Notices of the disk images (their BAM check) reach the user as message boxes.
+    const D64::NoticeHandler notice = [](const std::string& caption, const std::string& text) {
         ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
-    });
+    };
+    for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
+        MountDiskDlg->Drives.Drive(device)->OnNotice = notice;
+    LoadD64->Screen.Disk.OnNotice = notice;
 }
 
 std::vector<QWidget*> AllWindows()
@@ -156,7 +159,6 @@ bool WindowIsBuilt(const QWidget* window)
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
-    D64::SetNoticeHandler({});
     delete MainWnd;
     for (const WindowRow& row : WindowTable)
         row.Clear();
