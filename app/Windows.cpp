@@ -90,7 +90,7 @@ const WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), Built, LayoutSpriteView, OnScreen},
     {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, LayoutMemoryTransfer, OnMain},
     {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, LayoutProcessor, OnScreen},
-    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), StandIn, LayoutSecondView, OnScreen},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), Built, LayoutSecondView, OnScreen},
     {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), Built, LayoutSpriteEditor, OnScreen},
     {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd), Built, LayoutCharSet, OnScreen},
     {PIXLOR_WINDOW(TClearDlg, ClearDlg), Built, NoLayout, OnScreen},
@@ -129,6 +129,8 @@ void CreateWindows(MachineState& m)
     for (const WindowRow& row : WindowTable)
         if (row.Layout > LayoutMainWindow)
             MainWnd->AttachWindow(LayoutWindow(row.Layout), row.Window(), row.IsBuilt);
+    // The main view keeps the second view current.
+    MainWnd->SecondView = SecondViewWnd;
     // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
     // Notices of the disk images (their BAM check) reach the user as message boxes.
@@ -159,6 +161,8 @@ bool WindowIsBuilt(const QWidget* window)
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
+    if (MainWnd)
+        MainWnd->SecondView = nullptr;
     delete MainWnd;
     for (const WindowRow& row : WindowTable)
         row.Clear();

@@ -177,8 +177,11 @@ void TMainWnd::InstallViewCommands()
 
 void TMainWnd::pbPaint(TFocusPaintBox*)
 {
-    // The second view's frame and repaint and the character-set window's redraw join here once
-    // those windows draw.
+    // The character-set window's redraw joins here once that window draws.
+    if (SecondView && SecondView->Shown()) {
+        SecondView->SetMarker(m.ScrollX, m.ScrollY, m.Zoom, pb->width(), pb->height());
+        SecondView->Repaint();
+    }
     ++FullRepaints;
     // One pass: the picture covers the whole surface, so it goes straight into the surface's
     // backing image, which nothing erases first.
@@ -221,7 +224,8 @@ void TMainWnd::RepaintCell(int column, int row)
 {
     if (column < 0 || column >= ScreenColumns || row < 0 || row >= ScreenRows)
         return;
-    // The second view redraws the same cell here once it draws.
+    if (SecondView && SecondView->Shown())
+        SecondView->RedrawCell(column, row);
     pb->UpdateRect(ToQRect(PaintCell(m, pb->canvas(), column, row)));
 }
 

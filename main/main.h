@@ -10,6 +10,7 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "main/SecondViewLink.h"
 #include "main/Settings.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
@@ -231,6 +232,9 @@ public:
     void RepaintDirtyCells();
     void RepaintCell(int column, int row);
     void CentreViewOn(int x, int y);
+    // The second view, kept current by the repaints above while it is shown; null until the
+    // windows are put together.
+    pixlor::SecondViewLink* SecondView = nullptr;
     void UpdateViewGeometry();
     void Panel3Resize();
     void ZoomComboChange();
