@@ -137,10 +137,13 @@ void CreateWindows(MachineState& m)
     MainWnd->EditColorsHook = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
         return ColorEditorWin->Edit(indexes, chosen);
     };
-    // Notices of the disk-image logic (its BAM check) reach the user as message boxes.
-    D64::SetNoticeHandler([](const std::string& caption, const std::string& text) {
+    // Notices of the disk images (their BAM check) reach the user as message boxes.
+    const D64::NoticeHandler notice = [](const std::string& caption, const std::string& text) {
         ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
-    });
+    };
+    for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
+        MountDiskDlg->Drives.Drive(device)->OnNotice = notice;
+    LoadD64->Screen.Disk.OnNotice = notice;
 }
 
 std::vector<QWidget*> AllWindows()
@@ -162,7 +165,6 @@ bool WindowIsBuilt(const QWidget* window)
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
-    D64::SetNoticeHandler({});
     if (MainWnd)
         MainWnd->SecondView = nullptr;
     delete MainWnd;

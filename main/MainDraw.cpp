@@ -76,7 +76,6 @@ public:
     }
     void SetStatusText(int panel, const char* text) override { w_.SetStatusText(panel, QString::fromLatin1(text)); }
     void SetInsertLabel(const char* text) override { w_.InsertText->setText(QString::fromLatin1(text)); }
-    std::pair<int, int> LastMousePixel() const override { return {w_.Tools.LastMousePx, w_.Tools.LastMousePy}; }
     int ColorPanelIndex(int panel) const override { return w_.ColorPanelTag(panel); }
     void SetColorPanelIndex(int panel, int index) override { w_.SetColorPanelTag(panel, index); }
     bool EditColors(const std::array<int, 4>& indexes, std::array<int, 4>& chosen) override
@@ -92,16 +91,13 @@ public:
     }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }
     void ToggleGrid() override { w_.Viewgrid1Click(); }
-    // The brush is the drawing tools' own.
-    int CurrentBrush() const override { return w_.Tools.Brush + 1; }
-    void SelectBrush(int brush) override
+    void ShowBrush(int brush) override
     {
         QToolButton* brushes[] = {w_.brush1, w_.brush2, w_.brush3, w_.Brush4};
         if (brush >= 1 && brush <= 4)
             brushes[brush - 1]->setChecked(true); // the button's toggle sets Tools.Brush
     }
     void PutToolDown(int tool) override { w_.PutToolDown(tool); }
-    bool Charbank2Checked() const override { return w_.Charbank2->isChecked(); }
     void CheckCharbank(int bank) override
     {
         w_.Charbank1->setChecked(bank == 1);

@@ -53,6 +53,12 @@ struct TLinkDeleter {
 template <class T>
 using TLinkPtr = std::unique_ptr<T, TLinkDeleter>;
 
+// The picture folder's commands (pictures/PictureCommands.h), freed where they are defined.
+class TPictureCommands;
+struct TPictureDeleter {
+    void operator()(TPictureCommands* p) const;
+};
+
 class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
@@ -287,16 +293,11 @@ public:
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
     void InstallPictureCommands();  // pictures/MainPictureCommands.cpp: picture formats, projects, .prg files
-    // File dialogs of the picture and memory commands: the filter in force and the name offered next.
-    struct TFileDia {
-        QString Filter;
-        QString FileName;
-    };
-    TFileDia SaveDia, OpenDia, SaveDia2, OpenDia2;
+    // The picture and memory commands with their file dialogs; the handlers below run them.
+    std::unique_ptr<TPictureCommands, TPictureDeleter> Pictures;
     void project1Click();
     void saveprojectClick();
     void memory1Click();
-    void SaveMemoryRange(uint32_t start, uint32_t length);
     void savecolorClick();
     void savevideoClick();
     void savebmpClick();
@@ -306,8 +307,6 @@ public:
     void SaveKoalaClick();
     void SaveDoodleClick();
     void Executableprg1Click();
-    // The executable export with the viewer "bmpview.prg" taken from programDir.
-    void ExportExecutable(const QString& programDir);
     void LoadImageFormatClick(QAction* item);
     void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
@@ -377,7 +376,7 @@ public:
     mutable std::mutex SerialOptionsLock;
     // Text tool and keys (main/MainText.cpp). The logic keeps the cursor-moved flag and the tool
     // saved for panning; its hooks reach the rest of the window.
-    pixlor::TextTool TextLogic{m};
+    pixlor::TextTool TextLogic{m, Tools};
     void pbKeyDown(int key, pixlor::ShiftState shift);
     void pbKeyUp(int key, pixlor::ShiftState shift);
     void TextToolKey(int key, pixlor::ShiftState shift);
