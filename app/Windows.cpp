@@ -1,10 +1,13 @@
 #include "app/Windows.h"
 
+#include <iterator>
+
 #include <QString>
 
 #include "disk/D64.h"
 #include "ui/Seam.h"
 #include "ui/ToolWindow.h"
+#include "ui/WindowList.h"
 
 #include "main/main.h"
 #include "editors/NewRegViewWin.h"
@@ -67,7 +70,7 @@ constexpr bool Built = true, StandIn = false;
 constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace::CentredOnMainWindow;
 
 struct WindowRow {
-    const char* Global; // the name of its global
+    WindowId Id; // its row in the window list (its global's name and first caption)
     QWidget* (*Create)(MachineState& m, QWidget* mainWindow);
     QWidget* (*Window)();
     void (*Clear)();
@@ -78,12 +81,12 @@ struct WindowRow {
     FirstPlace Place; // where it first appears
 };
 
-#define PIXLOR_WINDOW(T, G) #G, &Make<T, &G>, &Get<T, &G>, &Forget<T, &G>
+#define PIXLOR_WINDOW(T, G) WindowId::G, &Make<T, &G>, &Get<T, &G>, &Forget<T, &G>
 
-// The 25 windows in creation order: the main window first, every other window hidden.
-// A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
+// The 25 windows in the order of the window list: the main window first, every other window
+// hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
-const WindowRow WindowTable[] = {
+constexpr WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TMainWnd, MainWnd), Built, LayoutMainWindow, OnScreen},
     {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), Built, LayoutRegisterView, OnScreen},
     {PIXLOR_WINDOW(TPreferences, Preferences), Built, NoLayout, OnMain},
@@ -112,6 +115,16 @@ const WindowRow WindowTable[] = {
 };
 
 #undef PIXLOR_WINDOW
+
+static_assert(std::size(WindowTable) == WindowCount);
+static_assert(
+    [] {
+        for (int i = 0; i < WindowCount; ++i)
+            if (int(WindowTable[i].Id) != i)
+                return false;
+        return true;
+    }(),
+    "the windows are made in the order of the window list");
 
 } // namespace
 

@@ -37,7 +37,7 @@ std::string LocalPath(const QString& name) { return QFile::encodeName(name).toSt
 } // namespace
 
 TAssemblerWnd::TAssemblerWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Quick and dirty - Assembler", parent, true)
+    : ui::TToolWindow(m, ui::WindowId::AssemblerWnd, parent, true)
 {
     setObjectName("AssemblerWnd");
     setMinimumSize(395, 294);

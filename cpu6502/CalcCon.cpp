@@ -17,7 +17,7 @@ using namespace pixlor;
 TCalcConverter* CalcConverter = nullptr;
 
 TCalcConverter::TCalcConverter(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Calc converter (Alpha)", parent, true)
+    : ui::TToolWindow(m, ui::WindowId::CalcConverter, parent, true)
 {
     setObjectName("CalcConverter");
     setFixedSize(352, 387);

@@ -12,7 +12,7 @@ using namespace pixlor;
 
 TGotoAddress* GotoAddress = nullptr;
 
-TGotoAddress::TGotoAddress(MachineState& m, QWidget* parent) : ui::TModalDialog(m, "Goto address", parent)
+TGotoAddress::TGotoAddress(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::GotoAddress, parent)
 {
     setObjectName("GotoAddress");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);

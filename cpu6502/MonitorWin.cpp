@@ -40,7 +40,7 @@ void ShowProcessorAt(uint16_t pc)
 } // namespace
 
 TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Monitor", parent, true)
+    : ui::TToolWindow(m, ui::WindowId::MonitorWnd, parent, true)
 {
     setFixedSize(MonitorColumns * CellPixels, MonitorRows * CellPixels);
     auto* layout = new QVBoxLayout(this);

@@ -28,7 +28,6 @@ TProcessorWnd* ProcessorWnd = nullptr;
 
 namespace {
 
-constexpr const char* Caption = "Pixlor - Processor";
 constexpr const char* RunningCaption = "Pixlor - Processor - Running";
 constexpr int CellPixels = 16; // 8 x 8 glyphs at zoom 2
 constexpr int FlagCharPixels = 11;
@@ -88,7 +87,7 @@ void TFlagLabel::mousePressEvent(QMouseEvent* e)
         OnMouseDown(int(e->position().x()));
 }
 
-TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent) : ui::TToolWindow(m, Caption, parent, true), view_(m)
+TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent) : ui::TToolWindow(m, ui::WindowId::ProcessorWnd, parent, true), view_(m)
 {
     setObjectName("ProcessorWnd");
     resize(844, 512);
@@ -221,7 +220,7 @@ void TProcessorWnd::SyncRunState()
         setWindowTitle(RunningCaption);
     } else if (!view_.Running && RunTimer->isActive()) {
         RunTimer->stop();
-        setWindowTitle(Caption);
+        setWindowTitle(ui::WindowCaption(ui::WindowId::ProcessorWnd));
     }
 }
 

@@ -31,7 +31,7 @@ void Show(QWidget* parent, const std::vector<DiskMessage>& messages)
 
 } // namespace
 
-TLoadD64::TLoadD64(MachineState& m, QWidget* parent) : ui::TToolWindow(m, "Load D64", parent)
+TLoadD64::TLoadD64(MachineState& m, QWidget* parent) : ui::TToolWindow(m, ui::WindowId::LoadD64, parent)
 {
     setObjectName("LoadD64");
     auto* outer = new QVBoxLayout(this);

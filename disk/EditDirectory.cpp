@@ -15,7 +15,7 @@ using namespace pixlor;
 
 TEditDirectoryWin* EditDirectoryWin = nullptr;
 
-TEditDirectoryWin::TEditDirectoryWin(MachineState& m, QWidget* parent) : ui::TModalDialog(m, "Edit directory", parent)
+TEditDirectoryWin::TEditDirectoryWin(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::EditDirectoryWin, parent)
 {
     setObjectName("EditDirectoryWin");
     auto* outer = new QVBoxLayout(this);

@@ -44,7 +44,7 @@ void Show(QWidget* parent, const std::vector<DiskMessage>& messages)
 
 } // namespace
 
-TMountDiskDlg::TMountDiskDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, "Mount disk", parent)
+TMountDiskDlg::TMountDiskDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::MountDiskDlg, parent)
 {
     setObjectName("MountDiskDlg");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);

@@ -27,7 +27,7 @@ constexpr int StartWidthItem = 2;
 } // namespace
 
 TBitmapMemView::TBitmapMemView(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Memory bitmap", parent, true), ui::TMachineView(this)
+    : ui::TToolWindow(m, ui::WindowId::BitmapMemView, parent, true), ui::TMachineView(this)
 {
     setObjectName("BitmapMemView");
     auto* column = new QVBoxLayout(this);

@@ -47,7 +47,7 @@ void DrawRomHint(QImage& image, const QRect& r)
 } // namespace
 
 TCharEdWnd::TCharEdWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Character Editor", parent, true), ui::TMachineView(this)
+    : ui::TToolWindow(m, ui::WindowId::CharEdWnd, parent, true), ui::TMachineView(this)
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

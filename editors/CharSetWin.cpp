@@ -22,7 +22,7 @@ using namespace pixlor;
 TCharSetWnd* CharSetWnd = nullptr;
 
 TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Character Set Window", parent, true), ui::TMachineView(this)
+    : ui::TToolWindow(m, ui::WindowId::CharSetWnd, parent, true), ui::TMachineView(this)
 {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

@@ -21,7 +21,7 @@ const char* const RowCaptions[4] = {"Background color", "Color 1", "Color 2", "C
 
 } // namespace
 
-TColorEditorWin::TColorEditorWin(MachineState& m, QWidget* parent) : ui::TModalDialog(m, "Color editor", parent)
+TColorEditorWin::TColorEditorWin(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::ColorEditorWin, parent)
 {
     setObjectName("ColorEditorWin");
     auto* column = new QVBoxLayout(this);

@@ -33,7 +33,7 @@ TPaintBox* SunkenGrid(QWidget* parent, QVBoxLayout* column, const char* name)
 } // namespace
 
 TColorWnd::TColorWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Colors", parent, true), ui::TMachineView(this)
+    : ui::TToolWindow(m, ui::WindowId::ColorWnd, parent, true), ui::TMachineView(this)
 {
     setObjectName("ColorWnd");
     auto* column = new QVBoxLayout(this);

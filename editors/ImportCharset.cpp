@@ -17,7 +17,7 @@ using namespace pixlor;
 TImportCharsetDlg* ImportCharsetDlg = nullptr;
 
 TImportCharsetDlg::TImportCharsetDlg(MachineState& m, QWidget* parent)
-    : ui::TModalDialog(m, "Import charset from windows", parent), import_(m),
+    : ui::TModalDialog(m, ui::WindowId::ImportCharsetDlg, parent), import_(m),
       rasterizer_(std::make_unique<QtGlyphRasterizer>())
 {
     setModal(false);

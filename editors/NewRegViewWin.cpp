@@ -16,7 +16,7 @@ using namespace pixlor;
 TNewRegViewWnd* NewRegViewWnd = nullptr;
 
 TNewRegViewWnd::TNewRegViewWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Register view", parent, true), ui::TMachineView(this),
+    : ui::TToolWindow(m, ui::WindowId::NewRegViewWnd, parent, true), ui::TMachineView(this),
       view_(std::make_unique<RegView>(m, TheUndoBuffer, static_cast<RegViewHost&>(*this)))
 {
     setObjectName("NewRegViewWnd");

@@ -17,7 +17,7 @@ QRect ToQRect(const ViewRect& r) { return QRect(r.X0, r.Y0, r.X1 - r.X0, r.Y1 - 
 } // namespace
 
 TSecondViewWnd::TSecondViewWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Second view", parent, true), ui::TMachineView(this)
+    : ui::TToolWindow(m, ui::WindowId::SecondViewWnd, parent, true), ui::TMachineView(this)
 {
     setObjectName("SecondViewWnd");
     resize(406, 314); // the client area of a 422 x 352 window; a layout file may give another

@@ -70,7 +70,7 @@ QImage Wrap(const Canvas& c)
 } // namespace
 
 TSpriteEdWnd::TSpriteEdWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Sprite editor", parent, true), ui::TMachineView(this), Editor(m, TheUndoBuffer)
+    : ui::TToolWindow(m, ui::WindowId::SpriteEdWnd, parent, true), ui::TMachineView(this), Editor(m, TheUndoBuffer)
 {
     resize(584, 513);
     auto* outer = new QVBoxLayout(this);

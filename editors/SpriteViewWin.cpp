@@ -34,7 +34,7 @@ private:
 } // namespace
 
 TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Pixlor - Sprite view", parent, true), ui::TMachineView(this)
+    : ui::TToolWindow(m, ui::WindowId::SpriteViewWnd, parent, true), ui::TMachineView(this)
 {
     resize(670, 134); // a layout file may give it another size
     Panel1 = new QWidget(this);

@@ -39,7 +39,7 @@ std::u16string Text(const QLineEdit* e) { return e->text().toStdU16String(); }
 } // namespace
 
 TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, "Memory transfer", parent, true)
+    : ui::TToolWindow(m, ui::WindowId::JXMemoryTransfer, parent, true)
 {
     setObjectName("JXMemoryTransfer");
     setFixedSize(506, 338);

@@ -161,7 +161,7 @@ QFrame* Divider(QWidget* parent)
 
 } // namespace
 
-TAboutDlg::TAboutDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, "About Pixlor Beta", parent)
+TAboutDlg::TAboutDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::AboutDlg, parent)
 {
     setObjectName("AboutDlg");
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);

@@ -18,7 +18,7 @@ using namespace pixlor;
 
 TClearDlg* ClearDlg = nullptr;
 
-TClearDlg::TClearDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, "Clear memory", parent)
+TClearDlg::TClearDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::ClearDlg, parent)
 {
     setObjectName("ClearDlg");
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);

@@ -48,7 +48,7 @@ void TColorPanel::mousePressEvent(QMouseEvent* e)
 }
 
 TPreferences::TPreferences(pixlor::MachineState& m, QWidget* parent)
-    : pixlor::ui::TModalDialog(m, "Preferences", parent)
+    : pixlor::ui::TModalDialog(m, pixlor::ui::WindowId::Preferences, parent)
 {
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto* outer = new QVBoxLayout(this);

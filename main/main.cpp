@@ -25,6 +25,7 @@
 
 #include "ui/Seam.h"
 #include "ui/ToolWindow.h"
+#include "ui/WindowList.h"
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
@@ -68,7 +69,7 @@ TMainWnd::TMainWnd(MachineState& machine, QWidget* parent)
     : QMainWindow(parent), TMachineView(this), m(machine)
 {
     setObjectName("MainWnd");
-    setWindowTitle("Pixlor2 beta");
+    setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));
     m.Zoom = 1;
     BuildForm();
     BuildMenus();

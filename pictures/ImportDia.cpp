@@ -74,7 +74,7 @@ QRadioButton* Radio(QWidget* parent, const QString& name, const QString& caption
 
 } // namespace
 
-TImportPicDlg::TImportPicDlg(MachineState& m, QWidget* parent) : pixlor::ui::TModalDialog(m, "Import picture", parent)
+TImportPicDlg::TImportPicDlg(MachineState& m, QWidget* parent) : pixlor::ui::TModalDialog(m, pixlor::ui::WindowId::ImportPicDlg, parent)
 {
     setObjectName("ImportPicDlg");
     BuildForm();

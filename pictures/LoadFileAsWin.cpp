@@ -22,7 +22,7 @@ int chosenFormat = -1;
 int GetLoadFileAsFormat() { return chosenFormat; }
 
 TLoadFileAsForm::TLoadFileAsForm(MachineState& m, QWidget* parent)
-    : pixlor::ui::TModalDialog(m, "Load file as", parent)
+    : pixlor::ui::TModalDialog(m, pixlor::ui::WindowId::LoadFileAsForm, parent)
 {
     setObjectName("LoadFileAsForm");
     setFixedSize(393, 144);

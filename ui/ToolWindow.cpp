@@ -8,10 +8,10 @@
 
 namespace pixlor::ui {
 
-TToolWindow::TToolWindow(MachineState& machine, const QString& caption, QWidget* parent, bool stayOnTop)
+TToolWindow::TToolWindow(MachineState& machine, WindowId window, QWidget* parent, bool stayOnTop)
     : QWidget(parent, Qt::Tool | (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags())), m(machine)
 {
-    setWindowTitle(caption);
+    setWindowTitle(WindowCaption(window));
 }
 
 void TToolWindow::keyPressEvent(QKeyEvent* e)
@@ -79,10 +79,10 @@ void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place)
     new FirstShowPlacer(window, mainWindow, place);
 }
 
-TModalDialog::TModalDialog(MachineState& machine, const QString& caption, QWidget* parent)
+TModalDialog::TModalDialog(MachineState& machine, WindowId window, QWidget* parent)
     : QDialog(parent), m(machine)
 {
-    setWindowTitle(caption);
+    setWindowTitle(WindowCaption(window));
 }
 
 } // namespace pixlor::ui

@@ -6,13 +6,15 @@
 #include <QWidget>
 
 #include "machine/MachineState.h"
+#include "ui/WindowList.h"
 
 namespace pixlor::ui {
 
+// Both bases start with the caption of the window's row in the window list.
 class TToolWindow : public QWidget {
     Q_OBJECT
 public:
-    TToolWindow(MachineState& m, const QString& caption, QWidget* parent, bool stayOnTop = false);
+    TToolWindow(MachineState& m, WindowId window, QWidget* parent, bool stayOnTop = false);
 
 signals:
     // Sent whenever the window hides, so the main window can release its toggle button.
@@ -35,7 +37,7 @@ void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place);
 class TModalDialog : public QDialog {
     Q_OBJECT
 public:
-    TModalDialog(MachineState& m, const QString& caption, QWidget* parent);
+    TModalDialog(MachineState& m, WindowId window, QWidget* parent);
 
 protected:
     MachineState& m;

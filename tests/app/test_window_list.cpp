@@ -1,0 +1,35 @@
+// The window list against the windows the program makes: one window per row, in its order, each
+// starting with the caption of its row.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/Windows.h"
+#include "support/WindowsFixture.h"
+#include "ui/WindowList.h"
+
+using namespace pixlor;
+
+namespace {
+
+using WindowListTest = test::WindowsTest;
+
+TEST_F(WindowListTest, EveryWindowStartsWithTheCaptionOfItsRow)
+{
+    // The second view names its zoom from the start.
+    const std::string secondView = "Pixlor - SecondView - 1x";
+    const std::vector<QWidget*> windows = ui::AllWindows();
+    ASSERT_EQ(windows.size(), size_t(ui::WindowCount));
+    std::set<std::string> captions;
+    for (const ui::WindowListRow& row : ui::WindowList) {
+        SCOPED_TRACE(row.Global);
+        QWidget* w = windows[size_t(row.Id)];
+        ASSERT_NE(w, nullptr);
+        const std::string expected = row.Id == ui::WindowId::SecondViewWnd ? secondView : row.Caption;
+        EXPECT_EQ(w->windowTitle().toStdString(), expected);
+        EXPECT_TRUE(captions.insert(row.Caption).second) << "caption given twice: " << row.Caption;
+    }
+}
+
+} // namespace
