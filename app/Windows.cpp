@@ -65,7 +65,6 @@ QWidget* Make<TMainWnd, &MainWnd>(MachineState& m, QWidget*)
     return MainWnd;
 }
 
-constexpr int NoLayout = -1;
 constexpr bool Built = true, StandIn = false;
 constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace::CentredOnMainWindow;
 
@@ -77,7 +76,6 @@ struct WindowRow {
     // False while the class is only a stand-in: the main window keeps the button and View item
     // that would show it disabled. A window that lands sets its row to Built.
     bool IsBuilt;
-    int Layout;       // its slot in the layout file (LayoutWindow), NoLayout when not kept there
     FirstPlace Place; // where it first appears
 };
 
@@ -87,31 +85,31 @@ struct WindowRow {
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
 constexpr WindowRow WindowTable[] = {
-    {PIXLOR_WINDOW(TMainWnd, MainWnd), Built, LayoutMainWindow, OnScreen},
-    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), Built, LayoutRegisterView, OnScreen},
-    {PIXLOR_WINDOW(TPreferences, Preferences), Built, NoLayout, OnMain},
-    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), Built, LayoutSpriteView, OnScreen},
-    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, LayoutMemoryTransfer, OnMain},
-    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, LayoutProcessor, OnScreen},
-    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), Built, LayoutSecondView, OnScreen},
-    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), Built, LayoutSpriteEditor, OnScreen},
-    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd), Built, LayoutCharSet, OnScreen},
-    {PIXLOR_WINDOW(TClearDlg, ClearDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), Built, NoLayout, OnMain},
-    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd), Built, LayoutAssembler, OnScreen},
-    {PIXLOR_WINDOW(TAboutDlg, AboutDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), Built, LayoutBitmapMemView, OnMain},
-    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd), Built, LayoutCharEditor, OnScreen},
-    {PIXLOR_WINDOW(TCalcConverter, CalcConverter), Built, LayoutCalculator, OnMain},
-    {PIXLOR_WINDOW(TGotoAddress, GotoAddress), Built, NoLayout, OnMain},
-    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, NoLayout, OnMain},
-    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TLoadD64, LoadD64), Built, NoLayout, OnMain},
-    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd), Built, LayoutMonitor, OnScreen},
-    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg), Built, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TMainWnd, MainWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TPreferences, Preferences), Built, OnMain},
+    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, OnMain},
+    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TClearDlg, ClearDlg), Built, OnScreen},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), Built, OnMain},
+    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TAboutDlg, AboutDlg), Built, OnScreen},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), Built, OnMain},
+    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TCalcConverter, CalcConverter), Built, OnMain},
+    {PIXLOR_WINDOW(TGotoAddress, GotoAddress), Built, OnMain},
+    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg), Built, OnScreen},
+    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, OnMain},
+    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TLoadD64, LoadD64), Built, OnMain},
+    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), Built, OnScreen},
+    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd), Built, OnScreen},
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg), Built, OnScreen},
 };
 
 #undef PIXLOR_WINDOW
@@ -139,9 +137,10 @@ void CreateWindows(MachineState& m)
         }
         PlaceAtFirstShow(w, mainWindow, row.Place);
     }
-    for (const WindowRow& row : WindowTable)
-        if (row.Layout > LayoutMainWindow)
-            MainWnd->AttachWindow(LayoutWindow(row.Layout), row.Window(), row.IsBuilt);
+    for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot) {
+        const WindowRow& row = WindowTable[int(LayoutWindowIds[size_t(slot)])];
+        MainWnd->AttachWindow(LayoutWindow(slot), row.Window(), row.IsBuilt);
+    }
     // The main view keeps the second view current.
     MainWnd->SecondView = SecondViewWnd;
     // The monitor works on the mount dialog's four drives.

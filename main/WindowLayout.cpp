@@ -4,22 +4,30 @@
 
 namespace pixlor {
 
-// The register view keeps its visibility in a section of its own.
-const std::array<LayoutSections, LayoutWindowCount> LayoutWindowSections = {{
-    {"MainWindow", nullptr},
-    {"SpriteViewWindow", "SpriteViewWindow"},
-    {"SpriteEdWindow", "SpriteEdWindow"},
-    {"RegisterViewWindow", "RegisterWindow"},
-    {"MonitorWindow", "MonitorWindow"},
-    {"SecondViewWindow", "SecondViewWindow"},
-    {"CharSetWindow", "CharSetWindow"},
-    {"CharEdWindow", "CharEdWindow"},
-    {"BitmapMemView", "BitmapMemView"},
-    {"CalcConverter", "CalcConverter"},
-    {"JXMemoryTransfer", "JXMemoryTransfer"},
-    {"ProcessorWnd", "ProcessorWnd"},
-    {"AssemblerWnd", "AssemblerWnd"},
+constexpr std::array<ui::WindowId, LayoutWindowCount> LayoutWindowIds = {{
+    ui::WindowId::MainWnd,
+    ui::WindowId::SpriteViewWnd,
+    ui::WindowId::SpriteEdWnd,
+    ui::WindowId::NewRegViewWnd,
+    ui::WindowId::MonitorWnd,
+    ui::WindowId::SecondViewWnd,
+    ui::WindowId::CharSetWnd,
+    ui::WindowId::CharEdWnd,
+    ui::WindowId::BitmapMemView,
+    ui::WindowId::CalcConverter,
+    ui::WindowId::JXMemoryTransfer,
+    ui::WindowId::ProcessorWnd,
+    ui::WindowId::AssemblerWnd,
 }};
+
+const std::array<LayoutSections, LayoutWindowCount> LayoutWindowSections = [] {
+    std::array<LayoutSections, LayoutWindowCount> sections{};
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const ui::WindowListRow& row = ui::WindowRowOf(LayoutWindowIds[i]);
+        sections[i] = {row.LayoutPlacement, row.LayoutVisible};
+    }
+    return sections;
+}();
 
 void WriteLayout(IniFile& ini, const Layout& layout)
 {

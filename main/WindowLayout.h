@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/IniFile.h"
+#include "ui/WindowList.h"
 
 namespace pixlor {
 
@@ -32,6 +33,8 @@ enum LayoutWindow : int {
     LayoutAssembler,
     LayoutWindowCount
 };
+// The window of each slot; its sections are those of its row in the window list.
+extern const std::array<ui::WindowId, LayoutWindowCount> LayoutWindowIds;
 
 struct LayoutSections {
     const char* Placement; // section of Left, Top, Width, Height

@@ -4,34 +4,36 @@
 
 namespace pixlor::ui {
 
-#define PIXLOR_ROW(G, caption) {WindowId::G, #G, caption}
+#define PIXLOR_ROW(G, caption, placement, visible) {WindowId::G, #G, caption, placement, visible}
+
+// The register view keeps its visibility in a section of its own.
 
 constexpr std::array<WindowListRow, WindowCount> WindowList = {{
-    PIXLOR_ROW(MainWnd, "Pixlor2 beta"),
-    PIXLOR_ROW(NewRegViewWnd, "Pixlor - Register view"),
-    PIXLOR_ROW(Preferences, "Preferences"),
-    PIXLOR_ROW(SpriteViewWnd, "Pixlor - Sprite view"),
-    PIXLOR_ROW(JXMemoryTransfer, "Memory transfer"),
-    PIXLOR_ROW(ProcessorWnd, "Pixlor - Processor"),
-    PIXLOR_ROW(SecondViewWnd, "Pixlor - Second view"),
-    PIXLOR_ROW(SpriteEdWnd, "Pixlor - Sprite editor"),
-    PIXLOR_ROW(CharSetWnd, "Pixlor - Character Set Window"),
-    PIXLOR_ROW(ClearDlg, "Clear memory"),
-    PIXLOR_ROW(ColorEditorWin, "Color editor"),
-    PIXLOR_ROW(AssemblerWnd, "Quick and dirty - Assembler"),
-    PIXLOR_ROW(AboutDlg, "About Pixlor Beta"),
-    PIXLOR_ROW(BitmapMemView, "Memory bitmap"),
-    PIXLOR_ROW(CharEdWnd, "Pixlor - Character Editor"),
-    PIXLOR_ROW(CalcConverter, "Calc converter (Alpha)"),
-    PIXLOR_ROW(GotoAddress, "Goto address"),
-    PIXLOR_ROW(ImportCharsetDlg, "Import charset from windows"),
-    PIXLOR_ROW(LoadFileAsForm, "Load file as"),
-    PIXLOR_ROW(ImportPicDlg, "Import picture"),
-    PIXLOR_ROW(ColorWnd, "Pixlor - Colors"),
-    PIXLOR_ROW(LoadD64, "Load D64"),
-    PIXLOR_ROW(EditDirectoryWin, "Edit directory"),
-    PIXLOR_ROW(MonitorWnd, "Pixlor - Monitor"),
-    PIXLOR_ROW(MountDiskDlg, "Mount disk"),
+    PIXLOR_ROW(MainWnd, "Pixlor2 beta", "MainWindow", nullptr),
+    PIXLOR_ROW(NewRegViewWnd, "Pixlor - Register view", "RegisterViewWindow", "RegisterWindow"),
+    PIXLOR_ROW(Preferences, "Preferences", nullptr, nullptr),
+    PIXLOR_ROW(SpriteViewWnd, "Pixlor - Sprite view", "SpriteViewWindow", "SpriteViewWindow"),
+    PIXLOR_ROW(JXMemoryTransfer, "Memory transfer", "JXMemoryTransfer", "JXMemoryTransfer"),
+    PIXLOR_ROW(ProcessorWnd, "Pixlor - Processor", "ProcessorWnd", "ProcessorWnd"),
+    PIXLOR_ROW(SecondViewWnd, "Pixlor - Second view", "SecondViewWindow", "SecondViewWindow"),
+    PIXLOR_ROW(SpriteEdWnd, "Pixlor - Sprite editor", "SpriteEdWindow", "SpriteEdWindow"),
+    PIXLOR_ROW(CharSetWnd, "Pixlor - Character Set Window", "CharSetWindow", "CharSetWindow"),
+    PIXLOR_ROW(ClearDlg, "Clear memory", nullptr, nullptr),
+    PIXLOR_ROW(ColorEditorWin, "Color editor", nullptr, nullptr),
+    PIXLOR_ROW(AssemblerWnd, "Quick and dirty - Assembler", "AssemblerWnd", "AssemblerWnd"),
+    PIXLOR_ROW(AboutDlg, "About Pixlor Beta", nullptr, nullptr),
+    PIXLOR_ROW(BitmapMemView, "Memory bitmap", "BitmapMemView", "BitmapMemView"),
+    PIXLOR_ROW(CharEdWnd, "Pixlor - Character Editor", "CharEdWindow", "CharEdWindow"),
+    PIXLOR_ROW(CalcConverter, "Calc converter (Alpha)", "CalcConverter", "CalcConverter"),
+    PIXLOR_ROW(GotoAddress, "Goto address", nullptr, nullptr),
+    PIXLOR_ROW(ImportCharsetDlg, "Import charset from windows", nullptr, nullptr),
+    PIXLOR_ROW(LoadFileAsForm, "Load file as", nullptr, nullptr),
+    PIXLOR_ROW(ImportPicDlg, "Import picture", nullptr, nullptr),
+    PIXLOR_ROW(ColorWnd, "Pixlor - Colors", nullptr, nullptr),
+    PIXLOR_ROW(LoadD64, "Load D64", nullptr, nullptr),
+    PIXLOR_ROW(EditDirectoryWin, "Edit directory", nullptr, nullptr),
+    PIXLOR_ROW(MonitorWnd, "Pixlor - Monitor", "MonitorWindow", "MonitorWindow"),
+    PIXLOR_ROW(MountDiskDlg, "Mount disk", nullptr, nullptr),
 }};
 
 #undef PIXLOR_ROW

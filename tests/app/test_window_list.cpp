@@ -2,10 +2,12 @@
 // starting with the caption of its row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "app/Windows.h"
+#include "main/WindowLayout.h"
 #include "support/WindowsFixture.h"
 #include "ui/WindowList.h"
 
@@ -30,6 +32,20 @@ TEST_F(WindowListTest, EveryWindowStartsWithTheCaptionOfItsRow)
         EXPECT_EQ(w->windowTitle().toStdString(), expected);
         EXPECT_TRUE(captions.insert(row.Caption).second) << "caption given twice: " << row.Caption;
     }
+}
+
+TEST(WindowListLayout, EveryWindowWithLayoutSectionsHasOneSlotOfTheLayoutFile)
+{
+    for (const ui::WindowListRow& row : ui::WindowList) {
+        SCOPED_TRACE(row.Global);
+        const auto found = std::count(LayoutWindowIds.begin(), LayoutWindowIds.end(), row.Id);
+        EXPECT_EQ(found, row.LayoutPlacement ? 1 : 0);
+        if (!row.LayoutPlacement)
+            EXPECT_EQ(row.LayoutVisible, nullptr);
+    }
+    // Only the main window's visibility is not stored.
+    for (int slot = 0; slot < LayoutWindowCount; ++slot)
+        EXPECT_EQ(LayoutWindowSections[size_t(slot)].Visible == nullptr, slot == LayoutMainWindow) << slot;
 }
 
 } // namespace
