@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "editors/CharEdWin.h"
@@ -221,6 +223,28 @@ TEST_F(CharWindows, TheSetWindowsCaptionFollowsTheMouseAndAClickTypesOrSelects)
     QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, QPoint(g.Left + 3 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
     EXPECT_EQ(CharEdWnd->CurrentChar(), 35);
     EXPECT_EQ(m.CursorCol, 6) << "with the editor shown a click only selects";
+}
+
+TEST_F(CharWindows, OnARealDisplayAClickThroughTheServerTypesTheCharacter)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+    m.CurrentTool = ToolText;
+    m.CursorCol = 0;
+    m.CursorRow = 0;
+    main->move(0, 360);
+    CharSetWnd->move(0, 0);
+    Show(CharSetWnd);
+    const auto g = CharSetGrid(CharSetWnd->pb->width(), CharSetWnd->pb->height());
+    const QPoint at = CharSetWnd->pb->mapToGlobal(QPoint(g.Left + 2 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                            "click", "1"}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m.CursorCol == 1; }, 2000));
+    EXPECT_EQ(m.C64Mem[ScreenAddr(m)], 34) << "glyph (2, 1) is code 34";
+    EXPECT_TRUE(CharSetWnd->windowTitle().contains("Charcode: $22")) << CharSetWnd->windowTitle().toStdString();
 }
 
 TEST_F(CharWindows, DrawingInTheEditorChangesTheMainViewsCell)
