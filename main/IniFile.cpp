@@ -18,7 +18,10 @@ namespace {
 
 std::string_view Trim(std::string_view s)
 {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    // Most bytes are above the space: one comparison tells them.
+    const auto space = [](char c) {
+        return uint8_t(c) <= uint8_t(' ') && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+    };
     while (!s.empty() && space(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && space(s.back()))
@@ -153,14 +156,46 @@ int FindKeyIn(const std::vector<std::string>& lines, std::string_view section, s
     return found;
 }
 
+// Eight bytes at once: the ASCII capitals among them to lower case, every other byte as it is
+// (FoldTable's rule). No byte carries into the next, as each sum stays below $100.
+uint64_t FoldWord(uint64_t x)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+    const uint64_t low7 = x & ~High;
+    const uint64_t fromA = low7 + Ones * (0x80 - 'A');   // high bit: at least 'A'
+    const uint64_t pastZ = low7 + Ones * (0x80 - 'Z' - 1); // high bit: above 'Z'
+    const uint64_t capitals = fromA & ~pastZ & ~x & High;
+    return x | (capitals >> 2); // $80 >> 2 is the $20 between a capital and its small letter
+}
+
+uint64_t Mix(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// A hash of the folded name, a word of eight bytes per step.
 uint32_t NameHash(std::string_view name, uint64_t seed)
 {
-    uint64_t h = 14695981039346656037ull ^ seed; // FNV-1a over the folded name
-    for (const char c : name) {
-        h ^= FoldTable[uint8_t(c)];
-        h *= 1099511628211ull;
+    uint64_t h = seed ^ 0x9E3779B97F4A7C15ull;
+    const char* p = name.data();
+    size_t left = name.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ FoldWord(w)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
-    return uint32_t(h ^ (h >> 32));
+    if (left > 0) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, left);
+        h = (h ^ FoldWord(w)) * 0x9E3779B97F4A7C15ull;
+    }
+    const uint64_t mixed = Mix(h ^ name.size());
+    return uint32_t(mixed ^ (mixed >> 32));
 }
 
 uint32_t KeyHash(std::string_view key, uint32_t section)
@@ -172,6 +207,8 @@ void AppendOneLine(std::string& out, std::string_view s)
 {
     const size_t at = out.size();
     out += s;
+    if (s.empty() || (!std::memchr(s.data(), '\r', s.size()) && !std::memchr(s.data(), '\n', s.size())))
+        return;
     for (size_t i = at; i < out.size(); ++i)
         if (out[i] == '\r' || out[i] == '\n')
             out[i] = ' ';
@@ -224,7 +261,30 @@ std::string_view IniFile::NameOf(uint32_t line) const
     return std::string_view(text_).substr(l.At + l.NameAt, l.NameLength);
 }
 
-void IniFile::SetText(uint32_t line, std::string_view text)
+std::string_view IniFile::ValueOf(uint32_t line) const
+{
+    const Line& l = lines_[line];
+    return std::string_view(text_).substr(l.At + l.ValueAt, l.ValueLength);
+}
+
+IniFile::LineParts IniFile::PartsOf(std::string_view text)
+{
+    LineParts p;
+    std::string_view name, value;
+    if (SectionLine(text, name)) {
+        p.Header = true;
+    } else if (!KeyLine(text, name, value)) {
+        return p;
+    } else {
+        p.ValueAt = size_t(value.data() - text.data());
+        p.ValueLength = value.size();
+    }
+    p.NameAt = size_t(name.data() - text.data());
+    p.NameLength = name.size();
+    return p;
+}
+
+void IniFile::SetText(uint32_t line, std::string_view text, const LineParts& parts)
 {
     Line& l = lines_[line];
     if (text.size() <= l.Length) {
@@ -234,22 +294,19 @@ void IniFile::SetText(uint32_t line, std::string_view text)
         text_ += text;
     }
     l.Length = text.size();
-    l.NameAt = l.NameLength = 0;
-    std::string_view name, value;
-    const std::string_view stored = TextOf(line);
-    if (SectionLine(stored, name) || KeyLine(stored, name, value)) {
-        l.NameAt = size_t(name.data() - stored.data());
-        l.NameLength = name.size();
-    }
+    l.NameAt = parts.NameAt;
+    l.NameLength = parts.NameLength;
+    l.ValueAt = parts.ValueAt;
+    l.ValueLength = parts.ValueLength;
 }
 
-uint32_t IniFile::NewLine(std::string_view text, uint32_t section)
+uint32_t IniFile::NewLine(std::string_view text, const LineParts& parts, uint32_t section)
 {
     const uint32_t id = uint32_t(lines_.size());
     Line& line = lines_.emplace_back();
     line.At = text_.size();
     line.Section = section;
-    SetText(id, text);
+    SetText(id, text, parts);
     return id;
 }
 
@@ -301,11 +358,11 @@ void IniFile::IndexKeys(uint32_t section) const
 
 void IniFile::AddLine(std::string_view text)
 {
-    std::string_view name;
-    const bool header = SectionLine(text, name);
-    const bool blank = !header && Blank(text);
+    const LineParts parts = PartsOf(text);
+    const bool header = parts.Header;
+    const bool blank = !header && parts.NameLength == 0 && Blank(text);
     const uint32_t section = header ? uint32_t(sections_.size()) : uint32_t(sections_.size() - 1);
-    const uint32_t id = NewLine(text, section);
+    const uint32_t id = NewLine(text, parts, section);
     if (last_ == None)
         first_ = id;
     else
@@ -372,8 +429,17 @@ bool IniFile::Load(const std::string& path, std::string* error)
 void IniFile::Parse(std::string_view text)
 {
     Clear();
-    text_.reserve(text.size() + 1024);
-    lines_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 32);
+    // Room for the document and for the keys that are usually written back into it (the
+    // settings and the layout add some hundred lines), so that those writes seldom move the
+    // lines or rebuild the index.
+    constexpr size_t WriteRoom = 256;
+    const size_t count = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+    text_.reserve(text.size() + WriteRoom * 16);
+    lines_.reserve(count + WriteRoom);
+    size_t slots = 16;
+    while (slots * 3 < (count + WriteRoom) * 4)
+        slots *= 2;
+    Rehash(slots);
     while (!text.empty()) {
         const size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
@@ -456,8 +522,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     const uint32_t line = s == None ? None : FindKeyLine(s, key);
     if (line == None)
         return def;
-    std::string_view k, value;
-    KeyLine(TextOf(line), k, value);
+    std::string_view value = ValueOf(line);
     // Like the profile functions: one pair of enclosing quotes is dropped.
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
@@ -470,9 +535,7 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
     const uint32_t line = s == None ? None : FindKeyLine(s, key);
     if (line == None)
         return def;
-    std::string_view k, value;
-    KeyLine(TextOf(line), k, value);
-    return ParseInteger(value).value_or(def);
+    return ParseInteger(ValueOf(line)).value_or(def);
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const
@@ -482,8 +545,8 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string line;
-    line.reserve(key.size() + 1 + value.size());
+    std::string& line = scratch_;
+    line.clear();
     AppendOneLine(line, key);
     line += '=';
     AppendOneLine(line, value);
@@ -492,16 +555,21 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
         WriteOddLine(section, key, line);
         return;
     }
+    LineParts parts;
+    parts.NameAt = size_t(written.data() - line.data());
+    parts.NameLength = written.size();
+    parts.ValueAt = size_t(rest.data() - line.data());
+    parts.ValueLength = rest.size();
     const uint32_t s = FindSection(section);
     if (s != None) {
         const uint32_t found = FindKeyLine(s, key);
         if (found != None) {
-            SetText(found, line);
+            SetText(found, line, parts);
             return;
         }
         // After the section's last non-blank line.
         const uint32_t after = sections_[s].LastFilled;
-        const uint32_t id = NewLine(line, s);
+        const uint32_t id = NewLine(line, parts, s);
         lines_[id].Next = lines_[after].Next;
         lines_[after].Next = id;
         if (last_ == after)

@@ -51,7 +51,16 @@ private:
         uint32_t Section = 0;
         size_t NameAt = 0;
         size_t NameLength = 0;
+        size_t ValueAt = 0; // a key line's trimmed value, so a read parses nothing
+        size_t ValueLength = 0;
     };
+    // Where the name (and for a key line the value) lies in a line's text; all 0 for a line
+    // that is neither a header nor a key.
+    struct LineParts {
+        bool Header = false;
+        size_t NameAt = 0, NameLength = 0, ValueAt = 0, ValueLength = 0;
+    };
+    static LineParts PartsOf(std::string_view text);
     // A section: its header line (None for the lines before the first header), its last line
     // that is not blank (a new key goes after it; the header when there is none) and its last
     // line. Its keys go into the index when the section is first looked into, so reading a
@@ -74,11 +83,13 @@ private:
     // Adds a line at the end of the document, as reading it there would.
     void AddLine(std::string_view line);
     void Rehash(size_t size) const;
-    uint32_t NewLine(std::string_view text, uint32_t section);
-    // Gives a line new text: where the old text was when it fits, else at the end of text_.
-    void SetText(uint32_t line, std::string_view text);
+    uint32_t NewLine(std::string_view text, const LineParts& parts, uint32_t section);
+    // Gives a line new text (with its parts): where the old text was when it fits, else at the
+    // end of text_.
+    void SetText(uint32_t line, std::string_view text, const LineParts& parts);
     std::string_view TextOf(uint32_t line) const;
     std::string_view NameOf(uint32_t line) const;
+    std::string_view ValueOf(uint32_t line) const;
     void IndexKeys(uint32_t section) const;
     void Insert(const Slot& slot) const;
     uint32_t FindSection(std::string_view section) const;
@@ -92,6 +103,7 @@ private:
     uint32_t first_ = None, last_ = None;
     std::vector<Section> sections_ = std::vector<Section>(1);
     mutable std::vector<Slot> table_;
+    std::string scratch_;             // the line a writer builds, kept for its room
     mutable size_t slotsUsed_ = 0;
 };
 

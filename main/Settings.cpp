@@ -1,6 +1,7 @@
 #include "main/Settings.h"
 
 #include <algorithm>
+#include <array>
 
 namespace pixlor {
 
@@ -17,6 +18,21 @@ std::string CustomColorKey(int colour, int channel)
     return "Color_" + std::to_string(colour) + "_" + letters[std::clamp(channel, 0, 2)];
 }
 
+namespace {
+// The 48 keys of the custom palette, made once: settings are read and written key by key.
+const std::array<std::string, 48>& CustomColorKeys()
+{
+    static const std::array<std::string, 48> keys = [] {
+        std::array<std::string, 48> k;
+        for (int n = 0; n < 16; ++n)
+            for (int c = 0; c < 3; ++c)
+                k[size_t(n * 3 + c)] = CustomColorKey(n, c);
+        return k;
+    }();
+    return keys;
+}
+} // namespace
+
 void ReadSettings(const IniFile& ini, SettingsOptions& o, PaletteTable& custom)
 {
     o.ComPort = ini.ReadString(Serial, "ComPort", o.ComPort);
@@ -31,7 +47,7 @@ void ReadSettings(const IniFile& ini, SettingsOptions& o, PaletteTable& custom)
     for (int n = 0; n < 16; ++n)
         for (int c = 0; c < 3; ++c) {
             uint8_t& channel = custom[size_t(n * 3 + c)];
-            channel = uint8_t(ini.ReadInteger(CustomPalette, CustomColorKey(n, c), channel));
+            channel = uint8_t(ini.ReadInteger(CustomPalette, CustomColorKeys()[size_t(n * 3 + c)], channel));
         }
     o.GridColor = std::clamp(o.GridColor, 0, 15);
 }
@@ -49,7 +65,7 @@ void WriteSettings(IniFile& ini, const SettingsOptions& o, const PaletteTable& c
     ini.WriteBool(External, "RunExomizer", o.RunExomizer);
     for (int n = 0; n < 16; ++n)
         for (int c = 0; c < 3; ++c)
-            ini.WriteInteger(CustomPalette, CustomColorKey(n, c), custom[size_t(n * 3 + c)]);
+            ini.WriteInteger(CustomPalette, CustomColorKeys()[size_t(n * 3 + c)], custom[size_t(n * 3 + c)]);
 }
 
 } // namespace pixlor

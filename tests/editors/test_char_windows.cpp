@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <cstdlib>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "editors/CharEdWin.h"
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "main/MainWindowFixture.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 
@@ -54,10 +58,23 @@ protected:
         const auto g = CharGrid(CharEdWnd->pb->width(), CharEdWnd->pb->height());
         return {g.Left + column * g.Cell + g.Cell / 2, g.Top + row * g.Cell + g.Cell / 2};
     }
-    void ShowEditor()
+    void ShowEditor() { Show(CharEdWnd); }
+    // Shows a window and, on a real display, waits until the server has mapped it, so that the
+    // pointer can be moved over it.
+    static void Show(QWidget* w)
     {
-        CharEdWnd->show();
+        w->show();
         QApplication::processEvents();
+        if (QGuiApplication::platformName() == "xcb") {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
+    }
+    // Moves the pointer over `at` of `w` with no button held (on X the server sends the motion
+    // event later) and waits until `window`'s caption reads `title`.
+    static bool HoverCaption(QWidget* w, QPoint at, QWidget* window, const QString& title)
+    {
+        QTest::mouseMove(w, at);
+        return QTest::qWaitFor([&] { return window->windowTitle() == title; }, 2000);
     }
 
     test::FakeSeam seam;
@@ -93,10 +110,29 @@ TEST_F(CharWindows, ARefusedPixelShowsTheRomHintForASecond)
     m.Reg(D018) = 0x14; // $1000: the ROM window
     ShowEditor();
     const auto before = m.C64Mem;
+    // Red pixels of the hint's word inside grid cell (column, row), and anywhere outside it.
+    auto redPixels = [this](int column, int row, int& outside) {
+        const QImage shown = CharEdWnd->pb->grab().toImage();
+        const auto g = CharGrid(CharEdWnd->pb->width(), CharEdWnd->pb->height());
+        const QRect cell(g.Left + column * g.Cell, g.Top + row * g.Cell, g.Cell, g.Cell);
+        int inside = 0;
+        outside = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    ++(cell.contains(x, y) ? inside : outside);
+            }
+        return inside;
+    };
     QTest::mouseClick(CharEdWnd->pb, Qt::LeftButton, {}, Cell(3, 3));
     EXPECT_TRUE(CharEdWnd->RomHintShown());
     EXPECT_EQ(m.C64Mem, before);
+    int outside = 0;
+    EXPECT_GT(redPixels(3, 3, outside), 0) << "the hint is drawn over the refused cell";
+    EXPECT_EQ(outside, 0);
     EXPECT_TRUE(QTest::qWaitFor([] { return !CharEdWnd->RomHintShown(); }, 2000));
+    EXPECT_EQ(redPixels(3, 3, outside), 0) << "and goes with the timer";
 }
 
 TEST_F(CharWindows, ACollapsedEditorIgnoresClicks)
@@ -144,25 +180,98 @@ TEST_F(CharWindows, SlotCaptionsAndTheRomImportRefusal)
 TEST_F(CharWindows, TheSetWindowsCaptionFollowsTheMouseAndAClickTypesOrSelects)
 {
     m.VicBank = 0;
-    m.Reg(D018) = 0x1C; // characters at $3000
-    CharSetWnd->show();
-    QApplication::processEvents();
+    m.Reg(D018) = 0x1C; // characters at $3000, screen $0400
+    m.CurrentColor = 14;
+    const uint8_t a[8] = {0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0};
+    std::copy(a, a + 8, m.C64Mem.begin() + 0x3008);
+    // Side by side on the smallest screen (the offscreen one is 800 x 600), so the pointer finds
+    // the set window at every point of its grid.
+    main->move(0, 360);
+    CharSetWnd->move(0, 0);
+    CharSetWnd->resize(760, 299);
+    Show(CharSetWnd);
     const auto g = CharSetGrid(CharSetWnd->pb->width(), CharSetWnd->pb->height());
     const QPoint glyph1(g.Left + g.Pitch() + 2, g.Top + 2);
-    QTest::mouseMove(CharSetWnd->pb, glyph1);
-    EXPECT_EQ(CharSetWnd->windowTitle(), "Pixlor - Character Set Window - Charcode: $01 (a) Memory Position: $3008");
-    QTest::mouseMove(CharSetWnd->pb, QPoint(g.Left + 32 * g.Pitch() + 1, g.Top + 2));
-    EXPECT_EQ(CharSetWnd->windowTitle(), "Pixlor - Character Set Window");
+    struct HoverCase {
+        const char* name;
+        QPoint at;
+        const char* caption;
+    };
+    const HoverCase hovers[] = {
+        {"code 1", glyph1, "Pixlor - Character Set Window - Charcode: $01 (a) Memory Position: $3008"},
+        {"right of the last column", QPoint(g.Left + 32 * g.Pitch() + 1, g.Top + 2), "Pixlor - Character Set Window"},
+        {"code $E0, no name", QPoint(g.Left + 2, g.Top + 7 * g.Pitch() + 2),
+         "Pixlor - Character Set Window - Charcode: $E0 Memory Position: $3700"},
+        {"below the last row", QPoint(g.Left + 2, g.Top + 8 * g.Pitch() + 1), "Pixlor - Character Set Window"},
+        {"rev. z", QPoint(g.Left + 26 * g.Pitch() + 2, g.Top + 4 * g.Pitch() + 2),
+         "Pixlor - Character Set Window - Charcode: $9A (rev. z) Memory Position: $34D0"},
+    };
+    for (const HoverCase& c : hovers)
+        EXPECT_TRUE(HoverCaption(CharSetWnd->pb, c.at, CharSetWnd, c.caption))
+            << c.name << ": " << CharSetWnd->windowTitle().toStdString();
 
+    // With the editor hidden a click types the code at the text cursor, and the view shows it.
     m.CurrentTool = ToolText;
     m.CursorCol = 5;
     m.CursorRow = 2;
     QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, glyph1);
-    EXPECT_EQ(m.C64Mem[ScreenAddr(m) + 2 * 40 + 5], 1);
+    QApplication::processEvents();
+    EXPECT_EQ(m.CursorCol, 6);
+    EXPECT_GT(test::ExpectTypedCells(main->pb->grab().toImage(), m, 5, 2, {1}, 14), 0);
 
     ShowEditor();
     QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, QPoint(g.Left + 3 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
     EXPECT_EQ(CharEdWnd->CurrentChar(), 35);
+    EXPECT_EQ(m.CursorCol, 6) << "with the editor shown a click only selects";
+}
+
+TEST_F(CharWindows, OnARealDisplayAClickThroughTheServerTypesTheCharacter)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "needs xdotool";
+    m.CurrentTool = ToolText;
+    m.CursorCol = 0;
+    m.CursorRow = 0;
+    main->move(0, 360);
+    CharSetWnd->move(0, 0);
+    Show(CharSetWnd);
+    const auto g = CharSetGrid(CharSetWnd->pb->width(), CharSetWnd->pb->height());
+    const QPoint at = CharSetWnd->pb->mapToGlobal(QPoint(g.Left + 2 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                                            "click", "1"}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m.CursorCol == 1; }, 2000));
+    EXPECT_EQ(m.C64Mem[ScreenAddr(m)], 34) << "glyph (2, 1) is code 34";
+    EXPECT_TRUE(CharSetWnd->windowTitle().contains("Charcode: $22")) << CharSetWnd->windowTitle().toStdString();
+}
+
+TEST_F(CharWindows, DrawingInTheEditorChangesTheMainViewsCell)
+{
+    // Text mode, screen $4400, characters $5000: cell (3, 2) shows code 1 in colour 14.
+    m.Reg(D011) = 0x1B;
+    m.Reg(D016) = 0x08;
+    m.CurrentColor = 14;
+    std::fill_n(m.C64Mem.begin() + 0x5008, 8, 0);
+    m.C64Mem[0x4400 + 2 * 40 + 3] = 1;
+    m.C64Mem[ColorRamAddr + 2 * 40 + 3] = 14;
+    main->RefreshAll();
+    ShowEditor();
+    CharEdWnd->SelectChar(1);
+    EXPECT_EQ(test::ExpectTypedCells(main->pb->grab().toImage(), m, 3, 2, {1}, 14), 0) << "an empty glyph";
+
+    // A stroke down the first column and across the last row.
+    QTest::mousePress(CharEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
+    for (int row = 1; row < 8; ++row)
+        QTest::mouseMove(CharEdWnd->pb, Cell(0, row));
+    for (int column = 1; column < 8; ++column)
+        QTest::mouseMove(CharEdWnd->pb, Cell(column, 7));
+    QTest::mouseRelease(CharEdWnd->pb, Qt::LeftButton, {}, Cell(7, 7));
+    QApplication::processEvents();
+    EXPECT_EQ(m.C64Mem[0x5008], 0x80);
+    EXPECT_EQ(m.C64Mem[0x500F], 0xFF);
+    EXPECT_EQ(test::ExpectTypedCells(main->pb->grab().toImage(), m, 3, 2, {1}, 14), 15);
 }
 
 // Renders a fixed mark for every character.

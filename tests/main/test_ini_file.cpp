@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -187,6 +188,41 @@ TEST(IniFile, ManyKeysReadAndWriteBack)
     }
     EXPECT_EQ(back.ReadInteger("last", "one", 0), 1);
     EXPECT_EQ(back.Text(), ini.Text());
+}
+
+TEST(IniFile, NamesMatchWithoutRegardToCaseAtEveryLengthAndOnlyForAsciiLetters)
+{
+    // Names of 1 to 20 bytes, so every position of an eight-byte word is a capital once.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz@[`{";
+    for (size_t length = 1; length <= 20; ++length) {
+        const std::string name = letters.substr(0, length);
+        IniFile ini;
+        ini.Parse("[" + name + "]\n" + name + "=" + std::to_string(length) + "\n");
+        for (size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = char(std::toupper(uint8_t(other[at])));
+            ASSERT_EQ(ini.ReadInteger(other, other, -1), int(length)) << other;
+        }
+    }
+    struct Case {
+        const char* name;
+        std::string_view written;
+        std::string_view asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the byte after Z is no letter", "k[", "k{", false},
+        {"the byte before A is no letter", "k@", "k`", false},
+        {"bytes above $7F keep their case", "k\xC1", "k\xE1", false},
+        {"a capital after such a byte folds", "\xC1K", "\xC1k", true},
+        {"a NUL is a byte of the name", std::string_view("ab\0", 3), "ab", false},
+        {"longer names differ", "abcdefgh", "abcdefghi", false},
+    };
+    for (const Case& c : cases) {
+        IniFile ini;
+        ini.WriteInteger("S", c.written, 7);
+        EXPECT_EQ(ini.ReadInteger("s", c.asked, -1), c.same ? 7 : -1) << c.name;
+    }
 }
 
 TEST(IniFile, SaveAndLoadRoundTrip)
