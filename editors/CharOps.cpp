@@ -1,4 +1,5 @@
 #include "editors/CharOps.h"
+#include "ui/WindowList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -255,7 +256,7 @@ uint8_t CharSetClickCode(const CharSetGeometry& g, int x, int y)
 
 std::string CharSetCaption(const MachineState& m, const CharSetGeometry& g, int x, int y)
 {
-    std::string caption = "Pixlor - Character Set Window";
+    std::string caption = ui::WindowCaption(ui::WindowId::CharSetWnd);
     int column = 0, row = 0;
     if (!CharSetHit(g, x, y, column, row))
         return caption;
