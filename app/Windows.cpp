@@ -90,21 +90,21 @@ const WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), Built, LayoutSpriteView, OnScreen},
     {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, LayoutMemoryTransfer, OnMain},
     {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, LayoutProcessor, OnScreen},
-    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), StandIn, LayoutSecondView, OnScreen},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), Built, LayoutSecondView, OnScreen},
     {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), Built, LayoutSpriteEditor, OnScreen},
     {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd), Built, LayoutCharSet, OnScreen},
     {PIXLOR_WINDOW(TClearDlg, ClearDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), StandIn, NoLayout, OnMain},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd), Built, LayoutAssembler, OnScreen},
     {PIXLOR_WINDOW(TAboutDlg, AboutDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), StandIn, LayoutBitmapMemView, OnMain},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), Built, LayoutBitmapMemView, OnMain},
     {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd), Built, LayoutCharEditor, OnScreen},
     {PIXLOR_WINDOW(TCalcConverter, CalcConverter), Built, LayoutCalculator, OnMain},
     {PIXLOR_WINDOW(TGotoAddress, GotoAddress), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, NoLayout, OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd), StandIn, NoLayout, OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TLoadD64, LoadD64), Built, NoLayout, OnMain},
     {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), Built, NoLayout, OnScreen},
     {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd), Built, LayoutMonitor, OnScreen},
@@ -129,12 +129,21 @@ void CreateWindows(MachineState& m)
     for (const WindowRow& row : WindowTable)
         if (row.Layout > LayoutMainWindow)
             MainWnd->AttachWindow(LayoutWindow(row.Layout), row.Window(), row.IsBuilt);
+    // The main view keeps the second view current.
+    MainWnd->SecondView = SecondViewWnd;
     // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
-    // Notices of the disk-image logic (its BAM check) reach the user as message boxes.
-    D64::SetNoticeHandler([](const std::string& caption, const std::string& text) {
+    // F9 on the main view edits the cell's colours in the colour editor.
+    MainWnd->EditColorsHook = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
+        return ColorEditorWin->Edit(indexes, chosen);
+    };
+    // Notices of the disk images (their BAM check) reach the user as message boxes.
+    const D64::NoticeHandler notice = [](const std::string& caption, const std::string& text) {
         ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
-    });
+    };
+    for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
+        MountDiskDlg->Drives.Drive(device)->OnNotice = notice;
+    LoadD64->Screen.Disk.OnNotice = notice;
 }
 
 std::vector<QWidget*> AllWindows()
@@ -156,7 +165,8 @@ bool WindowIsBuilt(const QWidget* window)
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
-    D64::SetNoticeHandler({});
+    if (MainWnd)
+        MainWnd->SecondView = nullptr;
     delete MainWnd;
     for (const WindowRow& row : WindowTable)
         row.Clear();

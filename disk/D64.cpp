@@ -32,23 +32,12 @@ namespace {
 
 constexpr int32_t ImageTracks = 35; // every image the mount accepts
 
-D64::NoticeHandler& Notice()
-{
-    static D64::NoticeHandler handler;
-    return handler;
-}
-
 } // namespace
 
-void D64::SetNoticeHandler(NoticeHandler handler)
+void D64::Notify(const std::string& caption, const std::string& text) const
 {
-    Notice() = std::move(handler);
-}
-
-void D64::Notify(const std::string& caption, const std::string& text)
-{
-    if (Notice())
-        Notice()(caption, text);
+    if (OnNotice)
+        OnNotice(caption, text);
 }
 
 D64::D64() = default;

@@ -35,9 +35,10 @@ constexpr int32_t D64BamSize = 212;
 
 class D64 {
 public:
-    // The diagnostic box of the BAM check (caption, text); the windows install one.
+    // The diagnostic box of the BAM check (caption, text); the window that owns the image
+    // installs one. Empty: the notice is dropped.
     using NoticeHandler = std::function<void(const std::string& caption, const std::string& text)>;
-    static void SetNoticeHandler(NoticeHandler handler);
+    NoticeHandler OnNotice;
 
     D64();
     ~D64();
@@ -140,7 +141,7 @@ protected:
     bool MountOpened(std::FILE* stream, uint64_t size);
     bool HasImage() const { return mount_fp || memory_; }
     void Close();
-    static void Notify(const std::string& caption, const std::string& text);
+    void Notify(const std::string& caption, const std::string& text) const;
 
     struct Directory {
         std::array<std::array<uint8_t, 32>, D64MaxDirEntries> Entries{};

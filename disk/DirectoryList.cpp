@@ -147,7 +147,7 @@ LoadOutcome LoadCurrentFile(MachineState& m, MountDiskContainer& drive)
     return out;
 }
 
-LoadOutcome LoadCurrentFileAs(MachineState& m, MountDiskContainer& drive, int format, const SelectModeFn& select)
+LoadOutcome LoadCurrentFileAs(MachineState& m, MountDiskContainer& drive, int format)
 {
     LoadOutcome out;
     const int32_t current = drive.GetCurrent();
@@ -161,14 +161,7 @@ LoadOutcome LoadCurrentFileAs(MachineState& m, MountDiskContainer& drive, int fo
         return out;
     }
     out.Bytes = read;
-    const SelectModeFn chosen = [&](int mode) {
-        out.Mode = mode;
-        if (select)
-            select(mode);
-        else
-            ApplyGfxMode(m, mode);
-    };
-    LoadC64Picture(m, buffer.data(), format, size_t(read), chosen);
+    out.Mode = LoadC64Picture(m, buffer.data(), format, size_t(read)).Mode;
     return out;
 }
 

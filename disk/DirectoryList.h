@@ -55,6 +55,6 @@ struct LoadOutcome {
 // Reads the current entry into C64Mem at its own load address.
 LoadOutcome LoadCurrentFile(MachineState& m, MountDiskContainer& drive);
 // Reads the current entry without its load address and loads it as C64 picture format id.
-LoadOutcome LoadCurrentFileAs(MachineState& m, MountDiskContainer& drive, int format, const SelectModeFn& select = {});
+LoadOutcome LoadCurrentFileAs(MachineState& m, MountDiskContainer& drive, int format);
 
 } // namespace pixlor

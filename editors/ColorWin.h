@@ -1,12 +1,28 @@
-// The window "Pixlor - Colors".
+// The window "Pixlor - Colors": two grids of the 16 colours. The upper one picks the drawing
+// colour, the lower one the background colour $D021, which every view then shows and, with live
+// updates on, the real C64 gets too.
 #pragma once
 
+#include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
-class TColorWnd : public pixlor::ui::TToolWindow {
+class QLabel;
+class TPaintBox;
+
+class TColorWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TColorWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    void RefreshView() override;
+
+    QLabel* Label1 = nullptr; // "Foreground color"
+    QLabel* Label2 = nullptr; // "Background color"
+    TPaintBox* pbfc = nullptr;
+    TPaintBox* pbbc = nullptr;
+
+    void pbfcMouseDown(int x, int y);
+    void pbbcMouseDown(int x, int y);
 };
 
 extern TColorWnd* ColorWnd;

@@ -1,13 +1,58 @@
-// The window "Pixlor - Second view".
+// The window "Pixlor - SecondView - 1x": the C64 picture at a zoom of its own (1-12) with a
+// pulsing grey frame around the part the main view shows; dragging in it centres the main view
+// on the pointed spot.
 #pragma once
 
+#include "editors/SecondView.h"
+#include "main/SecondViewLink.h"
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
-class TSecondViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
+class QScrollBar;
+class QTimer;
+class TFocusPaintBox;
+
+class TSecondViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView, public pixlor::SecondViewLink {
     Q_OBJECT
 public:
     explicit TSecondViewWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    // SecondViewLink: what the main view hands over.
+    bool Shown() const override { return isVisible(); }
+    void SetMarker(int scrollX, int scrollY, int zoom, int width, int height) override;
+    void Repaint() override;
+    void RedrawCell(int column, int row) override;
+    void RefreshView() override { Repaint(); }
+
+    void SetZoom(int zoom);
+    void UpdateScrollBars();
+
+    void pbPaint();
+    void pbMouseDown(int X, int Y);
+    void pbMouseMove(int X, int Y);
+    void pbMouseUp();
+    void pbKeyDown(int key);
+    void ScrollBarXScroll(int position);
+    void ScrollBarYScroll(int position);
+    void Timer1Timer();
+
+    TFocusPaintBox* pb = nullptr;
+    QWidget* Panel1 = nullptr; // bottom: ScrollBarX and the empty corner Panel3
+    QWidget* Panel2 = nullptr; // right: ScrollBarY
+    QWidget* Panel3 = nullptr;
+    QScrollBar* ScrollBarX = nullptr;
+    QScrollBar* ScrollBarY = nullptr;
+    QTimer* Timer1 = nullptr;
+    pixlor::SecondView View;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override; // FormResize
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void DrawFrame();
+    void PlaceControls(bool xBar, bool yBar);
+    bool updating_ = false;
 };
 
 extern TSecondViewWnd* SecondViewWnd;

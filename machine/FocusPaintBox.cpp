@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -50,6 +51,7 @@ void TFocusPaintBox::Count(const QRect& r)
 void TFocusPaintBox::Invalidate()
 {
     fullRepaint_ = true;
+    updatePending_ = true;
     Count(rect());
     update();
 }
@@ -59,6 +61,9 @@ void TFocusPaintBox::UpdateRect(const QRect& r)
     if (painting_)
         return;
     const QRect shown = r.intersected(rect());
+    if (shown.isEmpty())
+        return;
+    updatePending_ = true;
     Count(shown);
     update(shown);
 }
@@ -67,8 +72,25 @@ void TFocusPaintBox::UpdateAll()
 {
     if (painting_)
         return;
+    updatePending_ = true;
     Count(rect());
     update();
+}
+
+void TFocusPaintBox::ScrollShown(int dx, int dy)
+{
+    if (painting_ || (dx == 0 && dy == 0))
+        return;
+    if (updatePending_) {
+        UpdateAll();
+        return;
+    }
+    updatePending_ = true;
+    // The strips that came into view: whole rows above or below, then the side of the rest.
+    const int w = width(), h = height(), ax = std::min(std::abs(dx), w), ay = std::min(std::abs(dy), h);
+    Count(QRect(0, dy > 0 ? 0 : h - ay, w, ay));
+    Count(QRect(dx > 0 ? 0 : w - ax, dy > 0 ? ay : 0, ax, h - ay));
+    scroll(dx, dy);
 }
 
 void TFocusPaintBox::paintEvent(QPaintEvent* e)
@@ -85,6 +107,7 @@ void TFocusPaintBox::paintEvent(QPaintEvent* e)
             backing_.fill(Color);
     }
     painting_ = false;
+    updatePending_ = false; // one paint event covers everything asked for so far
     QPainter p(this);
     p.drawImage(e->rect(), backing_, e->rect());
 }

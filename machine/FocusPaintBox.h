@@ -58,6 +58,14 @@ public:
     void UpdateRect(const QRect& r);
     // Copy the whole backing image to the screen (after drawing all of it directly).
     void UpdateAll();
+    // The picture in the backing image moved by (dx, dy) pixels and the strips that came into
+    // view are drawn: what the screen shows moves along and only those strips are copied, where
+    // the platform can move pixels on the screen (otherwise it copies everything). While an
+    // update has not reached the screen yet, what it shows is not the picture to move, so the
+    // whole backing image is copied instead.
+    void ScrollShown(int dx, int dy);
+    // A full repaint (erase, then OnPaint) is waiting for the next paint event.
+    bool RepaintPending() const { return fullRepaint_; }
 
     // What the surface has asked the platform to copy to the screen so far: rectangles and
     // their area in pixels (the whole surface for Invalidate and UpdateAll).
@@ -86,5 +94,6 @@ private:
     QImage backing_;
     bool fullRepaint_ = true;
     bool painting_ = false; // inside paintEvent: the event copies its whole rectangle anyway
+    bool updatePending_ = false; // asked for an update that no paint event has copied yet
     int wheelAccumulator_ = 0;
 };

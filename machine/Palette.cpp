@@ -241,15 +241,15 @@ namespace {
 
 constexpr uint32_t Black = 0xFF000000u;
 
-// A rectangle (x0, y0) - (x1, y1), right and bottom exclusive: black outline, filled inside.
-void Rectangle(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t fill)
+} // namespace
+
+void DrawSwatch(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t fill)
 {
     c.FillRect(x0, y0, x1, y1, Black);
     c.FillRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill);
 }
 
-// A closed 1-pixel black frame through the corners (x0, y0) and (x1, y1), both included.
-void Frame(const Canvas& c, int x0, int y0, int x1, int y1)
+void DrawSwatchFrame(const Canvas& c, int x0, int y0, int x1, int y1)
 {
     c.FillRect(x0, y0, x1 + 1, y0 + 1, Black);
     c.FillRect(x0, y1, x1 + 1, y1 + 1, Black);
@@ -257,19 +257,17 @@ void Frame(const Canvas& c, int x0, int y0, int x1, int y1)
     c.FillRect(x1, y0, x1 + 1, y1 + 1, Black);
 }
 
-} // namespace
-
 void DrawPalette(const Canvas& c, const MachineState& m, uint32_t pen)
 {
     const auto colour = [&](uint32_t k) { return ColorRefToPixel(m.PaletteColor[k & 15]); };
     const uint32_t background = m.Reg(D021) & 15;
-    Rectangle(c, 8, 5, 23, 26, colour(background));
-    Rectangle(c, 16, 13, 31, 34, colour(pen));
+    DrawSwatch(c, 8, 5, 23, 26, colour(background));
+    DrawSwatch(c, 16, 13, 31, 34, colour(pen));
     for (uint32_t k = 0; k < 16; ++k) {
         const int i = int(k & 1), j = int(k / 2);
-        Rectangle(c, 19 * i + 5, 19 * j + 40, 19 * i + 19, 19 * j + 54, colour(k));
+        DrawSwatch(c, 19 * i + 5, 19 * j + 40, 19 * i + 19, 19 * j + 54, colour(k));
         if (k == (pen & 15) || k == background)
-            Frame(c, 19 * i + 3, 19 * j + 38, 19 * i + 20, 19 * j + 55);
+            DrawSwatchFrame(c, 19 * i + 3, 19 * j + 38, 19 * i + 20, 19 * j + 55);
     }
 }
 

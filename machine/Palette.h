@@ -45,6 +45,10 @@ void ApplyPalette(MachineState& m, const PaletteTable& table, uint32_t windowTex
 // swatch over its lower right, then two columns of eight colour squares; the squares of the
 // pen and the background colour get a black frame. Only the shapes are drawn, not the box's
 // own background.
+// A swatch: (x0, y0)-(x1, y1), right and bottom edges exclusive, outlined black and filled.
+void DrawSwatch(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t fill);
+// A closed 1-pixel black frame through the corners (x0, y0) and (x1, y1), both included.
+void DrawSwatchFrame(const Canvas& c, int x0, int y0, int x1, int y1);
 constexpr int PickerSwatchBottom = 34; // clicks at or above this line hit the big swatches
 void DrawPalette(const Canvas& c, const MachineState& m, uint32_t pen);
 // The colour 0-15 under (x, y), or -1 for the big swatches (y <= 34). Positions past the

@@ -7,7 +7,7 @@ namespace pixlor {
 
 namespace {
 
-class NoHost final : public DrawHost {
+class NoHost final : public MainViewHost {
 public:
     void SaveDrawUndo() override {}
     void RepaintDirtyCells() override {}
@@ -20,13 +20,13 @@ public:
     void StrokeEnded() override {}
 };
 
-DrawHost& HostOr(DrawHost* host)
+} // namespace
+
+MainViewHost& HostOr(MainViewHost* host)
 {
     static NoHost none;
     return host ? *host : none;
 }
-
-} // namespace
 
 void LinePoints(int x1, int y1, int x2, int y2, const std::function<void(int, int)>& plot)
 {

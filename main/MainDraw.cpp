@@ -40,7 +40,7 @@ public:
     void RepaintDirtyCells() override { w_.RepaintDirtyCells(); }
     void RepaintCell(int column, int row) override { w_.RepaintCell(column, row); }
     void ActiveCellMoved() override { w_.Timer1Timer(); }
-    void UpdateStatusBar(int px, int py) override { w_.UpdateStatusBar(px, py); }
+    void UpdateStatusBar(int px, int py) override { w_.QueueStatusBar(px, py); }
     void ColourPicked() override { w_.palcb->update(); }
     void TextToolMouseDown(int column, int row, MouseButton button) override
     {
@@ -48,7 +48,7 @@ public:
     }
     void Panned(int dx, int dy) override
     {
-        w_.pb->Invalidate();
+        w_.ViewPanned(dx, dy);
         w_.m.UpdatingControls = 1;
         w_.ScrollBarX->setValue(w_.ScrollBarX->value() - dx);
         w_.ScrollBarY->setValue(w_.ScrollBarY->value() - dy);
@@ -76,10 +76,12 @@ public:
     }
     void SetStatusText(int panel, const char* text) override { w_.SetStatusText(panel, QString::fromLatin1(text)); }
     void SetInsertLabel(const char* text) override { w_.InsertText->setText(QString::fromLatin1(text)); }
-    std::pair<int, int> LastMousePixel() const override { return {w_.Tools.LastMousePx, w_.Tools.LastMousePy}; }
     int ColorPanelIndex(int panel) const override { return w_.ColorPanelTag(panel); }
     void SetColorPanelIndex(int panel, int index) override { w_.SetColorPanelTag(panel, index); }
-    // The colour editor (EditColors) comes with its own window; until then F9 does nothing.
+    bool EditColors(const std::array<int, 4>& indexes, std::array<int, 4>& chosen) override
+    {
+        return w_.EditColorsHook && w_.EditColorsHook(indexes, chosen);
+    }
     void PushUndo(int kind, const char* description) override { TheUndoBuffer.Push(w_.m, kind, description); }
     void StopTransferTimer() override { w_.TransferTimer->stop(); }
     void RestartTransferTimer() override
@@ -89,16 +91,13 @@ public:
     }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }
     void ToggleGrid() override { w_.Viewgrid1Click(); }
-    // The brush is the drawing tools' own.
-    int CurrentBrush() const override { return w_.Tools.Brush + 1; }
-    void SelectBrush(int brush) override
+    void ShowBrush(int brush) override
     {
         QToolButton* brushes[] = {w_.brush1, w_.brush2, w_.brush3, w_.Brush4};
         if (brush >= 1 && brush <= 4)
             brushes[brush - 1]->setChecked(true); // the button's toggle sets Tools.Brush
     }
     void PutToolDown(int tool) override { w_.PutToolDown(tool); }
-    bool Charbank2Checked() const override { return w_.Charbank2->isChecked(); }
     void CheckCharbank(int bank) override
     {
         w_.Charbank1->setChecked(bank == 1);

@@ -27,6 +27,8 @@ QRect ToQRect(const ViewRect& r) { return QRect(r.X0, r.Y0, r.X1 - r.X0, r.Y1 - 
 
 void SetPanelColor(QWidget* panel, const QColor& colour)
 {
+    if (panel->palette().color(QPalette::Window) == colour)
+        return; // a panel repaints only when its colour changes
     QPalette p = panel->palette();
     p.setColor(QPalette::Window, colour);
     panel->setPalette(p);
@@ -87,7 +89,7 @@ void TMainWnd::InstallViewCommands()
             int px = 0, py = 0;
             CanvasToScreenPixel(m, x, y, px, py);
             ClampScreenPixel(px, py);
-            UpdateStatusBar(px, py);
+            QueueStatusBar(px, py);
         };
 
     auto* filter = new ViewEventFilter(this);
@@ -113,6 +115,10 @@ void TMainWnd::InstallViewCommands()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
     connect(PixelWarningTimer, &QTimer::timeout, this, [this] { PixelWarningTimerTimer(); });
+    StatusTimer = new QTimer(this);
+    StatusTimer->setSingleShot(true);
+    StatusTimer->setInterval(0);
+    connect(StatusTimer, &QTimer::timeout, this, [this] { FlushStatusBar(); });
 
     // The status bar's eleven panels.
     auto* row = new QWidget(statusBar());
@@ -167,6 +173,14 @@ void TMainWnd::InstallViewCommands()
         p->setMinimumWidth(1);
         p->setSizePolicy(QSizePolicy::Expanding, p->sizePolicy().verticalPolicy());
     }
+    // A panel of fixed size takes a new text without laying the status bar out again, which
+    // would repaint all of it.
+    int height = 0;
+    for (QWidget* p : StatusPanels)
+        height = std::max(height, p->sizeHint().height());
+    for (QWidget* p : StatusPanels)
+        if (qobject_cast<QLabel*>(p))
+            p->setFixedHeight(height);
     for (QWidget* p : StatusPanels)
         layout->addWidget(p, p == ProgressBar || p == StatusPanels[10] ? 1000 : 0); // these fill up first
     layout->addStretch(1);
@@ -175,10 +189,17 @@ void TMainWnd::InstallViewCommands()
 
 // ---- Painting ---------------------------------------------------------------------------------
 
+void TMainWnd::ShowAreaInSecondView()
+{
+    if (SecondView && SecondView->Shown()) {
+        SecondView->SetMarker(m.ScrollX, m.ScrollY, m.Zoom, pb->width(), pb->height());
+        SecondView->Repaint();
+    }
+}
+
 void TMainWnd::pbPaint(TFocusPaintBox*)
 {
-    // The second view's frame and repaint and the character-set window's redraw join here once
-    // those windows draw.
+    ShowAreaInSecondView();
     ++FullRepaints;
     // One pass: the picture covers the whole surface, so it goes straight into the surface's
     // backing image, which nothing erases first.
@@ -221,8 +242,9 @@ void TMainWnd::RepaintCell(int column, int row)
 {
     if (column < 0 || column >= ScreenColumns || row < 0 || row >= ScreenRows)
         return;
-    // The second view redraws the same cell here once it draws.
-    pb->UpdateRect(ToQRect(PaintCell(m, pb->canvas(), column, row)));
+    if (SecondView && SecondView->Shown())
+        SecondView->RedrawCell(column, row);
+    pb->UpdateRect(ToQRect(PaintCellChanges(m, pb->canvas(), column, row)));
 }
 
 // ---- Zoom and scrolling -----------------------------------------------------------------------
@@ -291,9 +313,12 @@ void TMainWnd::pbMouseWheelUp(TFocusPaintBox*, Qt::KeyboardModifiers, QPoint, bo
 
 namespace {
 // A scroll bar moved by the user: the offset follows the position, limited to maximum - page.
-void ScrollTo(int32_t& offset, const QScrollBar* bar, int position, int maximum)
+// Answers how far the offset moved.
+int ScrollTo(int32_t& offset, const QScrollBar* bar, int position, int maximum)
 {
+    const int32_t old = offset;
     offset = -LimitScrollPosition(position, maximum, bar->pageStep());
+    return offset - old;
 }
 } // namespace
 
@@ -301,8 +326,7 @@ void TMainWnd::ScrollBarXScroll(int position)
 {
     if (m.UpdatingControls)
         return;
-    ScrollTo(m.ScrollX, ScrollBarX, position, ViewPictureWidth);
-    pbPaint(pb);
+    ViewPanned(ScrollTo(m.ScrollX, ScrollBarX, position, ViewPictureWidth), 0);
     pb->setFocus();
 }
 
@@ -310,9 +334,21 @@ void TMainWnd::ScrollBarYScroll(int position)
 {
     if (m.UpdatingControls)
         return;
-    ScrollTo(m.ScrollY, ScrollBarY, position, ViewPictureHeight);
-    pbPaint(pb);
+    ViewPanned(0, ScrollTo(m.ScrollY, ScrollBarY, position, ViewPictureHeight));
     pb->setFocus();
+}
+
+void TMainWnd::ViewPanned(int dx, int dy)
+{
+    if (pb->RepaintPending())
+        return; // the full repaint on its way draws the new offsets
+    // The picture already on the surface moves along and only the strips that came into view
+    // are drawn; a move of the whole view, or a picture that is not up to date, is one full pass.
+    if (PanView(m, pb->canvas(), dx, dy)) {
+        pb->ScrollShown(dx * m.Zoom, dy * m.Zoom);
+        ShowAreaInSecondView(); // its frame follows the pan
+    } else
+        pbPaint(pb);
 }
 
 // ---- Menu commands ----------------------------------------------------------------------------
@@ -323,8 +359,6 @@ void TMainWnd::N100003FFF1Click(int tag)
         return;
     m.VicBank = uint16_t(tag);
     RefreshAll();
-    // The register view, character editor, sprite editor and sprite view refresh here, when
-    // visible, once they show the bank.
 }
 
 void TMainWnd::Viewgrid1Click()
@@ -374,18 +408,28 @@ void TMainWnd::WMWindowPosChanging(int left, int top)
 
 // ---- Status bar -------------------------------------------------------------------------------
 
+namespace {
+// A panel repaints only when its text changes.
+void SetPanelText(QWidget* panel, const QString& text)
+{
+    if (auto* l = qobject_cast<QLabel*>(panel); l && l->text() != text)
+        l->setText(text);
+}
+} // namespace
+
 void TMainWnd::SetStatusText(int panel, const QString& text)
 {
     if (panel < 0 || panel >= 11)
         return;
-    if (auto* l = qobject_cast<QLabel*>(StatusPanels[panel]))
-        l->setText(text);
+    FlushStatusBar(); // a queued status must not overwrite this text later
+    SetPanelText(StatusPanels[panel], text);
 }
 
 QString TMainWnd::StatusText(int panel) const
 {
     if (panel < 0 || panel >= 11)
         return {};
+    const_cast<TMainWnd*>(this)->FlushStatusBar(); // what the panel shows next, not a stale text
     if (auto* l = qobject_cast<QLabel*>(StatusPanels[panel]))
         return l->text();
     return {};
@@ -395,21 +439,41 @@ int TMainWnd::ColorPanelTag(int panel) const
 {
     if (panel < 0 || panel >= 4 || !ColorPanels[panel])
         return -1;
+    const_cast<TMainWnd*>(this)->FlushStatusBar(); // the keys F5-F8 read the cell under the mouse
     return ColorPanels[panel]->property("tag").toInt();
 }
 
 void TMainWnd::SetColorPanelTag(int panel, int index)
 {
+    FlushStatusBar();
     if (panel >= 0 && panel < 4 && ColorPanels[panel])
         ColorPanels[panel]->setProperty("tag", index);
 }
 
+void TMainWnd::QueueStatusBar(int x, int y)
+{
+    StatusQueued = true;
+    QueuedStatusX = x;
+    QueuedStatusY = y;
+    if (StatusTimer && !StatusTimer->isActive())
+        StatusTimer->start();
+}
+
+void TMainWnd::FlushStatusBar()
+{
+    if (StatusQueued)
+        UpdateStatusBar(QueuedStatusX, QueuedStatusY);
+}
+
 void TMainWnd::UpdateStatusBar(int x, int y)
 {
+    StatusQueued = false; // this one supersedes a queued one
+    if (StatusTimer)
+        StatusTimer->stop();
     const StatusInfo st = StatusAt(m, x, y);
-    SetStatusText(0, QString::fromStdString(st.Position));
-    SetStatusText(1, QString::fromStdString(st.Address));
-    SetStatusText(2, QString::fromStdString(st.Data));
+    SetPanelText(StatusPanels[0], QString::fromStdString(st.Position));
+    SetPanelText(StatusPanels[1], QString::fromStdString(st.Address));
+    SetPanelText(StatusPanels[2], QString::fromStdString(st.Data));
     for (int i = 0; i < 4; ++i) {
         SetColorPanelTag(i, st.ColorIndex[i]);
         SetPanelColor(ColorPanels[i], QColor::fromRgb(ColorPanelRGB(m, st.ColorIndex[i])));

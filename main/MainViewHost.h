@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <utility>
 
 namespace pixlor {
 
@@ -35,8 +34,6 @@ public:
     // Insert/overwrite display: status panel `panel` gets `text`; the label beside the mode box.
     virtual void SetStatusText(int panel, const char* text) {}
     virtual void SetInsertLabel(const char* text) {}
-    // The last screen pixel under the mouse.
-    virtual std::pair<int, int> LastMousePixel() const { return {0, 0}; }
     // Colour index in the tag of status colour panel 0-3 (background, colour 1-3), -1 = not in use.
     virtual int ColorPanelIndex(int panel) const { return -1; }
     virtual void SetColorPanelIndex(int panel, int index) {}
@@ -52,12 +49,13 @@ public:
     // Text tool: commands of the view and the tool panel.
     virtual void SetZoom(int zoom) {}  // the zoom operation, without repaint
     virtual void ToggleGrid() {}       // as View > "View grid"
-    virtual int CurrentBrush() const { return 1; } // 1-4
-    virtual void SelectBrush(int brush) {}
+    virtual void ShowBrush(int brush) {} // the button of brush 1-4 goes down
     virtual void PutToolDown(int tool) {} // the tool button with this tag goes down
-    // Bank > "Select charbank": whether "Charbank 2" is checked, and checking one item (1 or 2).
-    virtual bool Charbank2Checked() const { return false; }
+    // Bank > "Select charbank": the item of bank 1 or 2 gets the check.
     virtual void CheckCharbank(int bank) {}
 };
+
+// `host`, or without one a host whose calls do nothing (main/DrawingTools.cpp).
+MainViewHost& HostOr(MainViewHost* host);
 
 } // namespace pixlor

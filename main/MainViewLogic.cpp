@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/Chargen.h"
@@ -80,6 +81,107 @@ ViewRect PaintCell(MachineState& m, const Canvas& c, int column, int row)
     return CellRect(m, column, row);
 }
 
+ViewRect PaintCellChanges(MachineState& m, const Canvas& c, int column, int row)
+{
+    const ViewRect cell = CellRect(m, column, row);
+    const int x0 = std::max(cell.X0, 0), y0 = std::max(cell.Y0, 0);
+    const int x1 = std::min(cell.X1, c.Width), y1 = std::min(cell.Y1, c.Height);
+    if (x1 <= x0 || y1 <= y0) {
+        PaintCell(m, c, column, row); // off the canvas: only the flag goes
+        return {};
+    }
+    const int w = x1 - x0;
+    std::vector<uint32_t> before(size_t(w) * size_t(y1 - y0));
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(&before[size_t(y - y0) * size_t(w)], c.Row(y) + x0, size_t(w) * sizeof(uint32_t));
+    PaintCell(m, c, column, row);
+    ViewRect changed{x1, y1, x0, y0};
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* now = c.Row(y) + x0;
+        const uint32_t* was = &before[size_t(y - y0) * size_t(w)];
+        if (std::memcmp(now, was, size_t(w) * sizeof(uint32_t)) == 0)
+            continue;
+        int first = 0, last = w - 1;
+        while (now[first] == was[first])
+            ++first;
+        while (now[last] == was[last])
+            --last;
+        changed.X0 = std::min(changed.X0, x0 + first);
+        changed.X1 = std::max(changed.X1, x0 + last + 1);
+        changed.Y0 = std::min(changed.Y0, y);
+        changed.Y1 = y + 1;
+    }
+    return changed.Empty() ? ViewRect{} : changed;
+}
+
+namespace {
+void Note(ChangedRects* changed, const ViewRect& r)
+{
+    if (changed && !r.Empty())
+        changed->push_back(r);
+}
+} // namespace
+
+void PaintViewPart(MachineState& m, const Canvas& c, const ViewRect& r)
+{
+    // A part that starts on a display pixel boundary of the picture is a canvas of its own
+    // whose offsets are whole C64 pixels: the renderer draws it as it draws the full view.
+    const int zoom = std::max(m.Zoom, 1);
+    const int x0 = std::max(r.X0, 0) / zoom * zoom, y0 = std::max(r.Y0, 0) / zoom * zoom;
+    const int x1 = std::min(r.X1, c.Width), y1 = std::min(r.Y1, c.Height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const Canvas part{c.Row(y0) + x0, x1 - x0, y1 - y0, c.Stride};
+    const int offsetX = m.ScrollX - x0 / zoom, offsetY = m.ScrollY - y0 / zoom;
+    const auto dirty = m.DirtyCells; // a partial pass leaves the other cells' flags alone
+    CharGen gen(m);
+    gen.DrawBorder(part, offsetX, offsetY, zoom, part.Width, part.Height);
+    gen.DrawScreen(part, offsetX, offsetY, zoom, part.Width, part.Height);
+    m.DirtyCells = dirty;
+}
+
+bool PanView(MachineState& m, const Canvas& c, int dx, int dy, ChangedRects* exposed)
+{
+    const int zoom = std::max(m.Zoom, 1);
+    const long long sx = (long long)dx * zoom, sy = (long long)dy * zoom;
+    if (std::llabs(sx) >= c.Width || std::llabs(sy) >= c.Height)
+        return false;
+    for (uint8_t f : m.DirtyCells)
+        if (f)
+            return false;
+    const int mx = int(sx), my = int(sy);
+    // Move the rows that stay in view, in the order that never overwrites a row still to move.
+    const int keepW = c.Width - std::abs(mx), keepH = c.Height - std::abs(my);
+    const int fromX = mx < 0 ? -mx : 0, toX = mx > 0 ? mx : 0;
+    if (mx != 0 || my != 0) {
+        auto move = [&](int y) {
+            std::memmove(c.Row(y + my) + toX, c.Row(y) + fromX, size_t(keepW) * sizeof(uint32_t));
+        };
+        if (my > 0)
+            for (int y = c.Height - 1 - my; y >= 0; --y)
+                move(y);
+        else
+            for (int y = -my; y < c.Height; ++y)
+                move(y);
+    }
+    // The strips that came into view: whole rows above or below, then the side of the rest.
+    ChangedRects strips;
+    if (my > 0)
+        strips.push_back({0, 0, c.Width, my});
+    else if (my < 0)
+        strips.push_back({0, keepH, c.Width, c.Height});
+    const int restY0 = my > 0 ? my : 0, restY1 = my < 0 ? keepH : c.Height;
+    if (mx > 0)
+        strips.push_back({0, restY0, mx, restY1});
+    else if (mx < 0)
+        strips.push_back({keepW, restY0, c.Width, restY1});
+    for (const ViewRect& r : strips) {
+        PaintViewPart(m, c, r);
+        Note(exposed, r);
+    }
+    return true;
+}
+
 void CopyCanvas(const Canvas& dst, const Canvas& src)
 {
     const int w = std::min(dst.Width, src.Width);
@@ -126,14 +228,6 @@ ViewRect DrawPenLine(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t p
     }
     return changed.Empty() ? ViewRect{} : changed;
 }
-
-namespace {
-void Note(ChangedRects* changed, const ViewRect& r)
-{
-    if (changed && !r.Empty())
-        changed->push_back(r);
-}
-} // namespace
 
 void StepPulse(uint8_t& level, bool& rising)
 {

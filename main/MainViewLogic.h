@@ -63,6 +63,18 @@ void PaintFullView(MachineState& m, const Canvas& c);
 void PaintFullView(MachineState& m, FrameImage& image, int width, int height);
 // Draws one cell onto the canvas and clears its dirty flag; answers the cell's rectangle.
 ViewRect PaintCell(MachineState& m, const Canvas& c, int column, int row);
+// Repaints only the part of the view inside `r` (widened left and up to whole display pixels of
+// the picture), exactly as a full repaint would draw it there. Dirty flags stay as they are.
+void PaintViewPart(MachineState& m, const Canvas& c, const ViewRect& r);
+// The offsets moved by (dx, dy) C64 pixels (ScrollX and ScrollY already hold the new values):
+// moves the picture on the canvas by (dx x Zoom, dy x Zoom) and repaints only the strips that
+// came into view, which it adds to `exposed`. Answers false, touching nothing, when a full
+// repaint is needed instead: the move is at least the canvas's size, or a cell is dirty (the
+// picture being moved is not the current one).
+bool PanView(MachineState& m, const Canvas& c, int dx, int dy, ChangedRects* exposed = nullptr);
+// The same, answering only the bounds of the pixels that changed (empty when the cell looked
+// the same before), for the surface to copy to the screen.
+ViewRect PaintCellChanges(MachineState& m, const Canvas& c, int column, int row);
 // Copies src onto dst at (0, 0), clipped to both.
 void CopyCanvas(const Canvas& dst, const Canvas& src);
 

@@ -5,30 +5,7 @@
 
 namespace pixlor {
 
-namespace {
-
-constexpr int ToolText = 1, ToolHand = 8;
-
-class NoHost final : public MainViewHost {
-public:
-    void SaveDrawUndo() override {}
-    void RepaintDirtyCells() override {}
-    void RepaintCell(int, int) override {}
-    void ActiveCellMoved() override {}
-    void UpdateStatusBar(int, int) override {}
-    void ColourPicked() override {}
-    void TextToolMouseDown(int, int, MouseButton) override {}
-    void Panned(int, int) override {}
-    void StrokeEnded() override {}
-};
-
-} // namespace
-
-MainViewHost& TextTool::host() const
-{
-    static NoHost none;
-    return Host ? *Host : none;
-}
+MainViewHost& TextTool::host() const { return HostOr(Host); }
 
 int TextTool::CursorOffset() const
 {
@@ -37,8 +14,7 @@ int TextTool::CursorOffset() const
 
 std::pair<int, int> TextTool::MouseCell() const
 {
-    const auto [x, y] = host().LastMousePixel();
-    return {std::clamp(x / 8, 0, LastColumn), std::clamp(y / 8, 0, LastRow)};
+    return {std::clamp(Tools.LastMousePx / 8, 0, LastColumn), std::clamp(Tools.LastMousePy / 8, 0, LastRow)};
 }
 
 void TextTool::Repaint() { host().RepaintView(); }
@@ -66,11 +42,11 @@ void TextTool::KeyDown(int key, ShiftState shift)
         Repaint();
     }
     if ((key == 'A' || key == 'Z') && notText() && noModifiers) {
-        const int brush = host().CurrentBrush();
+        const int brush = Tools.Brush + 1;
         if (key == 'A' && brush > 1)
-            host().SelectBrush(brush - 1);
+            SetBrush(brush - 1);
         if (key == 'Z' && brush < 4)
-            host().SelectBrush(brush + 1);
+            SetBrush(brush + 1);
     }
     if (key == 'C' && notText() && noModifiers)
         CopyCell();
@@ -97,8 +73,7 @@ void TextTool::KeyDown(int key, ShiftState shift)
         ColorKey(key - vk::F5, shift);
     if (key == vk::F9)
         EditCellColors();
-    const auto [x, y] = host().LastMousePixel();
-    host().UpdateStatusBar(x, y);
+    host().UpdateStatusBar(Tools.LastMousePx, Tools.LastMousePy);
 }
 
 void TextTool::KeyUp(int key, ShiftState)
@@ -181,6 +156,12 @@ void TextTool::TextToolKey(int key, ShiftState shift)
 
 void TextTool::ToggleCharset() { m.Reg(D018) ^= 0x02; }
 
+void TextTool::SetBrush(int brush)
+{
+    Tools.Brush = brush - 1;
+    host().ShowBrush(brush);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cursor and cells
 
@@ -213,7 +194,7 @@ void TextTool::PutCharText(uint8_t code)
 
 void TextTool::PutCharBitmap(uint8_t code)
 {
-    const bool charset2 = host().Charbank2Checked();
+    const bool charset2 = m.Reg(D018) & 0x02; // the bank the text modes show
     const uint8_t* glyph = m.CharRom.data() + (charset2 ? 2048 : 0) + code * 8;
     const int col = std::clamp(m.CursorCol, 0, LastColumn), row = std::clamp(m.CursorRow, 0, LastRow);
     std::memcpy(m.C64Mem.data() + BitmapAddr(m) + row * 320 + col * 8, glyph, 8);

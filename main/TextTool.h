@@ -11,15 +11,18 @@
 
 #include "machine/KeyCodes.h"
 #include "machine/MachineState.h"
+#include "main/DrawingTools.h"
 #include "main/MainViewHost.h"
 
 namespace pixlor {
 
 class TextTool {
 public:
-    explicit TextTool(MachineState& machine) : m(machine) {}
+    // The brush and the last mouse pixel are the drawing tools' own.
+    TextTool(MachineState& machine, DrawingTools& tools) : m(machine), Tools(tools) {}
 
     MachineState& m;
+    DrawingTools& Tools;
     // The window (not owned); none: every call does nothing.
     MainViewHost* Host = nullptr;
 
@@ -61,6 +64,7 @@ private:
     std::pair<int, int> MouseCell() const;
     void WriteBackground(uint8_t cellByte, int colour);
     void ToggleCharset();
+    void SetBrush(int brush); // 1-4
     void Repaint();
     MainViewHost& host() const;
 };

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +12,7 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "main/SecondViewLink.h"
 #include "main/Settings.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
@@ -49,6 +52,12 @@ struct TLinkDeleter {
 };
 template <class T>
 using TLinkPtr = std::unique_ptr<T, TLinkDeleter>;
+
+// The picture folder's commands (pictures/PictureCommands.h), freed where they are defined.
+class TPictureCommands;
+struct TPictureDeleter {
+    void operator()(TPictureCommands* p) const;
+};
 
 class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
@@ -225,6 +234,9 @@ public:
     void RepaintDirtyCells();
     void RepaintCell(int column, int row);
     void CentreViewOn(int x, int y);
+    // The second view, kept current by the repaints above while it is shown; null until the
+    // windows are put together.
+    pixlor::SecondViewLink* SecondView = nullptr;
     void UpdateViewGeometry();
     void Panel3Resize();
     void ZoomComboChange();
@@ -237,6 +249,12 @@ public:
     void Timer1Timer();
     void WMWindowPosChanging(int left, int top); // the main window moved to (left, top)
     void UpdateStatusBar(int x, int y);          // screen pixel 0-319, 0-199
+    // The same once the input already queued is handled, so that a burst of mouse moves sets
+    // the texts once; any other status call and every reading shows it first.
+    void QueueStatusBar(int x, int y);
+    void FlushStatusBar();
+    void ShowAreaInSecondView(); // the second view's frame around what this view shows
+    void ViewPanned(int dx, int dy); // ScrollX/ScrollY moved by (dx, dy): move the picture along
     void ShowNoFreeColours();
     void PixelWarningTimerTimer();
     // Status bar: the eleven panels in order; 3-6 are the colour panels, 8 the warning, 9 the progress bar.
@@ -248,6 +266,13 @@ public:
     QString StatusText(int panel) const;
     int ColorPanelTag(int panel) const; // colour index 0-15 of colour panel 0-3, -1 when the slot is absent
     void SetColorPanelTag(int panel, int index);
+    // F9's colour editor, installed where the windows are put together: runs it on the four
+    // colour panels' indexes (negative = row not in use); true on Ok with the chosen colours
+    // (-1 for a row not in use). Without one F9 does nothing.
+    std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColorsHook;
+    QTimer* StatusTimer = nullptr; // shows a queued status: zero interval, single shot
+    bool StatusQueued = false;
+    int QueuedStatusX = 0, QueuedStatusY = 0;
     // View timer state: the main window's last recorded position and the cursor pulse.
     bool MainPosCaptured = false;
     int LastMainLeft = -1;
@@ -268,16 +293,11 @@ public:
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
     void InstallPictureCommands();  // pictures/MainPictureCommands.cpp: picture formats, projects, .prg files
-    // File dialogs of the picture and memory commands: the filter in force and the name offered next.
-    struct TFileDia {
-        QString Filter;
-        QString FileName;
-    };
-    TFileDia SaveDia, OpenDia, SaveDia2, OpenDia2;
+    // The picture and memory commands with their file dialogs; the handlers below run them.
+    std::unique_ptr<TPictureCommands, TPictureDeleter> Pictures;
     void project1Click();
     void saveprojectClick();
     void memory1Click();
-    void SaveMemoryRange(uint32_t start, uint32_t length);
     void savecolorClick();
     void savevideoClick();
     void savebmpClick();
@@ -287,8 +307,6 @@ public:
     void SaveKoalaClick();
     void SaveDoodleClick();
     void Executableprg1Click();
-    // The executable export with the viewer "bmpview.prg" taken from programDir.
-    void ExportExecutable(const QString& programDir);
     void LoadImageFormatClick(QAction* item);
     void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
@@ -358,7 +376,7 @@ public:
     mutable std::mutex SerialOptionsLock;
     // Text tool and keys (main/MainText.cpp). The logic keeps the cursor-moved flag and the tool
     // saved for panning; its hooks reach the rest of the window.
-    pixlor::TextTool TextLogic{m};
+    pixlor::TextTool TextLogic{m, Tools};
     void pbKeyDown(int key, pixlor::ShiftState shift);
     void pbKeyUp(int key, pixlor::ShiftState shift);
     void TextToolKey(int key, pixlor::ShiftState shift);

@@ -135,14 +135,6 @@ const Layout HiresInterlace{3, true, 4, {{B, 0}, {S, 8000}, {B2, 16384}, {S2, 92
 const Layout Drazlace{4, true, 4, {{B, 2048}, {S, 1024}, {B2, 10240}, {CR, 0}}, 1, {Bg(10048)}};
 const Layout Truepaint{4, true, 5, {{B, 1024}, {S, 0}, {B2, 9216}, {S2, 17408}, {CR, 18432}}, 1, {Bg(1000)}};
 
-void Select(MachineState& m, int mode, const SelectModeFn& select)
-{
-    if (select)
-        select(mode);
-    else
-        ApplyGfxMode(m, mode);
-}
-
 // Registers are read after the mode switch, so the bitmap address sees $D018 bit 3 as the mode set it.
 uint32_t TargetAddr(const MachineState& m, Target t, bool interlaced)
 {
@@ -168,11 +160,11 @@ void Put(MachineState& m, uint32_t addr, const uint8_t* from, size_t count)
     std::memcpy(m.C64Mem.data() + addr, from, count);
 }
 
-bool LoadLayout(MachineState& m, const Layout& l, const uint8_t* data, size_t length, const SelectModeFn& select)
+PictureLoad LoadLayout(MachineState& m, const Layout& l, const uint8_t* data, size_t length)
 {
-    Select(m, l.mode, select);
+    ApplyGfxMode(m, l.mode);
     if (length < 1)
-        return false;
+        return {l.mode, false};
     size_t remaining = length;
     for (int i = 0; i < l.blockCount; ++i) {
         const Block& b = l.blocks[i];
@@ -181,7 +173,7 @@ bool LoadLayout(MachineState& m, const Layout& l, const uint8_t* data, size_t le
             Put(m, TargetAddr(m, b.target, l.interlaced), data + b.offset, std::min(k, length - b.offset));
         remaining -= k;
         if (remaining == 0 && i != l.blockCount - 1)
-            return true;
+            return {l.mode, true};
     }
     for (int i = 0; i < l.singleCount; ++i) {
         const SingleByte& s = l.singles[i];
@@ -194,7 +186,7 @@ bool LoadLayout(MachineState& m, const Layout& l, const uint8_t* data, size_t le
         case Single::ColorFill: std::fill_n(m.C64Mem.begin() + ColorRamAddr, 1000, v); break;
         }
     }
-    return true;
+    return {l.mode, true};
 }
 
 // Unpacks 320 x 200 pixels of `bits` bits each, row by row, the leftmost pixel in the highest
@@ -245,30 +237,30 @@ int FindImageFormatByExtension(std::string_view ext)
     return -1;
 }
 
-bool LoadRawBits(MachineState& m, const uint8_t* data, size_t length, int bits, const SelectModeFn& select)
+PictureLoad LoadRawBits(MachineState& m, const uint8_t* data, size_t length, int bits)
 {
-    Select(m, GfxHiresBitmap, select);
+    ApplyGfxMode(m, GfxHiresBitmap);
     if (length < 1 || (bits != 8 && bits != 4 && bits != 2 && bits != 1))
-        return false;
+        return {GfxHiresBitmap, false};
     UnpackRaw(m, data, length, bits);
-    return true;
+    return {GfxHiresBitmap, true};
 }
 
-bool LoadRawPicture(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select)
+PictureLoad LoadRawPicture(MachineState& m, const uint8_t* data, size_t length)
 {
     if (length < 1)
-        return false;
-    Select(m, GfxHiresBitmap, select);
+        return {};
+    ApplyGfxMode(m, GfxHiresBitmap);
     const uint32_t bitmap = BitmapAddr(m);
     std::fill_n(m.C64Mem.begin() + bitmap, std::min<size_t>(8000, m.C64Mem.size() - bitmap), uint8_t(0));
     UnpackRaw(m, data, std::min<size_t>(length, 64000), 8);
-    return true;
+    return {GfxHiresBitmap, true};
 }
 
-#define PIXLOR_LOADER(Name)                                                                           \
-    bool Load##Name(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select) \
-    {                                                                                                 \
-        return LoadLayout(m, Name, data, length, select);                                             \
+#define PIXLOR_LOADER(Name)                                                        \
+    PictureLoad Load##Name(MachineState& m, const uint8_t* data, size_t length) \
+    {                                                                              \
+        return LoadLayout(m, Name, data, length);                                  \
     }
 PIXLOR_LOADER(Koala)
 PIXLOR_LOADER(HiresBitmap)
@@ -297,39 +289,39 @@ PIXLOR_LOADER(Drazlace)
 PIXLOR_LOADER(Truepaint)
 #undef PIXLOR_LOADER
 
-bool LoadC64Picture(MachineState& m, const uint8_t* data, int id, size_t length, const SelectModeFn& select)
+PictureLoad LoadC64Picture(MachineState& m, const uint8_t* data, int id, size_t length)
 {
     switch (id) {
-    case 0: return LoadKoala(m, data, length, select);
-    case 1: return LoadHiresBitmap(m, data, length, select);
-    case 2: return LoadInterpaint(m, data, length, select);
-    case 3: return LoadRawBits(m, data, length, 8, select);
-    case 4: return LoadRawBits(m, data, length, 4, select);
-    case 5: return LoadRawBits(m, data, length, 2, select);
-    case 6: return LoadRawBits(m, data, length, 1, select);
-    case 7: return LoadHiEddi(m, data, length, select);
-    case 8: return LoadDoodle(m, data, length, select);
-    case 9: return LoadMulticolorBitmap(m, data, length, select);
-    case 10: return LoadPaintMagick(m, data, length, select);
-    case 11: return LoadPicasso64(m, data, length, select);
-    case 12: return LoadRainbowPainter(m, data, length, select);
-    case 13: return LoadAdvancedArtStudio(m, data, length, select);
-    case 14: return LoadSaracenPaint(m, data, length, select);
-    case 15: return LoadBlazingPaddles(m, data, length, select);
-    case 16: return LoadMicroIllustrator(m, data, length, select);
-    case 17: return LoadCduPaint(m, data, length, select);
-    case 18: return LoadArtist64(m, data, length, select);
-    case 19: return LoadVidcom64(m, data, length, select);
-    case 20: return LoadImageSystem(m, data, length, select);
-    case 21: return LoadFacePrinter(m, data, length, select);
-    case 22: return LoadDrazpaint(m, data, length, select);
-    case 23: return LoadCheese(m, data, length, select);
-    case 24: return LoadCreateWithGarfield(m, data, length, select);
-    case 25: return LoadHiresLaze(m, data, length, select);
-    case 26: return LoadHiresInterlace(m, data, length, select);
-    case 27: return LoadDrazlace(m, data, length, select);
-    case 28: return LoadTruepaint(m, data, length, select);
-    default: return false;
+    case 0: return LoadKoala(m, data, length);
+    case 1: return LoadHiresBitmap(m, data, length);
+    case 2: return LoadInterpaint(m, data, length);
+    case 3: return LoadRawBits(m, data, length, 8);
+    case 4: return LoadRawBits(m, data, length, 4);
+    case 5: return LoadRawBits(m, data, length, 2);
+    case 6: return LoadRawBits(m, data, length, 1);
+    case 7: return LoadHiEddi(m, data, length);
+    case 8: return LoadDoodle(m, data, length);
+    case 9: return LoadMulticolorBitmap(m, data, length);
+    case 10: return LoadPaintMagick(m, data, length);
+    case 11: return LoadPicasso64(m, data, length);
+    case 12: return LoadRainbowPainter(m, data, length);
+    case 13: return LoadAdvancedArtStudio(m, data, length);
+    case 14: return LoadSaracenPaint(m, data, length);
+    case 15: return LoadBlazingPaddles(m, data, length);
+    case 16: return LoadMicroIllustrator(m, data, length);
+    case 17: return LoadCduPaint(m, data, length);
+    case 18: return LoadArtist64(m, data, length);
+    case 19: return LoadVidcom64(m, data, length);
+    case 20: return LoadImageSystem(m, data, length);
+    case 21: return LoadFacePrinter(m, data, length);
+    case 22: return LoadDrazpaint(m, data, length);
+    case 23: return LoadCheese(m, data, length);
+    case 24: return LoadCreateWithGarfield(m, data, length);
+    case 25: return LoadHiresLaze(m, data, length);
+    case 26: return LoadHiresInterlace(m, data, length);
+    case 27: return LoadDrazlace(m, data, length);
+    case 28: return LoadTruepaint(m, data, length);
+    default: return {};
     }
 }
 

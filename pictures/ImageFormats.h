@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "machine/MachineState.h"
@@ -35,46 +34,51 @@ uint32_t GetImageFormatId(int i);
 // The first row whose extension list holds ext (".koa", compared without regard to case), or -1.
 int FindImageFormatByExtension(std::string_view ext);
 
-// Switches the graphics mode before a loader reads any register. The windows pass one that
-// also brings the mode box up to date; empty means ApplyGfxMode on the machine alone.
-using SelectModeFn = std::function<void(int mode)>;
+// What a loader did: the graphics mode it switched the machine to before it read any register
+// (-1: none, the machine is untouched), and whether the data held picture bytes. A window shows
+// that mode in its mode box once the bytes are in memory.
+struct PictureLoad {
+    int Mode = -1;
+    bool Ok = false;
+    explicit operator bool() const { return Ok; }
+};
 
 // Loads picture data (the bytes after the file's 2-byte load address, length of them) with the
-// loader of format id. False for an id outside the table, and for data with no picture bytes
-// (the loader has switched the mode by then).
-bool LoadC64Picture(MachineState& m, const uint8_t* data, int id, size_t length, const SelectModeFn& select = {});
+// loader of format id. Not Ok for an id outside the table (no mode either), and for data with
+// no picture bytes (the loader has switched the mode by then).
+PictureLoad LoadC64Picture(MachineState& m, const uint8_t* data, int id, size_t length);
 
 // The loaders, one per row (rows 3-6 share LoadRawBits with 8, 4, 2 or 1 bits per pixel).
-bool LoadKoala(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadHiresBitmap(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadInterpaint(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadRawBits(MachineState& m, const uint8_t* data, size_t length, int bits, const SelectModeFn& select = {});
-bool LoadHiEddi(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadDoodle(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadMulticolorBitmap(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadPaintMagick(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadPicasso64(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadRainbowPainter(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadAdvancedArtStudio(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadSaracenPaint(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadBlazingPaddles(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadMicroIllustrator(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadCduPaint(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadArtist64(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadVidcom64(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadImageSystem(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadFacePrinter(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadDrazpaint(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadCheese(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadCreateWithGarfield(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadHiresLaze(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadHiresInterlace(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadDrazlace(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
-bool LoadTruepaint(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
+PictureLoad LoadKoala(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadHiresBitmap(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadInterpaint(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadRawBits(MachineState& m, const uint8_t* data, size_t length, int bits);
+PictureLoad LoadHiEddi(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadDoodle(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadMulticolorBitmap(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadPaintMagick(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadPicasso64(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadRainbowPainter(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadAdvancedArtStudio(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadSaracenPaint(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadBlazingPaddles(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadMicroIllustrator(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadCduPaint(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadArtist64(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadVidcom64(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadImageSystem(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadFacePrinter(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadDrazpaint(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadCheese(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadCreateWithGarfield(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadHiresLaze(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadHiresInterlace(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadDrazlace(MachineState& m, const uint8_t* data, size_t length);
+PictureLoad LoadTruepaint(MachineState& m, const uint8_t* data, size_t length);
 
 // A raw one-byte-per-pixel picture without load address: switches to hires bitmap mode and
-// makes the bitmap from the first 64,000 bytes, pixels past the data's end cleared. False
-// (nothing changed) when there are no bytes at all.
-bool LoadRawPicture(MachineState& m, const uint8_t* data, size_t length, const SelectModeFn& select = {});
+// makes the bitmap from the first 64,000 bytes, pixels past the data's end cleared. Not Ok and
+// no mode (nothing changed) when there are no bytes at all.
+PictureLoad LoadRawPicture(MachineState& m, const uint8_t* data, size_t length);
 
 } // namespace pixlor

@@ -15,7 +15,6 @@
 
 #include "machine/FocusPaintBox.h"
 #include "machine/Palette.h"
-#include "main/main.h"
 #include "pictures/Colorreducer.h"
 #include "pictures/PcPictureReader.h"
 
@@ -200,8 +199,8 @@ void TImportPicDlg::hideEvent(QHideEvent* e)
 
 void TImportPicDlg::FormShow()
 {
-    if (MainWnd && MainWnd->CheckedPalette() >= 0)
-        PaletteSelect->setCurrentIndex(MainWnd->CheckedPalette());
+    if (CheckedPalette && CheckedPalette() >= 0)
+        PaletteSelect->setCurrentIndex(CheckedPalette());
     ImportSourceBitmap = std::make_unique<FrameImage>();
     ImportResultBitmap = std::make_unique<FrameImage>();
     // Without a picture OK would write a blank picture over the user's work.
@@ -214,8 +213,8 @@ void TImportPicDlg::FormHide()
 {
     Timer1->stop();
     // Install the palette used through the Palette menu's chooser, so the menu's check follows.
-    if (MainWnd)
-        MainWnd->ChoosePalette(PaletteSelect->currentIndex());
+    if (ChoosePalette)
+        ChoosePalette(PaletteSelect->currentIndex());
     ImportSourceBitmap.reset();
     ImportResultBitmap.reset();
     picture_.Clear();

@@ -3,6 +3,7 @@
 // the original and the reduced picture side by side.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -32,6 +33,10 @@ public:
 
     // Set by the caller before the dialog is shown.
     QString PictureFileName;
+    // The palette chooser the dialog starts from when shown and installs its choice through
+    // when hidden: the index of the checked palette (-1: none), and choosing one. Empty: none.
+    std::function<int()> CheckedPalette;
+    std::function<void(int index)> ChoosePalette;
 
     // Decodes PictureFileName and keeps the picture for the dialog's next showing; the dialog
     // stretches it again whenever the resolution changes. Fails for a missing file, an

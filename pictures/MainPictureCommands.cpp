@@ -1,6 +1,6 @@
 // The main window's file commands: projects, .prg files and memory ranges, Koala, Doodle and raw
 // pictures, and the "C64 Image formats" submenu.
-#include "main/main.h"
+#include "pictures/PictureCommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "main/main.h"
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
 #include "pictures/ExecutableExport.h"
@@ -18,6 +19,7 @@
 
 using namespace pixlor;
 using pixlor::ui::seam;
+using TFileDia = TPictureCommands::TFileDia;
 
 namespace {
 
@@ -36,7 +38,7 @@ void ShowError(TMainWnd& w, const QString& text) { ui::ShowMessage(&w, "Error", 
 QString QtFilter(const QString& filter) { return QString::fromStdString(DialogFilter(filter.toStdString())); }
 
 // Runs an open dialog; empty when cancelled.
-QString RunOpen(TMainWnd& w, TMainWnd::TFileDia& dia)
+QString RunOpen(TMainWnd& w, TFileDia& dia)
 {
     const QString name = seam().OpenFileName(&w, QString(), dia.FileName, QtFilter(dia.Filter));
     if (!name.isEmpty())
@@ -48,7 +50,7 @@ QString RunOpen(TMainWnd& w, TMainWnd::TFileDia& dia)
 // forceExt is false, with ext appended only when it has none. The dialog offers that name next
 // time. When the name changed and names an existing file, the user is asked again, since the
 // dialog's own question was about the other name. Empty when cancelled.
-QString ChooseSaveName(TMainWnd& w, TMainWnd::TFileDia& dia, const char* ext, bool forceExt)
+QString ChooseSaveName(TMainWnd& w, TFileDia& dia, const char* ext, bool forceExt)
 {
     const QString chosen = seam().SaveFileName(&w, QString(), dia.FileName, QtFilter(dia.Filter));
     if (chosen.isEmpty())
@@ -83,7 +85,7 @@ bool ReadChosen(TMainWnd& w, const QString& name, size_t limit, std::vector<uint
 }
 
 // Runs the open dialog and reads the chosen file; false when cancelled or unreadable (told).
-bool OpenAndRead(TMainWnd& w, TMainWnd::TFileDia& dia, size_t limit, std::vector<uint8_t>& bytes)
+bool OpenAndRead(TMainWnd& w, TFileDia& dia, size_t limit, std::vector<uint8_t>& bytes)
 {
     const QString name = RunOpen(w, dia);
     return !name.isEmpty() && ReadChosen(w, name, limit, bytes);
@@ -93,204 +95,194 @@ bool OpenAndRead(TMainWnd& w, TMainWnd::TFileDia& dia, size_t limit, std::vector
 // box shows the mode a loader chose (-1: none).
 void AfterLoad(TMainWnd& w, int mode = -1) { w.MachineLoaded(mode); }
 
-// A loader's mode switch writes the registers at once (the loader reads them back) and leaves
-// the mode box to AfterLoad.
-SelectModeFn ModeBox(TMainWnd& w, int& mode)
-{
-    return [&w, &mode](int chosen) {
-        ApplyGfxMode(w.m, chosen);
-        mode = chosen;
-    };
-}
-
-// Loads a picture file (2-byte load address, then the picture data) as format id.
-void LoadPictureFile(TMainWnd& w, const QString& name, int id)
-{
-    std::vector<uint8_t> bytes;
-    if (!ReadChosen(w, name, PictureReadLimit, bytes))
-        return;
-    const size_t skip = std::min<size_t>(2, bytes.size());
-    int mode = -1;
-    const bool loaded = LoadC64Picture(w.m, bytes.data() + skip, id, bytes.size() - skip, ModeBox(w, mode));
-    AfterLoad(w, mode);
-    if (!loaded)
-        ShowError(w, NoPictureData);
-}
-
 } // namespace
 
+void TPictureDeleter::operator()(TPictureCommands* p) const { delete p; }
+
 void TMainWnd::InstallPictureCommands()
+{
+    Pictures.reset(new TPictureCommands(*this));
+    Pictures->Install();
+}
+
+void TMainWnd::project1Click() { Pictures->LoadProject(); }
+void TMainWnd::saveprojectClick() { Pictures->SaveProject(); }
+void TMainWnd::memory1Click() { Pictures->LoadMemory(); }
+void TMainWnd::savecolorClick() { Pictures->SaveMemoryRange(ColorRamAddr, 1000); }
+void TMainWnd::savevideoClick() { Pictures->SaveMemoryRange(ScreenAddr(m), 1000); }
+void TMainWnd::savebmpClick() { Pictures->SaveMemoryRange(BitmapAddr(m), 8192); }
+// Always the RAM under the character set, also where the VIC-II sees the character ROM.
+void TMainWnd::savecharsClick() { Pictures->SaveMemoryRange(CharsetAddr(m), 2048); }
+void TMainWnd::Koalaimage1Click() { Pictures->LoadKoala(); }
+void TMainWnd::RawImage1Click() { Pictures->LoadRaw(); }
+void TMainWnd::SaveKoalaClick() { Pictures->SaveKoala(); }
+void TMainWnd::SaveDoodleClick() { Pictures->SaveDoodle(); }
+void TMainWnd::Executableprg1Click() { Pictures->ExportExecutable(ProgramDir()); }
+void TMainWnd::LoadImageFormatClick(QAction* item) { Pictures->LoadImageFormat(item); }
+void TMainWnd::LoadImageFormatFromExtClick() { Pictures->LoadImageFormatFromExt(); }
+
+void TPictureCommands::Install()
 {
     SaveDia.Filter = ProjectFilter;
     OpenDia.Filter = ProjectFilter;
 
-    LoadImageFormatFromExt = LoadImageFormats->addAction("Load from file extention");
-    LoadImageFormatFromExt->setObjectName("LoadImageFormatFromExt");
-    connect(LoadImageFormatFromExt, &QAction::triggered, this, [this] { LoadImageFormatFromExtClick(); });
-    LoadImageFormats->addSeparator()->setObjectName("LoadImageMenuSeparator1");
+    TMainWnd& w = w_;
+    w.LoadImageFormatFromExt = w.LoadImageFormats->addAction("Load from file extention");
+    w.LoadImageFormatFromExt->setObjectName("LoadImageFormatFromExt");
+    QObject::connect(w.LoadImageFormatFromExt, &QAction::triggered, &w, [&w] { w.LoadImageFormatFromExtClick(); });
+    w.LoadImageFormats->addSeparator()->setObjectName("LoadImageMenuSeparator1");
     for (int i = 0; i < GetImageFormatCount(); ++i) {
-        QAction* a = LoadImageFormats->addAction(QString::fromLatin1(GetImageFormatName(i)));
+        QAction* a = w.LoadImageFormats->addAction(QString::fromLatin1(GetImageFormatName(i)));
         a->setObjectName(QString("ImageFormat%1").arg(i));
         a->setData(i);
-        connect(a, &QAction::triggered, this, [this, a] { LoadImageFormatClick(a); });
+        QObject::connect(a, &QAction::triggered, &w, [&w, a] { w.LoadImageFormatClick(a); });
     }
 
     const std::pair<QAction*, void (TMainWnd::*)()> items[] = {
-        {project1, &TMainWnd::project1Click},       {memory1, &TMainWnd::memory1Click},
-        {Koalaimage1, &TMainWnd::Koalaimage1Click}, {RawImage1, &TMainWnd::RawImage1Click},
-        {saveproject, &TMainWnd::saveprojectClick}, {savecolor, &TMainWnd::savecolorClick},
-        {savevideo, &TMainWnd::savevideoClick},     {savebmp, &TMainWnd::savebmpClick},
-        {SaveKoala, &TMainWnd::SaveKoalaClick},     {SaveDoodle, &TMainWnd::SaveDoodleClick},
-        {savechars, &TMainWnd::savecharsClick},     {Executableprg1, &TMainWnd::Executableprg1Click},
+        {w.project1, &TMainWnd::project1Click},       {w.memory1, &TMainWnd::memory1Click},
+        {w.Koalaimage1, &TMainWnd::Koalaimage1Click}, {w.RawImage1, &TMainWnd::RawImage1Click},
+        {w.saveproject, &TMainWnd::saveprojectClick}, {w.savecolor, &TMainWnd::savecolorClick},
+        {w.savevideo, &TMainWnd::savevideoClick},     {w.savebmp, &TMainWnd::savebmpClick},
+        {w.SaveKoala, &TMainWnd::SaveKoalaClick},     {w.SaveDoodle, &TMainWnd::SaveDoodleClick},
+        {w.savechars, &TMainWnd::savecharsClick},     {w.Executableprg1, &TMainWnd::Executableprg1Click},
     };
     for (auto [action, click] : items) {
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
+        QObject::connect(action, &QAction::triggered, &w, [&w, click = click] { (w.*click)(); });
     }
 }
 
 // Projects.
 
-void TMainWnd::saveprojectClick()
+void TPictureCommands::SaveProject()
 {
-    const QString name = ChooseSaveName(*this, SaveDia, ".PXP", false);
+    const QString name = ChooseSaveName(w_, SaveDia, ".PXP", false);
     if (!name.isEmpty())
-        SaveBytes(*this, name, WriteProject(m));
+        SaveBytes(w_, name, WriteProject(w_.m));
 }
 
-void TMainWnd::project1Click()
+void TPictureCommands::LoadProject()
 {
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(*this, OpenDia, ProjectFileSize, bytes))
+    if (!OpenAndRead(w_, OpenDia, ProjectFileSize, bytes))
         return;
-    switch (ReadProject(m, bytes.data(), bytes.size())) {
-    case ProjectResult::Ok: AfterLoad(*this); break;
-    case ProjectResult::BadMagic: ShowError(*this, "Unknown file format (Not a Pixlor project)!"); break;
-    case ProjectResult::BadVersion: ShowError(*this, "Unknown project version!"); break;
-    case ProjectResult::Damaged: ShowError(*this, "Damaged project file!"); break;
+    switch (ReadProject(w_.m, bytes.data(), bytes.size())) {
+    case ProjectResult::Ok: AfterLoad(w_); break;
+    case ProjectResult::BadMagic: ShowError(w_, "Unknown file format (Not a Pixlor project)!"); break;
+    case ProjectResult::BadVersion: ShowError(w_, "Unknown project version!"); break;
+    case ProjectResult::Damaged: ShowError(w_, "Damaged project file!"); break;
     }
 }
 
 // .prg files and memory ranges.
 
-void TMainWnd::memory1Click()
+void TPictureCommands::LoadMemory()
 {
     OpenDia2.Filter = "PRG-Files (*.prg)|*.prg|All Files (*.*)|*.*";
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(*this, OpenDia2, PictureReadLimit, bytes))
+    if (!OpenAndRead(w_, OpenDia2, PictureReadLimit, bytes))
         return;
-    const PrgLoad r = LoadPrg(m, bytes.data(), bytes.size());
+    const PrgLoad r = LoadPrg(w_.m, bytes.data(), bytes.size());
     if (!r.Ok) {
-        ShowError(*this, "Not a .prg file (no load address)!");
+        ShowError(w_, "Not a .prg file (no load address)!");
         return;
     }
-    ui::ShowMessage(this, "Success!",
+    ui::ShowMessage(&w_, "Success!",
                     "$" + Hex4(r.Count) + " bytes read from $" + Hex4(r.Start) + " to $" + Hex4(r.Start + r.Count));
-    AfterLoad(*this);
+    AfterLoad(w_);
 }
 
-void TMainWnd::SaveMemoryRange(uint32_t start, uint32_t length)
+void TPictureCommands::SaveMemoryRange(uint32_t start, uint32_t length)
 {
     SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
-    const QString name = ChooseSaveName(*this, SaveDia2, ".PRG", true);
+    const QString name = ChooseSaveName(w_, SaveDia2, ".PRG", true);
     if (name.isEmpty())
         return;
-    const std::vector<uint8_t> bytes = MakePrg(m, start, length);
-    if (!SaveBytes(*this, name, bytes))
+    const std::vector<uint8_t> bytes = MakePrg(w_.m, start, length);
+    if (!SaveBytes(w_, name, bytes))
         return;
     const uint32_t n = uint32_t(bytes.size() - 2);
-    ui::ShowMessage(this, "Success!", "$" + Hex4(n) + " bytes saved from $" + Hex4(start) + " to $" + Hex4(start + n));
+    ui::ShowMessage(&w_, "Success!", "$" + Hex4(n) + " bytes saved from $" + Hex4(start) + " to $" + Hex4(start + n));
 }
-
-void TMainWnd::savecolorClick() { SaveMemoryRange(ColorRamAddr, 1000); }
-void TMainWnd::savevideoClick() { SaveMemoryRange(ScreenAddr(m), 1000); }
-void TMainWnd::savebmpClick() { SaveMemoryRange(BitmapAddr(m), 8192); }
-// Always the RAM under the character set, also where the VIC-II sees the character ROM.
-void TMainWnd::savecharsClick() { SaveMemoryRange(CharsetAddr(m), 2048); }
 
 // Koala, Doodle and raw pictures.
 
-void TMainWnd::Koalaimage1Click()
+void TPictureCommands::LoadKoala()
 {
     OpenDia2.Filter = "Koala image (*.koa)|*.koa|All Files (*.*)|*.*";
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(*this, OpenDia2, PictureReadLimit, bytes))
+    if (!OpenAndRead(w_, OpenDia2, PictureReadLimit, bytes))
         return;
     if (bytes.size() <= 2) {
-        ShowError(*this, NoPictureData);
+        ShowError(w_, NoPictureData);
         return;
     }
-    int mode = -1;
-    LoadC64Picture(m, bytes.data() + 2, 0, bytes.size() - 2, ModeBox(*this, mode));
-    AfterLoad(*this, mode);
-    ui::ShowMessage(this, "Koala image", "Image loaded");
+    AfterLoad(w_, LoadC64Picture(w_.m, bytes.data() + 2, 0, bytes.size() - 2).Mode);
+    ui::ShowMessage(&w_, "Koala image", "Image loaded");
 }
 
-void TMainWnd::RawImage1Click()
+void TPictureCommands::LoadRaw()
 {
     OpenDia2.Filter = "RAW image (*.raw)|*.raw|All Files (*.*)|*.*";
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(*this, OpenDia2, 64000, bytes))
+    if (!OpenAndRead(w_, OpenDia2, 64000, bytes))
         return;
-    int mode = -1;
-    const bool loaded = LoadRawPicture(m, bytes.data(), bytes.size(), ModeBox(*this, mode));
-    if (!loaded && mode < 0) {
-        ShowError(*this, NoPictureData);
+    const PictureLoad loaded = LoadRawPicture(w_.m, bytes.data(), bytes.size());
+    if (!loaded && loaded.Mode < 0) {
+        ShowError(w_, NoPictureData);
         return;
     }
-    AfterLoad(*this, mode);
+    AfterLoad(w_, loaded.Mode);
     if (!loaded) {
-        ShowError(*this, NoPictureData);
+        ShowError(w_, NoPictureData);
         return;
     }
-    ui::ShowMessage(this, "RAW image", "Image loaded");
+    ui::ShowMessage(&w_, "RAW image", "Image loaded");
 }
 
 // Neither save looks at the graphics mode: they write what lies at the current addresses.
-void TMainWnd::SaveKoalaClick()
+void TPictureCommands::SaveKoala()
 {
     SaveDia2.Filter = "Koala image (*.koa)|*.koa|All Files|*.*";
-    const QString name = ChooseSaveName(*this, SaveDia2, ".koa", true);
+    const QString name = ChooseSaveName(w_, SaveDia2, ".koa", true);
     if (!name.isEmpty())
-        SaveBytes(*this, name, MakeKoalaFile(m));
+        SaveBytes(w_, name, MakeKoalaFile(w_.m));
 }
 
-void TMainWnd::SaveDoodleClick()
+void TPictureCommands::SaveDoodle()
 {
     SaveDia2.Filter = "Doodle (*.dd)|*.dd|All Files|*.*";
-    const QString name = ChooseSaveName(*this, SaveDia2, ".dd", true);
+    const QString name = ChooseSaveName(w_, SaveDia2, ".dd", true);
     if (!name.isEmpty())
-        SaveBytes(*this, name, MakeDoodleFile(m));
+        SaveBytes(w_, name, MakeDoodleFile(w_.m));
 }
 
 // The executable export.
 
-void TMainWnd::Executableprg1Click() { ExportExecutable(ProgramDir()); }
-
-void TMainWnd::ExportExecutable(const QString& programDir)
+void TPictureCommands::ExportExecutable(const QString& programDir)
 {
     std::vector<uint8_t> viewer;
     if (!ReadFileHead(LocalName(programDir + "/" + ViewerFileName), ViewerMaxSize, viewer)) {
-        ShowError(*this, "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.");
+        ShowError(w_, "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.");
         return;
     }
     // The mode chosen in the box, not one read back from the registers.
-    const int mode = GfxMode->currentIndex();
+    const int mode = w_.GfxMode->currentIndex();
     if (!ExecutableModeSupported(mode)) {
-        ui::ShowMessage(this, "Sorry", "Text modes can not yet be saved as executables\nPlease wait for next release...");
+        ui::ShowMessage(&w_, "Sorry", "Text modes can not yet be saved as executables\nPlease wait for next release...");
         return;
     }
     SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
-    const QString name = ChooseSaveName(*this, SaveDia2, ".prg", true);
-    if (name.isEmpty() || !SaveBytes(*this, name, MakeExecutable(m, viewer, mode)) || !RunExomizer)
+    const QString name = ChooseSaveName(w_, SaveDia2, ".prg", true);
+    if (name.isEmpty() || !SaveBytes(w_, name, MakeExecutable(w_.m, viewer, mode)) || !w_.RunExomizer)
         return;
 
     // The cruncher packs the saved file in place; we do not wait for it.
-    const QString cruncher = QString::fromStdString(ExomizerPath);
+    const QString cruncher = QString::fromStdString(w_.ExomizerPath);
     const QString unpacked = ")\nUnpacked file saved as " + name;
     const QFileInfo program(cruncher);
     if (!program.isFile()) {
-        ui::ShowMessage(this, "Exomizer error", "Unable to fild exomizer! (Path: " + cruncher + unpacked,
+        ui::ShowMessage(&w_, "Exomizer error", "Unable to fild exomizer! (Path: " + cruncher + unpacked,
                         ui::MsgIcon::Error);
         return;
     }
@@ -302,25 +294,37 @@ void TMainWnd::ExportExecutable(const QString& programDir)
     if (!seam().LaunchProgram(program.absoluteFilePath(), arguments, QString(), false, nullptr)) {
         // The code the user is shown: 5 when the file may not be run, else 0 (not started).
         const int code = program.isExecutable() ? 0 : 5;
-        ui::ShowMessage(this, "Exomizer error", "Unable to run exomizer! (Error: " + QString::number(code) + unpacked,
+        ui::ShowMessage(&w_, "Exomizer error", "Unable to run exomizer! (Error: " + QString::number(code) + unpacked,
                         ui::MsgIcon::Error);
     }
 }
 
 // The "C64 Image formats" submenu.
 
-void TMainWnd::LoadImageFormatClick(QAction* item)
+void TPictureCommands::LoadPictureFile(const QString& name, int id)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadChosen(w_, name, PictureReadLimit, bytes))
+        return;
+    const size_t skip = std::min<size_t>(2, bytes.size());
+    const PictureLoad loaded = LoadC64Picture(w_.m, bytes.data() + skip, id, bytes.size() - skip);
+    AfterLoad(w_, loaded.Mode);
+    if (!loaded)
+        ShowError(w_, NoPictureData);
+}
+
+void TPictureCommands::LoadImageFormat(QAction* item)
 {
     const int row = item->data().toInt();
     const int id = int(GetImageFormatId(row));
     OpenDia2.Filter = QString("All '") + GetImageFormatName(row) + "' formats|" + GetImageFormatExtensions(row) + "|" +
                       GetImageFormatFilter(row) + "|All files (*.*)|*.*";
-    const QString name = RunOpen(*this, OpenDia2);
+    const QString name = RunOpen(w_, OpenDia2);
     if (!name.isEmpty())
-        LoadPictureFile(*this, name, id);
+        LoadPictureFile(name, id);
 }
 
-void TMainWnd::LoadImageFormatFromExtClick()
+void TPictureCommands::LoadImageFormatFromExt()
 {
     QString extensions, filters;
     for (int i = 0; i < GetImageFormatCount(); ++i) {
@@ -328,13 +332,13 @@ void TMainWnd::LoadImageFormatFromExtClick()
         filters += QString(i ? "|" : "") + GetImageFormatFilter(i);
     }
     OpenDia2.Filter = "All image formats|" + extensions + "|" + filters;
-    const QString name = RunOpen(*this, OpenDia2);
+    const QString name = RunOpen(w_, OpenDia2);
     if (name.isEmpty())
         return;
     const int id = FindImageFormatByExtension(LowerExtension(LocalName(name)));
     if (id < 0) {
-        ShowError(*this, "Couldn't determine file format!");
+        ShowError(w_, "Couldn't determine file format!");
         return;
     }
-    LoadPictureFile(*this, name, id);
+    LoadPictureFile(name, id);
 }

@@ -1,6 +1,7 @@
-// The main view's two paint passes on a 1920x1080 view, beside a plain fill of the same buffer:
-// the full repaint (border and screen straight onto the surface's backing image) and the repaint
-// of one dirty cell.
+// The main view's paint passes on a 1920x1080 view, beside a plain fill of the same buffer: the
+// full repaint (border and screen straight onto the surface's backing image), the repaint of one
+// dirty cell, and a 100-step pan, once with a full repaint per step and once moving the picture
+// and repainting only what came into view.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -68,8 +69,67 @@ void BM_CellRepaint(benchmark::State& state)
     }
 }
 
+// The hand tool's moves: 50 steps one way and 50 back, a few C64 pixels each.
+constexpr int PanSteps = 100;
+std::pair<int, int> PanStep(int i) { return i < PanSteps / 2 ? std::pair{3, 2} : std::pair{-3, -2}; }
+
+void ReportPan(benchmark::State& state, long long rendered)
+{
+    state.counters["rendered_px_per_step"] =
+        benchmark::Counter(double(rendered) / double(PanSteps), benchmark::Counter::kAvgIterations);
+    state.counters["view_px"] = double(ViewWidth) * ViewHeight;
+}
+
+// The way a pan used to go: a full repaint for every step.
+void BM_PanFullRepaint(benchmark::State& state)
+{
+    static MachineState m;
+    Prepare(m, int(state.range(0)));
+    FrameImage backing(ViewWidth, ViewHeight);
+    long long rendered = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < PanSteps; ++i) {
+            const auto [dx, dy] = PanStep(i);
+            m.ScrollX += dx;
+            m.ScrollY += dy;
+            PaintFullView(m, backing.canvas());
+            rendered += (long long)ViewWidth * ViewHeight;
+        }
+        benchmark::DoNotOptimize(backing.At(ViewWidth / 2, ViewHeight / 2));
+    }
+    ReportPan(state, rendered);
+}
+
+void BM_PanScroll(benchmark::State& state)
+{
+    static MachineState m;
+    Prepare(m, int(state.range(0)));
+    FrameImage backing(ViewWidth, ViewHeight);
+    PaintFullView(m, backing.canvas());
+    long long rendered = 0;
+    ChangedRects exposed;
+    for (auto _ : state) {
+        for (int i = 0; i < PanSteps; ++i) {
+            const auto [dx, dy] = PanStep(i);
+            m.ScrollX += dx;
+            m.ScrollY += dy;
+            exposed.clear();
+            if (!PanView(m, backing.canvas(), dx, dy, &exposed)) {
+                PaintFullView(m, backing.canvas());
+                exposed.push_back({0, 0, ViewWidth, ViewHeight});
+            }
+            for (const ViewRect& r : exposed)
+                rendered += (long long)(r.X1 - r.X0) * (r.Y1 - r.Y0);
+        }
+        benchmark::DoNotOptimize(backing.At(ViewWidth / 2, ViewHeight / 2));
+    }
+    ReportPan(state, rendered);
+}
+
 } // namespace
 
+BENCHMARK(BM_PanFullRepaint)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanScroll)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CellRepaint)->Arg(1)->Arg(4)->Arg(24)->Unit(benchmark::kMicrosecond);

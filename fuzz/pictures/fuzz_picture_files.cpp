@@ -29,12 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(copy, file, length);
 
     if (which < 29) {
-        int selected = -1;
-        LoadC64Picture(m, copy, which, length, [&](int mode) {
-            selected = mode;
-            ApplyGfxMode(m, mode);
-        });
-        if (selected != GfxHiresBitmap && selected != GfxMultiBitmap)
+        const int selected = LoadC64Picture(m, copy, which, length).Mode;
+        if ((selected != GfxHiresBitmap && selected != GfxMultiBitmap) || GfxModeFromRegisters(m) != selected)
             std::abort();
     } else if (which == 29) {
         const uint32_t colour = m.CurrentColor;

@@ -23,15 +23,15 @@ struct D64Probe : D64 {
     using D64::FindFreeTrack;
 };
 
+// Collects the notices of one image.
 struct Notices {
     std::vector<std::string> texts;
-    Notices()
+    explicit Notices(D64& d64)
     {
-        D64::SetNoticeHandler([this](const std::string& caption, const std::string& text) {
+        d64.OnNotice = [this](const std::string& caption, const std::string& text) {
             texts.push_back(caption + "|" + text);
-        });
+        };
     }
-    ~Notices() { D64::SetNoticeHandler(nullptr); }
 };
 
 std::string Save(const TempDir& dir, const Image& img, const std::string& name = "disk.d64")
@@ -313,11 +313,11 @@ TEST(D64Save, RefusalsChangeNothing)
     };
     TempDir dir;
     for (const Case& c : cases) {
-        Notices notices;
         Image img = Image::Blank();
         c.prepare(img);
         const std::string path = Save(dir, img);
         D64 d64;
+        Notices notices(d64);
         ASSERT_TRUE(d64.Mount(path)) << c.what;
         const int32_t entries = d64.GetDirEntries();
         const int32_t free = d64.BlocksFree();

@@ -294,6 +294,21 @@ TEST_F(DiskWindows, MainWindowShowsTheDialogModally)
     EXPECT_EQ(shown, MountDiskDlg);
 }
 
+TEST_F(DiskWindows, EveryImageTellsItsNoticesInAMessageBox)
+{
+    std::vector<D64*> images{&LoadD64->Screen.Disk};
+    for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
+        images.push_back(MountDiskDlg->Drives.Drive(device));
+    for (D64* image : images) {
+        seam.Messages.clear();
+        ASSERT_TRUE(image->OnNotice);
+        image->OnNotice("info", "4: 3 - 21");
+        ASSERT_EQ(seam.Messages.size(), 1u);
+        EXPECT_EQ(seam.Messages[0].Caption, "info");
+        EXPECT_EQ(seam.Messages[0].Text, "4: 3 - 21");
+    }
+}
+
 TEST_F(DiskWindows, LoadD64WindowListsAndLoads)
 {
     EXPECT_EQ(LoadD64->Screen.CodeAt(0, 0), 23); // "W"

@@ -18,9 +18,11 @@
 
 #include "FakeC64.h"
 #include "app/Windows.h"
+#include "editors/ColorWin.h"
 #include "link/CodenetCom.h"
 #include "link/JXMemTrans.h"
 #include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
 #include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -203,6 +205,18 @@ TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
     EXPECT_EQ(c64.Wire(), want);
 }
 
+TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusEntry)
+{
+    MainWnd->ActivateInteractive->setChecked(true);
+    ColorWnd->show();
+    QTest::mouseClick(ColorWnd->pbbc, Qt::LeftButton, {}, QPoint(100, 30));
+    EXPECT_EQ(m.Reg(D021), 13);
+    const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 13};
+    ASSERT_TRUE(c64.WaitForWire(want.size()));
+    EXPECT_EQ(c64.Wire(), want);
+    EXPECT_TRUE(WaitUntil([&] { return MainWnd->SerialStatus->Count() == 0; })) << "nobody waits for the write";
+}
+
 TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
 {
     MainWnd->GfxMode->addItem("none");
@@ -238,7 +252,10 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
         m.C64Mem[0x400 + i] = uint8_t(0x60 + i);
     QTest::mouseClick(d->Button1, Qt::LeftButton);
     EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0010 bytes from 0400 to C000 (PC -> C64).\nTransfer completed");
-    EXPECT_EQ(c64.Wire(), SerialBlock(0xC000, m.C64Mem.data() + 0x400, 16));
+    const Bytes block = SerialBlock(0xC000, m.C64Mem.data() + 0x400, 16);
+    // The job is done once the bytes are written; the fake C64 may not have read them yet.
+    ASSERT_TRUE(c64.WaitForWire(block.size()));
+    EXPECT_EQ(c64.Wire(), block);
 
     // A fetch that the C64 never answers writes nothing and says so.
     port.Set("/nonexistent/pixlor-tty", "57600");

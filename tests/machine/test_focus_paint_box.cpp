@@ -95,6 +95,38 @@ TEST_F(PaintBoxTest, EraseFillsWithColourUnlessIgnored)
     EXPECT_EQ(QColor(box->Backing().pixel(5, 5)), QColor(10, 20, 30));
 }
 
+// A scrolled picture asks for just the strips that came into view, without a full repaint.
+TEST_F(PaintBoxTest, ScrollSendsOnlyTheStripsThatCameIntoView)
+{
+    int paints = 0;
+    box->OnPaint = [&](TFocusPaintBox*) { ++paints; };
+    box->repaint();
+    paints = 0;
+    const int w = box->width(), h = box->height();
+    struct Case {
+        const char* name;
+        int dx, dy;
+        long long pixels;
+    };
+    const Case cases[] = {
+        {"right", 3, 0, 3LL * h},
+        {"up", 0, -5, 5LL * w},
+        {"left and down", -4, 2, 2LL * w + 4LL * (h - 2)},
+        {"nowhere", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(box->RepaintPending());
+        const long long before = box->Updates.Pixels;
+        box->ScrollShown(c.dx, c.dy);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->Updates.Pixels - before, c.pixels);
+    }
+    EXPECT_EQ(paints, 0);
+    box->Invalidate();
+    EXPECT_TRUE(box->RepaintPending());
+}
+
 TEST_F(PaintBoxTest, WheelArrivesInWholeNotches)
 {
     int up = 0, down = 0;

@@ -8,6 +8,7 @@
 #include "machine/Pixeloperator.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "support/FakeMainViewHost.h"
 
 using namespace pixlor;
 
@@ -51,37 +52,20 @@ void Randomise(MachineState& m, uint32_t seed)
 // Canvas position of a screen pixel at zoom 1 without scrolling.
 constexpr int C(int screenPixel) { return screenPixel + 32; }
 
-// Records what the tools ask of the window; snapshots go into a real undo stack.
-struct FakeHost : DrawHost {
-    MachineState& m;
-    UndoBuffer& undo;
-    int repaints = 0, strokes = 0, picks = 0, activeMoves = 0;
-    std::vector<std::pair<int, int>> panned, textClicks, status;
-    FakeHost(MachineState& machine, UndoBuffer& u) : m(machine), undo(u) {}
-    void SaveDrawUndo() override
-    {
-        const DrawUndo d = DrawUndoFor(m, m.CurrentTool);
-        if (d.Kind)
-            undo.Push(m, d.Kind, d.Description);
-    }
-    void RepaintDirtyCells() override { ++repaints; }
-    void RepaintCell(int, int) override {}
-    void ActiveCellMoved() override { ++activeMoves; }
-    void UpdateStatusBar(int px, int py) override { status.push_back({px, py}); }
-    void ColourPicked() override { ++picks; }
-    void TextToolMouseDown(int column, int row, MouseButton) override { textClicks.push_back({column, row}); }
-    void Panned(int dx, int dy) override { panned.push_back({dx, dy}); }
-    void StrokeEnded() override { ++strokes; }
-};
-
 struct Rig {
     MachineState m;
     UndoBuffer undo;
     DrawingTools tools{m};
-    FakeHost* host;
+    test::FakeMainViewHost* host;
+    // The host's snapshots go into a real undo stack.
     explicit Rig(int mode, int tool) : m(Machine(mode))
     {
-        auto h = std::make_unique<FakeHost>(m, undo);
+        auto h = std::make_unique<test::FakeMainViewHost>();
+        h->OnSaveDrawUndo = [this] {
+            const DrawUndo d = DrawUndoFor(m, m.CurrentTool);
+            if (d.Kind)
+                undo.Push(m, d.Kind, d.Description);
+        };
         host = h.get();
         tools.SetHost(std::move(h));
         m.CurrentTool = tool;
@@ -227,7 +211,7 @@ TEST(Strokes, MiddleButtonPicksAndDoesNotDraw)
     r.tools.MouseUp(MouseButton::Middle, C(1), C(0));
     EXPECT_EQ(r.m.C64Mem[0x2000], 0x80);
     EXPECT_EQ(r.undo.Count(), 0u);
-    EXPECT_EQ(r.host->picks, 1);
+    EXPECT_EQ(r.host->pickerRepaints, 1);
 
     r.m.CurrentColor = 3;
     r.tools.MouseDown(MouseButton::Middle, C(-10), C(5)); // the border
@@ -250,7 +234,7 @@ TEST(Strokes, ActiveCellFollowsDotAndFreehand)
         r.tools.MouseMove(C(100), C(500)); // clamped to (100, 199)
         EXPECT_EQ(r.tools.LastMousePx, 100);
         EXPECT_EQ(r.tools.LastMousePy, 199);
-        EXPECT_EQ(r.host->status.back(), (std::pair{100, 199}));
+        EXPECT_EQ(r.host->statusUpdates.back(), (std::pair{100, 199}));
         if (tool == ToolLine) {
             EXPECT_EQ(r.m.CursorCol, 0);
             EXPECT_EQ(r.host->activeMoves, 0);

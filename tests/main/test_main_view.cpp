@@ -17,6 +17,7 @@
 #include "cpu6502/CalcCon.h"
 #include "editors/SpriteViewWin.h"
 #include "machine/FocusPaintBox.h"
+#include "main/DrawingTools.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -354,6 +355,192 @@ TEST_F(MainView, TimerTickSendsOnlyWhatItChanges)
         EXPECT_LE(SentPixels(), 64LL * zoom * zoom); // within the one cell
         EXPECT_TRUE(ScreenShowsTheBacking());
     }
+}
+
+// Panning with the hand and the scroll bars moves the picture on the surface and sends only the
+// strips that came into view; the surface then holds exactly what a full repaint draws, and the
+// screen shows it.
+TEST_F(MainView, PansSendOnlyWhatCameIntoView)
+{
+    w->SelectGfxMode(GfxMultiBitmap);
+    for (uint32_t a = 0x0400; a < 0x4000; ++a)
+        m.C64Mem[a] = uint8_t(a * 7 + (a >> 8));
+    for (uint32_t a = ColorRamAddr; a < ColorRamAddr + 1000; ++a)
+        m.C64Mem[a] = uint8_t(a * 3);
+    w->SetZoom(5);
+    w->CentreViewOn(192, 132);
+    QCoreApplication::processEvents(); // the scroll bars' layout repaints the resized view
+    m.CurrentTool = ToolHand;
+    const long long view = (long long)w->pb->width() * w->pb->height();
+    int repaints = w->FullRepaints;
+    auto expectFullRepaintPicture = [&](const char* step) {
+        SCOPED_TRACE(step);
+        FrameImage fresh;
+        PaintFullView(m, fresh, w->pb->width(), w->pb->height());
+        const QImage& backing = w->pb->Backing();
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                ASSERT_EQ(backing.pixel(x, y), fresh.At(x, y)) << x << "," << y;
+        EXPECT_TRUE(ScreenShowsTheBacking());
+    };
+
+    QPoint at(w->pb->width() / 2, w->pb->height() / 2);
+    QTest::mousePress(w->pb, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    SentPixels();
+    const QPoint steps[] = {{10, 5}, {-35, 20}, {5, -45}, {0, 15}, {-60, 0}};
+    for (QPoint step : steps) {
+        const int scrollX = m.ScrollX, scrollY = m.ScrollY;
+        at += step;
+        QTest::mouseMove(w->pb, at);
+        EXPECT_EQ(m.ScrollX - scrollX, step.x() / 5);
+        EXPECT_EQ(m.ScrollY - scrollY, step.y() / 5);
+        EXPECT_LT(SentPixels() * 5, view);
+        expectFullRepaintPicture("hand");
+    }
+    EXPECT_EQ(w->FullRepaints, repaints);
+    QTest::mouseRelease(w->pb, Qt::LeftButton, {}, at); // the end of a stroke repaints in full
+    m.CurrentTool = ToolText;
+    QCoreApplication::processEvents();
+    repaints = w->FullRepaints;
+    SentPixels();
+    w->ScrollBarX->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_LT(SentPixels() * 5, view);
+    expectFullRepaintPicture("horizontal scroll bar");
+    // A second move before the first reached the screen: the screen does not show the picture
+    // to move, so the whole view is copied.
+    w->ScrollBarY->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    w->ScrollBarY->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_GE(SentPixels(), view);
+    expectFullRepaintPicture("vertical scroll bar, twice");
+    EXPECT_EQ(w->FullRepaints, repaints);
+
+    // A drag over more than the view's width leaves nothing to keep: one full pass.
+    w->ScrollBarX->setSliderPosition(0);
+    expectFullRepaintPicture("drag to the left end");
+    ASSERT_GE(w->ScrollBarX->maximum(), w->ScrollBarX->pageStep());
+    repaints = w->FullRepaints;
+    w->ScrollBarX->setSliderPosition(w->ScrollBarX->maximum());
+    EXPECT_EQ(w->FullRepaints, repaints + 1);
+    expectFullRepaintPicture("drag to the right end");
+}
+
+// Counts the paint events of each status panel.
+class PanelPaints : public QObject {
+public:
+    explicit PanelPaints(QWidget* const (&panels)[11])
+    {
+        for (int i = 0; i < 11; ++i) {
+            panels_[i] = panels[i];
+            panels[i]->installEventFilter(this);
+        }
+    }
+    int Count[11] = {};
+    void Reset() { std::fill(std::begin(Count), std::end(Count), 0); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (int i = 0; i < 11; ++i)
+                Count[i] += o == panels_[i];
+        return false;
+    }
+
+private:
+    QWidget* panels_[11] = {};
+};
+
+// Every move of a stroke sends only the cells it changed to the screen, and repaints only the
+// status panels whose text or colour changed, once per pass of the event loop.
+TEST_F(MainView, DrawingMoveSendsOnlyTheChangedCellsAndPanels)
+{
+    w->SelectGfxMode(GfxHiresBitmap);
+    for (uint32_t a = 0x0400; a < 0x4000; ++a)
+        m.C64Mem[a] = 0x10; // white on black, empty bitmap
+    w->ShowActiveChar = false;
+    w->PutToolDown(ToolFreehand);
+    m.CurrentTool = ToolFreehand;
+    m.CurrentColor = 2;
+    w->pbPaint(w->pb);
+    QCoreApplication::processEvents();
+    PanelPaints paints(w->StatusPanels);
+    auto at = [&](int px, int py) { return QPoint((px + 32 + m.ScrollX) * m.Zoom, (py + 32 + m.ScrollY) * m.Zoom); };
+    QTest::mousePress(w->pb, Qt::LeftButton, {}, at(40, 40));
+    QCoreApplication::processEvents();
+    const long long cellArea = 64LL * m.Zoom * m.Zoom;
+    struct Move {
+        const char* name;
+        int px, py;
+    };
+    const Move moves[] = {{"within the cell", 42, 41}, {"into the next cell", 50, 41}, {"down two cells", 50, 58},
+                          {"back along the drawn line", 50, 50}, {"unchanged position", 50, 50}};
+    for (const Move& mv : moves) {
+        SCOPED_TRACE(mv.name);
+        const auto memory = m.C64Mem;
+        QString texts[11];
+        QColor colours[4];
+        for (int i = 0; i < 11; ++i)
+            texts[i] = w->StatusText(i);
+        for (int i = 0; i < 4; ++i)
+            colours[i] = w->ColorPanels[i]->palette().color(QPalette::Window);
+        QCoreApplication::processEvents();
+        paints.Reset();
+        SentPixels();
+        const long long rects = w->pb->Updates.Rects;
+
+        QTest::mouseMove(w->pb, at(mv.px, mv.py));
+        QCoreApplication::processEvents();
+
+        int changedCells = 0;
+        for (int cell = 0; cell < 1000; ++cell) {
+            bool changed = m.C64Mem[0x0400 + cell] != memory[0x0400 + cell];
+            for (int i = 0; i < 8; ++i)
+                changed |= m.C64Mem[0x2000 + cell * 8 + i] != memory[0x2000 + cell * 8 + i];
+            changedCells += changed;
+        }
+        const bool moved = std::string(mv.name) != "unchanged position";
+        EXPECT_EQ(w->StatusText(0) != texts[0], moved);
+        EXPECT_EQ(changedCells > 0, moved && std::string(mv.name) != "back along the drawn line");
+        EXPECT_LE(SentPixels(), changedCells * cellArea);
+        EXPECT_LE(w->pb->Updates.Rects - rects, changedCells);
+        EXPECT_TRUE(ScreenShowsTheBacking());
+        for (int i = 0; i < 11; ++i) {
+            const bool changed = w->StatusText(i) != texts[i] ||
+                                 (i >= 3 && i <= 6 && w->ColorPanels[i - 3]->palette().color(QPalette::Window) != colours[i - 3]);
+            if (!changed)
+                EXPECT_EQ(paints.Count[i], 0) << "panel " << i;
+            else
+                EXPECT_LE(paints.Count[i], 1) << "panel " << i;
+        }
+    }
+    QTest::mouseRelease(w->pb, Qt::LeftButton, {}, at(50, 50));
+}
+
+// A burst of moves sets the status once; any other status call, and every reading, shows the
+// queued status first, so nothing older overwrites what came later.
+TEST_F(MainView, QueuedStatusIsShownOnceAndBeforeAnyOtherStatusCall)
+{
+    PanelPaints paints(w->StatusPanels);
+    w->UpdateStatusBar(0, 0);
+    QCoreApplication::processEvents();
+    paints.Reset();
+    for (int x = 8; x <= 64; x += 8)
+        w->QueueStatusBar(x, 0);
+    QCoreApplication::processEvents();
+    EXPECT_LE(paints.Count[0], 1);
+    EXPECT_EQ(w->StatusText(0), "Pos: 8 x 0");
+    EXPECT_EQ(w->StatusText(1), "Mem: 0x0408");
+
+    w->QueueStatusBar(16, 8);
+    EXPECT_EQ(w->StatusText(0), "Pos: 2 x 1") << "a reading shows the queued status";
+    w->QueueStatusBar(24, 8);
+    w->SetStatusText(1, "Insert");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->StatusText(0), "Pos: 3 x 1");
+    EXPECT_EQ(w->StatusText(1), "Insert") << "the later text stays";
+    w->QueueStatusBar(32, 8);
+    w->UpdateStatusBar(0, 16); // supersedes the queued one
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->StatusText(0), "Pos: 0 x 2");
 }
 
 TEST_F(MainView, BankMenuSelectsTheBank)

@@ -256,6 +256,53 @@ TEST_F(MainViewLogic, CellPaintChangesOnlyItsRectangle)
     EXPECT_GT(changed, 0);
 }
 
+// A repainted cell reports just the bounds of the pixels that changed: nothing when the cell
+// looks as before, and never more than the cell, also where the cell is partly off the canvas.
+TEST_F(MainViewLogic, CellRepaintReportsOnlyTheChangedPixels)
+{
+    m.Zoom = 4;
+    m.ScrollX = -34; // cell (0, 0) starts 8 pixels left of the canvas and 4 above it
+    m.ScrollY = -33;
+    m.Reg(D018) = 0x1C; // character set in RAM at $3000
+    for (int i = 0; i < 8; ++i) {
+        m.C64Mem[0x3000 + 32 * 8 + i] = 0;    // space: empty
+        m.C64Mem[0x3000 + 0xA0 * 8 + i] = 0xFF; // solid
+        m.C64Mem[0x3000 + 0x2E * 8 + i] = i == 6 ? 0x18 : 0; // a dot
+    }
+    for (int i = 0; i < 1000; ++i) {
+        m.C64Mem[ScreenAddr(m) + i] = 32;
+        m.C64Mem[ColorRamAddr + i] = 1;
+    }
+    FrameImage view;
+    PaintFullView(m, view, 300, 200);
+    const uint32_t screen = ScreenAddr(m);
+
+    m.DirtyCells[DirtyIndex(2, 1)] = 1;
+    EXPECT_TRUE(PaintCellChanges(m, view.canvas(), 2, 1).Empty()) << "same picture";
+    EXPECT_EQ(m.DirtyCells[DirtyIndex(2, 1)], 0);
+
+    m.C64Mem[screen + 1 * 40 + 2] = 0x2E;
+    const ViewRect cell = CellRect(m, 2, 1);
+    const ViewRect r = PaintCellChanges(m, view.canvas(), 2, 1);
+    ASSERT_FALSE(r.Empty());
+    EXPECT_GE(r.X0, cell.X0);
+    EXPECT_GE(r.Y0, cell.Y0);
+    EXPECT_LE(r.X1, cell.X1);
+    EXPECT_LE(r.Y1, cell.Y1);
+    EXPECT_EQ(r, (ViewRect{cell.X0 + 3 * 4, cell.Y0 + 6 * 4, cell.X0 + 5 * 4, cell.Y0 + 7 * 4})) << "the dot, not the cell";
+    FrameImage fresh;
+    PaintFullView(m, fresh, 300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(view.At(x, y), fresh.At(x, y)) << x << "," << y;
+
+    // Cell (0, 0) starts above and left of the canvas.
+    m.C64Mem[screen] = 0xA0;
+    m.DirtyCells[DirtyIndex(0, 0)] = 1;
+    const ViewRect corner = PaintCellChanges(m, view.canvas(), 0, 0);
+    EXPECT_EQ(corner, (ViewRect{0, 0, CellRect(m, 0, 0).X1, CellRect(m, 0, 0).Y1}));
+}
+
 // The full repaint draws straight onto the surface's backing image, which nothing erases first:
 // it must write every pixel, whatever the canvas held, at any zoom and offset.
 TEST_F(MainViewLogic, FullPaintWritesEveryPixelOfTheCanvas)
@@ -301,6 +348,69 @@ TEST_F(MainViewLogic, FullPaintClearsEveryDirtyFlag)
     PaintFullView(m, img, 100, 100);
     for (uint8_t f : m.DirtyCells)
         ASSERT_EQ(f, 0);
+}
+
+// A pan moves the picture on the canvas and repaints only the strips that came into view; after
+// any sequence of pans the canvas holds exactly what a full repaint at the final offsets draws.
+TEST_F(MainViewLogic, PansLeaveTheCanvasAsAFullRepaintWouldDrawIt)
+{
+    struct Case {
+        const char* name;
+        int mode, zoom, width, height;
+        std::vector<std::pair<int, int>> pans; // (dx, dy) in C64 pixels
+    };
+    const Case cases[] = {
+        {"text at zoom 1", GfxNormalText, 1, 700, 500, {{3, 0}, {0, -5}, {-7, 2}, {40, 30}, {-1, -1}}},
+        {"multicolour bitmap at zoom 3, odd size", GfxMultiBitmap, 3, 641, 479,
+         {{1, 1}, {-2, 0}, {0, 3}, {-50, -20}, {5, -7}}},
+        {"hires bitmap at zoom 24", GfxHiresBitmap, 24, 838, 566, {{-1, 0}, {0, -1}, {2, 2}, {-10, -3}, {3, 1}}},
+        {"extended text at zoom 7 beyond the picture", GfxExtendedText, 7, 500, 300,
+         {{-60, -40}, {-60, -40}, {9, 0}, {0, 9}}},
+        {"multicolour text at zoom 2, canvas narrower than a cell row", GfxMultiText, 2, 13, 11,
+         {{1, 0}, {0, 1}, {-3, -2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ApplyGfxMode(m, c.mode);
+        for (uint32_t a = 0; a < 0x10000; ++a)
+            m.C64Mem[a] = uint8_t(a * 7 + (a >> 8) * 13);
+        m.Zoom = c.zoom;
+        LayoutView(m, c.width, c.height);
+        FrameImage view(c.width, c.height);
+        PaintFullView(m, view.canvas());
+        long long rendered = 0;
+        for (auto [dx, dy] : c.pans) {
+            m.ScrollX += dx;
+            m.ScrollY += dy;
+            ChangedRects exposed;
+            ASSERT_TRUE(PanView(m, view.canvas(), dx, dy, &exposed));
+            for (const ViewRect& r : exposed)
+                rendered += (long long)(r.X1 - r.X0) * (r.Y1 - r.Y0);
+            FrameImage fresh;
+            PaintFullView(m, fresh, c.width, c.height);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(view.At(x, y), fresh.At(x, y)) << "after (" << dx << "," << dy << ") at " << x << "," << y;
+        }
+        EXPECT_LT(rendered, (long long)c.width * c.height * (long long)c.pans.size());
+    }
+}
+
+TEST_F(MainViewLogic, PanFallsBackToAFullRepaintWhenNothingCanBeKept)
+{
+    m.Zoom = 4;
+    LayoutView(m, 400, 300);
+    FrameImage view(400, 300);
+    PaintFullView(m, view.canvas());
+    const FrameImage before = view;
+    EXPECT_FALSE(PanView(m, view.canvas(), 100, 0)); // 400 display pixels: all of it is new
+    EXPECT_FALSE(PanView(m, view.canvas(), 0, -75));
+    m.DirtyCells[size_t(DirtyIndex(5, 5))] = 1; // the canvas no longer shows the memory
+    EXPECT_FALSE(PanView(m, view.canvas(), 1, 1));
+    EXPECT_EQ(m.DirtyCells[size_t(DirtyIndex(5, 5))], 1);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            ASSERT_EQ(view.At(x, y), before.At(x, y));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "machine/KeyCodes.h"
 #include "main/TextTool.h"
+#include "support/FakeMainViewHost.h"
 
 using namespace pixlor;
 
@@ -20,56 +21,9 @@ struct Key {
     ShiftState shift = 0;
 };
 
-class TextToolTest;
-
-// Records what the text tool asks of the window in the fixture's fields.
-class RecordingHost final : public MainViewHost {
-public:
-    explicit RecordingHost(TextToolTest& t) : t_(t) {}
-    std::function<bool(const std::array<int, 4>&, std::array<int, 4>&)> OnEditColors; // empty: no editor
-
-    void SaveDrawUndo() override;
-    void RepaintDirtyCells() override {}
-    void RepaintCell(int, int) override {}
-    void ActiveCellMoved() override {}
-    void UpdateStatusBar(int x, int y) override;
-    void ColourPicked() override;
-    void TextToolMouseDown(int, int, MouseButton) override {}
-    void Panned(int, int) override {}
-    void StrokeEnded() override {}
-    void RepaintView() override;
-    void RefreshAll() override;
-    void RedrawRegisterView() override;
-    void SetStatusText(int panel, const char* text) override;
-    void SetInsertLabel(const char* text) override;
-    std::pair<int, int> LastMousePixel() const override;
-    int ColorPanelIndex(int panel) const override;
-    void SetColorPanelIndex(int panel, int index) override;
-    bool EditColors(const std::array<int, 4>& indexes, std::array<int, 4>& chosen) override
-    {
-        return OnEditColors && OnEditColors(indexes, chosen);
-    }
-    void PushUndo(int kind, const char* what) override;
-    void StopTransferTimer() override;
-    void RestartTransferTimer() override;
-    void SetZoom(int zoom) override;
-    void ToggleGrid() override;
-    int CurrentBrush() const override;
-    void SelectBrush(int b) override;
-    void PutToolDown(int t) override;
-    void SetPanCursor(bool on) override;
-    bool Charbank2Checked() const override;
-    void CheckCharbank(int bank) override;
-
-private:
-    TextToolTest& t_;
-};
-
 // A machine in text mode 0 with the screen at $0400, the text tool and colour 14, and a text
 // tool whose host records what it asks of the window.
 class TextToolTest : public ::testing::Test {
-    friend class RecordingHost;
-
 protected:
     void SetUp() override
     {
@@ -79,6 +33,7 @@ protected:
         m.CurrentTool = 1;
         m.CurrentColor = 14;
         m.Zoom = 2;
+        host.OnSetZoom = [this](int zoom) { m.Zoom = zoom; };
         tool.Host = &host;
     }
 
@@ -91,6 +46,12 @@ protected:
     {
         for (char c : letters)
             tool.KeyDown(c == ' ' ? vk::Space : c, 0);
+    }
+    // The last screen pixel under the mouse, as the drawing tools keep it.
+    void Mouse(int x, int y)
+    {
+        tools.LastMousePx = x;
+        tools.LastMousePy = y;
     }
     void Place(int col, int row)
     {
@@ -110,41 +71,10 @@ protected:
 
     std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
     MachineState& m = *machine;
-    TextTool tool{m};
-    RecordingHost host{*this};
-
-    int repaints = 0, refreshes = 0, pickerRepaints = 0, registerRedraws = 0, drawUndos = 0;
-    std::vector<std::string> statusTexts, undos, timer;
-    std::string label = "unset";
-    std::vector<std::pair<int, int>> statusUpdates;
-    std::pair<int, int> mouse{0, 0};
-    std::array<int, 4> panels{-1, -1, -1, -1};
-    bool grid = false, panCursor = false;
-    int brush = 1, toolButton = 0, charbank = 1;
+    DrawingTools tools{m};
+    TextTool tool{m, tools};
+    test::FakeMainViewHost host;
 };
-
-void RecordingHost::SaveDrawUndo() { ++t_.drawUndos; }
-void RecordingHost::UpdateStatusBar(int x, int y) { t_.statusUpdates.push_back({x, y}); }
-void RecordingHost::ColourPicked() { ++t_.pickerRepaints; }
-void RecordingHost::RepaintView() { ++t_.repaints; }
-void RecordingHost::RefreshAll() { ++t_.refreshes; }
-void RecordingHost::RedrawRegisterView() { ++t_.registerRedraws; }
-void RecordingHost::SetStatusText(int panel, const char* text) { t_.statusTexts.push_back(std::to_string(panel) + text); }
-void RecordingHost::SetInsertLabel(const char* text) { t_.label = text; }
-std::pair<int, int> RecordingHost::LastMousePixel() const { return t_.mouse; }
-int RecordingHost::ColorPanelIndex(int panel) const { return t_.panels[size_t(panel)]; }
-void RecordingHost::SetColorPanelIndex(int panel, int index) { t_.panels[size_t(panel)] = index; }
-void RecordingHost::PushUndo(int kind, const char* what) { t_.undos.push_back(std::to_string(kind) + " " + what); }
-void RecordingHost::StopTransferTimer() { t_.timer.push_back("stop"); }
-void RecordingHost::RestartTransferTimer() { t_.timer.push_back("restart"); }
-void RecordingHost::SetZoom(int zoom) { t_.m.Zoom = zoom; }
-void RecordingHost::ToggleGrid() { t_.grid = !t_.grid; }
-int RecordingHost::CurrentBrush() const { return t_.brush; }
-void RecordingHost::SelectBrush(int b) { t_.brush = b; }
-void RecordingHost::PutToolDown(int t) { t_.toolButton = t; }
-void RecordingHost::SetPanCursor(bool on) { t_.panCursor = on; }
-bool RecordingHost::Charbank2Checked() const { return t_.charbank == 2; }
-void RecordingHost::CheckCharbank(int bank) { t_.charbank = bank; }
 
 TEST_F(TextToolTest, TypingPutsScreenCodesInThePenColour)
 {
@@ -167,7 +97,7 @@ TEST_F(TextToolTest, KeysWithoutCharacterTypeNothingButRepaint)
     Press({{vk::Escape}, {vk::Oem5}, {vk::F5}});
     EXPECT_EQ(ScreenAt(3, 3), 0x55);
     EXPECT_EQ(m.CursorCol, 3);
-    EXPECT_EQ(repaints, 3);
+    EXPECT_EQ(host.repaints, 3);
 }
 
 TEST_F(TextToolTest, TypingWrapsAtTheLastColumnAndRow)
@@ -277,12 +207,12 @@ TEST_F(TextToolTest, InsertModeOpensAGapBeforeTyping)
 {
     FillRow(1);
     Place(10, 1);
-    const int repaintsBefore = repaints;
+    const int repaintsBefore = host.repaints;
     Press({{vk::Insert}});
     EXPECT_EQ(m.InsertMode, 1);
-    EXPECT_EQ(label, "Insert");
-    EXPECT_EQ(statusTexts, std::vector<std::string>{"1Insert"});
-    EXPECT_EQ(repaints, repaintsBefore); // no repaint for the toggle
+    EXPECT_EQ(host.label, "Insert");
+    EXPECT_EQ(host.statusTexts, std::vector<std::string>{"1Insert"});
+    EXPECT_EQ(host.repaints, repaintsBefore); // no repaint for the toggle
     Type("A");
     EXPECT_EQ(ScreenAt(9, 1), 109);
     EXPECT_EQ(ScreenAt(10, 1), 1);
@@ -293,8 +223,8 @@ TEST_F(TextToolTest, InsertModeOpensAGapBeforeTyping)
     }
     Press({{vk::Insert}});
     EXPECT_EQ(m.InsertMode, 0);
-    EXPECT_EQ(label, "");
-    EXPECT_EQ(statusTexts.back(), "1Overwrite");
+    EXPECT_EQ(host.label, "");
+    EXPECT_EQ(host.statusTexts.back(), "1Overwrite");
     Type("B");
     EXPECT_EQ(ScreenAt(11, 1), 2);
     EXPECT_EQ(ScreenAt(12, 1), 111);
@@ -314,7 +244,7 @@ TEST_F(TextToolTest, TypingInHiresBitmapCopiesTheRomGlyph)
     EXPECT_EQ(ScreenAt(6, 2), 0);                         // nothing moved
     EXPECT_EQ(m.CursorCol, 6);
 
-    charbank = 2; // "Charbank 2" checked: the lower-case set
+    m.Reg(D018) |= 0x02; // the lower-case set
     Type("B");
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(BitmapCell(6, 2)[i], m.CharRom[size_t(2048 + 16 + i)]);
@@ -325,16 +255,16 @@ TEST_F(TextToolTest, ShiftWithCtrlTogglesTheCharacterSet)
     ASSERT_EQ(m.Reg(D018), 0x14);
     Press({{vk::Shift, S}});
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(host.refreshes, 1);
     Press({{vk::Control, C}});
     EXPECT_EQ(m.Reg(D018), 0x14);
     Press({{vk::Shift, S | C}});
     EXPECT_EQ(m.Reg(D018), 0x16);
     Press({{vk::Control, S | C}});
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_EQ(refreshes, 4);
-    EXPECT_EQ(registerRedraws, 4);
-    EXPECT_EQ(repaints, 0); // the refresh-all is the repaint
+    EXPECT_EQ(host.refreshes, 4);
+    EXPECT_EQ(host.registerRedraws, 4);
+    EXPECT_EQ(host.repaints, 0); // the refresh-all is the repaint
     EXPECT_EQ(m.CursorCol, 0);
 }
 
@@ -342,18 +272,18 @@ TEST_F(TextToolTest, OneSnapshotPerCursorPlacement)
 {
     tool.CursorMoved = 1; // the text tool was just chosen
     Type("ABC");
-    EXPECT_EQ(drawUndos, 1);
+    EXPECT_EQ(host.drawUndos, 1);
     Press({{vk::Right}, {vk::Down}});
     Type("D");
-    EXPECT_EQ(drawUndos, 1);
+    EXPECT_EQ(host.drawUndos, 1);
     tool.TextToolMouseDown(m.CursorCol, m.CursorRow, false); // same cell: no new placement
     Type("E");
-    EXPECT_EQ(drawUndos, 1);
+    EXPECT_EQ(host.drawUndos, 1);
     tool.TextToolMouseDown(20, 20, false);
     Press({{vk::Escape}}); // no character: no snapshot yet
-    EXPECT_EQ(drawUndos, 1);
+    EXPECT_EQ(host.drawUndos, 1);
     Type("FG");
-    EXPECT_EQ(drawUndos, 2);
+    EXPECT_EQ(host.drawUndos, 2);
     EXPECT_EQ(ScreenAt(20, 20), 6);
 }
 
@@ -365,7 +295,7 @@ TEST_F(TextToolTest, ClickMovesTheCursorAndCentresTheView)
     EXPECT_EQ(m.ViewCentreX, 12 * 8 + 36);
     EXPECT_EQ(m.ViewCentreY, 7 * 8 + 36);
     EXPECT_EQ(tool.CursorMoved, 1);
-    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(host.repaints, 1);
 
     tool.TextToolMouseDown(-4, 31, false); // border: nearest cell
     EXPECT_EQ(m.CursorCol, 0);
@@ -381,7 +311,7 @@ TEST_F(TextToolTest, MiddleClickPicksTheCellColour)
     tool.TextToolMouseDown(3, 4, true);
     EXPECT_EQ(m.CurrentColor, 9u);
     EXPECT_EQ(m.CursorCol, 0);
-    EXPECT_EQ(pickerRepaints, 1);
+    EXPECT_EQ(host.pickerRepaints, 1);
     EXPECT_EQ(tool.CursorMoved, 0);
 
     ColorAt(39, 24) = 5; // a click far into the border reads the nearest cell, not memory beyond
@@ -400,14 +330,14 @@ TEST_F(TextToolTest, TypeCharPushesItsOwnSnapshotPerMode)
     tool.TypeChar(2);
     ApplyGfxMode(m, GfxMultiBitmap);
     tool.TypeChar(3);
-    EXPECT_EQ(undos, (std::vector<std::string>{"1 text", "2 hires text", "3 multicolor text"}));
+    EXPECT_EQ(host.undos, (std::vector<std::string>{"1 text", "2 hires text", "3 multicolor text"}));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(BitmapCell(1, 3)[i], m.CharRom[size_t(24 + i)]);
-    EXPECT_EQ(drawUndos, 0);
+    EXPECT_EQ(host.drawUndos, 0);
 
     m.CurrentTool = 2;
     tool.TypeChar(4);
-    EXPECT_EQ(undos.size(), 3u);
+    EXPECT_EQ(host.undos.size(), 3u);
     EXPECT_EQ(m.CursorCol, 2);
 }
 
@@ -440,8 +370,8 @@ TEST_F(TextToolTest, CopyAndPasteOfACell)
         EXPECT_EQ(BitmapCell(2, 2)[i], 0xA0 + i);
     EXPECT_EQ(m.C64Mem[ScreenAddr(m) + 82], 0x3C);
     EXPECT_EQ(ColorAt(2, 2), 0x0D);
-    EXPECT_TRUE(undos.empty());
-    EXPECT_EQ(drawUndos, 0);
+    EXPECT_TRUE(host.undos.empty());
+    EXPECT_EQ(host.drawUndos, 0);
 
     // With a modifier, or with the text tool, C and V are not commands.
     ScreenAt(0, 0) = 0x11;
@@ -459,22 +389,22 @@ TEST_F(TextToolTest, CommandKeysActOnlyWithoutTheTextTool)
     // Text tool: G, D and the zoom keys type characters.
     Place(0, 0);
     Press({{'G'}, {'D'}, {vk::OemPlus}, {vk::Add}, {'R'}, {'Z'}});
-    EXPECT_FALSE(grid);
+    EXPECT_FALSE(host.grid);
     EXPECT_EQ(m.CurrentTool, 1);
     EXPECT_EQ(m.Zoom, 2);
-    EXPECT_EQ(brush, 1);
+    EXPECT_EQ(host.brush, 1);
     EXPECT_EQ(ScreenAt(0, 0), 7);
     EXPECT_EQ(ScreenAt(2, 0), 0x2B);
-    EXPECT_EQ(timer, (std::vector<std::string>{"stop", "restart", "stop", "restart", "stop", "restart", "stop",
+    EXPECT_EQ(host.timer, (std::vector<std::string>{"stop", "restart", "stop", "restart", "stop", "restart", "stop",
                                                 "restart", "stop", "restart", "stop", "restart"}));
 
-    timer.clear();
+    host.timer.clear();
     m.CurrentTool = 3;
     Press({{'G'}});
-    EXPECT_TRUE(grid);
+    EXPECT_TRUE(host.grid);
     Press({{'G', S}});
-    EXPECT_TRUE(grid);
-    EXPECT_TRUE(timer.empty());
+    EXPECT_TRUE(host.grid);
+    EXPECT_TRUE(host.timer.empty());
 
     struct Row {
         const char* what;
@@ -494,17 +424,18 @@ TEST_F(TextToolTest, CommandKeysActOnlyWithoutTheTextTool)
     }
 
     Press({{'A'}});
-    EXPECT_EQ(brush, 1);
+    EXPECT_EQ(host.brush, 1);
     Press({{'Z'}, {'Z'}, {'Z'}, {'Z'}});
-    EXPECT_EQ(brush, 4);
+    EXPECT_EQ(host.brush, 4);
     Press({{'A'}, {'A', C}});
-    EXPECT_EQ(brush, 3);
+    EXPECT_EQ(host.brush, 3);
+    EXPECT_EQ(tools.Brush, 2); // the drawing tools draw with the brush shown
 
     const std::pair<int, int> tools[] = {{'D', 2}, {'P', 3}, {'L', 4}, {'F', 7}};
     for (auto [key, tag] : tools) {
         Press({{key}});
         EXPECT_EQ(m.CurrentTool, tag);
-        EXPECT_EQ(toolButton, tag);
+        EXPECT_EQ(host.toolButton, tag);
     }
     Press({{'D', A}});
     EXPECT_EQ(m.CurrentTool, 7);
@@ -515,11 +446,11 @@ TEST_F(TextToolTest, SpacePansUntilReleased)
     m.CurrentTool = 4;
     Press({{vk::Space}});
     EXPECT_EQ(m.CurrentTool, 8);
-    EXPECT_TRUE(panCursor);
+    EXPECT_TRUE(host.panCursor);
     Press({{vk::Space}}); // held: the key repeats, the saved tool stays
     tool.KeyUp(vk::Space, 0);
     EXPECT_EQ(m.CurrentTool, 4);
-    EXPECT_FALSE(panCursor);
+    EXPECT_FALSE(host.panCursor);
     tool.KeyUp(vk::Space, 0);
     EXPECT_EQ(m.CurrentTool, 4);
 
@@ -533,23 +464,23 @@ TEST_F(TextToolTest, SpacePansUntilReleased)
 
 TEST_F(TextToolTest, EveryKeyEndsWithTheStatusBarForTheLastMousePixel)
 {
-    mouse = {301, 17};
+    Mouse(301, 17);
     Press({{'A'}, {vk::F9}, {vk::Shift, S}});
-    EXPECT_EQ(statusUpdates, (std::vector<std::pair<int, int>>{{301, 17}, {301, 17}, {301, 17}}));
+    EXPECT_EQ(host.statusUpdates, (std::vector<std::pair<int, int>>{{301, 17}, {301, 17}, {301, 17}}));
 }
 
 TEST_F(TextToolTest, ColourKeysStepThePanelColourOfTheCellUnderTheMouse)
 {
     m.CurrentTool = 2;
-    mouse = {8 * 7 + 3, 8 * 2 + 5}; // cell (7, 2)
+    Mouse(8 * 7 + 3, 8 * 2 + 5); // cell (7, 2)
     ColorAt(7, 2) = 15;
-    panels = {6, -1, -1, 15};
+    host.panels = {6, -1, -1, 15};
     Press({{vk::F8}});
     EXPECT_EQ(ColorAt(7, 2), 0);
-    EXPECT_EQ(panels[3], 0);
+    EXPECT_EQ(host.panels[3], 0);
     Press({{vk::F8, S}});
     EXPECT_EQ(ColorAt(7, 2), 15);
-    EXPECT_EQ(panels[3], 15);
+    EXPECT_EQ(host.panels[3], 15);
 
     // Panels not in use do nothing.
     const auto before = m;
@@ -561,28 +492,28 @@ TEST_F(TextToolTest, ColourKeysStepThePanelColourOfTheCellUnderTheMouse)
     m.CurrentTool = 1;
     Press({{vk::F5}});
     EXPECT_EQ(m.Reg(D021), 7);
-    EXPECT_EQ(panels[0], 7);
+    EXPECT_EQ(host.panels[0], 7);
     m.Reg(D011) |= 0x40;
     ScreenAt(7, 2) = 0x85;
-    panels[0] = 0;
+    host.panels[0] = 0;
     Press({{vk::F5, S}});
     EXPECT_EQ(m.Reg(D023), 15);
     EXPECT_EQ(m.Reg(D021), 7);
-    EXPECT_GE(pickerRepaints, 2);
+    EXPECT_GE(host.pickerRepaints, 2);
 }
 
 TEST_F(TextToolTest, ColourKeysOneAndTwoByMode)
 {
     m.CurrentTool = 2;
-    mouse = {0, 0};
-    panels = {-1, 3, 9, -1};
+    Mouse(0, 0);
+    host.panels = {-1, 3, 9, -1};
     ApplyGfxMode(m, GfxHiresBitmap);
     m.C64Mem[ScreenAddr(m)] = 0x12;
     Press({{vk::F6}, {vk::F7}});
     EXPECT_EQ(m.C64Mem[ScreenAddr(m)], 0x4A);
 
     ApplyGfxMode(m, GfxMultiText);
-    panels = {-1, 3, 9, -1};
+    host.panels = {-1, 3, 9, -1};
     Press({{vk::F6}, {vk::F7, S}});
     EXPECT_EQ(m.Reg(D022), 4);
     EXPECT_EQ(m.Reg(D023), 8);
@@ -599,24 +530,24 @@ TEST_F(TextToolTest, ColourEditorWritesOnlyTheRowsInUse)
         chosen = answer;
         return ok;
     };
-    mouse = {16, 8}; // cell (2, 1)
+    Mouse(16, 8); // cell (2, 1)
 
     // Hires bitmap: no background and no colour RAM slot.
     ApplyGfxMode(m, GfxHiresBitmap);
     const uint32_t cell = ScreenAddr(m) + 42;
     m.Reg(D021) = 6;
     ColorAt(2, 1) = 9;
-    panels = {-1, 1, 2, -1};
+    host.panels = {-1, 1, 2, -1};
     answer = {-1, 5, 7, -1};
     Press({{vk::F9}});
-    EXPECT_EQ(shown, panels);
+    EXPECT_EQ(shown, host.panels);
     EXPECT_EQ(m.C64Mem[cell], 0x57);
     EXPECT_EQ(m.Reg(D021), 6);
     EXPECT_EQ(ColorAt(2, 1), 9);
 
     // Multicolour text: background, $D022, $D023 and colour RAM.
     ApplyGfxMode(m, GfxMultiText);
-    panels = {6, 1, 2, 9};
+    host.panels = {6, 1, 2, 9};
     answer = {0, 11, 12, 13};
     Press({{vk::F9}});
     EXPECT_EQ(m.Reg(D021), 0);
@@ -637,17 +568,17 @@ TEST_F(TextToolTest, CharbankItemsSetBitOneOfD018)
 {
     tool.SelectCharbank(2);
     EXPECT_EQ(m.Reg(D018), 0x16);
-    EXPECT_EQ(charbank, 2);
-    EXPECT_EQ(registerRedraws, 1);
-    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(host.charbank, 2);
+    EXPECT_EQ(host.registerRedraws, 1);
+    EXPECT_EQ(host.repaints, 1);
     tool.SelectCharbank(1);
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_EQ(charbank, 1);
+    EXPECT_EQ(host.charbank, 1);
 
     m.UpdatingControls = 1;
     tool.SelectCharbank(2);
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_EQ(charbank, 1);
+    EXPECT_EQ(host.charbank, 1);
 }
 
 } // namespace

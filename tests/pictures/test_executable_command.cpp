@@ -9,6 +9,7 @@
 #include "main/main.h"
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
+#include "pictures/PictureCommands.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 
@@ -46,7 +47,7 @@ protected:
     }
     QString Path(const std::string& name) const { return QString::fromStdString(dir / name); }
     void Choose(const std::string& name) { seam.FileNames.push_back(Path(name)); }
-    void Export() { w->ExportExecutable(QString::fromStdString(program.path())); }
+    void Export() { w->Pictures->ExportExecutable(QString::fromStdString(program.path())); }
     // A cruncher file that exists (it is never started: the launch goes to the fake seam).
     std::string Cruncher()
     {

@@ -16,6 +16,7 @@
 #include "machine/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
 #include "main/main.h"
+#include "pictures/PictureCommands.h"
 #include "pictures/PictureFiles.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
@@ -331,7 +332,7 @@ TEST_F(PictureCommands, MemoryRangeSaves)
     EXPECT_EQ(f[1], 0xE0);
     EXPECT_EQ(0, std::memcmp(f.data() + 2, m.C64Mem.data() + 0xE000, 8192));
     EXPECT_FALSE(std::filesystem::exists(dir / "PIC.BIN"));
-    EXPECT_EQ(w->SaveDia2.FileName, Path("PIC.PRG")); // offered next time
+    EXPECT_EQ(w->Pictures->SaveDia2.FileName, Path("PIC.PRG")); // offered next time
 
     // The character set comes from RAM, also where the VIC-II sees the ROM.
     m.VicBank = 0;

@@ -190,13 +190,10 @@ void RunCase(const LoaderCase& c)
     const std::vector<uint8_t> data = Pattern(c.length);
     MachineState m = Prepared(2, 0x10);
     const MachineState want = Expected(m, c, data);
-    int selected = -1;
-    EXPECT_EQ(LoadC64Picture(m, data.data(), c.id, data.size(), [&](int mode) {
-                  selected = mode;
-                  ApplyGfxMode(m, mode);
-              }),
-              c.result);
-    EXPECT_EQ(selected, c.mode);
+    const PictureLoad loaded = LoadC64Picture(m, data.data(), c.id, data.size());
+    EXPECT_EQ(loaded.Ok, c.result);
+    EXPECT_EQ(loaded.Mode, c.mode);
+    EXPECT_EQ(GfxModeFromRegisters(m), c.mode);
     ExpectSame(m, want);
 }
 
@@ -228,14 +225,14 @@ TEST(PictureLoaders, UnknownIdChangesNothing)
     for (int id : {-1, 29, 255}) {
         MachineState m = Prepared(0, 0x14);
         const MachineState before = m;
-        bool selected = false;
-        EXPECT_FALSE(LoadC64Picture(m, data.data(), id, data.size(), [&](int) { selected = true; }));
-        EXPECT_FALSE(selected);
+        const PictureLoad loaded = LoadC64Picture(m, data.data(), id, data.size());
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.Mode, -1);
         ExpectSame(m, before);
     }
 }
 
-TEST(PictureLoaders, NoSelectorAppliesTheModeToTheMachine)
+TEST(PictureLoaders, TheLoaderAppliesTheModeToTheMachine)
 {
     const std::vector<uint8_t> data = Pattern(10001);
     MachineState m = Prepared(0, 0x14);
@@ -283,12 +280,9 @@ TEST(RawLoaders, PixelPackings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         MachineState m = Prepared(0, 0x14);
-        int selected = -1;
-        ASSERT_TRUE(LoadC64Picture(m, c.data.data(), c.id, c.data.size(), [&](int mode) {
-            selected = mode;
-            ApplyGfxMode(m, mode);
-        }));
-        EXPECT_EQ(selected, GfxHiresBitmap);
+        const PictureLoad loaded = LoadC64Picture(m, c.data.data(), c.id, c.data.size());
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded.Mode, GfxHiresBitmap);
         EXPECT_EQ(Row0Byte(m, 0), c.firstByte);
         // Everything after the data keeps its bits.
         MachineState untouched = Prepared(0, 0x14);
@@ -357,7 +351,9 @@ TEST(RawPicture, ClearsWhatTheDataDoesNotReach)
 
     MachineState empty = Prepared(0, 0x14);
     const MachineState before = empty;
-    EXPECT_FALSE(LoadRawPicture(empty, nullptr, 0, [](int) { ADD_FAILURE() << "mode switched"; }));
+    const PictureLoad none = LoadRawPicture(empty, nullptr, 0);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.Mode, -1) << "mode switched";
     ExpectSame(empty, before);
 }
 

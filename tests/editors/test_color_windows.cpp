@@ -1,0 +1,213 @@
+// The memory bitmap view, the colour window and the colour editor as the user works them, with
+// the whole program's windows made.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "editors/BitmapMemView.h"
+#include "editors/BitmapMemViewWnd.h"
+#include "editors/ColorEditor.h"
+#include "editors/ColorWin.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/PaintBox.h"
+#include "main/MainWindowFixture.h"
+#include "support/WindowsFixture.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+class MemoryView : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        BitmapMemView->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(BitmapMemView));
+    }
+    void SelectWidth(int item)
+    {
+        BitmapMemView->WidthSelector->setCurrentIndex(item);
+        QApplication::processEvents();
+    }
+    QString ClickAt(int x, int y)
+    {
+        QTest::mouseClick(BitmapMemView->pb, Qt::LeftButton, {}, QPoint(x, y));
+        return BitmapMemView->StatusPanel->text();
+    }
+    // The view as last drawn.
+    uint32_t Pixel(int x, int y)
+    {
+        BitmapMemView->pb->Invalidate();
+        BitmapMemView->pb->repaint();
+        return BitmapMemView->pb->canvas().At(x, y);
+    }
+};
+
+TEST_F(MemoryView, TheWidthBoxSetsTheRowWidth)
+{
+    EXPECT_EQ(BitmapMemView->WidthSelector->currentText(), "Width - 640");
+    EXPECT_EQ(BitmapMemView->pb->width(), 640);
+    ClickAt(600, 90); // a long status text must not widen the window
+    const int widths[] = {160, 320, 640, 1280};
+    for (int item = 0; item < 4; ++item) {
+        SelectWidth(item);
+        EXPECT_EQ(BitmapMemView->pb->width(), widths[item]) << BitmapMemView->WidthSelector->currentText().toStdString();
+    }
+}
+
+TEST_F(MemoryView, AClickShowsThePositionOfThePixel)
+{
+    SelectWidth(1);
+    QTest::mouseClick(BitmapMemView->SpeedButton_1b, Qt::LeftButton);
+    EXPECT_EQ(BitmapMemView->MemViewMode, MemViewBits);
+    EXPECT_EQ(ClickAt(9, 0), "Memory position   HEX: 1     DEC: 1     BIT: 1      XY: (9, 0)");
+    QTest::mouseClick(BitmapMemView->SpeedButton_8b, Qt::LeftButton);
+    SelectWidth(2);
+    EXPECT_EQ(ClickAt(5, 2), "Memory position   HEX: 505     DEC: 1285      XY: (5, 2)");
+}
+
+TEST_F(MemoryView, DrawsTheBitsRedOnBlackAndTheBytesThroughTheirPalette)
+{
+    SelectWidth(1);
+    m.C64Mem[0] = 0x02;
+    m.C64Mem[320 + 3] = 0xE0; // byte mode: row 1, pixel 3
+    QTest::mouseClick(BitmapMemView->SpeedButton_1b, Qt::LeftButton);
+    EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(Pixel(1, 0), 0xFFFF0000u);
+    QTest::mouseClick(BitmapMemView->SpeedButton_8b, Qt::LeftButton);
+    EXPECT_EQ(Pixel(3, 1), MemViewColors(MemViewBytes)[0xE0]);
+    ASSERT_EQ(BitmapMemView->Bitmap().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(BitmapMemView->Bitmap().size(), QSize(320, 204));
+    // A change of memory elsewhere reaches the view.
+    m.C64Mem[320 + 3] = 0x1C;
+    ui::RefreshMachineViews();
+    QApplication::processEvents();
+    EXPECT_EQ(BitmapMemView->pb->canvas().At(3, 1), MemViewColors(MemViewBytes)[0x1C]);
+}
+
+TEST_F(MemoryView, ACollapsedViewNeitherPaintsNorAnswersClicks)
+{
+    BitmapMemView->pb->setFixedWidth(0);
+    QApplication::processEvents();
+    ASSERT_EQ(BitmapMemView->pb->width(), 0);
+    const QString before = BitmapMemView->StatusPanel->text();
+    for (int mode : {MemViewBytes, MemViewBits}) {
+        BitmapMemView->MemViewMode = mode;
+        BitmapMemView->pbPaint();
+        BitmapMemView->pbMouseDown(0, 3);
+    }
+    EXPECT_EQ(BitmapMemView->StatusPanel->text(), before);
+}
+
+TEST_F(MemoryView, EscapeHidesIt)
+{
+    QTest::keyClick(BitmapMemView->pb, Qt::Key_Escape);
+    EXPECT_FALSE(BitmapMemView->isVisible());
+}
+
+class ColourWindow : public WindowsTest {
+protected:
+    void SetUp() override
+    {
+        WindowsTest::SetUp();
+        ColorWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ColorWnd));
+    }
+};
+
+TEST_F(ColourWindow, TheUpperGridPicksTheDrawingColourTheLowerOneTheBackground)
+{
+    struct Click {
+        const char* name;
+        bool lower;
+        QPoint at;
+        int colour;
+    };
+    const Click clicks[] = {
+        {"lower grid, column 5 of row 1", true, {100, 30}, 13},
+        {"upper grid, far corner: both clamped", false, {158, 58}, 15},
+        {"upper grid, first swatch", false, {10, 10}, 0},
+        {"lower grid, the margin counts as the first swatch", true, {2, 2}, 0},
+        {"upper grid, colour 10", false, {50, 30}, 10},
+    };
+    for (const Click& c : clicks) {
+        QTest::mouseClick(c.lower ? ColorWnd->pbbc : ColorWnd->pbfc, Qt::RightButton, {}, c.at);
+        EXPECT_EQ(int(c.lower ? m.Reg(D021) : m.CurrentColor), c.colour) << c.name;
+    }
+}
+
+TEST_F(ColourWindow, ANewBackgroundReachesTheMainViewAndTheGridShowsIt)
+{
+    QTest::mouseClick(ColorWnd->pbbc, Qt::LeftButton, {}, QPoint(100, 30));
+    QApplication::processEvents();
+    // The main view's text area is background; the grid frames the chosen swatch.
+    const QPoint text = ViewPoint(m, 4, 4);
+    EXPECT_EQ(MainWnd->pb->canvas().At(text.x(), text.y()), ColorRefToPixel(m.PaletteColor[13]));
+    ColorWnd->pbbc->repaint();
+    EXPECT_EQ(ColorWnd->pbbc->Backing().pixel(19 * 5 + 3, 19 + 3), 0xFF000000u);
+    EXPECT_NE(ColorWnd->pbbc->Backing().pixel(3, 3), 0xFF000000u);
+}
+
+class ColourEditor : public WindowsTest {};
+
+TEST_F(ColourEditor, RowsNotInUseAreDisabledGreyAndGiveNoColour)
+{
+    std::array<int, 4> chosen{7, 7, 7, 7};
+    seam.OnModal = [&](QDialog&) {
+        const QColor grey(0x80, 0x80, 0x80);
+        EXPECT_FALSE(ColorEditorWin->ColorSelect[0]->isEnabled());
+        EXPECT_EQ(ColorEditorWin->ColorSample[0]->palette().color(QPalette::Window), grey);
+        EXPECT_TRUE(ColorEditorWin->ColorSelect[1]->isEnabled());
+        EXPECT_EQ(ColorEditorWin->ColorSelect[1]->currentText(), "Red");
+        EXPECT_EQ(ColorEditorWin->ColorSelect[2]->currentText(), "Light gray") << "a tag above 15";
+        EXPECT_EQ(ColorEditorWin->ColorSelect[3]->currentText(), "Black");
+        const QColor red(m.PaletteRGB[6], m.PaletteRGB[7], m.PaletteRGB[8]);
+        EXPECT_EQ(ColorEditorWin->ColorSample[1]->palette().color(QPalette::Window), red);
+        for (QComboBox* list : ColorEditorWin->ColorSelect)
+            list->setCurrentIndex(9); // even where the list is disabled
+        QTest::mouseClick(ColorEditorWin->Button1, Qt::LeftButton);
+    };
+    ASSERT_TRUE(ColorEditorWin->Edit({-1, 2, 40, 0}, chosen));
+    EXPECT_EQ(chosen, (std::array<int, 4>{-1, 9, 9, 9}));
+    EXPECT_EQ(ColorEditorWin->ColorSample[2]->palette().color(QPalette::Window),
+              QColor(m.PaletteRGB[27], m.PaletteRGB[28], m.PaletteRGB[29]));
+
+    seam.OnModal = [&](QDialog&) { QTest::mouseClick(ColorEditorWin->Button2, Qt::LeftButton); };
+    chosen = {1, 1, 1, 1};
+    EXPECT_FALSE(ColorEditorWin->Edit({3, 3, 3, 3}, chosen));
+    EXPECT_EQ(chosen, (std::array<int, 4>{1, 1, 1, 1}));
+}
+
+TEST_F(ColourEditor, F9InHiresBitmapLeavesTheBackgroundAndColourRamAlone)
+{
+    MainWnd->SelectGfxMode(GfxHiresBitmap);
+    QTest::mouseClick(MainWnd->TextTool, Qt::LeftButton);
+    const uint32_t cell = ScreenAddr(m) + 42, colourRam = ColorRamAddr + 42; // cell (2, 1)
+    m.Reg(D021) = 6;
+    m.C64Mem[colourRam] = 9;
+    m.C64Mem[cell] = 0x12;
+    QTest::mouseMove(MainWnd->pb, ViewPoint(m, 20, 12));
+    bool shown = false;
+    seam.OnModal = [&](QDialog& d) {
+        shown = &d == ColorEditorWin;
+        EXPECT_FALSE(ColorEditorWin->ColorSelect[0]->isEnabled());
+        EXPECT_FALSE(ColorEditorWin->ColorSelect[3]->isEnabled());
+        for (QComboBox* list : ColorEditorWin->ColorSelect)
+            list->setCurrentIndex(5);
+        QTest::mouseClick(ColorEditorWin->Button1, Qt::LeftButton);
+    };
+    QTest::keyClick(MainWnd->pb, Qt::Key_F9);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(m.C64Mem[cell], 0x55);
+    EXPECT_EQ(m.Reg(D021), 6);
+    EXPECT_EQ(m.C64Mem[colourRam], 9);
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The second view as the user works it, with the main window: zoom keys and wheel, caption,
+// layout and scroll bars, the frame, dragging that centres the main view, and drawing in the
+// main view showing up here.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/Windows.h"
+#include "editors/SecondViewWin.h"
+#include "machine/FocusPaintBox.h"
+#include "machine/Pixeloperator.h"
+#include "main/MainViewLogic.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+#include "support/WheelInput.h"
+
+using namespace pixlor;
+using namespace pixlor::test;
+
+namespace {
+
+class SecondViewWindow : public ::testing::Test {
+protected:
+    MachineState m;
+    FakeSeam seam;
+
+    void SetUp() override
+    {
+        ui::CreateWindows(m);
+        MainWnd->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        QApplication::processEvents();
+        SecondViewWnd->Timer1->stop(); // the tests tick the frame themselves
+        QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    // Gives the second view's paint box this size (the window's bars take their room beside it).
+    void ResizeClient(int width, int height)
+    {
+        SecondViewWnd->resize(width, height);
+        QApplication::processEvents();
+    }
+    QString Caption() const { return SecondViewWnd->windowTitle(); }
+    uint32_t ViewPixel(int x, int y) const { return SecondViewWnd->pb->Backing().pixel(x, y) | 0xFF000000u; }
+    uint32_t Colour(int c) const { return ColorRefToPixel(m.PaletteColor[size_t(c)]); }
+    // Where canvas point (cx, cy) lies on the second view.
+    QPoint ViewPoint(int cx, int cy) const
+    {
+        const SecondView& v = SecondViewWnd->View;
+        return QPoint((cx + v.OffsetX) * v.Zoom, (cy + v.OffsetY) * v.Zoom);
+    }
+};
+
+TEST_F(SecondViewWindow, IsBuiltAndShowsItsZoomInTheCaption)
+{
+    EXPECT_TRUE(ui::WindowIsBuilt(SecondViewWnd));
+    EXPECT_TRUE(MainWnd->BtnSecondView->isChecked());
+    EXPECT_EQ(Caption(), "Pixlor - SecondView - 1x");
+    EXPECT_TRUE(SecondViewWnd->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(SecondViewWindow, KeysAndWheelZoomWithinOneToTwelve)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"+ zooms in", Qt::Key_Plus, {}, "Pixlor - SecondView - 2x"},
+        {"= zooms in", Qt::Key_Equal, {}, "Pixlor - SecondView - 3x"},
+        {"numeric pad + zooms in", Qt::Key_Plus, Qt::KeypadModifier, "Pixlor - SecondView - 4x"},
+        {"- zooms out", Qt::Key_Minus, {}, "Pixlor - SecondView - 3x"},
+        {"numeric pad - zooms out", Qt::Key_Minus, Qt::KeypadModifier, "Pixlor - SecondView - 2x"},
+        {"R resets", Qt::Key_R, {}, "Pixlor - SecondView - 1x"},
+        {"- at 1 stays", Qt::Key_Minus, {}, "Pixlor - SecondView - 1x"},
+        {"another key does nothing", Qt::Key_Q, {}, "Pixlor - SecondView - 1x"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(SecondViewWnd->pb, c.key, c.modifiers);
+        EXPECT_EQ(Caption(), c.caption) << c.name;
+    }
+    EXPECT_TRUE(SendWheel(SecondViewWnd->pb, 120));
+    EXPECT_EQ(SecondViewWnd->View.Zoom, 2);
+    EXPECT_TRUE(SendWheel(SecondViewWnd->pb, -240));
+    EXPECT_EQ(SecondViewWnd->View.Zoom, 1);
+    SecondViewWnd->SetZoom(12);
+    QTest::keyClick(SecondViewWnd->pb, Qt::Key_Plus);
+    EXPECT_EQ(Caption(), "Pixlor - SecondView - 12x");
+    SendWheel(SecondViewWnd->pb, 120);
+    EXPECT_EQ(SecondViewWnd->View.Zoom, 12);
+}
+
+TEST_F(SecondViewWindow, LayoutCentresTheCanvasAndShowsTheBarsItNeeds)
+{
+    ResizeClient(400, 300);
+    EXPECT_EQ(SecondViewWnd->pb->size(), QSize(400, 300));
+    EXPECT_TRUE(SecondViewWnd->Panel1->isHidden());
+    EXPECT_TRUE(SecondViewWnd->Panel2->isHidden());
+    EXPECT_EQ(SecondViewWnd->View.OffsetX, 8);
+    EXPECT_EQ(SecondViewWnd->View.OffsetY, 18);
+
+    SecondViewWnd->SetZoom(4);
+    ResizeClient(397 + 17, 308 + 17);
+    EXPECT_EQ(SecondViewWnd->pb->size(), QSize(397, 308));
+    EXPECT_FALSE(SecondViewWnd->Panel1->isHidden());
+    EXPECT_FALSE(SecondViewWnd->Panel2->isHidden());
+    EXPECT_EQ(SecondViewWnd->ScrollBarX->value(), 143);
+    EXPECT_EQ(SecondViewWnd->ScrollBarY->value(), 94);
+
+    // The user's scrolling moves the view, up to maximum - page size.
+    SecondViewWnd->ScrollBarX->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(SecondViewWnd->View.OffsetX, -(143 + 99));
+    SecondViewWnd->ScrollBarY->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(SecondViewWnd->View.OffsetY, -(264 - 77));
+}
+
+TEST_F(SecondViewWindow, PaintsThePictureThroughTheRendererAndPulsesTheFrame)
+{
+    for (int i = 0; i < 1000; ++i)
+        m.C64Mem[ScreenAddr(m) + i] = uint8_t(i * 7);
+    m.Reg(D020) = 2;
+    SecondViewWnd->SetZoom(2);
+    ResizeClient(500, 400);
+    SecondViewWnd->Repaint();
+    QApplication::processEvents();
+    MachineState copy = m;
+    copy.Zoom = 2;
+    copy.ScrollX = SecondViewWnd->View.OffsetX;
+    copy.ScrollY = SecondViewWnd->View.OffsetY;
+    FrameImage expected;
+    const QSize size = SecondViewWnd->pb->size();
+    PaintFullView(copy, expected, size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            ASSERT_EQ(ViewPixel(x, y), expected.At(x, y)) << x << "," << y;
+
+    // The frame outlines the main view's visible area in the frame's grey.
+    MainWnd->SetZoom(4);
+    MainWnd->pbPaint(MainWnd->pb);
+    const SecondView& v = SecondViewWnd->View;
+    EXPECT_EQ(v.FrameX, -m.ScrollX);
+    EXPECT_EQ(v.FrameWidth, MainWnd->pb->width() / 4);
+    const QPoint corner = ViewPoint(v.FrameX, v.FrameY);
+    const QPoint far = ViewPoint(v.FrameX + v.FrameWidth, v.FrameY + v.FrameHeight);
+    for (int tick = 0; tick < 3; ++tick) {
+        const int grey = v.Grey;
+        SecondViewWnd->Timer1Timer();
+        EXPECT_EQ(std::abs(v.Grey - grey), 50);
+        const uint32_t pen = 0xFF000000u | uint32_t(v.Grey) * 0x010101u;
+        EXPECT_EQ(ViewPixel(corner.x(), corner.y()), pen) << tick;
+        EXPECT_EQ(ViewPixel(far.x(), far.y()), pen) << tick;
+        EXPECT_EQ(ViewPixel(far.x() + 1, far.y() + 1), expected.At(far.x() + 1, far.y() + 1)) << tick;
+    }
+}
+
+TEST_F(SecondViewWindow, DraggingCentresTheMainView)
+{
+    MainWnd->SetZoom(4);
+    MainWnd->pbPaint(MainWnd->pb);
+    ResizeClient(400, 300);
+    QTest::mousePress(SecondViewWnd->pb, Qt::LeftButton, {}, ViewPoint(192, 132));
+    EXPECT_EQ(m.ViewCentreX, 192);
+    EXPECT_EQ(m.ViewCentreY, 132);
+    // The middle of the main view shows the middle of the screen area.
+    int px = 0, py = 0;
+    CanvasToScreenPixel(m, MainWnd->pb->width() / 2, MainWnd->pb->height() / 2, px, py);
+    EXPECT_NEAR(px, 160, 1);
+    EXPECT_NEAR(py, 100, 1);
+    EXPECT_EQ(SecondViewWnd->View.FrameX, -m.ScrollX);
+
+    QTest::mouseMove(SecondViewWnd->pb, ViewPoint(100, 80));
+    EXPECT_EQ(m.ViewCentreX, 100);
+    EXPECT_EQ(m.ViewCentreY, 80);
+    QTest::mouseRelease(SecondViewWnd->pb, Qt::LeftButton, {}, ViewPoint(100, 80));
+    QTest::mouseMove(SecondViewWnd->pb, ViewPoint(150, 90));
+    EXPECT_EQ(m.ViewCentreX, 100); // no button held: nothing follows
+}
+
+TEST_F(SecondViewWindow, DrawingInTheMainViewShowsInTheSecondView)
+{
+    MainWnd->SelectGfxMode(GfxHiresBitmap);
+    for (uint32_t a = 0x0400; a < 0x4000; ++a)
+        m.C64Mem[a] = 0;
+    MainWnd->RefreshAll();
+    QApplication::processEvents();
+    const QPoint here = ViewPoint(32 + 50, 32 + 40); // screen pixel (50, 40)
+    ASSERT_EQ(ViewPixel(here.x(), here.y()), Colour(0));
+
+    QTest::mouseClick(MainWnd->DrawTool, Qt::LeftButton);
+    m.CurrentColor = 5;
+    const QPoint at((50 + 32 + m.ScrollX) * m.Zoom, (40 + 32 + m.ScrollY) * m.Zoom);
+    QTest::mousePress(MainWnd->pb, Qt::LeftButton, {}, at);
+    ASSERT_EQ(GetPixel(m, 50, 40), 5);
+    // While the button is held only the changed cells are drawn, here as in the main view.
+    EXPECT_EQ(ViewPixel(here.x(), here.y()), Colour(5));
+    QTest::mouseRelease(MainWnd->pb, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(ViewPixel(here.x(), here.y()), Colour(5));
+}
+
+TEST_F(SecondViewWindow, EscapeHidesAndReleasesTheButton)
+{
+    QTest::keyClick(SecondViewWnd->pb, Qt::Key_Escape);
+    EXPECT_FALSE(SecondViewWnd->isVisible());
+    EXPECT_FALSE(MainWnd->BtnSecondView->isChecked());
+
+    // The main view leaves a hidden second view alone; it catches up when it is shown again.
+    const QPoint cell = ViewPoint(32 + 1, 32 + 1); // inside cell (0, 0)
+    const uint32_t before = ViewPixel(cell.x(), cell.y());
+    m.C64Mem[ScreenAddr(m)] = 0xA0; // a reversed space: all foreground
+    m.C64Mem[ColorRamAddr] = m.Reg(D021) == 7 ? 8 : 7;
+    MainWnd->RepaintCell(0, 0);
+    MainWnd->pbPaint(MainWnd->pb);
+    ui::RefreshMachineViews();
+    QApplication::processEvents();
+    EXPECT_EQ(ViewPixel(cell.x(), cell.y()), before);
+    QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
+    QApplication::processEvents();
+    EXPECT_EQ(ViewPixel(cell.x(), cell.y()), Colour(m.C64Mem[ColorRamAddr]));
+}
+
+} // namespace
