@@ -241,7 +241,7 @@ void TMainWnd::BuildMenus()
 {
     QMenuBar* bar = menuBar();
     // Commands of later units are disabled until those units connect them.
-    auto item = [this](QMenu* menu, const QString& name, const QString& caption, QKeySequence key = {},
+    auto item = [](QMenu* menu, const QString& name, const QString& caption, QKeySequence key = {},
                        bool ready = false) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(name);

@@ -39,7 +39,7 @@ const PressCase PressCases[] = {
     {"zero range asks for MinValue", 7, 7, false, 100, 60, 7},
     {"track as long as the thumb", 0, 255, false, 5, 3, 0},
     {"track shorter than the thumb", 0, 255, false, 2, 1, 0},
-    {"full int range does not overflow", INT_MIN, INT_MAX, false, 100, 50, INT_MIN + int((48LL * 4294967295LL) / 95)},
+    {"full int range does not overflow", INT_MIN, INT_MAX, false, 100, 50, int(INT_MIN + (48LL * 4294967295LL) / 95)},
 };
 
 TEST(KitTrackBarLogic, PressToValueTable)

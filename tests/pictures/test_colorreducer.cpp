@@ -169,7 +169,8 @@ TEST(ColorReducerCells, EqualCountsGiveTheBackgroundThatReachedItFirst)
 {
     // Each colour covers half the picture; the upper half's colour reaches the final count
     // first in the walk, whatever its index.
-    for (auto [top, bottom] : {std::pair{5, 2}, std::pair{2, 5}}) {
+    for (const auto& halves : {std::pair{5, 2}, std::pair{2, 5}}) {
+        const int top = halves.first, bottom = halves.second;
         Pictures p(160, [&](int, int y) { return PalettePixel(y < 100 ? top : bottom); });
         auto r = p.Reduce(&ColorReducer::ReduceColor, DitherNone, -1);
         EXPECT_EQ(r->BackgroundIndex(), top);
