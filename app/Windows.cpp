@@ -65,7 +65,8 @@ QWidget* Make<TMainWnd, &MainWnd>(MachineState& m, QWidget*)
     return MainWnd;
 }
 
-constexpr bool Built = true, StandIn = false;
+constexpr bool Built = true;
+[[maybe_unused]] constexpr bool StandIn = false; // for a window not finished yet
 constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace::CentredOnMainWindow;
 
 struct WindowRow {
