@@ -10,30 +10,22 @@
 #include "machine/FocusPaintBox.h"
 #include "machine/Undobuffer.h"
 #include "main/main.h"
-#include "support/FakeSeam.h"
+#include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
 
 namespace {
 
-class RegViewWindow : public ::testing::Test {
+class RegViewWindow : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
     void SetUp() override
     {
-        ui::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        WindowsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         NewRegViewWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(NewRegViewWnd));
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
     }
     QPoint Digit(int reg, int column) const
     {

@@ -15,7 +15,7 @@
 #include "machine/Pixeloperator.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"
-#include "support/FakeSeam.h"
+#include "support/WindowsFixture.h"
 #include "support/WheelInput.h"
 
 using namespace pixlor;
@@ -23,26 +23,18 @@ using namespace pixlor::test;
 
 namespace {
 
-class SecondViewWindow : public ::testing::Test {
+class SecondViewWindow : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
     void SetUp() override
     {
-        ui::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        WindowsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QApplication::processEvents();
         SecondViewWnd->Timer1->stop(); // the tests tick the frame themselves
         QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
         QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
     }
     // Gives the second view's paint box this size (the window's bars take their room beside it).
     void ResizeClient(int width, int height)

@@ -15,33 +15,25 @@
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
 #include "main/main.h"
-#include "support/FakeSeam.h"
+#include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
 
 namespace {
 
-class SpriteWindows : public ::testing::Test {
+class SpriteWindows : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
     void SetUp() override
     {
-        ui::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        WindowsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QApplication::processEvents(); // the editor's start-up selection runs after the first show
         SpriteViewWnd->show();
         SpriteEdWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(SpriteEdWnd));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(SpriteViewWnd));
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
     }
     uint32_t ViewPixel(int x, int y)
     {
