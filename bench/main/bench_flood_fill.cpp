@@ -1,5 +1,4 @@
-// Flood fill of a whole empty screen in each grid (text, hires, multicolour bitmap), beside the
-// single-pixel walk and the floor: a plain fill of the bytes the fill writes (bitmap and
+// Flood fill of a whole empty screen in each of the five modes, beside the single-pixel walk and the floor: a plain fill of the bytes the fill writes (bitmap and
 // screen, or screen and colour RAM).
 #include <benchmark/benchmark.h>
 
@@ -11,6 +10,8 @@
 using namespace pixlor;
 
 namespace {
+
+bool TextMode(int mode) { return mode < GfxHiresBitmap; }
 
 MachineState EmptyScreen(int mode)
 {
@@ -27,7 +28,7 @@ void FillEmptyScreen(benchmark::State& state)
 {
     const int mode = int(state.range(0));
     MachineState m = EmptyScreen(mode);
-    if (mode == GfxNormalText)
+    if (TextMode(mode))
         std::fill_n(m.C64Mem.begin() + ScreenAddr(m), 1000, uint8_t(0x20));
     const MachineState empty = m;
     for (auto _ : state) {
@@ -55,7 +56,7 @@ void BM_PlainFill(benchmark::State& state)
         m.C64Mem = empty.C64Mem;
         state.ResumeTiming();
         ++value;
-        if (mode == GfxNormalText) {
+        if (TextMode(mode)) {
             std::fill_n(m.C64Mem.begin() + ScreenAddr(m), 1000, value);
             std::fill_n(m.C64Mem.begin() + ColorRamAddr, 1000, value);
         } else {
@@ -69,6 +70,6 @@ void BM_PlainFill(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlainFill)->Arg(GfxNormalText)->Arg(GfxHiresBitmap)->Arg(GfxMultiBitmap)->ArgName("mode")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloodFillWalk)->Arg(GfxNormalText)->Arg(GfxHiresBitmap)->Arg(GfxMultiBitmap)->ArgName("mode")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloodFill)->Arg(GfxNormalText)->Arg(GfxHiresBitmap)->Arg(GfxMultiBitmap)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFill)->DenseRange(0, GfxModeCount - 1)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloodFillWalk)->DenseRange(0, GfxModeCount - 1)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloodFill)->DenseRange(0, GfxModeCount - 1)->ArgName("mode")->Unit(benchmark::kMicrosecond);
