@@ -3,20 +3,24 @@
 # runs every test (windows on the offscreen platform), then runs each fuzzer for a few seconds,
 # and finally builds the benchmarks and the tests once more optimised (Release) and runs the
 # tests there too: some faults show only with the optimiser's timing and layout.
+# Clang builds everything: its sanitizers are the fuller ones, and with precompiled Qt headers it
+# builds the tree in well under half GCC's time (the program's own build, scripts/run.sh, uses it
+# too, so the tests check what runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXLOR_SANITIZE=ON -DPIXLOR_TESTS=ON
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXLOR_SANITIZE=ON -DPIXLOR_TESTS=ON "${clang[@]}"
 cmake --build build/test -j "$jobs"
 (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DPIXLOR_FUZZ=ON
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXLOR_FUZZ=ON "${clang[@]}"
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 bash scripts/run-fuzzers.sh build/fuzz/fuzz "${PIXLOR_FUZZ_SECONDS:-5}"
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXLOR_BENCH=ON -DPIXLOR_TESTS=ON
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIXLOR_BENCH=ON -DPIXLOR_TESTS=ON "${clang[@]}"
 cmake --build build/bench -j "$jobs"
 (cd build/bench && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
