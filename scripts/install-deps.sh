@@ -4,7 +4,7 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
-  build-essential cmake ninja-build clang libclang-rt-14-dev
+  build-essential cmake ninja-build clang lld libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libgl-dev qt6-svg-dev
   qt6-qpa-plugins xvfb xauth
   libjpeg62-turbo-dev libiberty-dev

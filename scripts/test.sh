@@ -13,7 +13,9 @@ jobs=$(nproc)
 
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXLOR_SANITIZE=ON -DPIXLOR_TESTS=ON "${clang[@]}"
+# Line tables are all the sanitizers' reports need, and they build faster than full debug data.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPIXLOR_SANITIZE=ON -DPIXLOR_TESTS=ON "${clang[@]}" \
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
 cmake --build build/test -j "$jobs"
 (cd build/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
