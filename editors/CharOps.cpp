@@ -1,4 +1,5 @@
 #include "editors/CharOps.h"
+#include "main/NumberConvert.h"
 #include "ui/WindowList.h"
 
 #include <algorithm>
@@ -194,21 +195,9 @@ std::string CharEditorCaption(const MachineState& m, uint8_t code)
 
 std::optional<uint8_t> ParseCharNumber(std::string_view text)
 {
-    if (text.size() < 2)
-        return std::nullopt;
-    unsigned value = 0;
-    for (char ch : text.substr(0, 2)) {
-        int digit = -1;
-        if (ch >= '0' && ch <= '9')
-            digit = ch - '0';
-        else if (ch >= 'a' && ch <= 'f')
-            digit = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F')
-            digit = ch - 'A' + 10;
-        if (digit >= 0)
-            value = (value << 4) + unsigned(digit);
-    }
-    return uint8_t(value);
+    if (const std::optional<int> value = ReadTwoHexDigits(text))
+        return uint8_t(*value);
+    return std::nullopt;
 }
 
 CharGridGeometry CharGrid(int width, int height)

@@ -134,16 +134,8 @@ void TCharSetWnd::MultiClick()
 {
     if (updating_)
         return;
-    if (Multi->isChecked()) {
-        m.Reg(D016) |= 0x10;
-        m.CurrentColor &= 7;
-        palcb->update();
-    } else {
-        m.Reg(D016) &= uint8_t(~0x10);
-    }
-    if (MainWnd)
-        MainWnd->SelectGfxMode(GfxModeFromRegisters(m));
-    ui::RefreshAfterCharsetChange();
+    ui::SetCharsetMulticolour(m, Multi->isChecked());
+    palcb->update();
 }
 
 void TCharSetWnd::vbClick(int tag)

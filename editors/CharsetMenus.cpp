@@ -42,4 +42,17 @@ void RefreshAfterCharsetChange()
         RefreshMachineViews();
 }
 
+void SetCharsetMulticolour(MachineState& m, bool on)
+{
+    if (on) {
+        m.Reg(D016) |= 0x10;
+        m.CurrentColor &= 7;
+    } else {
+        m.Reg(D016) &= uint8_t(~0x10);
+    }
+    if (MainWnd)
+        MainWnd->SelectGfxMode(GfxModeFromRegisters(m));
+    RefreshAfterCharsetChange();
+}
+
 } // namespace pixlor::ui

@@ -18,6 +18,7 @@
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/main.h"
+#include "ui/FocusSelect.h"
 
 using namespace pixlor;
 
@@ -45,21 +46,6 @@ public:
 
 private:
     std::function<void()> onShow_;
-};
-
-// The edit selects its whole text when it takes the focus.
-class FocusSelect : public QObject {
-public:
-    FocusSelect(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, this, [this] { onEnter_(); });
-        return false;
-    }
-
-private:
-    std::function<void()> onEnter_;
 };
 
 QImage Wrap(const Canvas& c)
@@ -133,7 +119,7 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, QWidget* parent)
     palcb->OnPaint = [this](TPaintBox* s) { palcbPaint(s); };
     palcb->OnMouseDown = [this](TPaintBox*, Qt::MouseButton b, int x, int y) { palcbMouseDown(b, x, y); };
     connect(cnr, &QLineEdit::textEdited, this, [this] { cnrChange(); });
-    cnr->installEventFilter(new FocusSelect(cnr, [this] { cnrEnter(); }));
+    cnr->installEventFilter(new ui::FocusSelect(cnr, [this] { cnrEnter(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(Multi, &QToolButton::clicked, this, [this] { MultiClick(); });

@@ -15,26 +15,6 @@ int SpritesShowing(const MachineState& m, int block)
     return mask;
 }
 
-std::optional<int> ReadTwoHexDigits(const std::string& text)
-{
-    if (text.size() < 2)
-        return std::nullopt;
-    int value = 0;
-    for (size_t i = 0; i < 2; ++i) {
-        const char ch = text[i];
-        int digit = -1;
-        if (ch >= '0' && ch <= '9')
-            digit = ch - '0';
-        else if (ch >= 'a' && ch <= 'f')
-            digit = ch - 'a' + 10;
-        else if (ch >= 'A' && ch <= 'F')
-            digit = ch - 'A' + 10;
-        if (digit >= 0)
-            value = value * 16 + digit;
-    }
-    return value;
-}
-
 std::string HexByte(int value)
 {
     char buf[8];

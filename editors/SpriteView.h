@@ -9,6 +9,7 @@
 #include "machine/FrameBuffer.h"
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
+#include "main/NumberConvert.h" // ReadTwoHexDigits, for the editors' number boxes
 
 namespace pixlor {
 
@@ -24,10 +25,6 @@ inline uint8_t SpritePointer(const MachineState& m, int n)
 // The sprites that show `block`, bit n for sprite n.
 int SpritesShowing(const MachineState& m, int block);
 
-// Reads the first two characters of an edit as hexadecimal digits: each of 0-9, a-f, A-F shifts
-// the value four bits and adds itself, any other character is skipped. Texts shorter than two
-// characters give nothing.
-std::optional<int> ReadTwoHexDigits(const std::string& text);
 // Two lower-case hexadecimal digits.
 std::string HexByte(int value);
 // "$" and the block's address in the current bank, four lower-case digits.

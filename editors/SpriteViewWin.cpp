@@ -1,37 +1,17 @@
 #include "editors/SpriteViewWin.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 #include "editors/SpriteEdWin.h"
 #include "editors/SpriteView.h"
 #include "machine/PaintBox.h"
 #include "main/main.h"
+#include "ui/FocusSelect.h"
 
 using namespace pixlor;
 
 TSpriteViewWnd* SpriteViewWnd = nullptr;
-
-namespace {
-
-// Selects an edit's whole text when it takes the focus.
-class FocusSelect : public QObject {
-public:
-    FocusSelect(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            QTimer::singleShot(0, this, [this] { onEnter_(); });
-        return false;
-    }
-
-private:
-    std::function<void()> onEnter_;
-};
-
-} // namespace
 
 TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::SpriteViewWnd, parent, true), ui::TMachineView(this)
@@ -46,7 +26,7 @@ TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
         sp[size_t(n)]->setObjectName(QString("sp%1").arg(n + 1));
         sp[size_t(n)]->setGeometry(10 + 82 * n, 22, 33, 22);
         connect(sp[size_t(n)], &QLineEdit::textEdited, this, [this, n] { sp1Change(n); });
-        sp[size_t(n)]->installEventFilter(new FocusSelect(sp[size_t(n)], [this, n] { sp1Enter(n); }));
+        sp[size_t(n)]->installEventFilter(new ui::FocusSelect(sp[size_t(n)], [this, n] { sp1Enter(n); }));
         spt[size_t(n)] = new QLabel(Panel1);
         spt[size_t(n)]->setObjectName(QString("spt%1").arg(n + 1));
         spt[size_t(n)]->setGeometry(50 + 82 * n, 22, 40, 22);

@@ -156,32 +156,8 @@ void CharGen::DrawBorder(const Canvas& c, int offsetX, int offsetY, int zoom, in
 }
 
 
-// What a pass needs of the machine, read once: where screen, colour RAM, bitmap and character
-// set lie, the 16 display colours and the background registers.
-struct CharGen::Pass {
-    const uint8_t* Screen;
-    const uint8_t* ColorRam;
-    const uint8_t* Bitmap;
-    const uint8_t* Charset;
-    uint32_t Pal[16];
-    uint8_t Background[4]; // $D021-$D024, low nibbles
-    bool Extended;         // $D011 bit 6
-};
-
-CharGen::Pass CharGen::Prepare() const
-{
-    Pass p;
-    p.Screen = m_.C64Mem.data() + ScreenAddr(m_);
-    p.ColorRam = m_.C64Mem.data() + ColorRamAddr;
-    p.Bitmap = m_.C64Mem.data() + BitmapAddr(m_);
-    p.Charset = CurrentCharset(m_);
-    for (int i = 0; i < 16; ++i)
-        p.Pal[i] = ColorRefToPixel(m_.PaletteColor[size_t(i)]);
-    for (int i = 0; i < 4; ++i)
-        p.Background[i] = m_.Reg(uint16_t(D021 + i)) & 15;
-    p.Extended = m_.Reg(D011) & 0x40;
-    return p;
-}
+// What a pass needs of the machine, read once (see chargen_detail::PassOf).
+struct CharGen::Pass : chargen_detail::ScreenPass {};
 
 // The inputs of one cell in each of the four cell kinds: its shape bytes, whether they are read
 // in bit pairs, and its colours.
@@ -258,24 +234,37 @@ void DrawOne(const CharGen::Pass& p, const Canvas& c, int column, int row, int x
 
 } // namespace
 
+namespace chargen_detail {
+
+ScreenPass PassOf(const MachineState& m)
+{
+    ScreenPass p;
+    p.Screen = m.C64Mem.data() + ScreenAddr(m);
+    p.ColorRam = m.C64Mem.data() + ColorRamAddr;
+    p.Bitmap = m.C64Mem.data() + BitmapAddr(m);
+    p.Charset = CurrentCharset(m);
+    for (int i = 0; i < 16; ++i)
+        p.Pal[i] = ColorRefToPixel(m.PaletteColor[size_t(i)]);
+    for (int i = 0; i < 4; ++i)
+        p.Background[i] = m.Reg(uint16_t(D021 + i)) & 15;
+    p.Extended = m.Reg(D011) & 0x40;
+    p.Kind = CellKindOf(m);
+    return p;
+}
+
+} // namespace chargen_detail
+
+CharGen::Pass CharGen::Prepare() const { return Pass{chargen_detail::PassOf(m_)}; }
+
 void CharGen::DrawScreen(const Canvas& c, int offsetX, int offsetY, int zoom, int width, int height)
 {
     // Every flag is cleared, drawn or not.
     m_.DirtyCells.fill(0);
     const Pass p = Prepare();
-    chargen_detail::ScreenPass s;
-    s.Screen = p.Screen;
-    s.ColorRam = p.ColorRam;
-    s.Bitmap = p.Bitmap;
-    s.Charset = p.Charset;
-    std::copy(std::begin(p.Pal), std::end(p.Pal), s.Pal);
-    std::copy(std::begin(p.Background), std::end(p.Background), s.Background);
-    s.Extended = p.Extended;
-    s.Kind = CellKindOf(m_);
     if (chargen_detail::Avx2Available())
-        chargen_detail::DrawScreenAvx2(s, c, offsetX, offsetY, zoom, width, height);
+        chargen_detail::DrawScreenAvx2(p, c, offsetX, offsetY, zoom, width, height);
     else
-        chargen_detail::DrawScreenPortable(s, c, offsetX, offsetY, zoom, width, height);
+        chargen_detail::DrawScreenPortable(p, c, offsetX, offsetY, zoom, width, height);
 }
 
 void CharGen::DrawCell(const Canvas& c, int offsetX, int offsetY, int column, int row, int zoom)

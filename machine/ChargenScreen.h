@@ -7,6 +7,10 @@
 
 #include "machine/FrameBuffer.h"
 
+namespace pixlor {
+struct MachineState;
+}
+
 namespace pixlor::chargen_detail {
 
 enum CellKind { TextCell, MultiTextCell, BitmapCell, MultiBitmapCell };
@@ -22,6 +26,9 @@ struct ScreenPass {
     bool Extended;         // $D011 bit 6
     int Kind;              // CellKind
 };
+
+// The pass CharGen draws the machine's screen with.
+ScreenPass PassOf(const MachineState& m);
 
 // Draws every cell that DrawScreen draws (a cell wholly outside (0, 0) - (width, height) is
 // skipped), clipped to the canvas. Leaves DirtyCells to the caller.

@@ -7,8 +7,6 @@ namespace pixlor {
 const std::array<uint8_t, 16> QuarterBlockChars = {0x20, 0x6C, 0x7B, 0x62, 0x7C, 0xE1, 0xFF, 0xFE,
                                                    0x7E, 0x7F, 0x61, 0xFC, 0xE2, 0xFB, 0xEC, 0xE0};
 
-namespace {
-
 // Index of a screen code in QuarterBlockChars; codes not in the table count as the empty cell.
 int QuarterIndex(uint8_t code)
 {
@@ -20,6 +18,8 @@ int QuarterIndex(uint8_t code)
     }();
     return index[code];
 }
+
+namespace {
 
 uint8_t Background(const MachineState& m) { return m.Reg(D021) & 15; }
 

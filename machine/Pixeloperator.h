@@ -17,6 +17,8 @@ namespace pixlor {
 // The 16 quarter-block screen codes, indexed by the quarters as bits
 // (8 = top left, 4 = top right, 2 = bottom left, 1 = bottom right).
 extern const std::array<uint8_t, 16> QuarterBlockChars;
+// Index of a screen code in QuarterBlockChars; codes not in the table count as the empty cell.
+int QuarterIndex(uint8_t code);
 
 // "No colour" from ChooseColorSlot, and the getters' answer outside the grid.
 constexpr uint8_t NoColor = 255;

@@ -194,17 +194,6 @@ unsigned Bits(const Row& r, int x, int count)
     return unsigned(r[size_t(x >> 6)] >> (x & 63)) & ((1u << count) - 1);
 }
 
-int QuarterIndexOf(uint8_t code)
-{
-    static const std::array<int8_t, 256> index = [] {
-        std::array<int8_t, 256> t{};
-        for (int i = 0; i < 16; ++i)
-            t[QuarterBlockChars[size_t(i)]] = int8_t(i);
-        return t;
-    }();
-    return index[code];
-}
-
 // Everything a run fill needs of one mode: the target pixels, the check that filling leaves
 // the target pixels of each touched cell alone, and the writes.
 struct Fill {
@@ -346,7 +335,7 @@ void TextTargets(Fill& f)
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 40; ++column) {
             const uint32_t cell = uint32_t(row) * 40 + uint32_t(column);
-            const int quarters = QuarterIndexOf(f.mem[(f.screen + cell) & 0xFFFF]);
+            const int quarters = QuarterIndex(f.mem[(f.screen + cell) & 0xFFFF]);
             const uint8_t colour = f.mem[ColorRamAddr + cell] & 15;
             auto hit = [&](int bit) { return uint64_t((quarters & bit) ? colour == f.target : f.background == f.target); };
             const int x = column * 2;
@@ -369,7 +358,7 @@ bool TextFill(Fill& f)
             continue;
         quartersOf[size_t(cell)] =
             uint8_t(16 | ((top & 1) ? 8 : 0) | ((top & 2) ? 4 : 0) | ((bottom & 1) ? 2 : 0) | ((bottom & 2) ? 1 : 0));
-        if (QuarterIndexOf(f.mem[(f.screen + uint32_t(cell)) & 0xFFFF]) &&
+        if (QuarterIndex(f.mem[(f.screen + uint32_t(cell)) & 0xFFFF]) &&
             (f.mem[ColorRamAddr + uint32_t(cell)] & 15) == f.target)
             return false;
     }
@@ -377,7 +366,7 @@ bool TextFill(Fill& f)
         if (!quartersOf[size_t(cell)])
             continue;
         uint8_t& code = f.mem[(f.screen + uint32_t(cell)) & 0xFFFF];
-        code = QuarterBlockChars[size_t(QuarterIndexOf(code) | (quartersOf[size_t(cell)] & 15))];
+        code = QuarterBlockChars[size_t(QuarterIndex(code) | (quartersOf[size_t(cell)] & 15))];
         f.mem[ColorRamAddr + uint32_t(cell)] = uint8_t(f.m.CurrentColor);
         f.m.DirtyCells[size_t(DirtyIndex(cell % 40, cell / 40))] = 1;
     }

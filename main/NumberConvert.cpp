@@ -62,24 +62,44 @@ std::u16string DecToBin(std::u16string_view text) { return IntToBase(StrToIntBas
 std::u16string BinToDec(std::u16string_view text) { return IntToBase(StrToIntBase(text, 2), 10); }
 std::u16string BinToHex(std::u16string_view text) { return IntToBase(StrToIntBase(text, 2), 16); }
 
+namespace {
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
 int64_t HexToInt(std::string_view digits)
 {
     if (digits.empty() || digits.size() > 8)
         return -1;
     int64_t v = 0;
     for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
+        const int d = HexDigitValue(c);
+        if (d < 0)
             return -1;
         v = v * 16 + d;
     }
     return v;
+}
+
+std::optional<int> ReadTwoHexDigits(std::string_view text)
+{
+    if (text.size() < 2)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text.substr(0, 2))
+        if (const int d = HexDigitValue(c); d >= 0)
+            value = value * 16 + d;
+    return value;
 }
 
 } // namespace pixlor

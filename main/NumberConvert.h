@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,9 @@ std::u16string BinToHex(std::u16string_view text);
 
 // Hexadecimal digits of either case, at most eight; -1 for any other character or no digit.
 int64_t HexToInt(std::string_view digits);
+// Reads the first two characters of an edit as hexadecimal digits: each of 0-9, a-f, A-F shifts
+// the value four bits and adds itself, any other character is skipped. Texts shorter than two
+// characters give nothing.
+std::optional<int> ReadTwoHexDigits(std::string_view text);
 
 } // namespace pixlor

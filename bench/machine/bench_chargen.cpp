@@ -27,25 +27,6 @@ MachineState MakeMachine(int mode)
     return m;
 }
 
-// What CharGen::DrawScreen hands its screen loop.
-chargen_detail::ScreenPass PassOf(const MachineState& m)
-{
-    chargen_detail::ScreenPass p;
-    p.Screen = m.C64Mem.data() + ScreenAddr(m);
-    p.ColorRam = m.C64Mem.data() + ColorRamAddr;
-    p.Bitmap = m.C64Mem.data() + BitmapAddr(m);
-    p.Charset = CurrentCharset(m);
-    for (int i = 0; i < 16; ++i)
-        p.Pal[i] = ColorRefToPixel(m.PaletteColor[size_t(i)]);
-    for (int i = 0; i < 4; ++i)
-        p.Background[i] = m.Reg(uint16_t(D021 + i)) & 15;
-    p.Extended = m.Reg(D011) & 0x40;
-    const bool bitmap = m.Reg(D011) & 0x20, multi = m.Reg(D016) & 0x10;
-    p.Kind = bitmap ? (multi ? chargen_detail::MultiBitmapCell : chargen_detail::BitmapCell)
-                    : (multi ? chargen_detail::MultiTextCell : chargen_detail::TextCell);
-    return p;
-}
-
 void BM_Fill(benchmark::State& state)
 {
     const int zoom = int(state.range(0));
@@ -84,7 +65,7 @@ void FrameBesideFill(benchmark::State& state)
     const int mode = int(state.range(0));
     const int zoom = int(state.range(1));
     MachineState m = MakeMachine(mode);
-    const chargen_detail::ScreenPass p = PassOf(m);
+    const chargen_detail::ScreenPass p = chargen_detail::PassOf(m);
     FrameImage frame(384 * zoom, 264 * zoom);
     Canvas c = frame.canvas();
     using Clock = std::chrono::steady_clock;
@@ -124,7 +105,7 @@ void BM_FramePortable(benchmark::State& state)
     MachineState m = MakeMachine(mode);
     FrameImage frame(384 * zoom, 264 * zoom);
     Canvas c = frame.canvas();
-    const chargen_detail::ScreenPass p = PassOf(m);
+    const chargen_detail::ScreenPass p = chargen_detail::PassOf(m);
     for (auto _ : state) {
         CharGen gen(m);
         gen.DrawBorder(c, 0, 0, zoom, c.Width, c.Height);

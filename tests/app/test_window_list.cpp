@@ -40,8 +40,9 @@ TEST(WindowListLayout, EveryWindowWithLayoutSectionsHasOneSlotOfTheLayoutFile)
         SCOPED_TRACE(row.Global);
         const auto found = std::count(LayoutWindowIds.begin(), LayoutWindowIds.end(), row.Id);
         EXPECT_EQ(found, row.LayoutPlacement ? 1 : 0);
-        if (!row.LayoutPlacement)
+        if (!row.LayoutPlacement) {
             EXPECT_EQ(row.LayoutVisible, nullptr);
+        }
     }
     // Only the main window's visibility is not stored.
     for (int slot = 0; slot < LayoutWindowCount; ++slot)

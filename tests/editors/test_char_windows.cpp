@@ -111,7 +111,7 @@ TEST_F(CharWindows, ARefusedPixelShowsTheRomHintForASecond)
     ShowEditor();
     const auto before = m.C64Mem;
     // Red pixels of the hint's word inside grid cell (column, row), and anywhere outside it.
-    auto redPixels = [this](int column, int row, int& outside) {
+    auto redPixels = [](int column, int row, int& outside) {
         const QImage shown = CharEdWnd->pb->grab().toImage();
         const auto g = CharGrid(CharEdWnd->pb->width(), CharEdWnd->pb->height());
         const QRect cell(g.Left + column * g.Cell, g.Top + row * g.Cell, g.Cell, g.Cell);

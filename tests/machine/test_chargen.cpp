@@ -406,20 +406,7 @@ TEST(RendererReference, WholeScreenMatchesThePlainRenderingOnRandomMemory)
             std::vector<uint32_t> got(want.size(), Sentinel);
             const Canvas canvas{got.data(), cw, ch, stride};
             if (b.Fn) {
-                chargen_detail::ScreenPass p;
-                // Filled the way CharGen fills it.
-                p.Screen = m.C64Mem.data() + ScreenAddr(m);
-                p.ColorRam = m.C64Mem.data() + ColorRamAddr;
-                p.Bitmap = m.C64Mem.data() + BitmapAddr(m);
-                p.Charset = CurrentCharset(m);
-                for (int i = 0; i < 16; ++i)
-                    p.Pal[i] = ColorRefToPixel(m.PaletteColor[size_t(i)]);
-                for (int i = 0; i < 4; ++i)
-                    p.Background[i] = m.Reg(uint16_t(D021 + i)) & 15;
-                p.Extended = m.Reg(D011) & 0x40;
-                const bool bitmap = m.Reg(D011) & 0x20, multi = m.Reg(D016) & 0x10;
-                p.Kind = bitmap ? (multi ? chargen_detail::MultiBitmapCell : chargen_detail::BitmapCell)
-                                : (multi ? chargen_detail::MultiTextCell : chargen_detail::TextCell);
+                const chargen_detail::ScreenPass p = chargen_detail::PassOf(m);
                 b.Fn(p, canvas, offsetX, offsetY, zoom, width, height);
             } else {
                 m.DirtyCells.fill(1);

@@ -65,8 +65,9 @@ TEST_F(MainWindow, CreatesTheWindowsInStartUpOrder)
     for (size_t i = 0; i < windows.size(); ++i) {
         ASSERT_NE(windows[i], nullptr) << order[i];
         EXPECT_STREQ(windows[i]->metaObject()->className(), order[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_FALSE(windows[i]->isVisible()) << order[i] << " starts hidden";
+        }
     }
     EXPECT_EQ(MainWnd->windowTitle(), "Pixlor2 beta");
 }
@@ -340,9 +341,11 @@ TEST_F(MainWindow, HelpDocumentsEveryMenuCommandToolAndBuiltWindow)
     for (QAction* a : MainWnd->menuBar()->actions())
         walk(a->menu());
     // Every tool and brush by its hint, and the window buttons.
-    for (QToolButton* b : MainWnd->findChildren<QToolButton*>())
-        if (!b->toolTip().isEmpty())
+    for (QToolButton* b : MainWnd->findChildren<QToolButton*>()) {
+        if (!b->toolTip().isEmpty()) {
             EXPECT_TRUE(text.contains(b->toolTip())) << b->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(MainWindow, HelpListsEveryKeyThatTypesACharacter)
