@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Windows.h"
 #include "main/WindowLayout.h"
@@ -19,19 +21,48 @@ using WindowListTest = test::WindowsTest;
 
 TEST_F(WindowListTest, EveryWindowStartsWithTheCaptionOfItsRow)
 {
-    // The second view names its zoom from the start.
-    const std::string secondView = "Pixlor - SecondView - 1x";
+    // In creation order. The second view names its zoom from the start.
+    const std::vector<std::pair<ui::WindowId, std::string>> captions = {
+        {ui::WindowId::MainWnd, "Pixlor2 beta"},
+        {ui::WindowId::NewRegViewWnd, "Pixlor - Register view"},
+        {ui::WindowId::Preferences, "Preferences"},
+        {ui::WindowId::SpriteViewWnd, "Pixlor - Sprite view"},
+        {ui::WindowId::JXMemoryTransfer, "Memory transfer"},
+        {ui::WindowId::ProcessorWnd, "Pixlor - Processor"},
+        {ui::WindowId::SecondViewWnd, "Pixlor - SecondView - 1x"},
+        {ui::WindowId::SpriteEdWnd, "Pixlor - Sprite editor"},
+        {ui::WindowId::CharSetWnd, "Pixlor - Character Set Window"},
+        {ui::WindowId::ClearDlg, "Clear memory"},
+        {ui::WindowId::ColorEditorWin, "Color editor"},
+        {ui::WindowId::AssemblerWnd, "Quick and dirty - Assembler"},
+        {ui::WindowId::AboutDlg, "About Pixlor Beta"},
+        {ui::WindowId::BitmapMemView, "Memory bitmap"},
+        {ui::WindowId::CharEdWnd, "Pixlor - Character Editor"},
+        {ui::WindowId::CalcConverter, "Calc converter (Alpha)"},
+        {ui::WindowId::GotoAddress, "Goto address"},
+        {ui::WindowId::ImportCharsetDlg, "Import charset from windows"},
+        {ui::WindowId::LoadFileAsForm, "Load file as"},
+        {ui::WindowId::ImportPicDlg, "Import picture"},
+        {ui::WindowId::ColorWnd, "Pixlor - Colors"},
+        {ui::WindowId::LoadD64, "Load D64"},
+        {ui::WindowId::EditDirectoryWin, "Edit directory"},
+        {ui::WindowId::MonitorWnd, "Pixlor - Monitor"},
+        {ui::WindowId::MountDiskDlg, "Mount disk"},
+    };
     const std::vector<QWidget*> windows = ui::AllWindows();
     ASSERT_EQ(windows.size(), size_t(ui::WindowCount));
-    std::set<std::string> captions;
-    for (const ui::WindowListRow& row : ui::WindowList) {
-        SCOPED_TRACE(row.Global);
-        QWidget* w = windows[size_t(row.Id)];
+    ASSERT_EQ(captions.size(), size_t(ui::WindowCount));
+    for (size_t i = 0; i < captions.size(); ++i) {
+        const auto& [id, caption] = captions[i];
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(size_t(id), i) << "out of creation order";
+        QWidget* w = windows[size_t(id)];
         ASSERT_NE(w, nullptr);
-        const std::string expected = row.Id == ui::WindowId::SecondViewWnd ? secondView : row.Caption;
-        EXPECT_EQ(w->windowTitle().toStdString(), expected);
-        EXPECT_TRUE(captions.insert(row.Caption).second) << "caption given twice: " << row.Caption;
+        EXPECT_EQ(w->windowTitle().toStdString(), caption);
     }
+    std::set<std::string> rowCaptions;
+    for (const ui::WindowListRow& row : ui::WindowList)
+        EXPECT_TRUE(rowCaptions.insert(row.Caption).second) << "caption given twice: " << row.Caption;
 }
 
 TEST(WindowListLayout, EveryWindowWithLayoutSectionsHasOneSlotOfTheLayoutFile)

@@ -124,8 +124,10 @@ TEST_F(GotoWindow, BadAddressesAreRefusedWithAMessage)
     }
     seam.OnModal = [](QDialog&) { GotoAddress->Button2->click(); };
     MainWnd->Goaddress1->trigger();
-    QTest::qWait(50);
-    EXPECT_TRUE(c64.Jumps().empty());
+    // The link runs its jobs in order: when a later jump has arrived, any earlier one has too.
+    Go("$c000");
+    ASSERT_TRUE(WaitUntil([&] { return !c64.Jumps().empty(); }));
+    EXPECT_EQ(c64.Jumps(), (std::vector<uint16_t>{0xC000})) << "cancelled and refused addresses send nothing";
 }
 
 } // namespace

@@ -262,8 +262,7 @@ TEST(CharOps, CharCodeNameOverAllCodes)
 // as the code it names.
 TEST(CharOps, PrintableNamesMatchTheAssemblersScreenCodes)
 {
-    if (std::system("command -v acme >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "acme not installed";
+    ASSERT_EQ(std::system("command -v acme >/dev/null 2>&1"), 0) << "acme is missing (scripts/install-deps.sh installs it)";
     std::string text;
     std::vector<int> codes;
     for (int code = 0; code < 128; ++code) {

@@ -228,9 +228,9 @@ TEST_F(CharWindows, TheSetWindowsCaptionFollowsTheMouseAndAClickTypesOrSelects)
 TEST_F(CharWindows, OnARealDisplayAClickThroughTheServerTypesTheCharacter)
 {
     if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X display";
-    if (QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "needs xdotool";
+        GTEST_SKIP() << "needs an X display"; // the run on the virtual X display has it
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty())
+        << "xdotool is missing (scripts/install-deps.sh installs it)";
     m.CurrentTool = ToolText;
     m.CursorCol = 0;
     m.CursorRow = 0;

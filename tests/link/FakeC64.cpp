@@ -130,6 +130,17 @@ bool FakeSerialC64::WaitForWire(size_t bytes)
     return WaitUntil([&] { return Wire().size() >= bytes; });
 }
 
+bool FakeSerialC64::WaitForBlockedWriter()
+{
+    // Our own terminal side shares the line with the writer's: when it cannot be written to,
+    // no write gets through until someone reads. (While answering, a fast writer fills the line
+    // for moments too.)
+    return WaitUntil([&] {
+        pollfd p{terminal_, POLLOUT, 0};
+        return mode_ == Mode::Stalled && poll(&p, 1, 0) == 0;
+    });
+}
+
 std::vector<uint16_t> FakeSerialC64::Jumps()
 {
     const std::lock_guard lock(lock_);

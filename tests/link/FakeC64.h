@@ -75,6 +75,9 @@ public:
     std::vector<uint8_t> Wire();   // every byte the line brought so far
     void ClearWire();
     bool WaitForWire(size_t bytes);
+    // Waits until whoever writes to the line has to wait for good: the fake is Stalled and the
+    // line holds all it can take. Answers whether it came to that in time.
+    bool WaitForBlockedWriter();
     std::vector<uint16_t> Jumps();
     std::array<uint8_t, 65536> Mem{};
     std::mutex MemLock;

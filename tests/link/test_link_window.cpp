@@ -132,7 +132,8 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
     for (int i = 0; i < 4; ++i)
         SerialThread::QueueWrite(0x1000, block.data(), int32_t(block.size()), JobWriteBlock,
                                  MainWnd->SerialJobs.get(), MainWnd->SerialStatus.get(), true);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a port that takes nothing";
+    ASSERT_GT(MainWnd->SerialStatus->Count(), 0u) << "jobs are left";
     const auto before = std::chrono::steady_clock::now();
     ui::DestroyWindows();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);

@@ -297,9 +297,11 @@ TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
 {
     c64.SetMode(FakeSerialC64::Mode::Stalled);
     const Bytes block(60000, 0x55);
+    int32_t last = 0;
     for (int i = 0; i < 4; ++i)
-        Write(0x1000, block);
-    std::this_thread::sleep_for(300ms); // the line is full by now
+        last = Write(0x1000, block);
+    ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a line that takes nothing";
+    ASSERT_FALSE(link->IsDone(last));
     const auto before = std::chrono::steady_clock::now();
     link.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);

@@ -17,10 +17,10 @@ class MainTextX11Test : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("setxkbmap").isEmpty())
-            GTEST_SKIP() << "needs xdotool and setxkbmap";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on an X display (xvfb-run)";
+        for (const char* tool : {"xdotool", "setxkbmap"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+                << tool << " is missing (scripts/install-deps.sh installs it)";
         test::MainWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
         wnd->pb->setFocus();

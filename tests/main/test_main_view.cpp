@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 #include "app/Windows.h"
 #include "cpu6502/Assembler.h"
 #include "cpu6502/CalcCon.h"
@@ -575,10 +578,15 @@ TEST_F(MainView, NoFreeColoursWarningShowsForOneSecond)
     EXPECT_EQ(w->WarningPanel->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_TRUE(w->PixelWarningTimer->isActive());
     EXPECT_EQ(w->PixelWarningTimer->interval(), 1000);
-    QTest::qWait(600);
-    w->ShowNoFreeColours(); // does not restart the running timer
+    // A tenth of the second goes by with no events handled, so the timer cannot run out meanwhile.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w->PixelWarningTimer->remainingTime() > 900 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_LE(w->PixelWarningTimer->remainingTime(), 900);
+    w->ShowNoFreeColours();
+    EXPECT_LE(w->PixelWarningTimer->remainingTime(), 900) << "the running warning is not prolonged";
     EXPECT_EQ(w->WarningPanel->text(), "No free colors!");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->WarningPanel->text().isEmpty(); }, 700));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->WarningPanel->text().isEmpty(); }, 10000));
     EXPECT_FALSE(w->PixelWarningTimer->isActive());
     EXPECT_EQ(w->WarningPanel->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
 }

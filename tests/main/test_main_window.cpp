@@ -15,9 +15,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstring>
+#include <map>
+#include <set>
 
 #include "app/Windows.h"
 #include "cpu6502/MonitorWin.h"
@@ -350,15 +355,55 @@ TEST_F(MainWindow, HelpDocumentsEveryMenuCommandToolAndBuiltWindow)
 
 TEST_F(MainWindow, HelpListsEveryKeyThatTypesACharacter)
 {
-    // The key tables in the help: every key with a character in the plain, shifted or Alt
-    // table appears as a row "<key> ... $<code>" for its screen code.
-    const QString text = HelpText();
-    for (const auto* table : {&KeyMapPlain, &KeyMapShifted, &KeyMapAlt})
+    // The key tables in the help: one row "<key> | $<code> | ..." per key with a character in the
+    // plain, shifted or Alt table, the key named by the US layout, its code the one it types.
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    // The keys not named by their own character.
+    const std::map<QString, int> named = {
+        {"Space", vk::Space},   {"=", vk::OemPlus}, {",", vk::OemComma}, {"-", vk::OemMinus},
+        {".", vk::OemPeriod},   {"/", vk::Oem2},    {"`", vk::Oem3},     {"[", vk::Oem4},
+        {"\\", vk::Oem5},       {"]", vk::Oem6},    {"&lt; &gt; (ISO key left of Z)", vk::Oem102},
+        {"&lt; &gt; (ISO key)", vk::Oem102},
+    };
+    struct Table {
+        const char* caption;
+        const char* prefix;
+        ShiftState shift;
+        const std::array<uint8_t, 256>& keys;
+    };
+    const Table tables[] = {
+        {"Keys without modifiers", "", 0, KeyMapPlain},
+        {"Keys with Shift (from the shifted table)", "Shift+", ssShift, KeyMapShifted},
+        {"Keys with Alt", "Alt+", ssAlt, KeyMapAlt},
+    };
+    const QRegularExpression row(R"(<tr><td><kbd>([^<]*)</kbd></td><td>\$([0-9A-F]{2})</td>)");
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.caption);
+        const qsizetype from = html.indexOf(QString("<caption>%1</caption>").arg(t.caption));
+        ASSERT_GE(from, 0);
+        const qsizetype to = html.indexOf("</table>", from);
+        ASSERT_GT(to, from);
+        std::set<int> documented;
+        for (const QRegularExpressionMatch& r : row.globalMatch(html.mid(from, to - from))) {
+            QString name = r.captured(1);
+            ASSERT_TRUE(name.startsWith(t.prefix)) << name.toStdString();
+            name.remove(0, qsizetype(std::strlen(t.prefix)));
+            int key = -1;
+            if (name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'A' && name[0] <= 'Z')))
+                key = name[0].unicode();
+            else if (named.count(name))
+                key = named.at(name);
+            ASSERT_GE(key, 0) << "unknown key " << name.toStdString();
+            EXPECT_TRUE(documented.insert(key).second) << "two rows for " << name.toStdString();
+            EXPECT_EQ(int(KeyToScreenCode(key, t.shift)), r.captured(2).toInt(nullptr, 16)) << name.toStdString();
+        }
         for (int key = 0; key < 0xFF; ++key)
-            if ((*table)[size_t(key)] != 255) {
-                const QString code = QString("$%1").arg((*table)[size_t(key)], 2, 16, QChar('0')).toUpper();
-                EXPECT_TRUE(text.contains(code)) << "key " << key << " code " << code.toStdString();
+            if (t.keys[size_t(key)] != 255) {
+                EXPECT_TRUE(documented.count(key)) << "no row for key $" << std::hex << key;
             }
+    }
 }
 
 TEST_F(MainWindow, StatusPanelsAreAsWideAsTheirWidestText)

@@ -53,11 +53,16 @@ struct LoaderCase {
     int colorFill = -1;  // data offset of the byte that fills colour RAM
 };
 
-// Expected machine: the prepared one with the runs copied in, the single bytes set and the mode's bits.
+// Expected machine: the prepared one (made with $D018 = $10) with the runs copied in, the single
+// bytes set and the registers of the mode: both bitmap modes set $D011 bit 5 and $D018 bit 3,
+// multicolour bitmap also $D016 bit 4.
 MachineState Expected(const MachineState& before, const LoaderCase& c, const std::vector<uint8_t>& data)
 {
     MachineState e = before;
-    ApplyGfxMode(e, c.mode);
+    EXPECT_TRUE(c.mode == 3 || c.mode == 4) << "no case for mode " << c.mode;
+    e.Reg(D011) = 0x3B;
+    e.Reg(D016) = c.mode == 4 ? 0x18 : 0x08;
+    e.Reg(D018) = 0x18;
     for (const Run& r : c.runs)
         std::memcpy(e.C64Mem.data() + r.dst, data.data() + r.src, r.count);
     if (c.colorFill >= 0)
