@@ -74,6 +74,7 @@ public:
     const pixlor::kit::TrackBarLogic& Logic() const { return logic_; }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -90,4 +91,5 @@ private:
     pixlor::kit::TrackBarLogic logic_;
     pixlor::kit::Canvas32 thumb_;
     int paintCount_ = 0;
+    bool thicknessFixed_ = false;
 };

@@ -25,6 +25,8 @@
 #include "controls/ZRSpinEdit.h"
 #include "controls/ZRTrackBar.h"
 
+#include "ui_kit_form_designer.h"
+
 #ifdef PIXLOR_DESIGNER_PLUGIN
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
@@ -351,6 +353,12 @@ const char* const ValueFirstForm = R"(<?xml version="1.0" encoding="UTF-8"?>
    <property name="MinValue"><number>-50</number></property>
    <property name="MaxValue"><number>-10</number></property>
   </widget>
+  <widget class="TZRTrackBar" name="trackVertical">
+   <property name="geometry"><rect><x>300</x><y>10</y><width>18</width><height>100</height></rect></property>
+   <property name="Value"><number>700</number></property>
+   <property name="MaxValue"><number>1000</number></property>
+   <property name="Type"><number>1</number></property>
+  </widget>
   <widget class="TZREditTrackbar" name="editTrack">
    <property name="geometry"><rect><x>10</x><y>130</y><width>200</width><height>20</height></rect></property>
    <property name="Value"><number>400</number></property>
@@ -399,6 +407,7 @@ TEST(KitFormDesigner, UiLoaderKeepsStoredValuesInAnyOrder)
         {"spinMinFirst", 250, 200, 500, "250"},
         {"track", 400, 0, 1000, ""},
         {"trackBelow", -20, -50, -10, ""},
+        {"trackVertical", 700, 0, 1000, ""},
         {"editTrack", 400, -1, 1000, "400"},
         {"editTrackAuto", -1, -1, 255, "Auto"},
     };
@@ -419,10 +428,14 @@ TEST(KitFormDesigner, UiLoaderKeepsStoredValuesInAnyOrder)
         }
     };
     check(false); // right after the load
+    form->show();
     QApplication::processEvents();
-    check(true); // once the form is built and the loading has settled
+    check(true); // once the form is built and shown and the loading has settled
     EXPECT_EQ(Child(form.get(), "spinMinFirst")->property("Increment").toInt(), 5);
     EXPECT_EQ(Child(form.get(), "editTrack")->property("Caption").toString(), "Caption");
+    // The geometry comes before Type: a vertical bar keeps its stored length.
+    EXPECT_EQ(Child(form.get(), "trackVertical")->size(), QSize(18, 100));
+    EXPECT_EQ(Child(form.get(), "track")->maximumHeight(), 18); // the fixed thickness holds again
 
     // After loading the controls follow their usual rules again.
     QWidget* spin = Child(form.get(), "spin");
@@ -432,6 +445,38 @@ TEST(KitFormDesigner, UiLoaderKeepsStoredValuesInAnyOrder)
     track->setProperty("MaxValue", 300);
     track->setProperty("MaxValue", 1000);
     EXPECT_EQ(track->property("Value").toInt(), 300);
+}
+
+// The same form as Designer saved it (limits before values, as its property order has them),
+// compiled by uic: the generated code applies the properties in the file's order.
+TEST(KitFormDesigner, UicFormKeepsStoredValues)
+{
+    QWidget form;
+    Ui::Form ui;
+    ui.setupUi(&form);
+    form.show();
+    QApplication::processEvents();
+    struct Expect {
+        QWidget* w;
+        int value, min, max;
+    } expected[] = {
+        {ui.spin, 300, 0, 500},         {ui.spinMinFirst, 250, 200, 500},  {ui.track, 400, 0, 1000},
+        {ui.trackBelow, -20, -50, -10}, {ui.trackVertical, 700, 0, 1000}, {ui.editTrack, 400, -1, 1000},
+        {ui.editTrackAuto, -1, -1, 255},
+    };
+    for (const Expect& x : expected) {
+        EXPECT_EQ(x.w->property("Value").toInt(), x.value) << x.w->objectName().toStdString();
+        EXPECT_EQ(x.w->property("MinValue").toInt(), x.min) << x.w->objectName().toStdString();
+        EXPECT_EQ(x.w->property("MaxValue").toInt(), x.max) << x.w->objectName().toStdString();
+    }
+    EXPECT_EQ(ui.spin->text(), "300");
+    EXPECT_EQ(ui.spinMinFirst->text(), "250");
+    EXPECT_EQ(ui.spinMinFirst->Increment(), 5);
+    EXPECT_EQ(ui.editTrack->Edit()->text(), "400");
+    EXPECT_EQ(ui.editTrack->GetCaption(), "Caption");
+    EXPECT_EQ(ui.editTrackAuto->Edit()->text(), "Auto");
+    EXPECT_EQ(ui.trackVertical->size(), QSize(18, 100)); // the geometry comes before Type
+    EXPECT_EQ(ui.track->height(), 18);
 }
 
 TEST(KitFormDesigner, LimitsComeBeforeTheValueInDesignersOrder)
