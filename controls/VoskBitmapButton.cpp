@@ -222,12 +222,12 @@ void TVoskBitmapButton::mousePressEvent(QMouseEvent* e)
 {
     if (!isEnabled() || e->button() != Qt::LeftButton)
         return;
-    if (tooltip_)
-        tooltip_->hide();
     const QPoint p = e->position().toPoint();
     // A press is also a move to where it happens: the pointer is over the button even when no
     // move came before (a second click in place, a click right after a release).
     logic_.MouseMove(p.x(), p.y(), width(), height());
+    if (tooltip_)
+        tooltip_->hide();
     logic_.LeftDown(p.x(), p.y(), width(), height());
 }
 

@@ -97,6 +97,15 @@ TEST(KitForm, BitmapButtonClicksWithoutMoves)
     QTest::mouseClick(g2, Qt::LeftButton, {}, {5, 5}); // down already: stays down, still a click
     EXPECT_TRUE(g2->Down());
     EXPECT_EQ(groupClicks, 2);
+    // The press puts the button's own hint away, moved before or not.
+    push->SetFHint("Hint");
+    push->SetFShowHint(true);
+    QTest::mousePress(push, Qt::LeftButton, {}, {12, 12});
+    ASSERT_NE(push->HintWindow(), nullptr);
+    EXPECT_FALSE(push->HintWindow()->isVisible());
+    QTest::mouseRelease(push, Qt::LeftButton, {}, {12, 12});
+    EXPECT_EQ(pushClicks, 3);
+    pushClicks = 2;
     // A press, a drag out and a release outside is still no click.
     QTest::mousePress(push, Qt::LeftButton, {}, {12, 12});
     QTest::mouseMove(push, {60, 60});
