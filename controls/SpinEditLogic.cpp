@@ -76,7 +76,8 @@ void SpinEditLogic::SetMaxValue(int v)
 
 void SpinEditLogic::SetMinValue(int v)
 {
-    if (v == min_ || v > max_)
+    // While loading the maximum may still come: Loaded settles crossed limits.
+    if (v == min_ || (!Loading && v > max_))
         return;
     min_ = v;
     if (v > value_)
@@ -197,9 +198,17 @@ bool SpinEditLogic::KeyPress(char16_t c) const
     return c >= u'0' && c <= u'9';
 }
 
+void SpinEditLogic::ShowSteppedValue()
+{
+    // A step that the limit stops still shows the value: a typed text beyond it goes at once.
+    if (!Loading && !undefined_)
+        WriteText(ToText(value_), true);
+}
+
 void SpinEditLogic::Step(int64_t delta, bool up)
 {
     SetValue(int64_t(value_) + delta);
+    ShowSteppedValue();
     auto& ev = up ? hooks.OnUpClick : hooks.OnDownClick;
     if (ev)
         ev();
@@ -243,6 +252,7 @@ void SpinEditLogic::Wheel(int delta, int lines)
         return;
     if (change != 0) {
         SetValue(int64_t(value_) + change);
+        ShowSteppedValue();
         Change();
     }
 }
@@ -252,6 +262,7 @@ void SpinEditLogic::SpinUpClick(double distance)
     if (readOnly_)
         return;
     SetValue(FromDouble(double(value_) + distance));
+    ShowSteppedValue();
     if (hooks.TakeFocusAndSelectAll)
         hooks.TakeFocusAndSelectAll();
     if (hooks.OnUpClick)
@@ -264,6 +275,7 @@ void SpinEditLogic::SpinDownClick(double distance)
     if (readOnly_)
         return;
     SetValue(FromDouble(double(value_) - distance));
+    ShowSteppedValue();
     if (hooks.TakeFocusAndSelectAll)
         hooks.TakeFocusAndSelectAll();
     if (hooks.OnDownClick)

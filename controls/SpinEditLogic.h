@@ -81,6 +81,7 @@ public:
     void Exit();
 
 private:
+    void ShowSteppedValue();
     void WriteText(const std::u16string& t, bool internal);
     void UpdateArrows();
     void Step(int64_t delta, bool up);

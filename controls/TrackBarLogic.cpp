@@ -49,8 +49,25 @@ void ColorRange(TColor base, int first, int step, int cap, TColor out[4])
 
 } // namespace
 
+void TrackBarLogic::BeginLoading()
+{
+    loading_ = true;
+    requested_ = value;
+}
+
+void TrackBarLogic::ClampRequested()
+{
+    if (loading_ && requested_ != value) {
+        const int r = requested_;
+        SetValue(r);
+        requested_ = r;
+    }
+}
+
 void TrackBarLogic::SetValue(int v)
 {
+    if (loading_)
+        requested_ = v;
     if (v == value)
         return;
     value = v > maximum ? maximum : v < minimum ? minimum : v;
@@ -64,9 +81,12 @@ void TrackBarLogic::SetMaxValue(int v)
     maximum = v;
     if (minimum > maximum)
         minimum = maximum;
+    const int r = requested_;
     if (v < value)
         SetValue(v);
     range = int64_t(maximum) - minimum;
+    requested_ = r;
+    ClampRequested();
     Repaint();
 }
 
@@ -75,9 +95,12 @@ void TrackBarLogic::SetMinValue(int v)
     minimum = v;
     if (maximum < minimum)
         maximum = minimum;
+    const int r = requested_;
     if (v > value)
         SetValue(v);
     range = int64_t(maximum) - minimum;
+    requested_ = r;
+    ClampRequested();
     Repaint();
 }
 

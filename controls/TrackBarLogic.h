@@ -47,6 +47,13 @@ public:
     void SetMaxValue(int v);
     void SetMinValue(int v);
 
+    // Loading from a stored form, whose properties may come in any order: the value asked for
+    // last is kept, and every limit that arrives after it clamps that value again, so a stored
+    // value outside the constructor's range survives the limits that come later. Loaded ends it.
+    void BeginLoading();
+    void Loaded() { loading_ = false; }
+    bool Loading() const { return loading_; }
+
     // The value a pointer at pos (x or y) asks for on a track of the given length.
     int64_t ValueAt(int pos, int length) const;
     // The thumb's offset along a track of the given length.
@@ -64,6 +71,9 @@ public:
 
 private:
     void Repaint() { if (Invalidate) Invalidate(); }
+    void ClampRequested();
+    bool loading_ = false;
+    int requested_ = 0;
     void Rail(Canvas32& c, int length) const;
 };
 

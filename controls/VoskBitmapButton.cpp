@@ -222,9 +222,12 @@ void TVoskBitmapButton::mousePressEvent(QMouseEvent* e)
 {
     if (!isEnabled() || e->button() != Qt::LeftButton)
         return;
+    const QPoint p = e->position().toPoint();
+    // A press is also a move to where it happens: the pointer is over the button even when no
+    // move came before (a second click in place, a click right after a release).
+    logic_.MouseMove(p.x(), p.y(), width(), height());
     if (tooltip_)
         tooltip_->hide();
-    const QPoint p = e->position().toPoint();
     logic_.LeftDown(p.x(), p.y(), width(), height());
 }
 
@@ -234,6 +237,9 @@ void TVoskBitmapButton::mouseReleaseEvent(QMouseEvent* e)
         return;
     const QPoint p = e->position().toPoint();
     logic_.LeftUp(p.x(), p.y(), width(), height());
+    // Releasing the capture reports the pointer where it is: still over the button, it stays lit.
+    if (rect().contains(p))
+        logic_.MouseMove(p.x(), p.y(), width(), height());
 }
 
 void TVoskBitmapButton::leaveEvent(QEvent*)

@@ -1,6 +1,7 @@
 #include "controls/ZREditTrackbar.h"
 
 #include <QEvent>
+#include <algorithm>
 
 #include "controls/KitNumbers.h"
 #include "controls/KitRegistry.h"
@@ -27,9 +28,9 @@ TZREditTrackbar::TZREditTrackbar(QWidget* owner) : QWidget(owner)
     edit_->setFont(f);
     edit_->setMaxLength(11); // "-2147483648"
     connect(edit_, &QLineEdit::textChanged, this, [this] { EditChange(); });
+    connect(edit_, &QLineEdit::editingFinished, this, [this] { SettleEdit(); });
     edit_->setEnabled(isEnabled());
-    track_->setGeometry(TrackBarPos.x(), TrackBarPos.y(), width() - TrackBarPos.x(), height() - TrackBarPos.y());
-    edit_->setGeometry(0, 0, 30, 18);
+    Layout();
 }
 
 TZREditTrackbar::~TZREditTrackbar()
@@ -41,13 +42,40 @@ TZREditTrackbar::~TZREditTrackbar()
     delete edit_;
 }
 
-void TZREditTrackbar::resizeEvent(QResizeEvent*)
+void TZREditTrackbar::resizeEvent(QResizeEvent*) { Layout(); }
+
+// Edit at the left, track bar from TrackBarPos; a caption sits at the left of both, which move
+// right by its width and a gap of 3.
+void TZREditTrackbar::Layout()
 {
-    track_->setGeometry(TrackBarPos.x(), TrackBarPos.y(), width() - TrackBarPos.x(), height() - TrackBarPos.y());
-    edit_->setGeometry(0, 0, EditWrapRect.right() + 1, EditWrapRect.bottom() + 1);
+    const int editW = EditWrapRect.right() + 1, editH = EditWrapRect.bottom() + 1;
+    int x = 0;
+    if (label_->text().isEmpty()) {
+        label_->setGeometry(0, 0, 0, 0);
+    } else {
+        const int w = label_->sizeHint().width();
+        label_->setGeometry(0, 0, w, editH);
+        x = w + 3;
+    }
+    label_->setVisible(!label_->text().isEmpty());
+    edit_->setGeometry(x, 0, editW, editH);
+    track_->setGeometry(x + TrackBarPos.x(), TrackBarPos.y(), std::max(0, width() - x - TrackBarPos.x()),
+                        height() - TrackBarPos.y());
+}
+
+void TZREditTrackbar::SetCaption(const QString& v)
+{
+    label_->setText(v);
+    Layout();
 }
 
 void TZREditTrackbar::SetEnabled(bool v) { setEnabled(v); }
+
+void TZREditTrackbar::Loaded()
+{
+    track_->Loaded();
+    ShowValue();
+}
 
 void TZREditTrackbar::changeEvent(QEvent* e)
 {
@@ -88,9 +116,23 @@ void TZREditTrackbar::TrackBarChange(TZRTrackBar*)
         OnChange(this);
 }
 
+// A sign alone is a number still being typed: it waits for a digit, for Return or for the focus
+// to leave.
+static bool InProgress(const QString& t) { return t == "-"; }
+
+void TZREditTrackbar::SettleEdit()
+{
+    if (updating_ || !InProgress(edit_->text()))
+        return;
+    SetValue(0);
+    ShowValue();
+    if (OnChange)
+        OnChange(this);
+}
+
 void TZREditTrackbar::EditChange()
 {
-    if (updating_)
+    if (updating_ || InProgress(edit_->text()))
         return;
     const std::optional<int> parsed = ParseIntSaturating(edit_->text().toStdU16String());
     SetValue(parsed.value_or(0));

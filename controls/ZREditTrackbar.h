@@ -1,7 +1,8 @@
 // TZREditTrackbar: a number edit (0, 0, 30 x 18) and a track bar from x 33 kept in step: moving
 // the slider rewrites the number, typing a number moves the slider. With UseAutoValue the edit
-// shows AutoValueText exactly when the value equals AutoValue. It also holds a caption label,
-// which the layout leaves at the top-left corner beneath the edit.
+// shows AutoValueText exactly when the value equals AutoValue. A caption, when set, stands at
+// the left and the edit and the track bar move right to make room for it. A lone "-" in the
+// edit is a number being typed; Return or leaving the edit reads it (as 0).
 //
 // The edit reads numbers in 64 bits and saturates them, and takes 11 characters, so every int
 // from -2147483648 up can be typed.
@@ -16,9 +17,9 @@
 
 class TZREditTrackbar : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(int Value READ GetValue WRITE SetValue)
     Q_PROPERTY(int MaxValue READ GetMaxValue WRITE SetMaxValue)
     Q_PROPERTY(int MinValue READ GetMinValue WRITE SetMinValue)
+    Q_PROPERTY(int Value READ GetValue WRITE SetValue)
     Q_PROPERTY(bool Inverted READ GetIsInverted WRITE SetIsInverted)
     Q_PROPERTY(bool ShowScale READ GetShowScale WRITE SetShowScale)
     Q_PROPERTY(uint TrackBarColor READ GetTrackColor WRITE SetTrackColor)
@@ -56,7 +57,7 @@ public:
     TColor GetDisabledBorderColor() const { return track_->DisabledBorderColor(); }
     void SetDisabledBorderColor(TColor v) { track_->_SetDisabledBorderColor(v); }
     QString GetCaption() const { return label_->text(); }
-    void SetCaption(const QString& v) { label_->setText(v); }
+    void SetCaption(const QString& v);
     int AutoValue() const { return autoValue_; }
     void SetAutoValue(int v);
     bool UseAutoValue() const { return useAutoValue_; }
@@ -67,6 +68,9 @@ public:
     std::function<void(TZREditTrackbar* sender)> OnChange;
 
     void SetEnabled(bool v);
+    // Loading from a stored form: the stored value holds whatever order the limits come in.
+    Q_INVOKABLE void BeginLoading() { track_->BeginLoading(); }
+    Q_INVOKABLE void Loaded();
     void Invalidate();
 
     TZRTrackBar* TrackBar() const { return track_; }
@@ -80,6 +84,9 @@ protected:
 private:
     void TrackBarChange(TZRTrackBar* sender);
     void EditChange();
+    // Return or the focus leaving the edit: a text still in progress is read now.
+    void SettleEdit();
+    void Layout();
     // The display rule: AutoValueText exactly when UseAutoValue and the value is AutoValue.
     void ShowValue();
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStyle>
 
 #include "controls/KitQt.h"
@@ -19,8 +20,10 @@ TZREditWrap::TZREditWrap(QWidget* owner) : QLineEdit(owner)
     resize(60, 21);
     BalloonLogic::Hooks hooks;
     hooks.Create = [this] {
-        // A tool window of our own, owned by the edit box: it goes with it.
-        auto* w = new QFrame(this, Qt::ToolTip);
+        // A tool window of our own, owned by the edit box: it goes with it. It lets the mouse
+        // through to whatever lies beneath; a press on it hides it (see eventFilter).
+        auto* w = new QFrame(this, Qt::ToolTip | Qt::WindowTransparentForInput);
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
         w->setFrameShape(QFrame::Box);
         auto* grid = new QGridLayout(w);
         auto* icon = new QLabel(w);
@@ -32,6 +35,7 @@ TZREditWrap::TZREditWrap(QWidget* owner) : QLineEdit(owner)
         grid->addWidget(text, 1, 1);
         balloonWindow_ = w;
         ++windowsMade_;
+        qApp->installEventFilter(this);
         return true;
     };
     hooks.ShowAtAnchor = [this] {
@@ -45,13 +49,47 @@ TZREditWrap::TZREditWrap(QWidget* owner) : QLineEdit(owner)
         if (balloonWindow_)
             balloonWindow_->hide();
     };
-    hooks.Destroy = [this] { delete balloonWindow_.data(); };
+    hooks.Destroy = [this] {
+        qApp->removeEventFilter(this);
+        delete balloonWindow_.data();
+    };
     balloon_ = std::make_unique<BalloonLogic>(std::move(hooks), MakeTimer());
 }
 
 TZREditWrap::~TZREditWrap()
 {
+    qApp->removeEventFilter(this);
     balloon_.reset(); // the timer first: no tick after this
+}
+
+bool TZREditWrap::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+                       t == QEvent::MouseButtonDblClick || t == QEvent::MouseMove;
+    if (!mouse)
+        return QLineEdit::eventFilter(watched, e);
+    auto* me = static_cast<QMouseEvent*>(e);
+    const QPointF global = me->globalPosition();
+    // A press on the balloon hides it; the press itself goes on to the control beneath.
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) && balloonWindow_ &&
+        balloonWindow_->isVisible() && balloonWindow_->frameGeometry().contains(global.toPoint()))
+        _Hide();
+    // Where the window system still hands the balloon the mouse, the events are passed to the
+    // window under it until the button is released.
+    if (balloonWindow_ && watched == balloonWindow_->windowHandle()) {
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+            mouseThrough_ = QGuiApplication::topLevelAt(global.toPoint());
+        if (mouseThrough_ && mouseThrough_ != watched) {
+            QMouseEvent passed(t, mouseThrough_->mapFromGlobal(global), global, me->button(), me->buttons(),
+                               me->modifiers());
+            QGuiApplication::sendEvent(mouseThrough_, &passed);
+        }
+        if (t == QEvent::MouseButtonRelease && me->buttons() == Qt::NoButton)
+            mouseThrough_ = nullptr;
+        return true;
+    }
+    return QLineEdit::eventFilter(watched, e);
 }
 
 void TZREditWrap::_Show() { balloon_->Show(); }

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -49,6 +50,7 @@ public:
     int BalloonWindowsMade() const { return windowsMade_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -61,5 +63,6 @@ private:
     pixlor::kit::EditFilter filter_;
     std::unique_ptr<pixlor::kit::BalloonLogic> balloon_;
     QPointer<QWidget> balloonWindow_;
+    QPointer<QWindow> mouseThrough_; // the window beneath the balloon that a press went on to
     int windowsMade_ = 0;
 };

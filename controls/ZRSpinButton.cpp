@@ -80,6 +80,8 @@ QImage TZRSpinButton::ComposeFace() const
         opt.state = QStyle::State_None;
         if (isEnabled() && flag)
             opt.state |= QStyle::State_Enabled;
+        else
+            opt.palette.setCurrentColorGroup(QPalette::Disabled); // styles that draw from the palette grey it too
         if (pressed)
             opt.state |= QStyle::State_Sunken;
         if (hot)

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 #include <QWheelEvent>
 
 #include "controls/KitQt.h"
@@ -67,7 +69,7 @@ TZRSpinEdit::TZRSpinEdit(QWidget* owner) : QLineEdit(owner)
         m_.HasParent = parentWidget() != nullptr;
         m_.UserEdited(t.toStdU16String(), cursorPosition());
     });
-    button_->setGeometry(width() - 16, 0, 16, height());
+    PlaceButton();
     m_.Created();
 }
 
@@ -95,12 +97,23 @@ void TZRSpinEdit::Sync(const std::u16string& t, int caret)
 void TZRSpinEdit::resizeEvent(QResizeEvent* e)
 {
     QLineEdit::resizeEvent(e);
-    button_->setGeometry(width() - 16, 0, 16, height());
+    PlaceButton();
+}
+
+// The button stands inside the edit's frame, so the frame shows all round and the arrows never
+// reach past the edit, whatever the style draws the frame with.
+void TZRSpinEdit::PlaceButton()
+{
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const int fw = hasFrame() ? std::max(0, opt.lineWidth) : 0;
+    button_->setGeometry(width() - fw - 16, fw, 16, std::max(0, height() - 2 * fw));
 }
 
 void TZRSpinEdit::showEvent(QShowEvent* e)
 {
     QLineEdit::showEvent(e);
+    PlaceButton();
     m_.HasParent = parentWidget() != nullptr;
 }
 
@@ -191,6 +204,8 @@ void TZRSpinEdit::changeEvent(QEvent* e)
         update();
         button_->setEnabled(isEnabled());
     }
+    if (e->type() == QEvent::StyleChange)
+        PlaceButton();
 }
 
 void Tzrspinedit::Register()

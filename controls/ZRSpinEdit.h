@@ -18,9 +18,9 @@
 
 class TZRSpinEdit : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(int Value READ Value WRITE SetValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
     Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(int Value READ Value WRITE SetValue)
     Q_PROPERTY(bool AllowEdit READ AllowEdit WRITE SetAllowEdit)
     Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
     Q_PROPERTY(int LargeIncrement READ LargeIncrement WRITE SetLargeIncrement)
@@ -66,9 +66,10 @@ public:
     // Every key-down before the edit handles it: a virtual-key code and its shift state.
     std::function<void(TZRSpinEdit*, int& key, pixlor::ShiftState shift)> OnCNKeyDown;
 
-    // Loading from a stored form: values apply unclamped until Loaded.
-    void BeginLoading() { m_.Loading = true; }
-    void Loaded() { m_.Loaded(); }
+    // Loading from a stored form: values and limits apply as stored, in any order, until
+    // Loaded settles them.
+    Q_INVOKABLE void BeginLoading() { m_.Loading = true; }
+    Q_INVOKABLE void Loaded() { m_.Loaded(); }
 
     TZRSpinButton* SpinButton() const { return button_; }
     const pixlor::kit::SpinEditLogic& Logic() const { return m_; }
@@ -85,6 +86,7 @@ protected:
 
 private:
     void Sync(const std::u16string& text, int caret);
+    void PlaceButton();
     pixlor::kit::SpinEditLogic m_;
     TZRSpinButton* button_;
     int buttonWidth_;

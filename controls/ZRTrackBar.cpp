@@ -21,10 +21,26 @@ TZRTrackBar::TZRTrackBar(QWidget* owner) : QWidget(owner)
     _UpdateConstraints();
 }
 
+bool TZRTrackBar::event(QEvent* e)
+{
+    if (e->type() == QEvent::Polish && !thicknessFixed_) {
+        thicknessFixed_ = true;
+        _UpdateConstraints();
+    }
+    return QWidget::event(e);
+}
+
+// Until the bar is first polished (shown), the thickness is set by resizing only, so a form's
+// stored geometry, which comes before Type, keeps its length for a vertical bar; from then on
+// the size constraints hold it.
 void TZRTrackBar::_UpdateConstraints()
 {
     const int s = logic_.Thickness();
     const bool horizontal = logic_.type == tbtHorizontal;
+    if (!thicknessFixed_) {
+        resize(horizontal ? width() : s, horizontal ? s : height());
+        return;
+    }
     setMinimumSize(horizontal ? 0 : s, horizontal ? s : 0);
     setMaximumSize(horizontal ? QWIDGETSIZE_MAX : s, horizontal ? s : QWIDGETSIZE_MAX);
 }

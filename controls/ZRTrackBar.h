@@ -21,9 +21,9 @@ using pixlor::kit::ZRTrackBarType;
 
 class TZRTrackBar : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(int Value READ Value WRITE _SetValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE _SetMaxValue)
     Q_PROPERTY(int MinValue READ MinValue WRITE _SetMinValue)
+    Q_PROPERTY(int Value READ Value WRITE _SetValue)
     Q_PROPERTY(int Type READ TypeInt WRITE SetTypeInt)
     Q_PROPERTY(bool Enabled READ IsEnabled WRITE _SetIsEnabled)
     Q_PROPERTY(bool Inverted READ IsInverted WRITE _SetIsInverted)
@@ -52,6 +52,9 @@ public:
     std::function<void(TZRTrackBar* sender)> OnChange;
 
     void _SetValue(int v) { logic_.SetValue(v); }
+    // Loading from a stored form: the stored value holds whatever order the limits come in.
+    Q_INVOKABLE void BeginLoading() { logic_.BeginLoading(); }
+    Q_INVOKABLE void Loaded() { logic_.Loaded(); }
     void _SetMaxValue(int v) { logic_.SetMaxValue(v); }
     void _SetMinValue(int v) { logic_.SetMinValue(v); }
     void _SetType(ZRTrackBarType v);
@@ -71,6 +74,7 @@ public:
     const pixlor::kit::TrackBarLogic& Logic() const { return logic_; }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -87,4 +91,5 @@ private:
     pixlor::kit::TrackBarLogic logic_;
     pixlor::kit::Canvas32 thumb_;
     int paintCount_ = 0;
+    bool thicknessFixed_ = false;
 };

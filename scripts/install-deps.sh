@@ -5,7 +5,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build clang lld libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev libgl-dev qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
   qt6-qpa-plugins xvfb xauth
   libjpeg62-turbo-dev libiberty-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

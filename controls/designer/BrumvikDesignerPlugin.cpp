@@ -2,6 +2,7 @@
 // each under the group named by the page it registered on.
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
+#include <QWidget>
 
 #include "controls/KitRegistry.h"
 
@@ -19,7 +20,18 @@ public:
     QString includeFile() const override { return component_.IncludeFile; }
     QIcon icon() const override { return {}; }
     bool isContainer() const override { return false; }
-    QWidget* createWidget(QWidget* parent) override { return component_.Create(parent); }
+    // Designer and the form loaders apply the stored properties right after this, in the
+    // form's order; a control with a loading state takes them as stored and settles when
+    // control returns to the event loop, once the whole form is built.
+    QWidget* createWidget(QWidget* parent) override
+    {
+        QWidget* w = component_.Create(parent);
+        if (w && w->metaObject()->indexOfMethod("BeginLoading()") >= 0) {
+            QMetaObject::invokeMethod(w, "BeginLoading", Qt::DirectConnection);
+            QMetaObject::invokeMethod(w, "Loaded", Qt::QueuedConnection);
+        }
+        return w;
+    }
 
 private:
     pixlor::kit::KitComponent component_;

@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <QWheelEvent>
 #include <climits>
@@ -319,7 +321,10 @@ TEST_F(KitSpinEditWidget, SpinButtonSteps)
     parent.resize(200, 50);
     parent.show();
     TZRSpinButton* b = e->SpinButton();
-    EXPECT_EQ(b->geometry(), QRect(64, 0, 16, 20));
+    QStyleOptionFrame frame;
+    frame.initFrom(e);
+    const int fw = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
+    EXPECT_EQ(b->geometry(), QRect(80 - fw - 16, fw, 16, 20 - 2 * fw)); // inside the edit's frame
     int ups = 0;
     e->OnUpClick = [&](TZRSpinEdit*) { ++ups; };
     Send(b, QEvent::MouseButtonPress, {8, 2});
@@ -352,9 +357,10 @@ TEST_F(KitSpinEditWidget, ContextMenuEndsADragFirst)
     parent.show();
     TZRSpinButton* b = e->SpinButton();
     e->SetValue(10);
-    Send(b, QEvent::MouseButtonPress, {8, 10}); // the band of a 20-pixel button: rows 10 and 11
+    const int band = b->height() / 2; // the band: rows band and band + 1
+    Send(b, QEvent::MouseButtonPress, {8, band});
     ASSERT_TRUE(b->Logic().Dragging());
-    Send(b, QEvent::MouseMove, {8, 5});
+    Send(b, QEvent::MouseMove, {8, band - 5});
     EXPECT_EQ(e->Value(), 15);
     bool draggingWhenShown = true;
     Hooks().PopupMenu = [&](QMenu*, QPoint) { draggingWhenShown = b->Logic().Dragging(); };

@@ -106,6 +106,10 @@ TEST(KitBitmapButton, DefaultsAndNoParent)
     b.OnClick = [&](TVoskBitmapButton*) { ++clicks; };
     Click(&b);
     EXPECT_EQ(clicks, 1);
+    // Released over the button, it stays lit until the pointer leaves.
+    EXPECT_EQ(b.Face().pixelColor(5, 5), ToQColor(BlendColors(0xE3DFE0, 0x56DCF3, 50)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&b, &leave);
     EXPECT_EQ(b.Face().pixelColor(5, 5), ToQColor(0xE3DFE0));
 }
 
