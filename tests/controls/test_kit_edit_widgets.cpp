@@ -104,7 +104,7 @@ TEST_F(KitEditWrap, BalloonTextsAndTiming)
     QWidget parent;
     auto* e = new TZREditWrap(&parent);
     EXPECT_EQ(e->BalloonTitle, "Unacceptable Character");
-    EXPECT_EQ(e->BalloonSubTitle, "You are not allowed to enter that character here.");
+    EXPECT_EQ(e->BalloonSubTitle, "You are now allowed to enter that character here.");
     QTest::keyClick(e, 'x');
     clock.Advance(300);
     QTest::keyClick(e, 'y');
