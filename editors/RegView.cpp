@@ -166,6 +166,7 @@ bool RegView::KeyDown(int key)
         }
         return false;
     }
+    Reload(); // a key never writes back digits of a value that is gone
     const bool first = selected_ == 0, last = selected_ == Lines - 1;
     switch (key) {
     case vk::Return:

@@ -54,8 +54,8 @@ public:
     void Wheel(int notches);
     void EnsureCursorVisible();
 
-    // The registers may have changed elsewhere (run before every paint): while editing, the
-    // digits show the selected register again when its value is no longer the one they were
+    // The registers may have changed elsewhere (run before every paint and key): while editing,
+    // the digits show the selected register again when its value is no longer the one they were
     // loaded from, and a half-typed pair is dropped, so nothing stale is ever written back.
     void Reload();
 
