@@ -34,6 +34,16 @@ constexpr const char* FileFilter = "Assembler files|*.asm|All files|*.*";
 
 std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
+// The memo's lines as typed. The document's plain-text export turns a no-break space into a
+// blank; the blocks hold every character. A line separator (Shift+Enter) ends a line as well.
+QStringList MemoLines(const QPlainTextEdit& memo)
+{
+    QStringList lines;
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+        lines << b.text().split(QChar::LineSeparator);
+    return lines;
+}
+
 } // namespace
 
 TAssemblerWnd::TAssemblerWnd(MachineState& m, QWidget* parent)
@@ -147,7 +157,7 @@ void TAssemblerWnd::Button2Click()
     if (!name.isEmpty()) {
         if (!HasExtension(LocalPath(name)))
             name += ".asm";
-        const QByteArray text = Memo1->toPlainText().toUtf8();
+        const QByteArray text = MemoLines(*Memo1).join('\n').toUtf8();
         const std::vector<uint8_t> bytes(text.begin(), text.end());
         if (WriteFileAtomic(LocalPath(name), bytes) != WriteResult::Ok)
             ui::ShowMessage(this, "Error", "Couldn't save file!", ui::MsgIcon::Error);
@@ -163,7 +173,7 @@ void TAssemblerWnd::Button3Click()
     SetMessageColour(255, 255, 255);
 
     std::vector<std::string> lines;
-    const QStringList memoLines = Memo1->toPlainText().split('\n');
+    const QStringList memoLines = MemoLines(*Memo1);
     lines.reserve(size_t(memoLines.size()));
     for (const QString& l : memoLines)
         lines.push_back(l.toUtf8().toStdString());

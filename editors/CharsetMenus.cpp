@@ -44,15 +44,19 @@ void RefreshAfterCharsetChange()
 
 void SetCharsetMulticolour(MachineState& m, bool on)
 {
+    const int before = GfxModeFromRegisters(m);
     if (on) {
         m.Reg(D016) |= 0x10;
         m.CurrentColor &= 7;
     } else {
         m.Reg(D016) &= uint8_t(~0x10);
     }
+    // Between the text modes the character set stays where it is.
+    const int mode = SyncGfxModeFromRegisters(m, before);
     if (MainWnd)
-        MainWnd->SelectGfxMode(GfxModeFromRegisters(m));
-    RefreshAfterCharsetChange();
+        MainWnd->GfxModeSynced(mode); // refreshes every view
+    else
+        RefreshMachineViews();
 }
 
 } // namespace pixlor::ui

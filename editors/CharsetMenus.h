@@ -21,7 +21,8 @@ void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8]);
 // Every view after the character set, bank or slot changed (the main window's menus too).
 void RefreshAfterCharsetChange();
 // The Multi check of either character window: $D016 bit 4, with the drawing colour limited to
-// 0-7 when it goes on; the main window's mode box follows and every view is refreshed.
+// 0-7 when it goes on; the mode is synchronised from the registers (in a text mode $D018 stays
+// as it is), the main window's mode box follows and every view is refreshed.
 void SetCharsetMulticolour(MachineState& m, bool on);
 
 } // namespace pixlor::ui

@@ -92,6 +92,7 @@ void TNewRegViewWnd::UpdateScrollBar()
 void TNewRegViewWnd::pbPaint()
 {
     UpdateScrollBar();
+    view_->Reload(); // registers changed elsewhere show, and only they are written back
     const Canvas c = pb->canvas();
     c.FillRect(0, 0, c.Width, c.Height, 0xFF000000u | QColor(palette().color(QPalette::Window)).rgb());
     // A renderer per pass, so the glyphs always take the current palette.
@@ -139,10 +140,15 @@ void TNewRegViewWnd::RegisterWritten()
 
 void TNewRegViewWnd::ValueTyped(int mode)
 {
-    if (MainWnd)
-        MainWnd->SelectGfxMode(mode); // the mode box follows and every view refreshes
-    else
-        ui::RefreshMachineViews();
+    // A written value has refreshed every view already; a mode sync may have changed more bits.
+    if (mode >= 0) {
+        if (MainWnd)
+            MainWnd->GfxModeSynced(mode); // the mode box follows and every view refreshes
+        else
+            ui::RefreshMachineViews();
+    } else if (MainWnd && MainWnd->ActivateInteractive->isChecked()) {
+        MainWnd->QueueRegisterUpdate(); // the real C64 still takes every typed value
+    }
     activateWindow();
     pb->setFocus();
 }

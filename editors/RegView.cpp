@@ -99,12 +99,30 @@ void RegView::EnsureCursorVisible()
         UpdateScrollBar(width_, height_);
 }
 
+void RegView::SetDigits(uint8_t value)
+{
+    digits_ = {NibbleCode(value >> 4), NibbleCode(value & 15)};
+    loaded_ = value;
+    halfTyped_ = false;
+}
+
 void RegView::LoadEditDigits()
 {
-    const uint8_t v = m_.VicReg[size_t(selected_)];
-    digits_ = {NibbleCode(v >> 4), NibbleCode(v & 15)};
+    SetDigits(m_.VicReg[size_t(selected_)]);
     host_.ShowRegisterName(VicRegNames[selected_]);
     EnsureCursorVisible();
+}
+
+void RegView::Reload()
+{
+    if (!editing_)
+        return;
+    const uint8_t v = m_.VicReg[size_t(selected_)];
+    if (v == loaded_)
+        return;
+    if (halfTyped_)
+        column_ = HighColumn; // the pair starts again
+    SetDigits(v);
 }
 
 void RegView::MouseDown(int x, int y)
@@ -148,6 +166,7 @@ bool RegView::KeyDown(int key)
         }
         return false;
     }
+    Reload(); // a key never writes back digits of a value that is gone
     const bool first = selected_ == 0, last = selected_ == Lines - 1;
     switch (key) {
     case vk::Return:
@@ -215,28 +234,34 @@ void RegView::DigitTyped(uint8_t code)
 {
     if (column_ == HighColumn) {
         digits_[0] = code;
+        halfTyped_ = true;
         column_ = LowColumn;
         host_.Repaint();
         return;
     }
     digits_[1] = code;
-    WriteRegister();
+    const int before = GfxModeFromRegisters(m_);
+    const bool written = WriteRegister();
     column_ = HighColumn;
-    const int mode = GfxModeFromRegisters(m_);
-    ApplyGfxMode(m_, mode);
-    host_.ValueTyped(mode);
+    // Only the mode registers move the mode; every other register keeps $D018 as typed.
+    const uint16_t reg = uint16_t(0xD000 + selected_);
+    const bool modeRegister = reg == D011 || reg == D016;
+    host_.ValueTyped(written && modeRegister ? SyncGfxModeFromRegisters(m_, before) : -1);
 }
 
-void RegView::WriteRegister()
+bool RegView::WriteRegister()
 {
     const uint8_t value = uint8_t(16 * CodeValue(digits_[0]) + CodeValue(digits_[1]));
     uint8_t& reg = m_.VicReg[size_t(selected_)];
+    halfTyped_ = false;
     if (value == reg)
-        return;
+        return false;
     undo_.Push(m_, UndoRegisters, "register change");
     reg = value;
+    loaded_ = value;
     host_.Repaint();
     host_.RegisterWritten();
+    return true;
 }
 
 void RegView::Tick()

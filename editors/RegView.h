@@ -24,8 +24,9 @@ public:
     virtual void Repaint() = 0;
     // A register took a new value (after the undo snapshot): the main window's refresh-all.
     virtual void RegisterWritten() = 0;
-    // A full value was typed and the graphics mode was synchronised from the registers to `mode`:
-    // the mode box follows, the other editors repaint, the view takes the focus again.
+    // A full value was typed. When it changed $D011 or $D016 the graphics mode was synchronised
+    // from the registers to `mode` and the mode box follows; otherwise `mode` is -1. The other
+    // editors repaint, the view takes the focus again.
     virtual void ValueTyped(int mode) = 0;
     virtual void HideView() = 0;
     virtual void ShowRegisterName(const char* name) = 0;
@@ -53,6 +54,11 @@ public:
     void Wheel(int notches);
     void EnsureCursorVisible();
 
+    // The registers may have changed elsewhere (run before every paint and key): while editing,
+    // the digits show the selected register again when its value is no longer the one they were
+    // loaded from, and a half-typed pair is dropped, so nothing stale is ever written back.
+    void Reload();
+
     // Input. KeyDown answers whether the key was one of the view's.
     void MouseDown(int x, int y);
     bool KeyDown(int key);
@@ -75,8 +81,9 @@ public:
 
 private:
     void LoadEditDigits();
+    void SetDigits(uint8_t value);
     void DigitTyped(uint8_t code);
-    void WriteRegister();
+    bool WriteRegister(); // true when the register took a new value
     void MoveTo(int reg);
 
     MachineState& m_;
@@ -92,6 +99,8 @@ private:
     int column_ = LowColumn;
     int selected_ = 0;
     std::array<uint8_t, 2> digits_{48, 48};
+    uint8_t loaded_ = 0;     // the register's value when the digits were last set from it
+    bool halfTyped_ = false; // the high digit was typed, the low one not yet
     bool editing_ = false;
 };
 

@@ -47,6 +47,18 @@ int GfxModeFromRegisters(const MachineState& m)
     return (m.Reg(D011) & 0x40) ? GfxExtendedText : GfxNormalText;
 }
 
+static bool IsTextMode(int mode) { return mode == GfxNormalText || mode == GfxMultiText || mode == GfxExtendedText; }
+
+int SyncGfxModeFromRegisters(MachineState& m, int before)
+{
+    const int mode = GfxModeFromRegisters(m);
+    const uint8_t d018 = m.Reg(D018);
+    ApplyGfxMode(m, mode);
+    if (IsTextMode(before) && IsTextMode(mode))
+        m.Reg(D018) = d018;
+    return mode;
+}
+
 // A missing or unreadable image (or one that is not a regular file) leaves the array as it is;
 // a short one fills its start.
 template <size_t N>

@@ -102,6 +102,11 @@ extern const char* const GfxModeCaptions[GfxModeCount];
 void ApplyGfxMode(MachineState& m, int mode);
 // The mode the registers select, by the rule of the mode box synchronisation.
 int GfxModeFromRegisters(const MachineState& m);
+// The mode box synchronisation, after an editor changed $D011 or $D016: selects the mode the
+// registers show and writes its bits as ApplyGfxMode does, except that a change from one text
+// mode to another (`before`, the mode of the registers before the change) leaves $D018 alone, so
+// the character set stays where it is. Answers the mode.
+int SyncGfxModeFromRegisters(MachineState& m, int before);
 
 // The machine part of the reset: memory and character ROM from the start-up images in
 // programDir ("Bin/C64Raw.bin", "Bin/C64Chars.bin"), bank 0, colour and tool 0, cursor (0, 6),

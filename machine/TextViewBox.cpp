@@ -53,7 +53,14 @@ void TextViewBox::Paint()
 {
     if (!pb_)
         return;
-    Draw(pb_->canvas());
+    const pixlor::Canvas c = pb_->canvas();
+    // The surface beyond the grid is erased, so a grid that shrank leaves no old rows behind.
+    const int cell = 8 * int(Scale());
+    const int right = int(Columns()) * cell, bottom = int(GetRows()) * cell - ScrollY;
+    const uint32_t erase = 0xFF000000u | pb_->Color.rgb();
+    c.FillRect(right, 0, c.Width, c.Height, erase);
+    c.FillRect(0, bottom, right, c.Height, erase);
+    Draw(c);
     pb_->UpdateAll();
 }
 

@@ -597,7 +597,7 @@ void TMainWnd::PutToolDown(int tool)
             b->setChecked(b->property("tag").toInt() == tool);
 }
 
-void TMainWnd::SelectGfxMode(int mode)
+void TMainWnd::ShowGfxMode(int mode)
 {
     if (mode >= 0 && mode < GfxModeCount) {
         const int index = GfxMode->findText(GfxModeCaptions[mode]);
@@ -606,13 +606,30 @@ void TMainWnd::SelectGfxMode(int mode)
             GfxMode->setCurrentIndex(index);
         }
     }
+}
+
+void TMainWnd::SelectGfxMode(int mode)
+{
+    ShowGfxMode(mode);
     GfxModeChange();
+    palcb->update();
+}
+
+void TMainWnd::GfxModeSynced(int mode)
+{
+    ShowGfxMode(mode);
+    GfxModeApplied();
     palcb->update();
 }
 
 void TMainWnd::GfxModeChange()
 {
     ApplyGfxMode(m, GfxMode->currentIndex());
+    GfxModeApplied();
+}
+
+void TMainWnd::GfxModeApplied()
+{
     if (ActivateInteractive->isChecked())
         QueueRegisterUpdate();
     RefreshAll();

@@ -70,6 +70,10 @@ public:
     // Machine and view.
     void ResetMachine();
     void SelectGfxMode(int mode);
+    // The editors' mode synchronisation (SyncGfxModeFromRegisters) after they changed $D011 or
+    // $D016: the registers already hold `mode`, so the box only shows it and the rest of a mode
+    // change follows without rewriting the registers from the box.
+    void GfxModeSynced(int mode);
     // The tool button with this tag goes down, every other one up (0: all up).
     void PutToolDown(int tool);
     void GfxModeChange();
@@ -408,6 +412,10 @@ private:
     void BuildMenus();
     void ConnectWindowButtons();
     void ConnectViewItems();
+    // The mode box shows mode 0-4 without firing its change event; other numbers leave it.
+    void ShowGfxMode(int mode);
+    // What follows the registers taking a mode: interactive update, refresh, focus to the view.
+    void GfxModeApplied();
 
     bool shown_ = false;
     std::unique_ptr<QPrinter> printer_;

@@ -1,6 +1,8 @@
 // The assembler window and the CPU window together, as the user works them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -203,6 +205,39 @@ TEST_F(CpuWindows, LoadReadsLatin1AndSaveWritesUtf8WithItsExtension)
     AssemblerWnd->Button1Click();
     ASSERT_EQ(seam.Messages.size(), 1u) << "a folder is no source file";
     EXPECT_EQ(seam.Messages[0].Text, "Couldn't open file!");
+}
+
+TEST_F(CpuWindows, ANoBreakSpaceStaysThroughCompileSaveAndLoad)
+{
+    const QString nbsp = QString(QChar(0x00A0));
+    Compile(".text \"a" + nbsp + "b\"");
+    EXPECT_EQ(Messages().value(1), "Compiled OK!");
+    EXPECT_EQ((std::vector<uint8_t>(m.C64Mem.begin() + 0xC000, m.C64Mem.begin() + 0xC003)),
+              (std::vector<uint8_t>{0x61, 0xA0, 0x62}));
+    EXPECT_TRUE(AssemblerWnd->Memo1->document()->findBlockByNumber(0).text().contains(nbsp))
+        << "the rewritten line keeps it";
+
+    TempDir dir;
+    const std::string path = dir / "nbsp.asm";
+    seam.FileNames = {QString::fromStdString(path)};
+    AssemblerWnd->Button2Click();
+    const std::vector<uint8_t> saved = ReadAll(path);
+    const std::vector<uint8_t> utf8 = {'a', 0xC2, 0xA0, 'b'};
+    EXPECT_NE(std::search(saved.begin(), saved.end(), utf8.begin(), utf8.end()), saved.end());
+    AssemblerWnd->Button4Click();
+    seam.FileNames = {QString::fromStdString(path)};
+    AssemblerWnd->Button1Click();
+    AssemblerWnd->Button2Click();
+    EXPECT_EQ(ReadAll(path), saved);
+
+    // A line ended with Shift+Enter is a line of its own.
+    AssemblerWnd->Button4Click();
+    QTest::keyClicks(AssemblerWnd->Memo1, ".byte 1");
+    QTest::keyClick(AssemblerWnd->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(AssemblerWnd->Memo1, ".byte 2");
+    AssemblerWnd->Button3->click();
+    EXPECT_EQ(m.C64Mem[0xC001], 2);
+    EXPECT_EQ(Messages().value(3), "Final adress: $C002");
 }
 
 TEST_F(CpuWindows, HelpHasASectionPerWindow)

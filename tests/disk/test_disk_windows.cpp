@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,47 @@ TEST_F(DiskWindows, FolderDriveAndMountTypes)
     EXPECT_FALSE(Page(1).EditDirectory->isEnabled());
     EXPECT_TRUE(Page(1).Disk_filename->text().isEmpty());
     EXPECT_TRUE(Page(0).EditDirectory->isEnabled());
+}
+
+// The file list shows exactly the mounted drive's rows: a shorter directory after a longer one
+// leaves no old row behind, and a failed mount shows none.
+TEST_F(DiskWindows, TheListShowsOnlyTheMountedEntries)
+{
+    for (const char* name : {"A.PRG", "B.PRG", "C.PRG"})
+        dir.Write(std::string("three/") + name, Prg(0x1000, {1}));
+    Image two = Image::Blank("TWO", "T2");
+    two.SetEntry(18, 1, 0, 0x82, {17, 0}, "ONE", 1);
+    two.WriteChain({{17, 0}}, Prg(0x2000, {1}));
+    two.SetEntry(18, 1, 1, 0x82, {17, 1}, "TWO", 1);
+    two.WriteChain({{17, 1}}, Prg(0x2000, {2}));
+    two.Save(dir / "two.d64");
+    TFocusPaintBox* box = Page(0).DirListView->PaintBox();
+    // The 8-pixel rows of the list surface that hold anything but its erase colour.
+    auto shownRows = [&] {
+        QApplication::processEvents();
+        const Canvas c = box->canvas();
+        std::vector<int> rows;
+        for (int row = 0; row * 8 < c.Height; ++row) {
+            bool shown = false;
+            for (int y = row * 8; y < std::min(row * 8 + 8, c.Height) && !shown; ++y)
+                for (int x = 0; x < c.Width && !shown; ++x)
+                    shown = c.At(x, y) != (0xFF000000u | box->Color.rgb());
+            if (shown)
+                rows.push_back(row);
+        }
+        return rows;
+    };
+    MountPath(0, dir / "three", true);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(shownRows(), (std::vector<int>{0, 1, 2}));
+    MountPath(0, dir / "missing.d64");
+    EXPECT_FALSE(dlg->Drive(0).IsMounted());
+    EXPECT_FALSE(box->isVisible()) << "nothing after a failed mount";
+    MountPath(0, dir / "two.d64");
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(shownRows(), (std::vector<int>{0, 1}));
+    Page(0).Mount->click(); // mounting again
+    EXPECT_EQ(shownRows(), (std::vector<int>{0, 1}));
 }
 
 TEST_F(DiskWindows, LongListScrollsWithTheWheel)

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include "editors/CharEdWin.h"
 #include "editors/CharOps.h"
@@ -163,6 +164,30 @@ TEST_F(CharWindows, PenThreeRefusesColoursAbove7InMulticolour)
     QTest::mouseClick(CharEdWnd->pbc, Qt::LeftButton, {}, QPoint(10, 10)); // pen 1
     QTest::mouseClick(CharEdWnd->palcb, Qt::LeftButton, {}, QPoint(30, 45 + 4 * 19));
     EXPECT_EQ(m.Reg(D022), 9);
+}
+
+TEST_F(CharWindows, MultiTogglesLeaveTheCharacterSetWhereItIs)
+{
+    m.Reg(D018) = 0x1C; // screen $4400, characters $7000
+    ShowEditor();
+    Show(CharSetWnd);
+    for (QToolButton* multi : {CharEdWnd->Multi, CharSetWnd->Multi}) {
+        SCOPED_TRACE(multi->window()->objectName().toStdString());
+        QTest::mouseClick(multi, Qt::LeftButton);
+        EXPECT_EQ(m.Reg(D016) & 0x10, 0x10);
+        EXPECT_EQ(m.Reg(D018), 0x1C);
+        EXPECT_EQ(main->GfxMode->currentText(), "Multicolor textmode");
+        QTest::mouseClick(multi, Qt::LeftButton);
+        EXPECT_EQ(m.Reg(D016) & 0x10, 0);
+        EXPECT_EQ(m.Reg(D018), 0x1C);
+        EXPECT_EQ(main->GfxMode->currentText(), "Normal textmode");
+    }
+    // In a bitmap mode the toggle keeps the table's bitmap half.
+    m.Reg(D011) = 0x3B;
+    m.Reg(D018) = 0x10;
+    QTest::mouseClick(CharEdWnd->Multi, Qt::LeftButton);
+    EXPECT_EQ(m.Reg(D018), 0x18);
+    EXPECT_EQ(main->GfxMode->currentText(), "Multicolor bitmap mode");
 }
 
 TEST_F(CharWindows, SlotCaptionsAndTheRomImportRefusal)

@@ -90,7 +90,8 @@ const KeyCase KeyCases[] = {
     {"Home and End jump to the ends", 0xD010, 0x00, "End", {}, 0, 46, true},
     {"Up on the first register stays", 0xD000, 0x00, "Up", {}, 0, 0, true},
     {"End on the last register does nothing", 0xD02E, 0x00, "5 End", {{0xD02E, 0x00}}, 0, 46, true},
-    {"a text mode clears $D018 bit 3", 0xD018, 0x15, "1 A", {{0xD018, 0x12}}, 1, 0x18, true},
+    {"$D018 keeps bit 3 as typed", 0xD018, 0x15, "1 A", {{0xD018, 0x1A}}, 1, 0x18, true},
+    {"typing 18 on $D018 stores 18", 0xD018, 0x14, "1 8", {{0xD018, 0x18}}, 1, 0x18, true},
 };
 
 TEST(RegViewKeys, Table)
@@ -132,6 +133,83 @@ TEST(RegViewKeys, BitmapModeSurvivesTheSync)
     EXPECT_EQ(f.host.lastMode, 3);
     EXPECT_EQ(f.m.Reg(0xD011), 0x3B);
     EXPECT_EQ(f.host.lastMode, GfxModeFromRegisters(f.m));
+}
+
+// The mode sync after a typed value: only a change of $D011 or $D016 runs it, and between two
+// text modes it leaves $D018 (the character set) where it is.
+TEST(RegViewKeys, ModeSyncRunsOnlyForTheModeRegisters)
+{
+    struct Case {
+        const char* name;
+        uint8_t d011, d016, d018; // before
+        uint16_t reg;
+        const char* keys;
+        uint8_t d011After, d016After, d018After;
+        int mode; // the host's mode, -1: no sync
+    };
+    const Case cases[] = {
+        {"$D020 in text keeps the charset at $3000", 0x1B, 0x08, 0x1C, 0xD020, "F 0", 0x1B, 0x08, 0x1C, -1},
+        {"$D020 in bitmap with the bitmap low", 0x3B, 0x08, 0x10, 0xD020, "F 0", 0x3B, 0x08, 0x10, -1},
+        {"$D018 in text", 0x1B, 0x08, 0x14, 0xD018, "1 E", 0x1B, 0x08, 0x1E, -1},
+        {"$D016 multicolour on in text", 0x1B, 0x08, 0x1C, 0xD016, "1 8", 0x1B, 0x18, 0x1C, GfxMultiText},
+        {"$D011 extended background in text", 0x1B, 0x08, 0x1C, 0xD011, "5 B", 0x5B, 0x08, 0x1C, GfxExtendedText},
+        {"$D011 bitmap on sets bit 3", 0x1B, 0x08, 0x14, 0xD011, "3 B", 0x3B, 0x08, 0x1C, GfxHiresBitmap},
+        {"$D011 bitmap off clears bit 3", 0x3B, 0x08, 0x18, 0xD011, "1 B", 0x1B, 0x08, 0x10, GfxNormalText},
+        {"$D016 in bitmap keeps the table", 0x3B, 0x08, 0x10, 0xD016, "1 8", 0x3B, 0x18, 0x18, GfxMultiBitmap},
+        {"$D011 retyped runs no sync", 0x5B, 0x18, 0x1C, 0xD011, "5 B", 0x5B, 0x18, 0x1C, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.m.Reg(0xD011) = c.d011;
+        f.m.Reg(0xD016) = c.d016;
+        f.m.Reg(0xD018) = c.d018;
+        f.Select(c.reg - 0xD000);
+        f.Type(c.keys);
+        EXPECT_EQ(f.m.Reg(0xD011), c.d011After);
+        EXPECT_EQ(f.m.Reg(0xD016), c.d016After);
+        EXPECT_EQ(f.m.Reg(0xD018), c.d018After);
+        EXPECT_EQ(f.host.typed, 1);
+        EXPECT_EQ(f.host.lastMode, c.mode);
+    }
+}
+
+// A register changed elsewhere while its line is being edited: the digits show the new value,
+// and nothing old is written back.
+TEST(RegViewKeys, DigitsFollowTheRegisterChangedElsewhere)
+{
+    struct Case {
+        const char* name;
+        const char* before; // typed before the change
+        const char* after;  // typed after it
+        uint8_t d021;
+        size_t undoEntries;
+    };
+    const Case cases[] = {
+        {"Down writes nothing back", "", "Down", 0x02, 0},
+        {"Enter writes nothing back", "", "Enter", 0x02, 0},
+        {"a half-typed pair is dropped", "F", "Down", 0x02, 0},
+        {"the next pair starts at the high digit", "F", "0 7", 0x07, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.Select(0x21); // $D021 = 06
+        f.Type(c.before);
+        f.m.Reg(0xD021) = 0x02; // the colour editor, a loaded picture, the 6502
+        f.view.Reload();
+        EXPECT_EQ(f.view.EditDigits(), (std::array<uint8_t, 2>{'0', '2'}));
+        f.Type(c.after);
+        EXPECT_EQ(f.m.Reg(0xD021), c.d021);
+        EXPECT_EQ(f.undo.Count(), c.undoEntries);
+    }
+    // Unchanged, a reload keeps the half-typed digit.
+    Fixture f;
+    f.Select(0x20);
+    f.Type("F");
+    f.view.Reload();
+    f.Type("0");
+    EXPECT_EQ(f.m.Reg(0xD020), 0xF0);
 }
 
 TEST(RegViewKeys, NotEditing)

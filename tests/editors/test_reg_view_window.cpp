@@ -1,6 +1,7 @@
 // The register view window as the user works it, with the main window beside it.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QStatusBar>
 #include <QTest>
 
@@ -86,6 +87,42 @@ TEST_F(RegViewWindow, RegistersWrittenElsewhereShowOnRefresh)
     EXPECT_EQ(NewRegViewWnd->View().LineText(0x21), "D021 0B");
     ClickLine(0x21, RegView::LowColumn);
     EXPECT_EQ(NewRegViewWnd->View().EditDigits()[1], 2); // B as screen code 2
+}
+
+TEST_F(RegViewWindow, AColourChangedElsewhereIsNotWrittenBackByDown)
+{
+    ClickLine(0x21, RegView::HighColumn); // editing $D021 = 06
+    ASSERT_TRUE(NewRegViewWnd->View().Editing());
+    const size_t before = TheUndoBuffer.Count();
+    m.Reg(0xD021) = 0x02; // as the colour editor sets it
+    ui::RefreshMachineViews();
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Down);
+    EXPECT_EQ(m.Reg(0xD021), 0x02);
+    EXPECT_EQ(TheUndoBuffer.Count(), before);
+    EXPECT_EQ(NewRegViewWnd->View().Selected(), 0x22);
+}
+
+TEST_F(RegViewWindow, TypingTheBorderLeavesTheCharacterSetWhereItIs)
+{
+    m.Reg(D018) = 0x1C; // screen $0400, characters $3000
+    ui::RefreshMachineViews();
+    ClickLine(0x20, RegView::HighColumn);
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_F);
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_0);
+    EXPECT_EQ(m.Reg(0xD020), 0xF0);
+    EXPECT_EQ(m.Reg(D018), 0x1C);
+    EXPECT_EQ(CharsetAddr(m), 0x3000u);
+    // Multicolour typed into $D016: the mode box follows, the character set stays.
+    ClickLine(0x16, RegView::HighColumn);
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_1);
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_8);
+    EXPECT_EQ(m.Reg(D016), 0x18);
+    EXPECT_EQ(m.Reg(D018), 0x1C);
+    EXPECT_EQ(MainWnd->GfxMode->currentText(), "Multicolor textmode");
+    // The mode box itself keeps its table: a text mode clears bit 3.
+    MainWnd->GfxMode->setCurrentIndex(GfxNormalText);
+    MainWnd->GfxModeChange();
+    EXPECT_EQ(m.Reg(D018), 0x14);
 }
 
 } // namespace

@@ -1,20 +1,28 @@
 // The sprite view and the sprite editor as the user works them, with the main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/Windows.h"
+#include "cpu6502/MonitorWin.h"
+#include "disk/MountDiskWin.h"
 #include "editors/SpriteEdWin.h"
 #include "editors/SpriteView.h"
 #include "editors/SpriteViewWin.h"
 #include "machine/FocusPaintBox.h"
+#include "machine/KeyCodes.h"
 #include "machine/PaintBox.h"
 #include "main/main.h"
+#include "support/TempDir.h"
 #include "support/WindowsFixture.h"
 
 using namespace pixlor;
@@ -124,6 +132,51 @@ TEST_F(SpriteWindows, EscapeHidesAndReleasesTheButtons)
     EXPECT_FALSE(SpriteViewWnd->isVisible());
     EXPECT_FALSE(MainWnd->BtnSprites->isChecked());
     EXPECT_FALSE(MainWnd->BtnEditSprites->isChecked());
+}
+
+// Sprites have no item of their own in File > Save...: the README and the help name the commands
+// that save and load them, and those commands do it as written there.
+TEST_F(SpriteWindows, TheDocumentedWayToSaveAndLoadSpritesWorks)
+{
+    const char* src = std::getenv("PIXLOR_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    auto read = [&](const char* path) {
+        QFile f(QString(src) + path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString readme = read("/README.md"), help = read("/data/help/pixlor_help.html");
+    const qsizetype from = help.indexOf("<section id=\"window-spriteeditor\"");
+    ASSERT_GE(from, 0);
+    const QString section = help.mid(from, help.indexOf("<section", from + 1) - from);
+    for (const QString& doc : {readme, section}) {
+        EXPECT_FALSE(doc.contains("memory-range and .prg commands of the File menu"));
+        for (const char* words : {".S \"SPRITES\",6,2000,2100", ".L \"SPRITES\",8", "Memory (.prg)...", "Load file"})
+            EXPECT_TRUE(doc.contains(words)) << words;
+    }
+
+    // The monitor saves the four blocks at $2000 to a folder, which drive 8 then holds.
+    TempDir dir;
+    std::vector<uint8_t> blocks(256);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = m.C64Mem[0x2000 + i] = uint8_t(i * 7 + 3);
+    auto monitor = [&](const char* command) {
+        MonitorWnd->Core().ClearScreen();
+        MonitorWnd->Core().Print(command);
+        MonitorWnd->pbKeyDown(vk::Return, 0);
+        return MonitorWnd->Core().RowText(1);
+    };
+    seam.FolderNames = {QString::fromStdString(dir.path())};
+    EXPECT_EQ(monitor(".S \"SPRITES\",6,2000,2100"), "$0100 BYTES SAVED FROM $2000 TO $2100");
+    ASSERT_TRUE(MountDiskDlg->Drive(0).Mount(MountDiskContainer::MountFolder, dir.path()));
+    auto loaded = [&] { return std::vector<uint8_t>(m.C64Mem.begin() + 0x2000, m.C64Mem.begin() + 0x2100); };
+    auto wipe = [&] { std::fill(m.C64Mem.begin() + 0x2000, m.C64Mem.begin() + 0x2100, uint8_t(0)); };
+    wipe();
+    monitor(".L \"SPRITES\",8");
+    EXPECT_EQ(loaded(), blocks) << "the monitor's L";
+    wipe();
+    seam.FileNames = {QString::fromStdString(dir / "SPRITES.prg")};
+    MainWnd->memory1Click();
+    EXPECT_EQ(loaded(), blocks) << "File > Load... > Memory (.prg)...";
 }
 
 } // namespace
