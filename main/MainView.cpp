@@ -18,6 +18,7 @@
 #include "main/MainViewLogic.h"
 #include "main/main.h"
 #include "machine/PaintBox.h"
+#include "ui/ToolWindow.h"
 
 using namespace pixlor;
 
@@ -403,7 +404,7 @@ void TMainWnd::WMWindowPosChanging(int left, int top)
     // The tool windows of the layout file follow, hidden or not.
     for (int i = LayoutMainWindow + 1; i < LayoutWindowCount; ++i)
         if (QWidget* w = LayoutWindows[size_t(i)])
-            w->move(w->pos() + QPoint(dx, dy));
+            ui::MoveWithMainWindow(w, QPoint(dx, dy));
 }
 
 // ---- Status bar -------------------------------------------------------------------------------
