@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -174,6 +175,17 @@ QRect MainMenu()
     return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
 }
 
+// With PIXLOR_SCREENSHOT_DIR set, a picture of the whole screen for each window checked.
+void Screenshot(const std::string& name)
+{
+    const char* dir = std::getenv("PIXLOR_SCREENSHOT_DIR");
+    if (!dir)
+        return;
+    QString file = QString::fromStdString(name);
+    file.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+    RunTool("import", {"-window", "root", QString("%1/%2.png").arg(dir, file)});
+}
+
 QString Str(const QRect& r) { return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 // ---- What each window's form says ---------------------------------------------------------------
@@ -222,6 +234,7 @@ void CheckPlaced(QWidget* w, const Expect& e, const QRect& mainFrame)
     const QRect frame = WmFrame(w);
     ASSERT_FALSE(frame.isEmpty());
     Table.push_back({e.Name, frame, w->size()});
+    Screenshot(e.Name);
     EXPECT_TRUE(ScreenArea().contains(frame)) << "off the screen: " << Str(frame).toStdString();
     EXPECT_GE(frame.top(), ScreenArea().top()) << "title bar above the screen";
     EXPECT_FALSE(frame.intersects(MainMenu())) << "over the main menu " << Str(MainMenu()).toStdString() << ": "
@@ -494,6 +507,7 @@ protected:
             else {
                 const QRect frame = WmFrame(d);
                 Table.push_back({name, frame, d->size()});
+                Screenshot(name);
                 EXPECT_TRUE(ScreenArea().contains(frame)) << Str(frame).toStdString();
                 EXPECT_FALSE(frame.intersects(MainMenu())) << "over the main menu: " << Str(frame).toStdString();
             }
