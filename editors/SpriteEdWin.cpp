@@ -18,7 +18,9 @@
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/main.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FocusSelect.h"
+#include "ui/FormFrame.h"
 
 using namespace pixlor;
 
@@ -58,7 +60,7 @@ QImage Wrap(const Canvas& c)
 TSpriteEdWnd::TSpriteEdWnd(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::SpriteEdWnd, parent, true), ui::TMachineView(this), Editor(m, TheUndoBuffer)
 {
-    resize(584, 513);
+    ui::ResizeToOuterSize(this, 600, 551);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -76,7 +78,7 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, QWidget* parent)
     cnr = new QLineEdit(top);
     cnr->setObjectName("cnr");
     cnr->setFixedWidth(40);
-    Label2 = new QLabel(top);
+    Label2 = new ui::TElidedLabel(top); // names every sprite showing the block: cut, never widening the window
     Label2->setObjectName("Label2");
     topRow->addWidget(SpeedButton2);
     topRow->addWidget(SpeedButton3);
