@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editors/PenBox.h"
 #include "editors/SpriteView.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
@@ -261,22 +262,8 @@ void TSpriteEdWnd::pbKeyDown(QKeyEvent* e)
 
 void TSpriteEdWnd::pbcPaint(TPaintBox* sender)
 {
-    QImage image = Wrap(sender->canvas());
-    QPainter p(&image);
-    const uint32_t fills[3] = {m.PaletteColor[m.Reg(0xD025) & 15], m.PaletteColor[size_t(Editor.Colour & 15)],
-                               m.PaletteColor[m.Reg(0xD026) & 15]};
-    for (int i = 0; i < 3; ++i) {
-        const int t = 40 * i;
-        p.setPen(Qt::black);
-        p.drawText(QRect(4, t, 40, 15), Qt::AlignLeft | Qt::AlignTop, QString("Color %1").arg(i + 1));
-        const uint32_t c = fills[i];
-        p.setBrush(QColor(ColorRefR(c), ColorRefG(c), ColorRefB(c)));
-        p.drawRect(5, t + 15, 30, 20);
-        if (Editor.Pen == i + 1) {
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(3, t + 13, 33, 23);
-        }
-    }
+    PaintPenBox(sender, {m.PaletteColor[m.Reg(0xD025) & 15], m.PaletteColor[size_t(Editor.Colour & 15)], m.PaletteColor[m.Reg(0xD026) & 15]},
+                Editor.Pen);
 }
 
 void TSpriteEdWnd::pbcMouseDown(int Y)
