@@ -41,7 +41,6 @@
 #include "cpu6502/GotoAddr.h"
 #include "cpu6502/MonitorWin.h"
 #include "cpu6502/ProcessorWin.h"
-#include "disk/D64.h"
 #include "disk/EditDirectory.h"
 #include "disk/MountDiskWin.h"
 #include "editors/BitmapMemViewWnd.h"
@@ -61,6 +60,7 @@
 #include "main/main.h"
 #include "pictures/ImportDia.h"
 #include "support/TempDir.h"
+#include "disk/DiskFixture.h"
 
 using namespace pixlor;
 
@@ -422,32 +422,6 @@ void TypeFileName(QWidget* dialog, const QString& name)
     edit->setText(name);
 }
 
-// An empty, formatted disk image.
-std::vector<uint8_t> BlankD64()
-{
-    std::vector<uint8_t> image(D64ImageSize, 0);
-    uint8_t* bam = image.data() + D64TrackOffset[18];
-    bam[0] = 18;
-    bam[1] = 1;
-    bam[2] = 0x41;
-    for (int t = 1; t <= 35; ++t) {
-        const int n = D64SectorsPerTrack[t];
-        bam[4 * t] = uint8_t(n);
-        for (int s = 0; s < n; ++s)
-            bam[4 * t + 1 + s / 8] |= uint8_t(1 << (s % 8));
-    }
-    bam[4 * 18] = uint8_t(D64SectorsPerTrack[18] - 2);
-    bam[4 * 18 + 1] &= uint8_t(~3);
-    std::fill(bam + 144, bam + 171, 0xA0);
-    std::memcpy(bam + 144, "PIXLOR", 6);
-    bam[162] = 'P';
-    bam[163] = 'X';
-    bam[165] = '2';
-    bam[166] = 'A';
-    image[D64TrackOffset[18] + D64SectorOffset[1] + 1] = 0xFF;
-    return image;
-}
-
 class ModalDialogs : public WindowsOnDesktop {
 protected:
     Script script;
@@ -580,7 +554,7 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
         img.fill(Qt::red);
         ASSERT_TRUE(img.save(picture, "BMP"));
     }
-    dir.Write("disk.d64", BlankD64());
+    dir.Write("disk.d64", test::Image::Blank("PIXLOR", "PX").Bytes);
     const QString disk = base + "/disk.d64";
     const QString charset = base + "/charset.prg";
 
