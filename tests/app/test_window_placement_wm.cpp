@@ -47,6 +47,7 @@
 #include "editors/CharEdWin.h"
 #include "editors/CharSetWin.h"
 #include "editors/ColorEditor.h"
+#include "editors/ImportCharset.h"
 #include "editors/NewRegViewWin.h"
 #include "editors/SecondViewWin.h"
 #include "editors/SpriteEdWin.h"
@@ -333,6 +334,13 @@ TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWin
          []() -> QWidget* { return AssemblerWnd; }},
         {{"Memory transfer", Place::Main, Size::Client, {506, 338}}, [] { MainWnd->Memorytransfer1->trigger(); },
          []() -> QWidget* { return JXMemoryTransfer; }},
+        // From the character editor's menu, with the character set in RAM at $3000.
+        {{"Font import", Place::Screen, Size::Client, {279, 199}},
+         [this] {
+             m.Reg(D018) = 0x1C;
+             CharEdWnd->ImportcharsetfromWindows1->trigger();
+         },
+         []() -> QWidget* { return ImportCharsetDlg; }},
     };
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.E.Name);
