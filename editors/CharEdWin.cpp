@@ -90,6 +90,7 @@ TCharEdWnd::TCharEdWnd(MachineState& m, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(4, 2, 4, 2);
+    top->setSpacing(6); // the window's own layout has none: the label would touch the buttons
     SpeedButton2 = new QToolButton(this);
     SpeedButton2->setText("<<");
     SpeedButton3 = new QToolButton(this);

@@ -231,6 +231,13 @@ TEST_F(WindowLooks, TextsAreNotCut)
         }
     }
 
+    // The character editor's top row keeps its label clear of the buttons.
+    for (QLabel* label : CharEdWnd->findChildren<QLabel*>())
+        if (label->text() == "Character number:") {
+            EXPECT_GE(label->x(), CharEdWnd->SpeedButton3->geometry().right() + 3);
+            EXPECT_LE(label->geometry().right() + 3, CharEdWnd->cnr->x());
+        }
+
     Show(BitmapMemView);
     BitmapMemView->WidthSelector->setCurrentIndex(0);
     QApplication::processEvents();
