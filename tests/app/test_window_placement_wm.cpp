@@ -538,22 +538,19 @@ std::function<bool(QWidget*)> IsWindow(QWidget* const* global)
     return [global](QWidget* w) { return w == *global; };
 }
 
-QWidget* MainWindowWidget = nullptr;
-QWidget* CharEditorWidget = nullptr;
-QWidget* MountWidget = nullptr;
-
 TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeARealClick)
 {
-    MainWindowWidget = MainWnd;
-    CharEditorWidget = CharEdWnd;
-    MountWidget = MountDiskDlg;
-    static QWidget* clear = ClearDlg;
-    static QWidget* prefs = Preferences;
-    static QWidget* about = AboutDlg;
-    static QWidget* colours = ColorEditorWin;
-    static QWidget* importPic = ImportPicDlg;
-    static QWidget* gotoAddr = GotoAddress;
-    static QWidget* directory = EditDirectoryWin;
+    // The windows the script's steps look at; they live until the script has run.
+    QWidget* MainWindowWidget = MainWnd;
+    QWidget* CharEditorWidget = CharEdWnd;
+    QWidget* MountWidget = MountDiskDlg;
+    QWidget* clear = ClearDlg;
+    QWidget* prefs = Preferences;
+    QWidget* about = AboutDlg;
+    QWidget* colours = ColorEditorWin;
+    QWidget* importPic = ImportPicDlg;
+    QWidget* gotoAddr = GotoAddress;
+    QWidget* directory = EditDirectoryWin;
 
     const QString base = QString::fromStdString(dir.path());
     const QString picture = base + "/picture.bmp";
@@ -566,14 +563,14 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
     const QString disk = base + "/disk.d64";
     const QString charset = base + "/charset.prg";
 
-    static const Expect clearE{"Clear", Place::Screen, Size::None, {}};
-    static const Expect prefsE{"Preferences", Place::Main, Size::None, {}};
-    static const Expect aboutE{"About", Place::Screen, Size::None, {}};
-    static const Expect colourE{"Colour editor (F9)", Place::Main, Size::Outer, {267, 290}};
-    static const Expect importE{"Picture import", Place::Screen, Size::Client, {737, 386}};
-    static const Expect gotoE{"Go-to address", Place::Main, Size::Client, {232, 83}};
-    static const Expect mountE{"Mount", Place::Screen, Size::Client, {448, 421}};
-    static const Expect dirE{"Directory view", Place::Screen, Size::Outer, {417, 316}};
+    const Expect clearE{"Clear", Place::Screen, Size::None, {}};
+    const Expect prefsE{"Preferences", Place::Main, Size::None, {}};
+    const Expect aboutE{"About", Place::Screen, Size::None, {}};
+    const Expect colourE{"Colour editor (F9)", Place::Main, Size::Outer, {267, 290}};
+    const Expect importE{"Picture import", Place::Screen, Size::Client, {737, 386}};
+    const Expect gotoE{"Go-to address", Place::Main, Size::Client, {232, 83}};
+    const Expect mountE{"Mount", Place::Screen, Size::Client, {448, 421}};
+    const Expect dirE{"Directory view", Place::Screen, Size::Outer, {417, 316}};
 
     const QStringList answer = {"Cancel", "No", "Close", "OK", "Ok"};
 
@@ -614,7 +611,7 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
     // File > Mount disk: an image mounted with a click, then its directory view.
     Command([] { MainWnd->Mountdisk1->trigger(); });
     script.Add([] { return MountDiskDlg->isVisible() && Framed(MountDiskDlg); });
-    script.Add([this, disk] {
+    script.Add([this, disk, &mountE] {
         SCOPED_TRACE("Mount");
         const std::vector<unsigned long> stack = Stacking();
         for (QWidget* t : tools)
