@@ -119,6 +119,7 @@ public:
     {
         QWidget* opener = Opener(parent);
         QColorDialog dialog(colour, opener);
+        dialog.setOption(QColorDialog::DontUseNativeDialog); // Qt's own, so that it stacks like the others
         if (RunAbove(dialog, opener) != QDialog::Accepted || !dialog.selectedColor().isValid())
             return false;
         colour = dialog.selectedColor();
