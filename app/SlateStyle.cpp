@@ -2,17 +2,47 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionToolButton>
 
 namespace pixlor::ui {
 
+namespace {
+
+// Fusion on a dark palette draws a pressed toggle barely darker than a raised one: here a tool
+// button that is down (checked) has the highlight colour as its face and the highlighted text
+// colour as its text, so every toggle's state shows at a glance.
+class SlateStyle : public QProxyStyle {
+public:
+    explicit SlateStyle(QStyle* base) : QProxyStyle(base) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ToolButton && (option->state & State_On)) {
+            if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+                QStyleOptionToolButton down = *button;
+                down.palette.setColor(QPalette::Button, down.palette.color(QPalette::Highlight));
+                down.palette.setColor(QPalette::ButtonText, down.palette.color(QPalette::HighlightedText));
+                down.state |= State_Raised; // a flat (auto-raise) toggle shows its face too
+                QProxyStyle::drawComplexControl(control, &down, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+} // namespace
+
 bool ApplySlateClassico(QApplication& app)
 {
-    QStyle* style = QStyleFactory::create("Fusion");
-    if (!style)
+    QStyle* fusion = QStyleFactory::create("Fusion");
+    if (!fusion)
         return false;
-    app.setStyle(style);
+    app.setStyle(new SlateStyle(fusion));
     QPalette p;
     const QColor slate(0x3B, 0x43, 0x4C), deep(0x2B, 0x31, 0x38), text(0xE4, 0xE8, 0xEC), mid(0x56, 0x60, 0x6B);
     p.setColor(QPalette::Window, slate);

@@ -1,8 +1,6 @@
 #include "cpu6502/Assembler.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -125,8 +123,6 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, QWidget* parent)
 
     ComboBox1Change();
     SetMessageColour(255, 255, 255);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TAssemblerWnd::SetMessageColour(int red, int green, int blue)

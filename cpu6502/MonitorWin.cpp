@@ -1,8 +1,6 @@
 #include "cpu6502/MonitorWin.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,8 +46,6 @@ TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
     pb = new TFocusPaintBox(this);
     pb->IgnoreEraseBackground = true;
     layout->addWidget(pb);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     link_ = std::make_unique<QueuedMonitorLink>([] {
         if (!MainWnd)

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -163,8 +161,6 @@ TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent) : ui::TToolWindow
     // Writes to the VIC-II registers are gathered and shown once the steps are done.
     view_.Cpu.OnVicRegWrite = [this](uint16_t) { vicWritten_ = true; };
     ShowRegisters();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TProcessorWnd::DrawListing()

@@ -49,6 +49,7 @@ TMountDiskDlg::TMountDiskDlg(MachineState& m, QWidget* parent) : ui::TModalDialo
     setObjectName("MountDiskDlg");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
     outer->addWidget(PageControl, 1);
@@ -78,6 +79,7 @@ void TMountDiskDlg::BuildPage(int page)
     p.TabSheet->setObjectName(QString("TabSheet%1").arg(page + 1));
     PageControl->addTab(p.TabSheet, "Device " + n);
     auto* layout = new QVBoxLayout(p.TabSheet);
+    layout->setContentsMargins(6, 6, 6, 6);
 
     auto* pathRow = new QHBoxLayout();
     p.Disk_filename = new QLineEdit(p.TabSheet);
@@ -108,19 +110,19 @@ void TMountDiskDlg::BuildPage(int page)
     auto* info = new QGroupBox("File and disk information", p.TabSheet);
     info->setObjectName("GroupBox_" + n);
     auto* infoLayout = new QGridLayout(info);
+    // Each label over its value, so the group is no wider than the disc name panel.
     infoLayout->addWidget(new QLabel("Current status:", info), 0, 0);
     p.Status = new QLabel("Not mounted", info);
     p.Status->setObjectName("Status" + n);
     p.Status->setWordWrap(true);
-    infoLayout->addWidget(p.Status, 0, 1);
-    infoLayout->addWidget(new QLabel("Disc name:", info), 1, 0);
+    infoLayout->addWidget(p.Status, 1, 0);
+    infoLayout->addWidget(new QLabel("Disc name:", info), 2, 0);
     p.DiscName = new QLabel(info);
     p.DiscName->setObjectName("DiscName" + n);
     p.DiscNamePanel = new QWidget(info);
     p.DiscNamePanel->setObjectName("DiscNamePanel" + n);
     p.DiscNamePanel->setFixedSize(192, 8);
-    infoLayout->addWidget(p.DiscNamePanel, 1, 1);
-    infoLayout->setColumnStretch(1, 1);
+    infoLayout->addWidget(p.DiscNamePanel, 3, 0);
     middle->addWidget(info, 1);
 
     auto* mountButtons = new QVBoxLayout();

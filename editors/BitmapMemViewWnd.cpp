@@ -73,8 +73,10 @@ TBitmapMemView::TBitmapMemView(MachineState& m, QWidget* parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     StatusPanel = new QLabel(StatusBar);
-    // A long position text is cut off rather than widening the window past its row width.
+    // A long position text wraps rather than widening the window past its row width: at the
+    // narrowest width it takes several lines.
     StatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusPanel->setWordWrap(true);
     StatusBar->addWidget(StatusPanel, 1);
     column->addWidget(StatusBar);
 
@@ -117,6 +119,19 @@ void TBitmapMemView::pbMouseDown(int x, int y)
     if (width <= 0)
         return;
     StatusPanel->setText(QString::fromStdString(MemViewPositionText(MemViewMode, width, x, y)));
+    FitStatusPanel();
+}
+
+void TBitmapMemView::resizeEvent(QResizeEvent* e)
+{
+    ui::TToolWindow::resizeEvent(e);
+    FitStatusPanel();
+}
+
+void TBitmapMemView::FitStatusPanel()
+{
+    const int lines = StatusPanel->text().isEmpty() ? 0 : StatusPanel->heightForWidth(StatusPanel->width());
+    StatusPanel->setMinimumHeight(std::max(lines, StatusPanel->fontMetrics().height()));
 }
 
 void TBitmapMemView::SpeedButton_8bClick()

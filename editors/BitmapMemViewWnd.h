@@ -41,7 +41,13 @@ public:
     void SpeedButton_1bClick();
     void WidthSelectorChange();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    // The status panel as high as its text needs in the panel's width.
+    void FitStatusPanel();
+
     QImage bitmap_;
 };
 

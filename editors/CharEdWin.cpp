@@ -15,6 +15,7 @@
 #include "editors/CharsetMenus.h"
 #include "editors/CharSetWin.h"
 #include "editors/ImportCharset.h"
+#include "editors/PenBox.h"
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
@@ -89,6 +90,7 @@ TCharEdWnd::TCharEdWnd(MachineState& m, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(4, 2, 4, 2);
+    top->setSpacing(6); // the window's own layout has none: the label would touch the buttons
     SpeedButton2 = new QToolButton(this);
     SpeedButton2->setText("<<");
     SpeedButton3 = new QToolButton(this);
@@ -301,23 +303,8 @@ void TCharEdWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
 
 void TCharEdWnd::pbcPaint()
 {
-    const Canvas c = pbc->canvas();
-    QImage img(reinterpret_cast<uchar*>(c.Pixels), c.Width, c.Height, c.Stride * 4, QImage::Format_RGB32);
-    QPainter p(&img);
-    const uint32_t fills[3] = {m.PaletteColor[m.Reg(D022) & 15], m.PaletteColor[m.Reg(D023) & 15],
-                               m.PaletteColor[m.CurrentColor & 15]};
-    for (int i = 0; i < 3; ++i) {
-        const int t = 40 * i;
-        p.setPen(Qt::black);
-        p.drawText(QRect(4, t, 40, 14), Qt::AlignLeft | Qt::AlignTop, QString("Color %1").arg(i + 1));
-        const uint32_t c = fills[i];
-        p.setBrush(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-        p.drawRect(5, t + 15, 30, 20);
-        if (pen_ == i + 1) {
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(3, t + 13, 33, 23);
-        }
-    }
+    PaintPenBox(pbc, {m.PaletteColor[m.Reg(D022) & 15], m.PaletteColor[m.Reg(D023) & 15], m.PaletteColor[m.CurrentColor & 15]},
+                pen_);
 }
 
 void TCharEdWnd::pbcMouseDown(int y)

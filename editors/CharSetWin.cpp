@@ -16,6 +16,7 @@
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/main.h"
+#include "ui/FormFrame.h"
 
 using namespace pixlor;
 
@@ -71,7 +72,7 @@ TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
     palcb->OnPaint = [this](TPaintBox* s) { DrawPalette(s->canvas(), this->m, this->m.CurrentColor); };
     palcb->OnMouseDown = [this](TPaintBox*, Qt::MouseButton b, int x, int y) { palcbMouseDown(b, x, y); };
 
-    resize(933, 299);
+    ui::ResizeToOuterSize(this, 933, 299);
 }
 
 void TCharSetWnd::Redraw()

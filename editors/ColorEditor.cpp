@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "editors/ColorPick.h"
+#include "ui/FormFrame.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
@@ -24,10 +25,14 @@ const char* const RowCaptions[4] = {"Background color", "Color 1", "Color 2", "C
 TColorEditorWin::TColorEditorWin(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::ColorEditorWin, parent)
 {
     setObjectName("ColorEditorWin");
+    // Four rows and the buttons in the form's 290 pixels: tight margins.
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 4, 6, 6);
+    column->setSpacing(2);
     for (int row = 0; row < 4; ++row) {
         auto* group = new QGroupBox(RowCaptions[row], this);
         auto* line = new QHBoxLayout(group);
+        line->setContentsMargins(6, 2, 6, 4);
         auto* sample = new QFrame(group);
         sample->setObjectName(QString("ColorSample%1").arg(row));
         sample->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -58,7 +63,7 @@ TColorEditorWin::TColorEditorWin(MachineState& m, QWidget* parent) : ui::TModalD
     column->addLayout(buttons);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    resize(267, 290);
+    ui::ResizeToOuterSize(this, 267, 290);
 }
 
 void TColorEditorWin::showEvent(QShowEvent* e)

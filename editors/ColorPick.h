@@ -26,7 +26,7 @@ int ColorRowFromTag(int tag);
 
 // Draws a swatch grid: colour i = c + 8r is the square (19c + 5, 19r + 5)-(19c + 19, 19r + 19),
 // right and bottom edges exclusive, outlined black and filled with its display colour; the
-// `selected` colour gets a black frame through (19c + 3, 19r + 3) and (19c + 20, 19r + 20).
+// `selected` colour gets the selection frame through (19c + 3, 19r + 3) and (19c + 20, 19r + 20).
 void DrawColorGrid(const MachineState& m, const Canvas& c, int selected);
 
 } // namespace pixlor

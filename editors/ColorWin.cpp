@@ -37,7 +37,7 @@ TColorWnd::TColorWnd(MachineState& m, QWidget* parent)
 {
     setObjectName("ColorWnd");
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(3, 6, 3, 6);
+    column->setContentsMargins(2, 6, 3, 6); // the 163-pixel panels in the 168-pixel client area
     column->setSpacing(4);
     Label1 = new QLabel("Foreground color", this);
     column->addWidget(Label1);

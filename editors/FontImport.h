@@ -4,6 +4,7 @@
 // changes meanwhile. A target in the ROM window is never written.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,8 @@
 namespace pixlor {
 
 // Renders one character into an 8 x 8 cell: row bytes, bit 7 = leftmost pixel, a set bit = ink.
-// The character is written at x = (8 - its advance width) div 2, with the top of its line at y = 0.
+// The character is written at x = (8 - its advance width) div 2, with the top of its line at y = 0
+// (GlyphBaseline gives where its baseline then lies).
 class GlyphRasterizer {
 public:
     virtual ~GlyphRasterizer() = default;
@@ -23,6 +25,14 @@ public:
     virtual void SetFont(const std::string& family, int pointSize) = 0;
     virtual std::array<uint8_t, 8> Render(char32_t ch) = 0;
 };
+
+// The row of the cell that a font's baseline lies on. The top of the text's line is the cell's
+// top, so the baseline lies `ascent` rows down; in a font whose ascent leaves room for accents
+// above its capitals that would push the capitals' lower rows out of the cell, so the line is
+// raised until the capitals end on row 7, but never further than their top (`capHeight` rows
+// above the baseline) on row 0: whole capitals wherever they are at most 8 rows high, and the
+// bottom rows cut where they are taller.
+constexpr int GlyphBaseline(int ascent, int capHeight) { return std::min(ascent, std::max(8, capHeight)); }
 
 // Which groups of characters are imported.
 struct FontImportRanges {

@@ -23,6 +23,8 @@ TImportCharsetDlg::TImportCharsetDlg(MachineState& m, QWidget* parent)
     setModal(false);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setHorizontalSpacing(4);
     fontcombo = new QComboBox(this);
     fontcombo->setObjectName("fontcombo");
     sizecombo = new QComboBox(this);

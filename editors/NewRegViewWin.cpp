@@ -10,6 +10,7 @@
 #include "machine/FocusPaintBox.h"
 #include "machine/KeyTranslate.h"
 #include "main/main.h"
+#include "ui/FormFrame.h"
 
 using namespace pixlor;
 
@@ -20,7 +21,7 @@ TNewRegViewWnd::TNewRegViewWnd(MachineState& m, QWidget* parent)
       view_(std::make_unique<RegView>(m, TheUndoBuffer, static_cast<RegViewHost&>(*this)))
 {
     setObjectName("NewRegViewWnd");
-    resize(166, 780);
+    ui::ResizeToOuterSize(this, 166, 780);
     setMinimumSize(81, 81);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

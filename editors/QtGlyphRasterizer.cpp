@@ -31,7 +31,7 @@ std::array<uint8_t, 8> QtGlyphRasterizer::Render(char32_t ch)
         p.setPen(Qt::black);
         const QFontMetrics fm(font_, &cell);
         const int x = (8 - fm.horizontalAdvance(text)) / 2;
-        p.drawText(x, fm.ascent(), text);
+        p.drawText(x, pixlor::GlyphBaseline(fm.ascent(), fm.capHeight()), text);
     }
     std::array<uint8_t, 8> rows{};
     for (int y = 0; y < 8; ++y)

@@ -6,6 +6,7 @@
 #include "machine/FocusPaintBox.h"
 #include "machine/KeyTranslate.h"
 #include "main/main.h"
+#include "ui/FormFrame.h"
 
 using namespace pixlor;
 
@@ -20,7 +21,7 @@ TSecondViewWnd::TSecondViewWnd(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::SecondViewWnd, parent, true), ui::TMachineView(this)
 {
     setObjectName("SecondViewWnd");
-    resize(406, 314); // the client area of a 422 x 352 window; a layout file may give another
+    ui::ResizeToOuterSize(this, 422, 352); // a layout file may give another size
     setMinimumSize(2 * BarSize + 8, 2 * BarSize + 8);
 
     pb = new TFocusPaintBox(this);

@@ -13,12 +13,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editors/PenBox.h"
 #include "editors/SpriteView.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/main.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FocusSelect.h"
+#include "ui/FormFrame.h"
 
 using namespace pixlor;
 
@@ -58,7 +61,7 @@ QImage Wrap(const Canvas& c)
 TSpriteEdWnd::TSpriteEdWnd(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::SpriteEdWnd, parent, true), ui::TMachineView(this), Editor(m, TheUndoBuffer)
 {
-    resize(584, 513);
+    ui::ResizeToOuterSize(this, 600, 551);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -76,7 +79,7 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, QWidget* parent)
     cnr = new QLineEdit(top);
     cnr->setObjectName("cnr");
     cnr->setFixedWidth(40);
-    Label2 = new QLabel(top);
+    Label2 = new ui::TElidedLabel(top); // names every sprite showing the block: cut, never widening the window
     Label2->setObjectName("Label2");
     topRow->addWidget(SpeedButton2);
     topRow->addWidget(SpeedButton3);
@@ -259,22 +262,8 @@ void TSpriteEdWnd::pbKeyDown(QKeyEvent* e)
 
 void TSpriteEdWnd::pbcPaint(TPaintBox* sender)
 {
-    QImage image = Wrap(sender->canvas());
-    QPainter p(&image);
-    const uint32_t fills[3] = {m.PaletteColor[m.Reg(0xD025) & 15], m.PaletteColor[size_t(Editor.Colour & 15)],
-                               m.PaletteColor[m.Reg(0xD026) & 15]};
-    for (int i = 0; i < 3; ++i) {
-        const int t = 40 * i;
-        p.setPen(Qt::black);
-        p.drawText(QRect(4, t, 40, 15), Qt::AlignLeft | Qt::AlignTop, QString("Color %1").arg(i + 1));
-        const uint32_t c = fills[i];
-        p.setBrush(QColor(ColorRefR(c), ColorRefG(c), ColorRefB(c)));
-        p.drawRect(5, t + 15, 30, 20);
-        if (Editor.Pen == i + 1) {
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(3, t + 13, 33, 23);
-        }
-    }
+    PaintPenBox(sender, {m.PaletteColor[m.Reg(0xD025) & 15], m.PaletteColor[size_t(Editor.Colour & 15)], m.PaletteColor[m.Reg(0xD026) & 15]},
+                Editor.Pen);
 }
 
 void TSpriteEdWnd::pbcMouseDown(int Y)

@@ -1,5 +1,7 @@
 #include "editors/SpriteViewWin.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -8,6 +10,7 @@
 #include "machine/PaintBox.h"
 #include "main/main.h"
 #include "ui/FocusSelect.h"
+#include "ui/TextMetrics.h"
 
 using namespace pixlor;
 
@@ -20,7 +23,10 @@ TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
     Panel1 = new QWidget(this);
     Panel1->setGeometry(0, 0, 670, 49);
     auto* caption = new QLabel("Memory positions:", Panel1);
-    caption->setGeometry(10, 2, 200, 18);
+    caption->setGeometry(10, 2, 200, caption->sizeHint().height());
+    // Each address label right of its edit, as wide as the widest address in the panel's font.
+    const QFontMetrics fm = caption->fontMetrics();
+    labelWidth_ = fm.horizontalAdvance(ui::WidestText(fm, "$%%%%")) + 2;
     for (int n = 0; n < SpriteCount; ++n) {
         sp[size_t(n)] = new QLineEdit(Panel1);
         sp[size_t(n)]->setObjectName(QString("sp%1").arg(n + 1));
@@ -29,7 +35,7 @@ TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
         sp[size_t(n)]->installEventFilter(new ui::FocusSelect(sp[size_t(n)], [this, n] { sp1Enter(n); }));
         spt[size_t(n)] = new QLabel(Panel1);
         spt[size_t(n)]->setObjectName(QString("spt%1").arg(n + 1));
-        spt[size_t(n)]->setGeometry(50 + 82 * n, 22, 40, 22);
+        spt[size_t(n)]->setGeometry(LabelX(n), 22, labelWidth_, 22);
     }
     pb = new TPaintBox(this);
     pb->setObjectName("pb");
@@ -39,6 +45,10 @@ TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
     Redraw();
 }
 
+// Sprite n's address label at x = 50 + 82n, moved left where it would come closer than 4 pixels
+// to the next edit (at 92 + 82n).
+int TSpriteViewWnd::LabelX(int n) const { return std::min(50, 88 - labelWidth_) + 82 * n; }
+
 void TSpriteViewWnd::Redraw()
 {
     pb->update();
@@ -46,7 +56,7 @@ void TSpriteViewWnd::Redraw()
     for (int n = 0; n < SpriteCount; ++n) {
         const int pointer = SpritePointer(m, n);
         sp[size_t(n)]->move(10 + 82 * n, sp[size_t(n)]->y());
-        spt[size_t(n)]->move(50 + 82 * n, spt[size_t(n)]->y());
+        spt[size_t(n)]->move(LabelX(n), spt[size_t(n)]->y());
         const QString text = QString::fromStdString(HexByte(pointer));
         if (sp[size_t(n)]->text() != text)
             sp[size_t(n)]->setText(text);

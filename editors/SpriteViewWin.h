@@ -32,7 +32,9 @@ public:
 
 private:
     void SelectAll(QLineEdit* edit);
+    int LabelX(int n) const;
     bool updating_ = false;
+    int labelWidth_ = 40;
 };
 
 extern TSpriteViewWnd* SpriteViewWnd;

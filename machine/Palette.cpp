@@ -239,7 +239,7 @@ void ApplyPalette(MachineState& m, const PaletteTable& table, uint32_t windowTex
 
 namespace {
 
-constexpr uint32_t Black = 0xFF000000u;
+constexpr uint32_t Black = 0xFF000000u, White = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -249,12 +249,22 @@ void DrawSwatch(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t fill)
     c.FillRect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill);
 }
 
+namespace {
+
+void DrawRing(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    c.FillRect(x0, y0, x1 + 1, y0 + 1, colour);
+    c.FillRect(x0, y1, x1 + 1, y1 + 1, colour);
+    c.FillRect(x0, y0, x0 + 1, y1 + 1, colour);
+    c.FillRect(x1, y0, x1 + 1, y1 + 1, colour);
+}
+
+} // namespace
+
 void DrawSwatchFrame(const Canvas& c, int x0, int y0, int x1, int y1)
 {
-    c.FillRect(x0, y0, x1 + 1, y0 + 1, Black);
-    c.FillRect(x0, y1, x1 + 1, y1 + 1, Black);
-    c.FillRect(x0, y0, x0 + 1, y1 + 1, Black);
-    c.FillRect(x1, y0, x1 + 1, y1 + 1, Black);
+    DrawRing(c, x0, y0, x1, y1, Black);
+    DrawRing(c, x0 - 1, y0 - 1, x1 + 1, y1 + 1, White);
 }
 
 void DrawPalette(const Canvas& c, const MachineState& m, uint32_t pen)

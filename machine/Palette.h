@@ -43,11 +43,13 @@ void ApplyPalette(MachineState& m, const PaletteTable& table, uint32_t windowTex
 
 // The 16-colour picker, drawn in its paint box: the background swatch ($D021) with the pen
 // swatch over its lower right, then two columns of eight colour squares; the squares of the
-// pen and the background colour get a black frame. Only the shapes are drawn, not the box's
+// pen and the background colour get a black and white frame. Only the shapes are drawn, not the box's
 // own background.
 // A swatch: (x0, y0)-(x1, y1), right and bottom edges exclusive, outlined black and filled.
 void DrawSwatch(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t fill);
-// A closed 1-pixel black frame through the corners (x0, y0) and (x1, y1), both included.
+// A selection mark: a closed 1-pixel black frame through the corners (x0, y0) and (x1, y1),
+// both included, with a white one around it, so that it stands out on a dark look, a light
+// look and every C64 colour alike.
 void DrawSwatchFrame(const Canvas& c, int x0, int y0, int x1, int y1);
 constexpr int PickerSwatchBottom = 34; // clicks at or above this line hit the big swatches
 void DrawPalette(const Canvas& c, const MachineState& m, uint32_t pen);

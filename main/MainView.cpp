@@ -18,6 +18,8 @@
 #include "main/MainViewLogic.h"
 #include "main/main.h"
 #include "machine/PaintBox.h"
+#include "ui/TextMetrics.h"
+#include "ui/ToolWindow.h"
 
 using namespace pixlor;
 
@@ -32,21 +34,6 @@ void SetPanelColor(QWidget* panel, const QColor& colour)
     QPalette p = panel->palette();
     p.setColor(QPalette::Window, colour);
     panel->setPalette(p);
-}
-
-// The widest text of a pattern in this font: '#' stands for any decimal digit, '&' for any
-// hexadecimal digit and '~' for a binary digit; every other character stands for itself.
-QString WidestText(const QFontMetrics& fm, QString pattern)
-{
-    const std::pair<QChar, QString> classes[] = {{'#', "0123456789"}, {'&', "0123456789ABCDEF"}, {'~', "01"}};
-    for (const auto& [placeholder, digits] : classes) {
-        QChar widest = digits[0];
-        for (QChar c : digits)
-            if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest))
-                widest = c;
-        pattern.replace(placeholder, widest);
-    }
-    return pattern;
 }
 
 // Resizes of the paint box lay the view out again; moves of the main window move the tool windows.
@@ -133,7 +120,7 @@ void TMainWnd::InstallViewCommands()
         const QFontMetrics fm = l->fontMetrics();
         const int indent = fm.horizontalAdvance('x') / 2; // a framed label indents its text by this much
         for (const QString& t : longest + QStringList{text})
-            width = std::max(width, fm.horizontalAdvance(WidestText(fm, t)) + 2 * (l->frameWidth() + l->margin() + indent) + 2);
+            width = std::max(width, fm.horizontalAdvance(ui::WidestText(fm, t)) + 2 * (l->frameWidth() + l->margin() + indent) + 2);
         l->setFixedWidth(width);
         return l;
     };
@@ -403,7 +390,7 @@ void TMainWnd::WMWindowPosChanging(int left, int top)
     // The tool windows of the layout file follow, hidden or not.
     for (int i = LayoutMainWindow + 1; i < LayoutWindowCount; ++i)
         if (QWidget* w = LayoutWindows[size_t(i)])
-            w->move(w->pos() + QPoint(dx, dy));
+            ui::MoveWithMainWindow(w, QPoint(dx, dy));
 }
 
 // ---- Status bar -------------------------------------------------------------------------------

@@ -27,17 +27,24 @@ TLoadFileAsForm::TLoadFileAsForm(MachineState& m, QWidget* parent)
     setObjectName("LoadFileAsForm");
     setFixedSize(393, 144);
     auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
 
+    // The longest description has four lines: the combo box sits beside its label, in tight
+    // margins, so that they fit the form's height.
     GroupBox1 = new QGroupBox("Load options", this);
     GroupBox1->setObjectName("GroupBox1");
     auto* group = new QVBoxLayout(GroupBox1);
-    group->addWidget(new QLabel("Interpret as:", GroupBox1));
+    group->setContentsMargins(6, 2, 6, 4);
+    group->setSpacing(2);
+    auto* interpretRow = new QHBoxLayout();
+    interpretRow->addWidget(new QLabel("Interpret as:", GroupBox1));
+    group->addLayout(interpretRow);
     InterpretSelection = new QComboBox(GroupBox1);
     InterpretSelection->setObjectName("InterpretSelection");
     InterpretSelection->setEditable(true);
     InterpretSelection->setInsertPolicy(QComboBox::NoInsert);
     InterpretSelection->setCompleter(nullptr);
-    group->addWidget(InterpretSelection);
+    interpretRow->addWidget(InterpretSelection, 1);
     auto* separator = new QFrame(GroupBox1);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);

@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libiberty-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   acme cc65 cc1541 cbmconvert
-  xvfb xauth xdotool x11-xkb-utils xkb-data
+  xvfb xauth xdotool x11-xkb-utils xkb-data openbox x11-utils
   fonts-dejavu-core
 )
 missing=()

@@ -1,18 +1,77 @@
 #include "ui/Seam.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QUrl>
+#include <QWindow>
 
 namespace pixlor::ui {
 
 namespace {
+
+// The window that opened the last dialog: it takes the focus back when the dialog closes, so a
+// box that follows at once (a "Success!" after a save dialog) belongs to it as well.
+QPointer<QWidget> lastOpener;
+
+// The window that opens a box or dialog: the modal dialog running, else the program's active
+// window (where the user gave the command), else the opener of the dialog just closed, else the
+// caller's window.
+QWidget* Opener(QWidget* parent)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (lastOpener && lastOpener->isVisible())
+        return lastOpener;
+    return parent ? parent->window() : nullptr;
+}
+
+// Puts a modal box or dialog above every window of the program: it stays on top like the tool
+// windows, and the window manager keeps it over its opener, for which it is transient.
+void AboveEveryWindow(QWidget& dialog, QWidget* opener)
+{
+    if (!dialog.testAttribute(Qt::WA_WState_Visible) && !(dialog.windowFlags() & Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (opener && opener->window() != &dialog) {
+        dialog.winId();
+        if (QWindow* window = dialog.windowHandle())
+            window->setTransientParent(opener->window()->windowHandle());
+    }
+}
+
+// Runs a box or dialog modally above every window, its opener as transient parent.
+int RunAbove(QDialog& dialog, QWidget* opener)
+{
+    AboveEveryWindow(dialog, opener);
+    const int result = dialog.exec();
+    lastOpener = opener ? opener->window() : nullptr;
+    return result;
+}
+
+// A file or folder dialog of Qt's own, so that it stacks as the program's other dialogs do.
+QString RunFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+{
+    QWidget* opener = Opener(parent);
+    QFileDialog dialog(opener, caption, dir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (RunAbove(dialog, opener) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
 
 class QtSeam final : public Seam {
 public:
@@ -34,8 +93,9 @@ public:
         case MsgIcon::Error: i = QMessageBox::Critical; break;
         case MsgIcon::Question: i = QMessageBox::Question; break;
         }
-        QMessageBox box(i, caption, text, b, parent);
-        switch (box.exec()) {
+        QWidget* opener = Opener(parent);
+        QMessageBox box(i, caption, text, b, opener);
+        switch (RunAbove(box, opener)) {
         case QMessageBox::Yes: return MsgResult::Yes;
         case QMessageBox::No: return MsgResult::No;
         case QMessageBox::Cancel: return MsgResult::Cancel;
@@ -45,30 +105,33 @@ public:
     }
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return RunFileDialog(parent, caption, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     }
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        return RunFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     }
     QString FolderName(QWidget* parent, const QString& caption, const QString& dir) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        return RunFileDialog(parent, caption, dir, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
     }
     bool ChooseColor(QWidget* parent, QColor& colour) override
     {
-        QColor c = QColorDialog::getColor(colour, parent);
-        if (!c.isValid())
+        QWidget* opener = Opener(parent);
+        QColorDialog dialog(colour, opener);
+        dialog.setOption(QColorDialog::DontUseNativeDialog); // Qt's own, so that it stacks like the others
+        if (RunAbove(dialog, opener) != QDialog::Accepted || !dialog.selectedColor().isValid())
             return false;
-        colour = c;
+        colour = dialog.selectedColor();
         return true;
     }
     bool RunPrintDialog(QWidget* parent, QPrinter& printer) override
     {
-        QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        QWidget* opener = Opener(parent);
+        QPrintDialog dialog(&printer, opener);
+        return RunAbove(dialog, opener) == QDialog::Accepted;
     }
-    int ShowModal(QDialog& dialog) override { return dialog.exec(); }
+    int ShowModal(QDialog& dialog) override { return RunAbove(dialog, Opener(dialog.parentWidget())); }
     bool OpenUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
     bool LaunchProgram(const QString& program, const QStringList& arguments, const QString& workDir, bool wait,
                        int* exitCode) override

@@ -1,6 +1,8 @@
 // Every message box, question, file or folder dialog, colour or print dialog, modal run of one
 // of our own dialogs, URL and program launch goes through this seam, so that tests can answer
-// them without a modal loop.
+// them without a modal loop. The real seam opens each of them above every window of the program
+// (the tool windows stay on top), transient for the window that opened it: the modal dialog that
+// runs, else the active window, else the window the caller names.
 #pragma once
 
 #include <QString>

@@ -1,8 +1,12 @@
 #include "ui/ToolWindow.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 
@@ -31,11 +35,24 @@ void TToolWindow::hideEvent(QHideEvent* e)
 
 namespace {
 
+// Keeps `r` within `area`; a window larger than the area keeps its top-left corner, and so its
+// title bar, inside.
+QRect KeptInside(QRect r, const QRect& area)
+{
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    return r;
+}
+
+// The property that marks a window still waiting for its first place.
+constexpr char AwaitingPlace[] = "pixlorAwaitingFirstPlace";
+
 class FirstShowPlacer : public QObject {
 public:
     FirstShowPlacer(QWidget* window, QWidget* mainWindow, FirstPlace place)
         : QObject(window), window_(window), main_(mainWindow), place_(place)
     {
+        window->setProperty(AwaitingPlace, true);
         window->installEventFilter(this);
     }
 
@@ -43,28 +60,44 @@ public:
     {
         if (e->type() != QEvent::Show)
             return false;
-        // Qt sets WA_Moved whenever the window was given a position on purpose.
+        // Qt sets WA_Moved whenever the window was given a position on purpose (a loaded layout);
+        // following the main window while hidden does not count (MoveWithMainWindow).
         if (!window_->testAttribute(Qt::WA_Moved))
             Place();
-        deleteLater();
+        window_->setProperty(AwaitingPlace, QVariant());
         window_->removeEventFilter(this);
+        deleteLater();
         return false;
     }
 
 private:
     void Place()
     {
-        QRect over;
-        if (place_ == FirstPlace::CentredOnMainWindow && main_ && main_->isVisible()) {
-            over = main_->frameGeometry();
-        } else {
-            QScreen* screen = main_ ? main_->screen() : QGuiApplication::primaryScreen();
-            if (!screen)
-                return;
-            over = screen->availableGeometry();
-        }
-        const QSize size = window_->frameGeometry().size();
-        window_->move(over.center() - QPoint(size.width() / 2, size.height() / 2));
+        const bool mainShown = main_ && main_ != window_ && main_->isVisible();
+        QScreen* screen = mainShown ? main_->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect over = place_ == FirstPlace::CentredOnMainWindow && mainShown ? main_->frameGeometry() : area;
+        // Before its first showing a window has no frame yet: the main window's frame stands in
+        // for it, as the window manager decorates the program's windows alike.
+        QMargins frame = Margins(window_);
+        const bool framed = !frame.isNull();
+        if (!framed && mainShown)
+            frame = Margins(main_);
+        QRect menu;
+        if (auto* mainWindow = qobject_cast<QMainWindow*>(main_.data()); mainShown && mainWindow && mainWindow->menuBar())
+            menu = QRect(mainWindow->menuBar()->mapToGlobal(QPoint(0, 0)), mainWindow->menuBar()->size());
+        const QPoint place = FirstPlaceRect(window_->size().grownBy(frame), over, area, menu).topLeft();
+        // A native window without its frame yet is moved by its client area: the frame comes round it.
+        const bool byClient = !framed && window_->testAttribute(Qt::WA_WState_Created);
+        window_->move(byClient ? place + QPoint(frame.left(), frame.top()) : place);
+    }
+
+    static QMargins Margins(const QWidget* w)
+    {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
     }
 
     QWidget* window_;
@@ -74,9 +107,39 @@ private:
 
 } // namespace
 
+QRect FirstPlaceRect(QSize outer, const QRect& over, const QRect& area, const QRect& menu)
+{
+    QRect r(QPoint(0, 0), outer);
+    r.moveCenter(over.center());
+    r = KeptInside(r, area);
+    if (menu.isValid() && r.intersects(menu)) {
+        QRect below = r;
+        below.moveTop(menu.bottom() + 1);
+        if (below.bottom() <= area.bottom())
+            return below;
+        // Too tall to go below the menu: beside the menu bar, right or left, whichever fits.
+        QRect right = r, left = r;
+        right.moveLeft(menu.right() + 1);
+        left.moveRight(menu.left() - 1);
+        if (area.contains(right))
+            return right;
+        if (area.contains(left))
+            return left;
+    }
+    return r;
+}
+
 void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place)
 {
     new FirstShowPlacer(window, mainWindow, place);
+}
+
+void MoveWithMainWindow(QWidget* window, QPoint delta)
+{
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    window->move(window->pos() + delta);
+    if (window->property(AwaitingPlace).toBool())
+        window->setAttribute(Qt::WA_Moved, moved);
 }
 
 TModalDialog::TModalDialog(MachineState& machine, WindowId window, QWidget* parent)

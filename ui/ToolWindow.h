@@ -30,9 +30,16 @@ protected:
 // Where a window first appears: centred on the screen of `mainWindow`, or centred on
 // `mainWindow` itself.
 enum class FirstPlace { CentredOnScreen, CentredOnMainWindow };
-// Places `window` at its first showing, unless something (a loaded layout, the window's own
-// code) has given it a position before.
+// Places `window` at its first showing, unless something (a loaded layout) has given it a
+// position before. The window comes up whole on the screen, its title bar visible, and clear of
+// the main window's menu bar: where its centred place would cover the menu, it goes just below.
 void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place);
+// The frame rectangle of that first place for a window of outer size `outer`, centred on `over`
+// within the screen's usable `area`, kept off `menu` (the main menu bar; empty for none).
+QRect FirstPlaceRect(QSize outer, const QRect& over, const QRect& area, const QRect& menu);
+// Moves `window` by `delta` along with the main window, shown or hidden. A window that has not
+// been shown yet and has no position given still takes its first place when it is shown.
+void MoveWithMainWindow(QWidget* window, QPoint delta);
 
 class TModalDialog : public QDialog {
     Q_OBJECT

@@ -81,6 +81,13 @@ TEST(ColourPicker, DrawsSwatchesSquaresAndFramesOfPenAndBackground)
         EXPECT_EQ(image.At(x - 2, y + 15), frame);
         EXPECT_EQ(image.At(x + 7, y - 2), frame);
         EXPECT_EQ(image.At(x - 1, y - 1), Paper);
+        // Around the frame a white line, so that the mark shows on dark backgrounds too.
+        if (k == 3 || k == 6) {
+            EXPECT_EQ(image.At(x - 3, y - 3), 0xFFFFFFFFu);
+            EXPECT_EQ(image.At(x + 16, y + 16), 0xFFFFFFFFu);
+            EXPECT_EQ(image.At(x + 7, y + 16), 0xFFFFFFFFu);
+            EXPECT_EQ(image.At(x - 3, y + 7), 0xFFFFFFFFu);
+        }
     }
 }
 
