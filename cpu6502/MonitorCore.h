@@ -133,7 +133,8 @@ public:
     MonitorHooks Hooks;
     // Devices 8-11; without drives those devices are not found.
     MonitorDrives* Drives = nullptr;
-    // Where a device-6 load looks for its file.
+    // Where a device-6 load looks for its file: the folder the last device-6 save chose (the
+    // window starts it at the program's folder). A load name is one component of it.
     std::string HostFolder = ".";
 
     int ScreenCursorCol = 0;
