@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/TransferJobs.h"
 #include "machine/KeyCodes.h"
 #include "machine/MachineState.h"
 
@@ -32,9 +33,6 @@ namespace pixlor {
 
 class DiskDrives;
 class MountDiskContainer;
-class TransferThread;
-class TransferJobList;
-class TransferStatusList;
 
 constexpr int MonitorColumns = 40;
 constexpr int MonitorRows = 25;
@@ -53,11 +51,7 @@ public:
 // job fails.
 class QueuedMonitorLink : public MonitorLink {
 public:
-    struct Ends {
-        TransferThread* Thread = nullptr;
-        TransferJobList* Jobs = nullptr;
-        TransferStatusList* Status = nullptr;
-    };
+    using Ends = TransferEnds;
     explicit QueuedMonitorLink(std::function<Ends()> find) : find_(std::move(find)) {}
     uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override;
     uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override;

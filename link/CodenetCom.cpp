@@ -261,6 +261,8 @@ int32_t CodenetThread::WriteBlock(uint16_t start, const uint8_t* data, uint16_t 
 {
     int offset = 0;
     while (offset < length) {
+        if (JobCancelled())
+            return -1; // given up on: no message
         const int count = std::min(length - offset, CodenetChunk);
         if (Codenet_WriteMemory(client_, uint16_t(start + offset), uint16_t(count), data + offset) < 0) {
             const int code = holder_.LastError;
