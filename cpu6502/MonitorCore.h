@@ -213,6 +213,9 @@ private:
     // Load and save (MonitorFiles.cpp).
     void CmdLoad();
     void CmdSave();
+    // The drive of the command's device (null for device 6, the host folder); false, after the
+    // message, for a device without one or a name that is not all printable ASCII.
+    bool FindFileTarget(MonitorDrive*& drive);
     void LoadHost();
     void LoadDrive(MonitorDrive& drive);
     void SaveHost();

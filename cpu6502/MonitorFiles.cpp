@@ -225,6 +225,20 @@ bool MonitorCore::ParseLoadSave(int row, int col)
     return true;
 }
 
+bool MonitorCore::FindFileTarget(MonitorDrive*& drive)
+{
+    drive = Device == 6 || !Drives ? nullptr : Drives->Drive(Device);
+    if (Device != 6 && !drive) {
+        Print(Format("\nError: Device %i not found\n.", Device));
+        return false;
+    }
+    if (!PrintableName(FilePath)) {
+        Print("\nFILE ERROR\n.");
+        return false;
+    }
+    return true;
+}
+
 void MonitorCore::CmdLoad()
 {
     // A load names its start, or its start and an end after it, all within memory; an end equal
@@ -233,15 +247,9 @@ void MonitorCore::CmdLoad()
         Print("?\n.");
         return;
     }
-    MonitorDrive* drive = Device == 6 || !Drives ? nullptr : Drives->Drive(Device);
-    if (Device != 6 && !drive) {
-        Print(Format("\nError: Device %i not found\n.", Device));
+    MonitorDrive* drive = nullptr;
+    if (!FindFileTarget(drive))
         return;
-    }
-    if (!PrintableName(FilePath)) {
-        Print("\nFILE ERROR\n.");
-        return;
-    }
     if (drive)
         LoadDrive(*drive);
     else
@@ -255,15 +263,9 @@ void MonitorCore::CmdSave()
         Print("?\n.");
         return;
     }
-    MonitorDrive* drive = Device == 6 || !Drives ? nullptr : Drives->Drive(Device);
-    if (Device != 6 && !drive) {
-        Print(Format("\nError: Device %i not found\n.", Device));
+    MonitorDrive* drive = nullptr;
+    if (!FindFileTarget(drive))
         return;
-    }
-    if (!PrintableName(FilePath)) {
-        Print("\nFILE ERROR\n.");
-        return;
-    }
     if (drive)
         SaveDrive(*drive);
     else
