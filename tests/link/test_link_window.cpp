@@ -367,7 +367,8 @@ TEST_F(LinkWindow, HelpDescribesTheTransferWindowAndCommands)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(html.contains("<section id=\"window-memorytransfer\""));
-    for (const char* words : {"Transfer completed", "Transfer failed", "Activate interactive updates", "Ctrl+Alt+T"})
+    for (const char* words : {"Transfer completed", "Transfer failed", "Transfer cancelled", "Transfer timed out",
+                              "Activate interactive updates", "Ctrl+Alt+T", "<td>C64NetworkAddress</td><td>192.168.1.64</td>"})
         EXPECT_TRUE(html.contains(words)) << words;
     EXPECT_FALSE(html.contains("<li>the memory transfer dialog</li>")) << "no longer among the windows to come";
 }
