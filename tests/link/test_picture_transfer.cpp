@@ -394,7 +394,7 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
         const char* given;
     } cases[] = {
         {"the deadline passes", 400, -1, "Transfer timed out"},
-        {"the user cancels", 60000, 10, "Transfer cancelled"},
+        {"the user cancels", 60000, 30, "Transfer cancelled"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
