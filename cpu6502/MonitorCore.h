@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/TransferJobs.h"
 #include "machine/KeyCodes.h"
 #include "machine/MachineState.h"
 
@@ -32,9 +33,6 @@ namespace pixlor {
 
 class DiskDrives;
 class MountDiskContainer;
-class TransferThread;
-class TransferJobList;
-class TransferStatusList;
 
 constexpr int MonitorColumns = 40;
 constexpr int MonitorRows = 25;
@@ -53,11 +51,7 @@ public:
 // job fails.
 class QueuedMonitorLink : public MonitorLink {
 public:
-    struct Ends {
-        TransferThread* Thread = nullptr;
-        TransferJobList* Jobs = nullptr;
-        TransferStatusList* Status = nullptr;
-    };
+    using Ends = TransferEnds;
     explicit QueuedMonitorLink(std::function<Ends()> find) : find_(std::move(find)) {}
     uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override;
     uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override;
@@ -133,7 +127,8 @@ public:
     MonitorHooks Hooks;
     // Devices 8-11; without drives those devices are not found.
     MonitorDrives* Drives = nullptr;
-    // Where a device-6 load looks for its file.
+    // Where a device-6 load looks for its file: the folder the last device-6 save chose (the
+    // window starts it at the program's folder). A load name is one component of it.
     std::string HostFolder = ".";
 
     int ScreenCursorCol = 0;
@@ -218,6 +213,9 @@ private:
     // Load and save (MonitorFiles.cpp).
     void CmdLoad();
     void CmdSave();
+    // The drive of the command's device (null for device 6, the host folder); false, after the
+    // message, for a device without one or a name that is not all printable ASCII.
+    bool FindFileTarget(MonitorDrive*& drive);
     void LoadHost();
     void LoadDrive(MonitorDrive& drive);
     void SaveHost();

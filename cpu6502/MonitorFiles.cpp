@@ -177,6 +177,12 @@ CreateResult CreateExclusive(const std::string& folder, const std::string& path,
     return result;
 }
 
+// A file name holds only printable ASCII: no control byte reaches a host file name or a disk.
+bool PrintableName(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return uint8_t(c) >= 0x20 && uint8_t(c) <= 0x7E; });
+}
+
 std::string SuccessText(const char* format, uint32_t count, uint32_t from, uint32_t to)
 {
     char b[128];
@@ -219,6 +225,20 @@ bool MonitorCore::ParseLoadSave(int row, int col)
     return true;
 }
 
+bool MonitorCore::FindFileTarget(MonitorDrive*& drive)
+{
+    drive = Device == 6 || !Drives ? nullptr : Drives->Drive(Device);
+    if (Device != 6 && !drive) {
+        Print(Format("\nError: Device %i not found\n.", Device));
+        return false;
+    }
+    if (!PrintableName(FilePath)) {
+        Print("\nFILE ERROR\n.");
+        return false;
+    }
+    return true;
+}
+
 void MonitorCore::CmdLoad()
 {
     // A load names its start, or its start and an end after it, all within memory; an end equal
@@ -227,14 +247,13 @@ void MonitorCore::CmdLoad()
         Print("?\n.");
         return;
     }
-    if (Device == 6) {
-        LoadHost();
-    } else if (MonitorDrive* drive = Drives ? Drives->Drive(Device) : nullptr) {
-        LoadDrive(*drive);
-    } else {
-        Print(Format("\nError: Device %i not found\n.", Device));
+    MonitorDrive* drive = nullptr;
+    if (!FindFileTarget(drive))
         return;
-    }
+    if (drive)
+        LoadDrive(*drive);
+    else
+        LoadHost();
     RefreshEditors();
 }
 
@@ -244,13 +263,13 @@ void MonitorCore::CmdSave()
         Print("?\n.");
         return;
     }
-    if (Device == 6) {
-        SaveHost();
-    } else if (MonitorDrive* drive = Drives ? Drives->Drive(Device) : nullptr) {
+    MonitorDrive* drive = nullptr;
+    if (!FindFileTarget(drive))
+        return;
+    if (drive)
         SaveDrive(*drive);
-    } else {
-        Print(Format("\nError: Device %i not found\n.", Device));
-    }
+    else
+        SaveHost();
 }
 
 void MonitorCore::LoadHost()
@@ -339,6 +358,10 @@ void MonitorCore::SaveHost()
         Print("\nDIRECTORY NOT FOUND\n.");
         return;
     }
+    // Loads from device 6 look where the last save went, as they would after the folder
+    // dialog of the original made its folder the current one; the process's own working
+    // folder stays as it is.
+    HostFolder = folder;
     std::string name = FilePath;
     const bool replace = name.compare(0, 2, "@:") == 0;
     if (replace)

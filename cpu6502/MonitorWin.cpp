@@ -1,6 +1,6 @@
 #include "cpu6502/MonitorWin.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,7 +64,7 @@ TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
         return folder.toStdString();
     };
     core_ = std::make_unique<MonitorCore>(m, *link_, std::move(hooks));
-    core_->HostFolder = QDir::currentPath().toStdString();
+    core_->HostFolder = QCoreApplication::applicationDirPath().toStdString();
 
     pb->OnPaint = [this](TFocusPaintBox*) { pbPaint(); };
     pb->OnKeyDown = ui::OnVirtualKeyDown([this](int key, ShiftState shift) { pbKeyDown(key, shift); });

@@ -144,7 +144,10 @@ public:
     // offset is left in ParsedByte.
     int FindOpcode(const char* mnemonic, int mode, uint16_t at);
 
-    // Screen codes 1-26 become "A"-"Z", 0 the at sign, others stay; trimmed of blanks.
+    // The characters the screen codes show: a reverse character (128-255) as the one it
+    // reverses, 1-26 as "A"-"Z", 0 as the at sign, 27 and 29 as the brackets; the others stay
+    // as they are (28, 30 and 31, the pound sign and the arrows, stay control bytes). Trimmed
+    // of blanks.
     static std::string ScreenToAscii(const uint8_t* line, int length);
     // Reads "$" hex, "%" binary or decimal text, clamps it to a byte or a word and stores it in
     // ParsedByte or ParsedWord; no digit reads as 0.

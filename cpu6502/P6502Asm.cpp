@@ -38,13 +38,17 @@ std::string P6502::ScreenToAscii(const uint8_t* line, int length)
     std::string s;
     s.reserve(size_t(length > 0 ? length : 0));
     for (int i = 0; i < length; ++i) {
-        const uint8_t c = line[i];
+        const uint8_t c = line[i] & 0x7F; // a reverse character shows the one it reverses
         if (c >= 1 && c <= 26)
             s += char('A' + c - 1);
         else if (c == 0)
             s += '@';
+        else if (c == 27)
+            s += '[';
+        else if (c == 29)
+            s += ']';
         else
-            s += char(c);
+            s += char(c); // 28, 30 and 31 (pound sign, arrows) have no ASCII character
     }
     return std::string(TrimBlanks(s));
 }

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pixlor {
 
@@ -32,6 +36,45 @@ namespace {
 
 constexpr int32_t ImageTracks = 35; // every image the mount accepts
 
+// A save puts a new image file in the old one's place. Drives that mounted the same file share
+// one record of the file that holds their image now, so that the others go on with the image
+// their neighbour saved into, while a file that someone else put there stays a stranger
+// (error 29 on a save). The record keeps that file open, so its number is never given to
+// another file while a drive may look for it.
+struct FileId {
+    uint64_t Device = 0, Inode = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+
+FileId IdOf(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+} // namespace
+
+struct D64::SharedImage {
+    FileId Id;
+    int Fd = -1;
+    ~SharedImage()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+namespace {
+
+std::mutex sharedLock;
+std::map<FileId, std::weak_ptr<D64::SharedImage>>& SharedImages()
+{
+    static std::map<FileId, std::weak_ptr<D64::SharedImage>> images;
+    return images;
+}
+
 } // namespace
 
 void D64::Notify(const std::string& caption, const std::string& text) const
@@ -47,6 +90,64 @@ D64::~D64()
     Close();
 }
 
+void D64::ShareImage()
+{
+    const int fd = ::fileno(mount_fp);
+    const FileId id = IdOf(fd);
+    const std::lock_guard lock(sharedLock);
+    auto& images = SharedImages();
+    std::erase_if(images, [](const auto& e) { return e.second.expired(); });
+    if (const auto it = images.find(id); it != images.end())
+        shared_ = it->second.lock();
+    if (!shared_) {
+        shared_ = std::make_shared<SharedImage>();
+        shared_->Id = id;
+        shared_->Fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        images[id] = shared_;
+    }
+}
+
+bool D64::ReopenImage(bool takeAnyFile)
+{
+    HostFile file;
+    if (OpenHostFile(imagePath_, true, file) != HostOpen::Ok)
+        return false;
+    const FileId now = IdOf(::fileno(file.Stream));
+    const std::lock_guard lock(sharedLock);
+    if (!takeAnyFile && (now != shared_->Id || file.Size != D64ImageSize)) {
+        std::fclose(file.Stream); // not the file a save of ours left there
+        return false;
+    }
+    if (takeAnyFile && now != shared_->Id) {
+        auto& images = SharedImages();
+        images.erase(shared_->Id);
+        shared_->Id = now;
+        if (shared_->Fd >= 0)
+            ::close(shared_->Fd);
+        shared_->Fd = ::fcntl(::fileno(file.Stream), F_DUPFD_CLOEXEC, 0);
+        images[now] = shared_;
+    }
+    std::fclose(mount_fp);
+    mount_fp = file.Stream;
+    std::setvbuf(mount_fp, nullptr, _IONBF, 0);
+    fileDevice_ = now.Device;
+    fileInode_ = now.Inode;
+    readOnly_ = readOnly_ || !file.Writable;
+    return true;
+}
+
+void D64::FollowOwnSaves()
+{
+    if (!mount_fp || !shared_)
+        return;
+    {
+        const std::lock_guard lock(sharedLock);
+        if (shared_->Id == FileId{fileDevice_, fileInode_})
+            return;
+    }
+    ReopenImage(false);
+}
+
 void D64::Close()
 {
     if (mount_fp) {
@@ -54,6 +155,7 @@ void D64::Close()
         mount_fp = nullptr;
     }
     memory_.reset();
+    shared_.reset();
 }
 
 bool D64::Unmount()
@@ -91,7 +193,10 @@ bool D64::Mount(const std::string& path)
     }
     readOnly_ = !file.Writable;
     imagePath_ = path;
-    return MountOpened(file.Stream, file.Size);
+    if (!MountOpened(file.Stream, file.Size))
+        return false;
+    ShareImage();
+    return true;
 }
 
 bool D64::MountMemory(uint8_t* bytes, size_t size, bool writable)
@@ -170,6 +275,7 @@ bool D64::RereadForSave()
 bool D64::CheckMounted(bool needWritable)
 {
     if (HasImage() && dir_ && bam_) {
+        FollowOwnSaves();
         if (needWritable && readOnly_) {
             lastError_ = 25;
             return false;
@@ -196,6 +302,12 @@ bool D64::SectorPosition(int32_t track, int32_t sector, long& position)
 
 bool D64::ReadBytes(long position, uint8_t* data, size_t count)
 {
+    if (staging_) {
+        if (position < 0 || uint64_t(position) + count > staged_.size())
+            return false;
+        std::memcpy(data, staged_.data() + position, count);
+        return true;
+    }
     if (memory_) {
         if (position < 0 || uint64_t(position) + count > memory_->Size)
             return false;

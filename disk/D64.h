@@ -35,6 +35,7 @@ constexpr int32_t D64BamSize = 212;
 
 class D64 {
 public:
+    struct SharedImage;
     // The diagnostic box of the BAM check (caption, text); the window that owns the image
     // installs one. Empty: the notice is dropped.
     using NoticeHandler = std::function<void(const std::string& caption, const std::string& text)>;
@@ -59,12 +60,16 @@ public:
     int32_t LoadFileByName(std::string_view name, uint8_t* buffer, uint32_t bufferSize, uint32_t address,
                            uint32_t maxLength, bool useFileAddress);
     // Writes `length` bytes from memory + address as a PRG file loading at `address`.
-    // Answers the data bytes written, 0 on failure. The directory and the BAM are read afresh
-    // from the image first, so that saves of other drives on the same image since the mount
-    // are kept; an image file that was replaced, removed or resized since is not written
-    // (error 29). The name is checked as it will be stored: cut to 16 characters, read back up
-    // to its first $A0 (error 22 when an entry has it); a first byte of 0 would mark the entry
-    // as unused and is refused (error 28).
+    // Answers the data bytes written, 0 on failure. A name beginning with "@:" replaces the
+    // file of the name after the prefix (its blocks count as free, its sectors are freed and
+    // its entry takes the new file); the prefix is never stored. The image file is replaced
+    // whole (a new file put in its place), so a save that fails leaves it as it was.
+    // The directory and the BAM are read afresh from the image first, so that saves of other
+    // drives on the same image since the mount are kept; an image file that something other
+    // than such a save replaced, removed or resized since is not written (error 29). The name
+    // is checked as it will be stored: cut to 16 characters, read back up to its first $A0
+    // (error 22 when an entry has it and there is no "@:"); a first byte of 0 would mark the
+    // entry as unused and is refused (error 28).
     int32_t SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
                      uint32_t length);
 
@@ -112,7 +117,20 @@ protected:
     bool WriteBAM();
     // Frees the old directory chain in the BAM and allocates the chain the directory buffer
     // needs (first sector 18/1, then interleave 3 on track 18); keeps the old sectors' bytes.
-    bool PlanDirectory(std::vector<Sector>& chain, std::vector<SectorData>& oldSectors);
+    bool PlanDirectory(std::vector<Sector>& chain);
+    // Frees the sectors of entry index's chain in the BAM (a save replacing the file).
+    bool FreeChain(int32_t index);
+    // Puts the staged image in the image's place: the caller's bytes, or a new file.
+    bool CommitStaged();
+    // Joins the record of the image file that other drives on the same file share.
+    void ShareImage();
+    // Opens the file at the image's path in place of the one open: after our own save
+    // (takeAnyFile: the file just put there, which the shared record takes), or when the record
+    // says another drive's save replaced the file (only that file is taken). False when the
+    // old file stays open.
+    bool ReopenImage(bool takeAnyFile);
+    // When a save of another drive replaced the image file since, goes on with the new file.
+    void FollowOwnSaves();
     // Writes the whole directory buffer into the planned chain, whole sectors.
     bool WriteDirEntry(const std::vector<Sector>& chain);
     bool ValidateBAM();
@@ -172,6 +190,11 @@ protected:
         bool Writable = false;
     };
     std::unique_ptr<MemoryImage> memory_;
+    // While a save writes: the whole image as it will be, which reads and writes go to.
+    std::vector<uint8_t> staged_;
+    bool staging_ = false;
+    // The file holding the image now, shared with every drive that mounted the same file.
+    std::shared_ptr<SharedImage> shared_;
 };
 
 } // namespace pixlor

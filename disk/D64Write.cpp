@@ -3,9 +3,12 @@
 // with interleave 3, the BAM written back last.
 //
 // A save first settles everything in memory (file sectors, directory entry, directory chain);
-// only then does it write the file's sectors, the directory and the BAM. A save that fails
-// leaves the BAM and the directory as they were, in memory and in the image.
+// only then does it write the file's sectors, the directory and the BAM, into a copy of the
+// image that replaces the image file in one step. A save that fails leaves the BAM and the
+// directory as they were in memory, and the image file as it was.
 #include "disk/D64.h"
+
+#include "pictures/FileIO.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +24,12 @@ constexpr int32_t DirInterleave = 3;
 
 bool D64::WriteBytes(long position, const uint8_t* data, size_t count)
 {
+    if (staging_) {
+        if (position < 0 || uint64_t(position) + count > staged_.size())
+            return false;
+        std::memcpy(staged_.data() + position, data, count);
+        return true;
+    }
     if (memory_) {
         if (!memory_->Writable || position < 0 || uint64_t(position) + count > memory_->Size)
             return false;
@@ -42,7 +51,7 @@ bool D64::WriteSector(int32_t track, int32_t sector, const uint8_t* data)
 
 bool D64::Flush()
 {
-    if (memory_)
+    if (staging_ || memory_)
         return true;
     if (!mount_fp || std::fflush(mount_fp) != 0) {
         lastError_ = 19;
@@ -170,17 +179,11 @@ bool D64::FindFreeSector(int32_t track, int32_t currentSector, int32_t& sector, 
     return false;
 }
 
-bool D64::PlanDirectory(std::vector<Sector>& chain, std::vector<SectorData>& oldSectors)
+bool D64::PlanDirectory(std::vector<Sector>& chain)
 {
-    oldSectors.clear();
-    for (const Sector& s : dirChain_) {
-        SectorData data{};
-        if (!ReadSector(s.Track, s.Index, data.data()))
-            return false;
-        oldSectors.push_back(data);
+    for (const Sector& s : dirChain_)
         if (!(s.Track == 18 && s.Index == 0))
             FreeSector(s.Track, s.Index);
-    }
 
     chain.assign(1, Sector{18, 1});
     AllocateSector(18, 1);
@@ -223,6 +226,43 @@ bool D64::WriteDirEntry(const std::vector<Sector>& chain)
     return Flush();
 }
 
+bool D64::FreeChain(int32_t index)
+{
+    const uint8_t* entry = Entry(index);
+    if (entry[2] == 0)
+        return true; // a scratched entry: its sectors were freed when it was scratched
+    int32_t track = entry[3], sector = entry[4];
+    for (int32_t n = 0; track != 0; ++n) {
+        // No chain of a 35-track disk is longer than the disk: a longer one loops.
+        if (n == D64SectorCount) {
+            lastError_ = 10;
+            return false;
+        }
+        SectorData data{};
+        if (!ReadSector(track, sector, data.data()))
+            return false;
+        // A chain that runs into the BAM or the directory leaves those sectors allocated.
+        const Sector here{uint8_t(track), uint8_t(sector)};
+        if (!(track == 18 && sector == 0) && std::find(dirChain_.begin(), dirChain_.end(), here) == dirChain_.end())
+            FreeSector(track, sector);
+        track = data[0];
+        sector = data[1];
+    }
+    return true;
+}
+
+bool D64::CommitStaged()
+{
+    if (memory_) {
+        std::memcpy(memory_->Bytes, staged_.data(), staged_.size());
+        return true;
+    }
+    if (WriteFileAtomic(imagePath_, staged_) != WriteResult::Ok)
+        return false;
+    ReopenImage(true); // failing, the next save finds the image gone (error 29)
+    return true;
+}
+
 int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
                       uint32_t length)
 {
@@ -233,17 +273,23 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         lastError_ = 26;
         return 0;
     }
+    // "@:" before the name replaces a file of that name, as a 1541 does; the prefix is never
+    // part of the name stored.
+    const bool replace = name.substr(0, 2) == "@:";
+    if (replace)
+        name.remove_prefix(2);
     if (!name.empty() && name.front() == '\0') {
         lastError_ = 28;
         return 0;
     }
     if (!RereadForSave())
         return 0;
-    if (FindEntry(StoredName(name)) >= 0) {
+    const int32_t existing = FindEntry(StoredName(name));
+    if (existing >= 0 && !replace) {
         lastError_ = 22;
         return 0;
     }
-    if (dir_->Count >= D64MaxDirEntries) {
+    if (existing < 0 && dir_->Count >= D64MaxDirEntries) {
         lastError_ = 20;
         return 0;
     }
@@ -261,20 +307,26 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
             return 0;
         }
     }
-    const uint64_t blocks = (uint64_t(length) + 2 + 253) / 254;
-    if (blocks > uint64_t(BlocksFree())) {
-        lastError_ = 14;
-        return 0;
-    }
 
     const std::array<uint8_t, D64BamSize> oldBam = *bam_;
     const Directory oldDir = *dir_;
     const std::vector<Sector> oldChain = dirChain_;
-    auto restoreMemory = [&] {
+    auto fail = [&](int32_t error) {
         *bam_ = oldBam;
         *dir_ = oldDir;
         dirChain_ = oldChain;
+        staging_ = false;
+        staged_.clear();
+        lastError_ = error;
+        return 0;
     };
+
+    // The file replaced gives its blocks back before the new one takes any.
+    if (existing >= 0 && !FreeChain(existing))
+        return fail(lastError_);
+    const uint64_t blocks = (uint64_t(length) + 2 + 253) / 254;
+    if (blocks > uint64_t(BlocksFree()))
+        return fail(14);
 
     lastLoadAddress_ = uint16_t(address);
     const int32_t highestTrack = HighestTrack();
@@ -285,16 +337,11 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         int32_t next = 0;
         if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
             int32_t nextTrack = 0;
-            if (!FindFreeTrack(track, nextTrack, highestTrack, firstSearch)) {
-                restoreMemory();
-                return 0;
-            }
+            if (!FindFreeTrack(track, nextTrack, highestTrack, firstSearch))
+                return fail(lastError_);
             track = nextTrack;
-            if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
-                restoreMemory();
-                lastError_ = 16;
-                return 0;
-            }
+            if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch))
+                return fail(16);
             firstSearch = false;
         }
         sector = next;
@@ -311,20 +358,30 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         entry[5 + i] = i < name.size() ? uint8_t(name[i]) : 0xA0;
     entry[30] = uint8_t(blocks & 0xFF);
     entry[31] = uint8_t(blocks >> 8);
-    if (dir_->Count > 0) {
-        dir_->Entries[size_t(dir_->Count - 1)][0] = 0;
-        dir_->Entries[size_t(dir_->Count - 1)][1] = 0;
+    if (existing >= 0) {
+        // The entry keeps its place in the directory.
+        entry[0] = dir_->Entries[size_t(existing)][0];
+        entry[1] = dir_->Entries[size_t(existing)][1];
+        dir_->Entries[size_t(existing)] = entry;
+    } else {
+        if (dir_->Count > 0) {
+            dir_->Entries[size_t(dir_->Count - 1)][0] = 0;
+            dir_->Entries[size_t(dir_->Count - 1)][1] = 0;
+        }
+        dir_->Entries[size_t(dir_->Count++)] = entry;
     }
-    dir_->Entries[size_t(dir_->Count++)] = entry;
 
     std::vector<Sector> chain;
-    std::vector<SectorData> oldSectors;
-    if (!PlanDirectory(chain, oldSectors)) {
-        restoreMemory();
-        return 0;
-    }
+    if (!PlanDirectory(chain))
+        return fail(lastError_);
 
-    // Everything is settled; from here on only a failing write can stop the save.
+    // Everything is settled. The sectors are written into a copy of the whole image, which
+    // then takes the image's place in one step: a save that fails from here on leaves the
+    // image as it was.
+    staged_.assign(memory_ ? memory_->Size : size_t(D64ImageSize), 0);
+    if (!ReadBytes(0, staged_.data(), staged_.size()))
+        return fail(10);
+    staging_ = true;
     const uint8_t* data = memory + address;
     uint32_t left = length;
     bool written = true;
@@ -350,17 +407,12 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         }
         written = WriteSector(file[i].Track, file[i].Index, block.data());
     }
-    written = written && Flush() && WriteDirEntry(chain) && WriteBAM();
-    if (!written) {
-        // Put the old directory and BAM back into the image as far as it still takes writes.
-        const int32_t error = lastError_;
-        restoreMemory();
-        for (size_t i = 0; i < oldChain.size() && i < oldSectors.size(); ++i)
-            WriteSector(oldChain[i].Track, oldChain[i].Index, oldSectors[i].data());
-        WriteBAM();
-        lastError_ = error;
-        return 0;
-    }
+    written = written && WriteDirEntry(chain) && WriteBAM();
+    staging_ = false;
+    if (!written || !CommitStaged())
+        return fail(19);
+    staged_.clear();
+    staged_.shrink_to_fit();
     dirChain_ = chain;
     lastError_ = 0;
     return int32_t(length);

@@ -222,10 +222,47 @@ void CodenetThread::OpenConnection()
 
 void CodenetThread::CloseConnection() { Codenet_Close(holder_); }
 
+void CodenetThread::SetPeerAddress(const std::string& address)
+{
+    const std::lock_guard lock(peerLock_);
+    if (address == peerAddress_)
+        return;
+    peerAddress_ = address;
+    peerChanged_ = true;
+}
+
+std::string CodenetThread::PeerAddress()
+{
+    const std::lock_guard lock(peerLock_);
+    return peerAddress_;
+}
+
+void CodenetThread::UpdatePeer()
+{
+    std::string address;
+    {
+        const std::lock_guard lock(peerLock_);
+        if (!peerChanged_)
+            return;
+        peerChanged_ = false;
+        address = peerAddress_;
+    }
+    Codenet_SetTarget(peer_, holder_, address, port_);
+    holder_.Connected = false; // the socket connects to the new peer with the next request
+}
+
+int CodenetThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progress)
+{
+    UpdatePeer();
+    return TransferThread::RunJob(job, progress);
+}
+
 int32_t CodenetThread::WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress)
 {
     int offset = 0;
     while (offset < length) {
+        if (JobCancelled())
+            return -1; // given up on: no message
         const int count = std::min(length - offset, CodenetChunk);
         if (Codenet_WriteMemory(client_, uint16_t(start + offset), uint16_t(count), data + offset) < 0) {
             const int code = holder_.LastError;

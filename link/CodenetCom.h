@@ -10,6 +10,7 @@
 
 #include <netinet/in.h>
 
+#include <mutex>
 #include <string>
 
 #include "link/TransferJobs.h"
@@ -17,8 +18,6 @@
 namespace pixlor {
 
 constexpr uint16_t CodenetPort = 6462;
-// The real C64's address on the local network, as the program ships.
-constexpr const char* CodenetDefaultPeer = "192.168.1.64";
 
 constexpr int CodenetWriteMemory = 4;
 constexpr int CodenetExecute = 6;
@@ -72,9 +71,10 @@ int SocketErrorCode(int error);
 
 class CodenetThread : public TransferThread {
 public:
-    // Opens the socket towards peerAddress:port, then starts the thread.
-    CodenetThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks,
-                  std::string peerAddress = CodenetDefaultPeer, uint16_t port = CodenetPort);
+    // Opens the socket towards peerAddress:port (a dotted IPv4 address; anything else makes
+    // every send fail), then starts the thread.
+    CodenetThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks, std::string peerAddress,
+                  uint16_t port = CodenetPort);
     ~CodenetThread() override;
 
     // The network link copies the bytes of every job, reads included.
@@ -87,6 +87,10 @@ public:
 
     static std::string WinsockErrorText(int code);
 
+    // Another peer address for the jobs that start from now on (any thread); the port stays.
+    void SetPeerAddress(const std::string& address);
+    std::string PeerAddress();
+
     // Before the first job only: how long a request waits for its reply.
     void SetReplyTimeout(uint32_t ms) { client_.TimeoutMs = ms; }
     int Socket() const { return Codenet_GetSocket(holder_); }
@@ -94,6 +98,7 @@ public:
 protected:
     // Block operations (worker thread): 0 on success, -1 on failure (after a message). There is
     // no read.
+    int RunJob(const TransferJob& job, std::atomic<int32_t>* progress) override;
     int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress) override;
     int32_t PokeByte(uint16_t address, uint8_t value) override;
     int32_t Jump(uint16_t address) override;
@@ -102,7 +107,12 @@ private:
     void OpenConnection();
     void CloseConnection();
 
-    std::string peerAddress_;
+    // Takes a peer address set since the last job (worker thread).
+    void UpdatePeer();
+
+    std::mutex peerLock_;
+    std::string peerAddress_;   // guarded by peerLock_
+    bool peerChanged_ = false;  // guarded by peerLock_
     uint16_t port_;
     CodenetSocket holder_;
     CodenetPeer peer_;

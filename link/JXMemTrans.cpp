@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "link/MemoryTransfer.h"
 #include "link/SerialCom.h"
@@ -88,15 +90,38 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, QWidget* parent)
     Button3 = new QPushButton("Close", this);
     Button3->setObjectName("Button3");
     Button3->setGeometry(388, 290, 110, 32);
+    TransferProgress = new QProgressBar(this);
+    TransferProgress->setObjectName("TransferProgress");
+    TransferProgress->setGeometry(8, 276, 490, 10);
+    TransferProgress->setTextVisible(false);
+    TransferProgress->hide();
+    PollTimer = new QTimer(this);
+    PollTimer->setInterval(20);
+    connect(PollTimer, &QTimer::timeout, this, [this] { PollTransfer(); });
+
+    run_ = std::make_unique<MemoryTransferRun>([] {
+        if (!MainWnd || !MainWnd->SerialLink)
+            return TransferEnds{};
+        return TransferEnds{MainWnd->SerialLink.get(), MainWnd->SerialJobs.get(), MainWnd->SerialStatus.get()};
+    });
+    DeadlineMs = [](uint32_t length) {
+        std::string port, speed;
+        if (MainWnd)
+            MainWnd->SerialPortOptions(port, speed);
+        return MemoryTransferDeadlineMs(length, speed);
+    };
 
     connect(SourceStartAddr, &QLineEdit::textChanged, this, [this] { SourceStartAddrChange(); });
     connect(TargetEndAddr, &QLineEdit::textChanged, this, [this] { SourceStartAddrChange(); });
     connect(SourceEndAddr, &QLineEdit::textChanged, this, [this] { SourceEndAddrChange(); });
     connect(Length, &QLineEdit::textChanged, this, [this] { LengthChange(); });
     connect(TargetStartAddr, &QLineEdit::textChanged, this, [this] { TargetStartAddrChange(); });
-    // Return in an edit is the default button's click.
+    // Return in an edit is the default button's click; it never cancels a running transfer.
     for (QLineEdit* e : {SourceStartAddr, SourceEndAddr, Length, TargetStartAddr})
-        connect(e, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            if (!Transferring())
+                StartTransfer();
+        });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -122,24 +147,59 @@ void TJXMemoryTransfer::SourceEndAddrChange() { Sync(SourceEndAddr, int(MemField
 void TJXMemoryTransfer::LengthChange() { Sync(Length, int(MemField::Length)); }
 void TJXMemoryTransfer::TargetStartAddrChange() { Sync(TargetStartAddr, int(MemField::TargetStart)); }
 
+TJXMemoryTransfer::~TJXMemoryTransfer() = default;
+
+bool TJXMemoryTransfer::Transferring() const { return run_->Running(); }
+
 void TJXMemoryTransfer::Button1Click()
+{
+    if (Transferring())
+        run_->Cancel(); // the transfer ends with the next look at it
+    else
+        StartTransfer();
+}
+
+void TJXMemoryTransfer::AppendLog(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        TransferLog->appendPlainText(QString::fromStdString(line));
+}
+
+void TJXMemoryTransfer::StartTransfer()
+{
+    const MemTransferFields f{Text(SourceStartAddr), Text(SourceEndAddr), Text(Length), Text(TargetStartAddr),
+                              Text(TargetEndAddr)};
+    const MemDirection direction = CopyDirection->currentIndex() == 1 ? MemDirection::FromC64 : MemDirection::ToC64;
+    std::vector<std::string> lines;
+    const bool started = run_->Start(m, f, direction, DeadlineMs, lines);
+    AppendLog(lines);
+    if (!started)
+        return;
+    Button1->setText("Cancel");
+    TransferProgress->setRange(0, int(run_->Length()));
+    TransferProgress->setValue(0);
+    TransferProgress->show();
+    PollTimer->start();
+}
+
+void TJXMemoryTransfer::PollTransfer()
 {
     std::vector<std::string> lines;
     bool fetched = false;
-    if (MainWnd && MainWnd->SerialLink && MainWnd->SerialJobs && MainWnd->SerialStatus) {
-        const MemTransferFields f{Text(SourceStartAddr), Text(SourceEndAddr), Text(Length), Text(TargetStartAddr),
-                                  Text(TargetEndAddr)};
-        const MemDirection direction = CopyDirection->currentIndex() == 1 ? MemDirection::FromC64 : MemDirection::ToC64;
-        // Blocks this thread until the job is done or has stalled.
-        RunMemoryTransfer(m, f, direction, *MainWnd->SerialLink, MainWnd->SerialJobs.get(),
-                          MainWnd->SerialStatus.get(), lines, fetched);
-    }
-    for (const std::string& line : lines)
-        TransferLog->appendPlainText(QString::fromStdString(line));
+    const bool ended = run_->Poll(m, lines, fetched);
+    TransferProgress->setValue(int(run_->Progress()));
+    if (!ended)
+        return;
+    PollTimer->stop();
+    TransferProgress->hide();
+    Button1->setText("Transfer");
+    AppendLog(lines);
     if (fetched)
         ui::RefreshMachineViews();
-    activateWindow();
-    setFocus();
+    if (isVisible()) {
+        activateWindow();
+        setFocus();
+    }
 }
 
 void TJXMemoryTransfer::Button2Click() { TransferLog->clear(); }

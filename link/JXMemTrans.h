@@ -1,26 +1,40 @@
 // The window "Memory transfer": copies a range between C64Mem and a real C64 over the serial
 // link, in either direction, and logs what it did. The logic is link/MemoryTransfer.h; the
-// window waits for its job on the user-interface thread.
+// link's worker runs the job while the window goes on, shows the progress and offers Cancel
+// on the Transfer button.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/ToolWindow.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QTimer;
+
+namespace pixlor {
+class MemoryTransferRun;
+}
 
 class TJXMemoryTransfer : public pixlor::ui::TToolWindow {
     Q_OBJECT
 public:
     explicit TJXMemoryTransfer(pixlor::MachineState& m, QWidget* parent = nullptr);
+    ~TJXMemoryTransfer() override;
 
     // Each change handler acts only while its own edit has the focus.
     void SourceStartAddrChange();
     void SourceEndAddrChange();
     void LengthChange();
     void TargetStartAddrChange();
-    void Button1Click(); // "Transfer"
+    void Button1Click(); // "Transfer", and "Cancel" while a transfer runs
     void Button2Click(); // "Clear log"
     void Button3Click(); // "Close"
 
@@ -34,9 +48,21 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
+    QProgressBar* TransferProgress = nullptr; // shown while a transfer runs
+    QTimer* PollTimer = nullptr;              // looks at the running transfer
+
+    // The deadline of a transfer of so many bytes, in ms (from the port's speed); tests set
+    // their own.
+    std::function<int64_t(uint32_t length)> DeadlineMs;
+    bool Transferring() const;
 
 private:
     void Sync(QLineEdit* edit, int field);
+    void StartTransfer();
+    void PollTransfer();
+    void AppendLog(const std::vector<std::string>& lines);
+
+    std::unique_ptr<pixlor::MemoryTransferRun> run_;
 };
 
 extern TJXMemoryTransfer* JXMemoryTransfer;

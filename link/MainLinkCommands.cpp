@@ -74,7 +74,7 @@ void TMainWnd::InstallLinkCommands()
                                       }));
     CodenetJobs.reset(new TransferJobList());
     CodenetStatus.reset(new TransferStatusList());
-    CodenetLink.reset(new CodenetThread(CodenetJobs.get(), CodenetStatus.get(), hooks));
+    CodenetLink.reset(new CodenetThread(CodenetJobs.get(), CodenetStatus.get(), hooks, C64NetworkAddress));
 
     connect(Transfercurrent1, &QAction::triggered, this, [this] { Transfercurrent1Click(); });
     connect(CodenetActive, &QAction::triggered, this, [this] { CodenetActiveClick(); });
@@ -83,6 +83,12 @@ void TMainWnd::InstallLinkCommands()
     connect(TransferTimer, &QTimer::timeout, this, [this] { Transfercurrent1Click(); });
     for (QAction* a : {Transfercurrent1, CodenetActive, ActivateInteractive})
         a->setEnabled(true);
+}
+
+void TMainWnd::ApplyNetworkAddress()
+{
+    if (CodenetLink)
+        CodenetLink->SetPeerAddress(C64NetworkAddress);
 }
 
 void TMainWnd::DestroyLinks()

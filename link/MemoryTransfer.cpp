@@ -1,6 +1,8 @@
 #include "link/MemoryTransfer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 
 #include "machine/MachineState.h"
 #include "main/NumberConvert.h"
@@ -83,39 +85,132 @@ std::string PlanMemoryTransfer(const MemTransferFields& f, MemTransferPlan& plan
     return {};
 }
 
-void RunMemoryTransfer(MachineState& m, const MemTransferFields& f, MemDirection direction, TransferThread& link,
-                       TransferJobList* jobs, TransferStatusList* status, std::vector<std::string>& log,
-                       bool& fetched)
+int64_t MemoryTransferDeadlineMs(uint32_t length, const std::string& rate)
 {
-    fetched = false;
+    int64_t baud = 0;
+    const auto [end, error] = std::from_chars(rate.data(), rate.data() + rate.size(), baud);
+    if (error != std::errc() || end != rate.data() + rate.size() || baud <= 0)
+        baud = 300;
+    return TransferStallSeconds * 1000 + int64_t(length) * 10 * 4 * 1000 / baud;
+}
+
+namespace {
+
+int64_t SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+MemoryTransferRun::MemoryTransferRun(FindLink find, std::function<int64_t()> clockMs)
+    : find_(std::move(find)), clockMs_(clockMs ? std::move(clockMs) : SteadyMilliseconds)
+{
+}
+
+MemoryTransferRun::~MemoryTransferRun()
+{
+    if (!Running())
+        return;
+    if (const TransferEnds e = find_(); e.Thread) {
+        e.Thread->CancelJob(handle_);
+        e.Thread->SetAutoFree(handle_);
+    }
+}
+
+bool MemoryTransferRun::Start(const MachineState& m, const MemTransferFields& f, MemDirection direction,
+                              const std::function<int64_t(uint32_t length)>& deadlineMs, std::vector<std::string>& log)
+{
+    const TransferEnds e = find_();
+    if (Running() || !e.Thread || !e.Jobs || !e.Status)
+        return false;
     MemTransferPlan plan;
     if (std::string error = PlanMemoryTransfer(f, plan); !error.empty()) {
         log.push_back(error);
-        return;
+        return false;
     }
     log.push_back(Format("Copying %s bytes from %s to %s (%s).", Narrow(f.Length).c_str(),
                          Narrow(f.SourceStart).c_str(), Narrow(f.TargetStart).c_str(),
                          MemDirectionCaptions[int(direction)]));
-    uint8_t result;
+    plan_ = plan;
+    direction_ = direction;
     if (direction == MemDirection::ToC64) {
-        const int32_t h = TransferThread::QueueWrite(plan.Target, m.C64Mem.data() + plan.Source,
-                                                     int32_t(plan.Length), JobWriteBlock, jobs, status);
-        result = link.WaitForJob(h);
+        buffer_.reset();
+        handle_ = TransferThread::QueueWrite(plan.Target, m.C64Mem.data() + plan.Source, int32_t(plan.Length),
+                                             JobWriteBlock, e.Jobs, e.Status);
     } else {
         // The bytes land in C64Mem only once all of them have arrived.
-        std::vector<uint8_t> buffer(plan.Length);
-        const int32_t h = TransferThread::QueueWrite(plan.Source, buffer.data(), int32_t(plan.Length), JobReadBlock,
-                                                     jobs, status);
-        result = link.WaitForJob(h);
-        if (result == WaitDone) {
-            std::copy(buffer.begin(), buffer.end(), m.C64Mem.begin() + plan.Target);
-            log.push_back(Format("%i, %i", int(plan.Target), 0));
+        buffer_ = std::make_shared<std::vector<uint8_t>>(plan.Length);
+        handle_ = TransferThread::QueueRead(plan.Source, buffer_, e.Jobs, e.Status);
+    }
+    watch_.emplace(*e.Thread, handle_);
+    startMs_ = clockMs_();
+    deadlineMs_ = deadlineMs(plan.Length);
+    progress_ = 0;
+    givenUp_ = GivenUp::No;
+    return true;
+}
+
+void MemoryTransferRun::GiveUp(GivenUp why)
+{
+    if (!Running() || givenUp_ != GivenUp::No)
+        return;
+    givenUp_ = why;
+    if (const TransferEnds e = find_(); e.Thread)
+        e.Thread->CancelJob(handle_);
+}
+
+void MemoryTransferRun::Cancel() { GiveUp(GivenUp::Cancelled); }
+
+bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, bool& fetched)
+{
+    fetched = false;
+    if (!Running())
+        return false;
+    const TransferEnds e = find_();
+    if (!e.Thread)
+        return Finish(false, m, log, fetched); // the link is gone, and its jobs with it
+    if (givenUp_ == GivenUp::No) {
+        const uint8_t state = watch_->Poll(*e.Thread);
+        progress_ = watch_->Progress();
+        if (state == WaitDone || state == WaitFailed)
+            return Finish(state == WaitDone, m, log, fetched);
+        if (state == WaitTimedOut || clockMs_() - startMs_ >= deadlineMs_)
+            GiveUp(GivenUp::TimedOut);
+    }
+    // Given up on: the worker cuts the job off at its next wait for the line.
+    const JobEnd end = e.Thread->StateOf(handle_);
+    if (end == JobEnd::Running)
+        return false;
+    return Finish(end == JobEnd::Succeeded, m, log, fetched);
+}
+
+bool MemoryTransferRun::Finish(bool succeeded, MachineState& m, std::vector<std::string>& log, bool& fetched)
+{
+    if (const TransferEnds e = find_(); e.Thread)
+        e.Thread->SetAutoFree(handle_);
+    handle_ = -1;
+    watch_.reset();
+    if (succeeded) {
+        // A job that ended well as it was given up on still brought what it should.
+        if (direction_ == MemDirection::FromC64) {
+            std::copy(buffer_->begin(), buffer_->end(), m.C64Mem.begin() + plan_.Target);
+            log.push_back(Format("%i, %i", int(plan_.Target), 0));
             fetched = true;
         }
+        progress_ = int32_t(plan_.Length);
+        log.push_back("Transfer completed");
+    } else {
+        if (givenUp_ == GivenUp::TimedOut)
+            log.push_back("Transfer timed out");
+        else if (givenUp_ == GivenUp::Cancelled)
+            log.push_back("Transfer cancelled");
+        log.push_back("Transfer failed");
     }
-    if (result == WaitTimedOut)
-        log.push_back("Transfer timed out");
-    log.push_back(result == WaitDone ? "Transfer completed" : "Transfer failed");
+    buffer_.reset();
+    givenUp_ = GivenUp::No;
+    return true;
 }
 
 } // namespace pixlor

@@ -1,9 +1,12 @@
 // The logic of the "Memory transfer" dialog: keeping its hexadecimal fields in step, checking a
-// range and copying it between C64Mem and a real C64 over the serial link, with the dialog's
-// log lines. The end address is the first address after the range, so length = end - start.
+// range and copying it between C64Mem and a real C64 over the serial link without holding up
+// the dialog, with the dialog's log lines. The end address is the first address after the range, so length = end - start.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,11 +40,53 @@ std::string PlanMemoryTransfer(const MemTransferFields& f, MemTransferPlan& plan
 enum class MemDirection { ToC64, FromC64 };
 extern const char* const MemDirectionCaptions[2]; // "PC -> C64", "C64 -> PC"
 
-// Runs the transfer that the fields describe on the serial link and waits for it, appending
-// the log lines. A fetch writes C64Mem only when the whole block arrived; then `fetched` is
-// true and the caller repaints.
-void RunMemoryTransfer(MachineState& m, const MemTransferFields& f, MemDirection direction, TransferThread& link,
-                       TransferJobList* jobs, TransferStatusList* status, std::vector<std::string>& log,
-                       bool& fetched);
+// The longest a transfer of length bytes may take on a line of rate baud ("57600"): the stall
+// time, plus four times what the bytes take on the line (ten bits each). A rate that is no
+// number counts as 300 baud.
+int64_t MemoryTransferDeadlineMs(uint32_t length, const std::string& rate);
+
+// One transfer of the dialog, run by the link's worker while the dialog goes on: Start queues
+// the job, Poll looks at it from the dialog's timer and ends it. A job that makes no progress
+// for TransferStallSeconds, or outlasts its deadline, is given up on ("Transfer timed out");
+// Cancel gives up on it at once ("Transfer cancelled"). A fetch writes C64Mem only when the
+// whole block arrived.
+class MemoryTransferRun {
+public:
+    using FindLink = std::function<TransferEnds()>;
+    explicit MemoryTransferRun(FindLink find, std::function<int64_t()> clockMs = {});
+    // A job still running is given up on; its buffer stays with it until it ends.
+    ~MemoryTransferRun();
+    MemoryTransferRun(const MemoryTransferRun&) = delete;
+    MemoryTransferRun& operator=(const MemoryTransferRun&) = delete;
+
+    // Checks the fields, logs the first line and queues the job; false when nothing was queued
+    // (the error is logged) or a transfer is running already.
+    // The deadline, in ms, comes from the length.
+    bool Start(const MachineState& m, const MemTransferFields& f, MemDirection direction,
+               const std::function<int64_t(uint32_t length)>& deadlineMs, std::vector<std::string>& log);
+    bool Running() const { return handle_ >= 0; }
+    // Looks at the job; true when the transfer ended with this call, after logging its last
+    // lines. A fetch that arrived whole is in C64Mem then, and `fetched` is true.
+    bool Poll(MachineState& m, std::vector<std::string>& log, bool& fetched);
+    void Cancel();
+    uint32_t Length() const { return plan_.Length; }
+    int32_t Progress() const { return progress_; }
+
+private:
+    enum class GivenUp { No, TimedOut, Cancelled };
+    void GiveUp(GivenUp why);
+    bool Finish(bool succeeded, MachineState& m, std::vector<std::string>& log, bool& fetched);
+
+    FindLink find_;
+    std::function<int64_t()> clockMs_;
+    MemTransferPlan plan_;
+    MemDirection direction_ = MemDirection::ToC64;
+    int32_t handle_ = -1;
+    std::shared_ptr<std::vector<uint8_t>> buffer_; // a fetch's bytes, shared with its job
+    std::optional<JobWatch> watch_;
+    int64_t startMs_ = 0, deadlineMs_ = 0;
+    int32_t progress_ = 0;
+    GivenUp givenUp_ = GivenUp::No;
+};
 
 } // namespace pixlor

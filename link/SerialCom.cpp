@@ -150,7 +150,7 @@ int SerialThread::WaitPort(int handle, short events, int ms)
 {
     pollfd p[2] = {{handle, events, 0}, {StopFd(), POLLIN, 0}};
     const int n = poll(p, 2, ms);
-    if (Stopping())
+    if (JobCancelled())
         return -1;
     return n > 0 && p[0].revents ? 1 : 0;
 }
@@ -230,7 +230,7 @@ bool SerialThread::Flush()
         } else if (Now() - since >= TransferStallSeconds) {
             return WriteFailed(ETIMEDOUT);
         }
-        if (!Sleep(10))
+        if (!Sleep(10) || JobCancelled())
             return WriteFailed(ECANCELED);
     }
 }
@@ -257,7 +257,8 @@ int32_t SerialThread::WriteBlock(uint16_t start, const uint8_t* data, uint16_t l
     while (offset < length) {
         size_t written;
         if (!WriteBytes(SerialPortHandle, data + offset, length - offset, written)) {
-            Message("INFO", Format("Error was when I tried to write %i bytes to 0x%x", int(length - offset), start));
+            if (!JobCancelled())
+                Message("INFO", Format("Error was when I tried to write %i bytes to 0x%x", int(length - offset), start));
             ClosePort();
             return -1;
         }

@@ -64,7 +64,8 @@ private:
     // Waits until the bytes written have left the port.
     bool Flush();
     bool WriteFailed(int error);
-    // 1 when the port is ready, 0 after ms milliseconds, -1 when the thread was told to end.
+    // 1 when the port is ready, 0 after ms milliseconds, -1 when the thread was told to end or
+    // the job was given up on.
     int WaitPort(int handle, short events, int ms);
 
     std::mutex portLock_;

@@ -115,12 +115,14 @@ void TransferThread::Message(const std::string& caption, const std::string& text
 }
 
 int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
-                              TransferJobList* jobs, TransferStatusList* status, bool autoFree, bool copyReads)
+                              TransferJobList* jobs, TransferStatusList* status, bool autoFree, bool copyReads,
+                              std::shared_ptr<std::vector<uint8_t>> shared)
 {
     const std::lock_guard jobLock(jobs->Lock);
     auto job = std::make_unique<TransferJob>();
     job->Type = type;
     job->Address = address;
+    job->Shared = std::move(shared);
     {
         const std::lock_guard statusLock(status->Lock);
         job->StatusHandle = status->AddLocked();
@@ -159,6 +161,32 @@ void TransferThread::GuardProcessorPort(int32_t type, uint16_t& address, const u
     }
 }
 
+int32_t TransferThread::QueueRead(uint16_t address, std::shared_ptr<std::vector<uint8_t>> buffer,
+                                  TransferJobList* jobs, TransferStatusList* status)
+{
+    uint8_t* data = buffer->data();
+    const auto length = int32_t(buffer->size());
+    return Queue(address, data, length, JobReadBlock, jobs, status, false, false, std::move(buffer));
+}
+
+JobEnd TransferThread::StateOf(int32_t handle)
+{
+    const std::lock_guard lock(status_->Lock);
+    const TransferStatus* s = status_->FindLocked(handle);
+    if (!s)
+        return JobEnd::Missing;
+    if (!s->Done)
+        return JobEnd::Running;
+    return s->Failed ? JobEnd::Failed : JobEnd::Succeeded;
+}
+
+void TransferThread::CancelJob(int32_t handle)
+{
+    const std::lock_guard lock(status_->Lock);
+    if (TransferStatus* s = status_->FindLocked(handle))
+        s->Cancel = true;
+}
+
 bool TransferThread::IsDone(int32_t handle)
 {
     const std::lock_guard lock(status_->Lock);
@@ -191,40 +219,34 @@ void TransferThread::RemoveStatus(int32_t handle)
     status_->RemoveLocked(handle);
 }
 
+uint8_t JobWatch::Poll(TransferThread& link)
+{
+    const JobEnd end = link.StateOf(handle_);
+    if (end == JobEnd::Succeeded)
+        return WaitDone;
+    if (end == JobEnd::Failed)
+        return WaitFailed;
+    const int32_t progress = link.GetProgress(handle_);
+    if (progress != last_) {
+        last_ = progress;
+        since_ = link.ClockSeconds();
+    } else if (link.ClockSeconds() - since_ >= TransferStallSeconds) {
+        return WaitTimedOut;
+    }
+    return WaitRunning;
+}
+
 uint8_t TransferThread::WaitForJob(int32_t handle)
 {
-    int64_t since = Now();
-    int32_t last = 0;
-    bool timedOut = false;
-    while (!IsDone(handle)) {
+    JobWatch watch(*this, handle);
+    uint8_t state;
+    while ((state = watch.Poll(*this)) == WaitRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const int32_t progress = GetProgress(handle);
-        if (progress != last) {
-            last = progress;
-            since = Now();
-        } else if (Now() - since >= TransferStallSeconds) {
-            timedOut = true;
-            break;
-        }
-    }
-    bool failed = false;
-    for (;;) {
-        {
-            const std::lock_guard lock(status_->Lock);
-            const TransferStatus* s = status_->FindLocked(handle);
-            if (!s)
-                break;
-            if (s->Done) {
-                failed = s->Failed;
-                break;
-            }
-        }
-        if (stop_)
-            break;
+    // After a time-out the job may still write into the caller's buffer: wait for its end.
+    while (state == WaitTimedOut && StateOf(handle) == JobEnd::Running && !stop_)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     SetAutoFree(handle);
-    return timedOut ? WaitTimedOut : failed ? WaitFailed : WaitDone;
+    return state;
 }
 
 int TransferThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progress)
@@ -278,7 +300,9 @@ void TransferThread::Execute()
             }
             if (!entry)
                 entry = std::make_shared<TransferStatus>(); // nobody watches this job
-            const int result = RunJob(*job, &entry->Progress);
+            running_ = entry.get();
+            const int result = entry->Cancel ? -1 : RunJob(*job, &entry->Progress);
+            running_ = nullptr;
             const std::lock_guard lock(status_->Lock);
             entry->Failed = result < 0;
             entry->Done = true;

@@ -36,6 +36,9 @@ struct TransferJob {
     int32_t Length = 0;           // 0 when the job carries no data
     std::vector<uint8_t> Owned;   // the job's own copy of the bytes (write, one-byte write)
     uint8_t* Data = nullptr;      // Owned.data(), or the caller's buffer of a read; null when Length is 0
+    // A read's buffer that the job keeps alive until it is freed, so that a waiter may give up
+    // on the job without leaving it a buffer that is gone.
+    std::shared_ptr<std::vector<uint8_t>> Shared;
     bool OwnsData() const { return !Owned.empty(); }
 };
 
@@ -44,6 +47,7 @@ struct TransferStatus {
     std::atomic<bool> Failed{false};   // ... and the link operation failed or timed out
     std::atomic<int32_t> Progress{0};  // bytes moved so far
     std::atomic<bool> AutoFree{false}; // free the entry as soon as the job is done
+    std::atomic<bool> Cancel{false};   // the waiter gave up: the job is not run, or cut off
 };
 
 // The jobs of one link in queue order, with their lock. Queued is signalled (under Lock) when a
@@ -90,6 +94,20 @@ int64_t SteadySeconds();
 constexpr uint8_t WaitDone = 0;
 constexpr uint8_t WaitTimedOut = 1;
 constexpr uint8_t WaitFailed = 2; // the job ran, but its link operation failed
+constexpr uint8_t WaitRunning = 3; // JobWatch::Poll: not yet one of the others
+
+class TransferThread;
+
+// Where a waiter finds a link and its lists; looked up on every use, since they come and go
+// with the main window. A null thread means there is no link.
+struct TransferEnds {
+    TransferThread* Thread = nullptr;
+    TransferJobList* Jobs = nullptr;
+    TransferStatusList* Status = nullptr;
+};
+
+// A job's state as a waiter sees it.
+enum class JobEnd { Missing, Running, Succeeded, Failed };
 
 // The worker thread of one link: while jobs are queued it runs, every 10 ms, the jobs queued so
 // far, in order; while none is queued it sleeps until one is, so an idle link never wakes.
@@ -113,13 +131,20 @@ public:
     }
     static int32_t QueuePoke(uint16_t address, uint8_t value, int32_t type, TransferJobList* jobs,
                              TransferStatusList* status, bool autoFree = false);
+    // A read (type 4) into a buffer that the job holds on to, of the buffer's size.
+    static int32_t QueueRead(uint16_t address, std::shared_ptr<std::vector<uint8_t>> buffer, TransferJobList* jobs,
+                             TransferStatusList* status);
 
     // Status operations; a handle that names no entry is not done and has no progress.
     bool IsDone(int32_t handle);
     int32_t GetProgress(int32_t handle);
+    JobEnd StateOf(int32_t handle);
     // Frees the entry once its job is done (at once when it is done already).
     void SetAutoFree(int32_t handle);
     void RemoveStatus(int32_t handle);
+    // Gives up on a job: one not yet begun is not run, one running is cut off at its next wait
+    // for the line; either ends failed, without a message. The entry stays for the waiter.
+    void CancelJob(int32_t handle);
     // Blocks the caller until the job is done or has made no progress for 6 seconds; then frees
     // its status entry. Answers WaitDone, WaitTimedOut or WaitFailed. After a time-out it still
     // waits while the job exists and is not done, so that no job writes into a caller's buffer
@@ -130,11 +155,14 @@ public:
     // queued are dropped.
     void Stop();
     bool Stopping() const { return stop_.load(); }
+    // The link's clock (whole seconds), which the stall time counts on.
+    int64_t ClockSeconds() const { return hooks_.Seconds(); }
 
 protected:
     static void GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length);
     static int32_t Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type, TransferJobList* jobs,
-                         TransferStatusList* status, bool autoFree, bool copyReads);
+                         TransferStatusList* status, bool autoFree, bool copyReads,
+                         std::shared_ptr<std::vector<uint8_t>> shared = nullptr);
     // Runs one job against the link; 0 on success, -1 when the link operation failed. The
     // block operations below do the work; a job type the link has no operation for fails
     // without touching the link.
@@ -153,6 +181,8 @@ protected:
     void Start();
     void Message(const std::string& caption, const std::string& text);
     int64_t Now() const { return hooks_.Seconds(); }
+    // The job running was given up on, or the thread is told to end (worker thread only).
+    bool JobCancelled() const { return stop_ || (running_ && running_->Cancel); }
     // A descriptor that becomes readable when the thread is told to end.
     int StopFd() const { return stopFd_; }
     // Sleeps up to ms milliseconds; false when the thread was told to end.
@@ -166,8 +196,24 @@ private:
 
     TransferLinkHooks hooks_;
     std::atomic<bool> stop_{false};
+    const TransferStatus* running_ = nullptr; // the entry of the job running (worker thread only)
     int stopFd_ = -1;
     std::thread thread_;
+};
+
+// Follows one job for a waiter that must not block: each Poll says whether the job has ended
+// (WaitDone, WaitFailed), has made no progress for TransferStallSeconds on the link's clock
+// (WaitTimedOut) or runs on (WaitRunning). A handle that names no entry runs on until it stalls.
+class JobWatch {
+public:
+    JobWatch(TransferThread& link, int32_t handle) : handle_(handle), since_(link.ClockSeconds()) {}
+    uint8_t Poll(TransferThread& link);
+    int32_t Progress() const { return last_; }
+
+private:
+    int32_t handle_;
+    int64_t since_;
+    int32_t last_ = 0;
 };
 
 // printf into a std::string.

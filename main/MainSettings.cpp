@@ -162,9 +162,13 @@ void TMainWnd::ReadSettings()
     IniFile ini;
     ini.Load(SettingsFileName().toStdString()); // an unreadable file reads as empty: the defaults stay
     SettingsOptions o = OptionsOf(*this);
-    pixlor::ReadSettings(ini, o, PresetPaletteCustom);
+    std::string notice;
+    pixlor::ReadSettings(ini, o, PresetPaletteCustom, &notice);
     SetOptions(*this, o);
+    ApplyNetworkAddress();
     Viewgrid1->setChecked(ShowGrid);
+    if (!notice.empty())
+        ui::ShowMessage(this, "Error", QString::fromStdString(notice), ui::MsgIcon::Warning);
 }
 
 bool TMainWnd::WriteSettings()
@@ -210,6 +214,7 @@ void TMainWnd::Preferences1Click()
         return;
 
     SettingsOptions o;
+    o.C64NetworkAddress = C64NetworkAddress; // the file's, not the dialog's
     o.ComPort = d.ComPortSelect->currentText().toStdString();
     o.ComPortSpeed = d.ComPortSpeedSelect->currentText().toStdString();
     o.ShowGrid = d.ShowGrid->isChecked();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <arpa/inet.h>
+
 namespace pixlor {
 
 namespace {
@@ -33,10 +35,27 @@ const std::array<std::string, 48>& CustomColorKeys()
 }
 } // namespace
 
-void ReadSettings(const IniFile& ini, SettingsOptions& o, PaletteTable& custom)
+bool IsIPv4Address(const std::string& text)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+void ReadSettings(const IniFile& ini, SettingsOptions& o, PaletteTable& custom, std::string* notice)
 {
     o.ComPort = ini.ReadString(Serial, "ComPort", o.ComPort);
     o.ComPortSpeed = ini.ReadString(Serial, "ComPortSpeed", o.ComPortSpeed);
+    const std::string address = ini.ReadString(Serial, "C64NetworkAddress", o.C64NetworkAddress);
+    if (IsIPv4Address(address)) {
+        o.C64NetworkAddress = address;
+    } else {
+        o.C64NetworkAddress = DefaultC64NetworkAddress;
+        if (notice)
+            *notice = "The C64's network address \"" + address +
+                      "\" (C64NetworkAddress in the section [Serial] of the settings file) is not an IPv4 "
+                      "address such as 192.168.1.64. The network link uses " +
+                      DefaultC64NetworkAddress + ".";
+    }
     o.ShowGrid = ini.ReadBool(Editor, "ShowGrid", o.ShowGrid);
     o.GridColor = ini.ReadInteger(Editor, "GridColor", o.GridColor);
     o.LoadLayoutAtStart = ini.ReadBool(Editor, "LoadLayoutAtStart", o.LoadLayoutAtStart);

@@ -10,9 +10,14 @@
 
 namespace pixlor {
 
+// The real C64's address on the network link when the settings name none.
+constexpr const char* DefaultC64NetworkAddress = "192.168.1.64";
+
 struct SettingsOptions {
     std::string ComPort = "COM1";
     std::string ComPortSpeed = "57600";
+    // Read from the file only (no preferences field writes it): a dotted IPv4 address.
+    std::string C64NetworkAddress = DefaultC64NetworkAddress;
     bool ShowGrid = false;
     int32_t GridColor = 0; // 0..15
     bool LoadLayoutAtStart = false;
@@ -26,9 +31,14 @@ struct SettingsOptions {
 std::string CustomColorKey(int colour, int channel);
 
 // Reads every key with the current value as default: a missing key keeps it. Colour channels
-// keep their low 8 bits; GridColor is clamped to 0..15.
-void ReadSettings(const IniFile& ini, SettingsOptions& options, PaletteTable& custom);
-// Writes every key, the nine options first, then the 48 colour channels.
+// keep their low 8 bits; GridColor is clamped to 0..15. A C64NetworkAddress that is no dotted
+// IPv4 address ("192.168.1.64") gives the default address, and the message that says so goes
+// to *notice (left alone when every key was fine).
+void ReadSettings(const IniFile& ini, SettingsOptions& options, PaletteTable& custom, std::string* notice = nullptr);
+// True for a dotted IPv4 address of four decimal numbers 0-255 ("192.168.1.64").
+bool IsIPv4Address(const std::string& text);
+// Writes every key the preferences dialog sets, the nine options first, then the 48 colour
+// channels. C64NetworkAddress is left as the file has it.
 void WriteSettings(IniFile& ini, const SettingsOptions& options, const PaletteTable& custom);
 
 } // namespace pixlor

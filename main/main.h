@@ -317,6 +317,7 @@ public:
     void ImportPCimage1Click();     // pictures/MainImportCommands.cpp
     void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
     void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
+    void ApplyNetworkAddress();     // link/MainLinkCommands.cpp: the network link's peer from the options
     void InstallCpuCommands();      // cpu6502/MainCpuCommands.cpp: the 6502 tools' commands
     void InstallDiskCommands();     // disk/MainDiskCommands.cpp: "Mount disk..."
     void Goaddress1Click();         // cpu6502/MainCpuCommands.cpp
@@ -367,6 +368,7 @@ public:
     pixlor::SettingsOptions Options{.ComPort = {}, .ComPortSpeed = {}, .ShowActiveChar = false, .ExomizerPath = {}};
     std::string& ComPort = Options.ComPort;
     std::string& ComPortSpeed = Options.ComPortSpeed;
+    std::string& C64NetworkAddress = Options.C64NetworkAddress;
     bool& ShowGrid = Options.ShowGrid;
     int32_t& GridColor = Options.GridColor;
     bool& LoadLayoutAtStart = Options.LoadLayoutAtStart;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "machine/Palette.h"
@@ -16,8 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ini.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     pixlor::SettingsOptions options;
     pixlor::PaletteTable custom = pixlor::PresetPaletteDefault;
-    pixlor::ReadSettings(ini, options, custom);
+    std::string notice;
+    pixlor::ReadSettings(ini, options, custom, &notice);
     if (options.GridColor < 0 || options.GridColor > 15)
+        std::abort();
+    // The network link is only ever given an IPv4 address; a fallback is always told.
+    if (!pixlor::IsIPv4Address(options.C64NetworkAddress) ||
+        (options.C64NetworkAddress != pixlor::DefaultC64NetworkAddress && !notice.empty()))
         std::abort();
     pixlor::Layout layout{};
     pixlor::ReadLayout(ini, layout);
@@ -32,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pixlor::Layout layoutAgain{};
     pixlor::ReadLayout(back, layoutAgain);
     if (customAgain != custom || again.GridColor != options.GridColor || again.ShowGrid != options.ShowGrid ||
-        again.ComPortSpeed.size() > options.ComPortSpeed.size())
+        again.ComPortSpeed.size() > options.ComPortSpeed.size() || again.C64NetworkAddress != options.C64NetworkAddress)
         std::abort();
     for (size_t i = 0; i < layout.size(); ++i)
         if (layoutAgain[i].Left != layout[i].Left || layoutAgain[i].Height != layout[i].Height)

@@ -213,8 +213,10 @@ TEST(LineAssembler, ScreenToAscii)
     const uint8_t codes[] = {32, 32, 8, 9, 0, 36, 49, 34, 32};
     EXPECT_EQ(P6502::ScreenToAscii(codes, int(sizeof codes)), "HI@$1\"");
     EXPECT_EQ(P6502::ScreenToAscii(codes, 0), "");
-    const uint8_t reversed[] = {0x81, 26};
-    EXPECT_EQ(P6502::ScreenToAscii(reversed, 2), std::string("\x81Z"));
+    // A reverse character reads as the character it shows; the brackets read as brackets, the
+    // pound sign and the arrows have no ASCII character and stay as they are.
+    const uint8_t shown[] = {0x81, 26, 0x80, 27, 29, 0x9B, 0x9D, 0xA0 | 0x10, 28, 30, 31, 0x9C};
+    EXPECT_EQ(P6502::ScreenToAscii(shown, int(sizeof shown)), std::string("AZ@[][]0\x1C\x1E\x1F\x1C"));
 }
 
 TEST(LineAssembler, ParseNumberClampsAndTracksTheLeadingZero)

@@ -201,6 +201,119 @@ TEST_F(MonitorFilesTest, SaveWritesAPrgIntoTheChosenFolderWithoutAPrompt)
     EXPECT_EQ(m.C64Mem[0xC00F], 16);
 }
 
+TEST_F(MonitorFilesTest, LoadFindsWhatTheLastSaveWroteWithoutMovingTheWorkingFolder)
+{
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    const std::string first = dir / "first", second = dir / "second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    mon->HostFolder = dir.path(); // where the window would start: the program's folder
+    std::copy_n(Range(4).begin(), 4, m.C64Mem.begin() + 0xC000);
+    folders = {first};
+    Enter(".S \"PIC\",6,C000,C004");
+    ASSERT_EQ(Reply(), "$0004 BYTES SAVED FROM $C000 TO $C004");
+    m.C64Mem.fill(0);
+    Home();
+    Enter(".L \"PIC\",6");
+    EXPECT_EQ(Reply(), "$0004 BYTES READ FROM $C000 TO $C004");
+    EXPECT_EQ(m.C64Mem[0xC003], 4);
+
+    // A save into another folder takes the loads along; a cancelled dialog leaves them.
+    dir.Write("second/other.prg", Prg(0x2000, Range(2)));
+    std::copy_n(Range(4, 7).begin(), 4, m.C64Mem.begin() + 0xC000);
+    folders = {second};
+    Home();
+    Enter(".S \"NEXT\",6,C000,C004");
+    ASSERT_EQ(Reply(), "$0004 BYTES SAVED FROM $C000 TO $C004");
+    Home();
+    Enter(".S \"NONE\",6,C000,C004");
+    ASSERT_EQ(Reply(), "STUPID!");
+    Home();
+    Enter(".L \"OTHER\",6");
+    EXPECT_EQ(Reply(), "$0002 BYTES READ FROM $2000 TO $2002");
+    Home();
+    Enter(".L \"PIC\",6");
+    EXPECT_EQ(Reply(), "FILE NOT FOUND ERROR") << "PIC lies in the folder before";
+    // Names still stay inside the folder.
+    Home();
+    Enter(".L \"../FIRST/PIC\",6");
+    EXPECT_EQ(Reply(), "FILE ERROR");
+    EXPECT_EQ(std::filesystem::current_path(), workingFolder);
+}
+
+// Screen codes as a user puts them on a row, and the name they give.
+struct ScreenNameCase {
+    const char* name;
+    std::vector<uint8_t> codes; // between the quotes
+    const char* reply;
+    const char* fileName; // the host file written, or "" for none
+};
+
+const ScreenNameCase ScreenNames[] = {
+    {"brackets", {16, 9, 3, 27, 49, 29}, "$0004 BYTES SAVED FROM $C000 TO $C004", "PIC[1].prg"},
+    {"reverse letters and digits", {0x80 | 16, 0x80 | 9, 0x80 | 3, 0x80 | 50}, "$0004 BYTES SAVED FROM $C000 TO $C004",
+     "PIC2.prg"},
+    {"the pound sign", {16, 28}, "FILE ERROR", ""},
+    {"the up arrow", {16, 30}, "FILE ERROR", ""},
+    {"the left arrow", {16, 31}, "FILE ERROR", ""},
+    {"a reverse left arrow", {16, 0x80 | 31}, "FILE ERROR", ""},
+    {"a graphics character beyond ASCII", {16, 127}, "FILE ERROR", ""},
+};
+
+class ScreenNameSave : public MonitorFilesTest, public ::testing::WithParamInterface<ScreenNameCase> {};
+
+TEST_P(ScreenNameSave, NamesHoldOnlyPrintableCharacters)
+{
+    const ScreenNameCase& c = GetParam();
+    const std::string folder = dir / "out";
+    std::filesystem::create_directories(folder);
+    std::copy_n(Range(4).begin(), 4, m.C64Mem.begin() + 0xC000);
+    // The row as typed: .S "<codes>",6,C000,C004 and the same for a load and a drive.
+    auto row = [&](const char* command, const char* rest) {
+        std::vector<uint8_t> r;
+        for (const char* p = command; *p; ++p)
+            r.push_back(*p >= 'A' && *p <= 'Z' ? uint8_t(*p - 'A' + 1) : uint8_t(*p));
+        r.push_back('"');
+        r.insert(r.end(), c.codes.begin(), c.codes.end());
+        r.push_back('"');
+        for (const char* p = rest; *p; ++p)
+            r.push_back(*p >= 'A' && *p <= 'Z' ? uint8_t(*p - 'A' + 1) : uint8_t(*p));
+        return r;
+    };
+    auto enterCodes = [&](const std::vector<uint8_t>& r) {
+        Home();
+        for (size_t i = 0; i < r.size(); ++i)
+            mon->Cell(int(i), 0) = r[i];
+        mon->ScreenCursorCol = int(r.size());
+        mon->KeyDown(vk::Return, 0);
+    };
+    folders = {folder};
+    enterCodes(row(".S ", ",6,C000,C004"));
+    EXPECT_EQ(Reply(), c.reply);
+    if (*c.fileName) {
+        EXPECT_EQ(ReadAll(folder + "/" + c.fileName), Prg(0xC000, Range(4)));
+        EXPECT_EQ(FileCount(folder), 1u);
+        return;
+    }
+    EXPECT_EQ(FileCount(folder), 0u);
+    EXPECT_EQ(FileCount(dir.path()), 1u);
+    enterCodes(row(".L ", ",6"));
+    EXPECT_EQ(Reply(), "FILE ERROR");
+    enterCodes(row(".S ", ",8,C000,C004"));
+    EXPECT_EQ(Reply(), "FILE ERROR");
+    enterCodes(row(".L ", ",8"));
+    EXPECT_EQ(Reply(), "FILE ERROR");
+    EXPECT_TRUE(drives.Eight.Reads.empty() && drives.Eight.Writes.empty()) << "no such name reaches a drive";
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, ScreenNameSave, ::testing::ValuesIn(ScreenNames), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(uint8_t(ch)))
+            ch = '_';
+    return n;
+});
+
 struct HostSaveCase {
     const char* name;
     const char* line;
@@ -385,6 +498,25 @@ TEST_F(MonitorDiskTest, SavesToTheImageAndLoadsBackAndTellsAnEmptyDrive)
             ch = char(std::toupper(uint8_t(ch)));
         return t;
     }());
+}
+
+TEST_F(MonitorDiskTest, TheReplacePrefixReplacesTheFileOnTheImage)
+{
+    std::copy_n(Range(8).begin(), 8, m.C64Mem.begin() + 0x4000);
+    Enter(".S \"PROG\",8,4000,4008");
+    ASSERT_EQ(Reply(), "$0008 BYTES SAVED FROM $4000 TO $4008");
+    std::copy_n(Range(4, 100).begin(), 4, m.C64Mem.begin() + 0x5000);
+    Home();
+    Enter(".S \"@:PROG\",8,5000,5004");
+    EXPECT_EQ(Reply(), "$0004 BYTES SAVED FROM $5000 TO $5004");
+    MountDiskContainer* eight = disks.Drive(8);
+    ASSERT_EQ(eight->GetFileCount(), 1) << "no entry named @:PROG";
+    EXPECT_EQ(std::string(eight->GetFileName(0), 16), "PROG\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0\xA0");
+    m.C64Mem.fill(0);
+    Home();
+    Enter(".L \"PROG\",8");
+    EXPECT_EQ(Reply(), "$0004 BYTES READ FROM $5000 TO $5004");
+    EXPECT_EQ(m.C64Mem[0x5003], 103);
 }
 
 // Cross-check: what the monitor saves to an image extracts byte for byte with cbmconvert.

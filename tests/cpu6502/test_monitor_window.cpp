@@ -1,6 +1,10 @@
 // The monitor window over its logic: keys, the two timers, drawing and the folder dialog.
 #include "MonitorWindowFixture.h"
 
+#include <QCoreApplication>
+
+#include <filesystem>
+
 #include <QImage>
 #include <QSignalSpy>
 #include <QTimer>
@@ -106,6 +110,32 @@ TEST_F(MonitorWindowTest, DeviceSixSavesAskForAFolderThroughTheSeam)
     wnd->pbKeyDown(vk::Return, 0);
     EXPECT_EQ(wnd->Core().RowText(1), "$0001 BYTES SAVED FROM $C000 TO $C001");
     EXPECT_EQ(ReadAll(dir / "ONE.prg"), (std::vector<uint8_t>{0x00, 0xC0, 0x42}));
+}
+
+TEST_F(MonitorWindowTest, DeviceSixLoadsLookInTheProgramsFolderUntilASaveChoosesOne)
+{
+    // The working folder is no longer where loads look.
+    TempDir elsewhere;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path());
+    TMonitorWnd fresh(m);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(fresh.Core().HostFolder, QCoreApplication::applicationDirPath().toStdString());
+
+    TempDir dir;
+    m.C64Mem[0xC000] = 0x42;
+    seam.FolderNames = {QString::fromStdString(dir.path())};
+    fresh.Core().ClearScreen();
+    fresh.Core().Print(".S \"TWO\",6,C000,C001");
+    fresh.pbKeyDown(vk::Return, 0);
+    ASSERT_EQ(fresh.Core().RowText(1), "$0001 BYTES SAVED FROM $C000 TO $C001");
+    m.C64Mem[0xC000] = 0;
+    fresh.Core().ClearScreen();
+    fresh.Core().Print(".L \"TWO\",6");
+    fresh.pbKeyDown(vk::Return, 0);
+    EXPECT_EQ(fresh.Core().RowText(1), "$0001 BYTES READ FROM $C000 TO $C001");
+    EXPECT_EQ(m.C64Mem[0xC000], 0x42);
+    EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 TEST_F(MonitorWindowTest, DrivesEightToElevenComeFromTheProgramsDrives)

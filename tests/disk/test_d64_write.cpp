@@ -2,12 +2,14 @@
 #include "DiskFixture.h"
 
 #include "disk/D64.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <filesystem>
 #include <set>
 
 #include <unistd.h>
@@ -636,4 +638,108 @@ TEST(D64Memory, SizeAndWritableDecideAsForAFile)
             EXPECT_EQ(bytes, before) << c.what;
         }
     }
+}
+
+TEST(D64Save, TheReplacePrefixReplacesTheFileAndIsNeverStored)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank());
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    ASSERT_GT(SaveBytes(d64, "FIRST", RandomBytes(100, 1), 0x0801), 0);
+    ASSERT_GT(SaveBytes(d64, "PROG", RandomBytes(3000, 2), 0x1000), 0);
+    ASSERT_GT(SaveBytes(d64, "LAST", RandomBytes(40, 3), 0xC000), 0);
+    const int32_t free = d64.BlocksFree();
+    // Shorter, then longer than the file it replaces; the entry keeps its place.
+    const std::vector<uint8_t> shorter = RandomBytes(500, 4), longer = RandomBytes(6000, 5);
+    EXPECT_EQ(SaveBytes(d64, "@:PROG", shorter, 0x2000), 500) << d64.GetErrorText();
+    EXPECT_EQ(d64.BlocksFree(), free + 12 - 2);
+    EXPECT_EQ(SaveBytes(d64, "@:PROG", longer, 0x3000), 6000) << d64.GetErrorText();
+    EXPECT_EQ(d64.BlocksFree(), free + 12 - 24);
+    // With no file of the name, the prefix saves a new one under the name alone.
+    const std::vector<uint8_t> fresh = RandomBytes(10, 6);
+    EXPECT_EQ(SaveBytes(d64, "@:NEW", fresh, 0x0400), 10);
+    // Without the prefix the name is still taken.
+    EXPECT_EQ(SaveBytes(d64, "PROG", {1}, 0), 0);
+    EXPECT_EQ(d64.GetError(), 22);
+    ExpectExactly(path, {{"FIRST", 0x0801, RandomBytes(100, 1)},
+                         {"PROG", 0x3000, longer},
+                         {"LAST", 0xC000, RandomBytes(40, 3)},
+                         {"NEW", 0x0400, fresh}});
+}
+
+TEST(D64Save, AReplacedFilesBlocksMakeRoomForItsSuccessor)
+{
+    TempDir dir;
+    Image img = Image::Blank();
+    for (int t = 1; t <= 35; ++t)
+        if (t != 18)
+            img.AllocateTrack(t);
+    // OLD takes two sectors of track 19 and is the only file; track 18 keeps its 17 free ones.
+    img.Bam()[4 * 19] = 2;
+    img.Bam()[4 * 19 + 1] = 0x03;
+    img.WriteChain({{19, 0}, {19, 1}}, Prg(0x0801, RandomBytes(300, 7)));
+    img.SetEntry(18, 1, 0, 0x82, {19, 0}, "OLD", 2);
+    const std::string path = Save(dir, img);
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(path));
+    ASSERT_EQ(d64.BlocksFree(), 17);
+    // 19 blocks: more than is free, but not more than is free once OLD is gone.
+    const std::vector<uint8_t> data = RandomBytes(19 * 254 - 2, 8);
+    EXPECT_EQ(SaveBytes(d64, "OLD", data, 0x1000), 0);
+    EXPECT_EQ(SaveBytes(d64, "@:OLD", data, 0x1000), int32_t(data.size())) << d64.GetErrorText();
+    EXPECT_EQ(d64.BlocksFree(), 0);
+    D64 again;
+    ASSERT_TRUE(again.Mount(path));
+    ASSERT_EQ(again.GetDirEntries(), 1);
+    EXPECT_EQ(std::memcmp(again.GetFileName(0), PaddedName("OLD").data(), 16), 0);
+    std::vector<uint8_t> mem(65536);
+    ASSERT_EQ(again.LoadFile(0, mem.data(), 65536, 0, 0, true), int32_t(data.size()));
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), mem.begin() + 0x1000));
+    EXPECT_EQ(again.BlocksFree(), 0);
+}
+
+TEST(D64Save, TheImageFileIsReplacedWholeAndAFailedWriteLeavesItAsItWas)
+{
+    TempDir dir;
+    const std::string path = Save(dir, Image::Blank());
+    D64 d64, other;
+    ASSERT_TRUE(d64.Mount(path));
+    ASSERT_TRUE(other.Mount(path));
+    ASSERT_GT(SaveBytes(d64, "KEPT", RandomBytes(700, 1), 0x0801), 0);
+    const std::vector<uint8_t> before = ReadAll(path);
+
+    // A reader that holds the image open sees the old bytes unchanged after a save: the save
+    // wrote a new file and put it in the image's place.
+    FILE* held = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(held, nullptr);
+    ASSERT_GT(SaveBytes(d64, "SECOND", RandomBytes(900, 2), 0x2000), 0);
+    std::vector<uint8_t> seen(before.size());
+    ASSERT_EQ(std::fread(seen.data(), 1, seen.size(), held), seen.size());
+    std::fclose(held);
+    EXPECT_TRUE(seen == before) << "the old file was written in place";
+    const std::vector<uint8_t> saved = ReadAll(path);
+    EXPECT_FALSE(saved == before);
+
+    // The disk gives up in the middle of the new file: nothing changes, in the file or in memory.
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_EQ(SaveBytes(d64, "FAILS", RandomBytes(5000, 3), 0x3000), 0);
+        EXPECT_EQ(d64.GetError(), 19);
+        EXPECT_EQ(SaveBytes(d64, "@:KEPT", RandomBytes(10, 4), 0x3000), 0);
+        EXPECT_EQ(d64.GetError(), 19);
+    }
+    EXPECT_TRUE(ReadAll(path) == saved);
+    EXPECT_EQ(d64.GetDirEntries(), 2);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u) << "no temporary file is left";
+
+    // Both drives go on with the one image: each sees the other's saves and none is lost.
+    ASSERT_GT(SaveBytes(other, "FROM OTHER", RandomBytes(300, 5), 0x4000), 0) << other.GetErrorText();
+    ASSERT_GT(SaveBytes(d64, "@:KEPT", RandomBytes(20, 6), 0x5000), 0) << d64.GetErrorText();
+    ExpectExactly(path, {{"KEPT", 0x5000, RandomBytes(20, 6)},
+                         {"SECOND", 0x2000, RandomBytes(900, 2)},
+                         {"FROM OTHER", 0x4000, RandomBytes(300, 5)}});
 }

@@ -206,7 +206,7 @@ void FakeSerialC64::Take(uint8_t byte)
         if (kind == 'B') {
             writeAt_ = start;
             dataLeft_ = uint16_t(first - start);
-        } else if (mode_ == Mode::Answer) {
+        } else if (mode_ == Mode::Answer || mode_ == Mode::Slow) {
             SendRead(start, first);
         }
     }
@@ -220,6 +220,17 @@ void FakeSerialC64::SendRead(uint16_t start, uint16_t end)
         const std::lock_guard lock(MemLock);
         for (uint16_t a = start; a != end && bytes.size() < replyLimit_; ++a)
             bytes.push_back(Mem[a]);
+    }
+    if (mode_ == Mode::Slow) {
+        for (size_t i = 0; i < bytes.size() && mode_ == Mode::Slow && !stop_; ++i) {
+            [[maybe_unused]] const ssize_t n = write(master_, &bytes[i], 1);
+            pollfd p{wake_, POLLIN, 0};
+            if (poll(&p, 1, int(byteInterval_.load().count())) > 0) {
+                uint64_t woken;
+                [[maybe_unused]] const ssize_t r = read(wake_, &woken, sizeof woken);
+            }
+        }
+        return;
     }
     size_t sent = 0;
     while (sent < bytes.size() && !stop_) {

@@ -63,6 +63,7 @@ public:
         Answer,      // takes every command and answers reads from Mem
         SilentReads, // takes every command, never answers a read
         Stalled,     // reads nothing from the line at all
+        Slow,        // answers reads one byte at a time, a pause after each (SetByteInterval)
     };
     FakeSerialC64();
     ~FakeSerialC64();
@@ -71,6 +72,8 @@ public:
     void SetMode(Mode mode);
     // Answers reads with at most this many bytes.
     void LimitReplies(size_t bytes);
+    // The pause after each byte of a slow answer; another mode ends a slow answer at once.
+    void SetByteInterval(std::chrono::milliseconds interval) { byteInterval_ = interval; }
 
     std::vector<uint8_t> Wire();   // every byte the line brought so far
     void ClearWire();
@@ -94,6 +97,7 @@ private:
     std::vector<uint16_t> jumps_;
     std::atomic<Mode> mode_{Mode::Answer};
     std::atomic<size_t> replyLimit_{SIZE_MAX};
+    std::atomic<std::chrono::milliseconds> byteInterval_{std::chrono::milliseconds(10)};
     std::atomic<bool> stop_{false};
     // Command parser.
     std::vector<uint8_t> command_;

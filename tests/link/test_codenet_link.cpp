@@ -236,3 +236,19 @@ TEST_F(NetworkLink, EndsPromptlyWithASilentPeer)
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
 }
+
+TEST_F(NetworkLink, APeerAddressSetLaterTakesTheNextJob)
+{
+    // Made with no address: a job fails without sending anything anywhere.
+    link.reset();
+    link = std::make_unique<CodenetThread>(&jobs, &status, log.Hooks(), "", c64.Port());
+    link->SetReplyTimeout(200);
+    EXPECT_EQ(Wait(Write(0x0801, {1})), WaitFailed);
+    EXPECT_TRUE(c64.Requests().empty());
+    // The settings name the C64's address; the next job goes there.
+    link->SetPeerAddress(Loopback);
+    EXPECT_EQ(link->PeerAddress(), Loopback);
+    EXPECT_EQ(Wait(Write(0x0801, {2})), WaitDone);
+    ASSERT_EQ(c64.Requests().size(), 1u);
+    EXPECT_EQ(c64.Requests()[0].Bytes[8], 2);
+}

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -252,6 +253,7 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
     for (int i = 0; i < 16; ++i)
         m.C64Mem[0x400 + i] = uint8_t(0x60 + i);
     QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return d->TransferLog->toPlainText().endsWith("Transfer completed"); }));
     EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0010 bytes from 0400 to C000 (PC -> C64).\nTransfer completed");
     const Bytes block = SerialBlock(0xC000, m.C64Mem.data() + 0x400, 16);
     // The job is done once the bytes are written; the fake C64 may not have read them yet.
@@ -263,6 +265,7 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
     d->CopyDirection->setCurrentIndex(1);
     const auto before = m.C64Mem;
     QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return d->TransferLog->toPlainText().endsWith("Transfer failed"); }));
     EXPECT_TRUE(d->TransferLog->toPlainText().endsWith("Copying 0010 bytes from 0400 to C000 (C64 -> PC).\nTransfer failed"))
         << d->TransferLog->toPlainText().toStdString();
     EXPECT_TRUE(m.C64Mem == before);
@@ -276,13 +279,97 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
     EXPECT_FALSE(d->isVisible());
 }
 
+namespace {
+
+// The dialog shown with a fetch of 0400-0500 to 2000 typed in.
+TJXMemoryTransfer* FetchDialog()
+{
+    MainWnd->Memorytransfer1->trigger();
+    TJXMemoryTransfer* d = JXMemoryTransfer;
+    QApplication::setActiveWindow(d);
+    d->CopyDirection->setCurrentIndex(1);
+    for (auto [e, text] : {std::pair{d->SourceStartAddr, "0400"}, {d->SourceEndAddr, "0500"}, {d->Length, "0100"},
+                           {d->TargetStartAddr, "2000"}})
+        e->setText(text);
+    return d;
+}
+
+} // namespace
+
+TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTransfer)
+{
+    c64.SetMode(FakeSerialC64::Mode::SilentReads);
+    TJXMemoryTransfer* d = FetchDialog();
+    const auto before = m.C64Mem;
+    int ticks = 0;
+    QTimer pulse;
+    QObject::connect(&pulse, &QTimer::timeout, [&] { ++ticks; });
+    pulse.start(10);
+    const auto clicked = std::chrono::steady_clock::now();
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_LT(std::chrono::steady_clock::now() - clicked, 500ms) << "the click does not wait for the C64";
+    EXPECT_EQ(ticks, 0);
+    // A second of silence: the event loop runs on, the dialog repaints and moves.
+    const auto second = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < second)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GT(ticks, 20);
+    d->move(d->pos() + QPoint(30, 20));
+    d->repaint();
+    EXPECT_EQ(d->Button1->text(), "Cancel");
+    EXPECT_TRUE(d->TransferProgress->isVisible());
+    EXPECT_TRUE(d->Transferring());
+    EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).");
+
+    const auto cancelled = std::chrono::steady_clock::now();
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 1s);
+    EXPECT_EQ(d->TransferLog->toPlainText(),
+              "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).\nTransfer cancelled\nTransfer failed");
+    EXPECT_EQ(d->Button1->text(), "Transfer");
+    EXPECT_FALSE(d->TransferProgress->isVisible());
+    EXPECT_TRUE(m.C64Mem == before);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::lock_guard l(MainWnd->SerialJobs->Lock);
+        return MainWnd->SerialJobs->Items.empty() && MainWnd->SerialStatus->Count() == 0;
+    })) << "the job ended and left no entry";
+    EXPECT_TRUE(seam.Messages.empty());
+}
+
+TEST_F(LinkWindow, ASlowC64ShowsProgressUntilTheDeadlineEndsTheTransfer)
+{
+    c64.SetMode(FakeSerialC64::Mode::Slow);
+    c64.SetByteInterval(10ms); // 2.5 s for the range: more than its deadline, never a stall
+    TJXMemoryTransfer* d = FetchDialog();
+    uint32_t askedFor = 0;
+    d->DeadlineMs = [&](uint32_t length) {
+        askedFor = length;
+        return int64_t(700);
+    };
+    const auto before = m.C64Mem;
+    const auto started = std::chrono::steady_clock::now();
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    EXPECT_EQ(askedFor, 0x100u);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return d->TransferProgress->value() >= 10; })) << "the bytes are counted";
+    EXPECT_EQ(d->TransferProgress->maximum(), 0x100);
+    EXPECT_TRUE(d->Transferring());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_EQ(d->TransferLog->toPlainText(),
+              "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).\nTransfer timed out\nTransfer failed");
+    EXPECT_TRUE(m.C64Mem == before);
+    c64.SetMode(FakeSerialC64::Mode::SilentReads); // the rest of the answer stays unsent
+}
+
 TEST_F(LinkWindow, HelpDescribesTheTransferWindowAndCommands)
 {
     QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(html.contains("<section id=\"window-memorytransfer\""));
-    for (const char* words : {"Transfer completed", "Transfer failed", "Activate interactive updates", "Ctrl+Alt+T"})
+    for (const char* words : {"Transfer completed", "Transfer failed", "Transfer cancelled", "Transfer timed out",
+                              "Activate interactive updates", "Ctrl+Alt+T", "<td>C64NetworkAddress</td><td>192.168.1.64</td>"})
         EXPECT_TRUE(html.contains(words)) << words;
     EXPECT_FALSE(html.contains("<li>the memory transfer dialog</li>")) << "no longer among the windows to come";
 }

@@ -277,14 +277,37 @@ protected:
         for (size_t i = 0; i < m.C64Mem.size(); ++i)
             m.C64Mem[i] = uint8_t(i ^ (i >> 8));
     }
-    std::vector<std::string> Run(MemTransferFields f, MemDirection direction, bool* fetchedOut = nullptr)
+    TransferEnds Ends() { return TransferEnds{link.get(), &jobs, &status}; }
+    static int64_t LongDeadline(uint32_t length) { return MemoryTransferDeadlineMs(length, "115200"); }
+    // Starts the transfer and looks at it every 10 ms, as the dialog's timer does, until it ends;
+    // `during` runs after each look.
+    std::vector<std::string> Run(MemTransferFields f, MemDirection direction, bool* fetchedOut = nullptr,
+                                 std::function<int64_t(uint32_t)> deadline = LongDeadline,
+                                 const std::function<void(MemoryTransferRun&)>& during = {})
     {
         std::vector<std::string> lines;
         bool fetched = false;
-        RunMemoryTransfer(m, f, direction, *link, &jobs, &status, lines, fetched);
+        MemoryTransferRun run([this] { return Ends(); });
+        if (run.Start(m, f, direction, deadline, lines)) {
+            EXPECT_TRUE(run.Running());
+            const auto until = std::chrono::steady_clock::now() + 20s;
+            while (!run.Poll(m, lines, fetched) && std::chrono::steady_clock::now() < until) {
+                if (during)
+                    during(run);
+                std::this_thread::sleep_for(10ms);
+            }
+            EXPECT_FALSE(run.Running()) << "the transfer ended";
+        }
         if (fetchedOut)
             *fetchedOut = fetched;
         return lines;
+    }
+    bool LinkIdle()
+    {
+        return WaitUntil([&] {
+            const std::lock_guard l(jobs.Lock);
+            return jobs.Items.empty() && status.Count() == 0;
+        });
     }
 };
 
@@ -358,6 +381,77 @@ TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
         EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
         EXPECT_EQ(status.Count(), 0u);
     }
+}
+
+TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtOnce)
+{
+    c64.SetMode(FakeSerialC64::Mode::Slow);
+    c64.SetByteInterval(20ms); // a byte now and then: never a stall
+    struct Case {
+        const char* what;
+        int64_t deadlineMs;
+        int cancelAfterPolls; // -1: never
+        const char* given;
+    } cases[] = {
+        {"the deadline passes", 400, -1, "Transfer timed out"},
+        {"the user cancels", 60000, 30, "Transfer cancelled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = m.C64Mem;
+        bool fetched = true;
+        int polls = 0;
+        int32_t progress = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const auto lines = Run({u"0400", u"0500", u"0100", u"2000", u"2100"}, MemDirection::FromC64, &fetched,
+                               [&](uint32_t length) {
+                                   EXPECT_EQ(length, 0x100u);
+                                   return c.deadlineMs;
+                               },
+                               [&](MemoryTransferRun& run) {
+                                   progress = run.Progress();
+                                   if (++polls == c.cancelAfterPolls)
+                                       run.Cancel();
+                               });
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+        EXPECT_EQ(lines, (std::vector<std::string>{"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", c.given,
+                                                   "Transfer failed"}));
+        EXPECT_GT(progress, 0) << "bytes came, slowly";
+        EXPECT_FALSE(fetched);
+        EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
+        EXPECT_TRUE(LinkIdle()) << "the job ended and its entry went";
+        // The fake C64 stops sending the rest and takes what the line still holds unanswered.
+        c64.SetMode(FakeSerialC64::Mode::SilentReads);
+        std::this_thread::sleep_for(200ms);
+        c64.SetMode(FakeSerialC64::Mode::Slow);
+    }
+    // The link takes the next transfer at once.
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (int i = 0; i < 0x10; ++i)
+            c64.Mem[0x400 + i] = uint8_t(0x5A + i);
+    }
+    c64.SetMode(FakeSerialC64::Mode::Answer);
+    EXPECT_EQ(Run({u"0400", u"0410", u"0010", u"2000", u"2010"}, MemDirection::FromC64).back(), "Transfer completed");
+    {
+        const std::lock_guard l(c64.MemLock);
+        EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x2000, m.C64Mem.begin() + 0x2010, c64.Mem.begin() + 0x400));
+    }
+    EXPECT_TRUE(log.Messages().empty()) << "giving up shows no message";
+}
+
+TEST_F(DialogTransfer, ARunGoneBeforeItsFetchEndsLeavesTheJobItsBuffer)
+{
+    c64.SetMode(FakeSerialC64::Mode::Slow);
+    c64.SetByteInterval(5ms);
+    {
+        MemoryTransferRun run([this] { return Ends(); });
+        std::vector<std::string> lines;
+        ASSERT_TRUE(run.Start(m, {u"0400", u"0500", u"0100", u"2000", u"2100"}, MemDirection::FromC64, LongDeadline,
+                              lines));
+        ASSERT_TRUE(WaitUntil([&] { return link->GetProgress(0) > 0 || status.Count() == 0; }));
+    } // the dialog went while bytes still arrive into the job's buffer
+    EXPECT_TRUE(LinkIdle());
 }
 
 TEST_F(DialogTransfer, ARefusedRangeQueuesNothing)

@@ -308,3 +308,46 @@ TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{}) << "nothing is shown while the program ends";
     EXPECT_EQ(OpenOnTerminal(), 1);
 }
+
+TEST_F(SerialLink, AJobGivenUpOnEndsFailedAtOnceWithoutAMessage)
+{
+    // A read the C64 never answers, a write that the line never takes, and a job behind them.
+    struct Case {
+        const char* what;
+        FakeSerialC64::Mode mode;
+        int32_t type;
+    } cases[] = {
+        {"a silent read", FakeSerialC64::Mode::SilentReads, JobReadBlock},
+        {"a stalled write", FakeSerialC64::Mode::Stalled, JobWriteBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c64.SetMode(c.mode);
+        auto buffer = std::make_shared<std::vector<uint8_t>>(0x8000);
+        const Bytes big(0xF000, 0x55);
+        const int32_t running = c.type == JobReadBlock ? SerialThread::QueueRead(0x1000, buffer, &jobs, &status)
+                                                       : Write(0x1000, big);
+        const int32_t waiting = Write(0xD020, {1});
+        link->CancelJob(waiting);
+        ASSERT_TRUE(WaitUntil([&] { return link->GetProgress(running) > 0 || c.type == JobReadBlock; }));
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(link->StateOf(running), JobEnd::Running);
+        const auto before = std::chrono::steady_clock::now();
+        link->CancelJob(running);
+        ASSERT_TRUE(Done(running));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+        EXPECT_EQ(link->StateOf(running), JobEnd::Failed);
+        ASSERT_TRUE(Done(waiting));
+        EXPECT_EQ(link->StateOf(waiting), JobEnd::Failed) << "not run";
+        link->RemoveStatus(running);
+        link->RemoveStatus(waiting);
+    }
+    c64.SetMode(FakeSerialC64::Mode::Answer);
+    std::this_thread::sleep_for(200ms); // what the line still held
+    c64.ClearWire();
+    EXPECT_EQ(link->WaitForJob(Write(0xD021, {2})), WaitDone);
+    ASSERT_TRUE(c64.WaitForWire(7));
+    EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2})) << "the cancelled poke never went out";
+    for (const LinkMessage& message : log.Messages())
+        ADD_FAILURE() << message.Caption << ": " << message.Text;
+}

@@ -25,6 +25,7 @@
 #include "cpu6502/ProcessorWin.h"
 #include "editors/NewRegViewWin.h"
 #include "editors/SpriteViewWin.h"
+#include "link/CodenetCom.h"
 #include "machine/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/PrefWin.h"
@@ -168,6 +169,36 @@ TEST_F(MainSettings, StartReadsTheFileOverTheDefaults)
     EXPECT_EQ(MainWnd->GridColor, 15);
     EXPECT_EQ(PresetPaletteCustom[3 * 3 + 1], 44);
     EXPECT_EQ(m.PaletteRGB, PresetPaletteDefault); // read, not applied
+}
+
+TEST_F(MainSettings, TheNetworkLinkSendsToTheAddressTheFileNames)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    WriteText(SettingsFile(), "[Serial]\nComPort=COM2\nC64NetworkAddress=127.0.0.1\n");
+    MainWnd->show();
+    EXPECT_EQ(MainWnd->C64NetworkAddress, "127.0.0.1");
+    ASSERT_NE(MainWnd->CodenetLink, nullptr);
+    EXPECT_EQ(MainWnd->CodenetLink->PeerAddress(), "127.0.0.1");
+    EXPECT_TRUE(seam.Messages.empty());
+}
+
+TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    WriteText(SettingsFile(), "[Serial]\nC64NetworkAddress=c64.local\n");
+    MainWnd->show();
+    EXPECT_EQ(MainWnd->C64NetworkAddress, "192.168.1.64");
+    EXPECT_EQ(MainWnd->CodenetLink->PeerAddress(), "192.168.1.64");
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Caption, "Error");
+    EXPECT_TRUE(seam.Messages[0].Text.contains("\"c64.local\"")) << seam.Messages[0].Text.toStdString();
+    EXPECT_TRUE(seam.Messages[0].Text.contains("uses 192.168.1.64")) << seam.Messages[0].Text.toStdString();
+
+    // Ok in the preferences writes its keys and leaves this one as typed, for the user to mend.
+    seam.OnModal = [&](QDialog&) { Preferences->OkButton->click(); };
+    MainWnd->Preferences1->trigger();
+    EXPECT_NE(ReadText(SettingsFile()).find("C64NetworkAddress=c64.local\n"), std::string::npos);
+    EXPECT_EQ(seam.Messages.size(), 1u);
 }
 
 TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
