@@ -131,7 +131,7 @@ public:
     // nothing and leaves PC alone.
     bool Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun);
     // Assembles ordinary text at PC: upper-cased, letters turned into screen codes.
-    bool AssembleText(std::string text, bool dryRun);
+    bool AssembleText(std::string_view text, bool dryRun);
 
     // The three steps of Assemble.
     // The first three consecutive non-blank codes, as upper-case text; operandStart is the

@@ -6,6 +6,7 @@
 // branch whose target lies out of reach. "A" stands for the accumulator.
 #include "cpu6502/P6502.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pixlor {
@@ -178,10 +179,35 @@ int P6502::ParseOperand(std::string_view text)
     return pick(AmZeroPage, AmAbsolute);
 }
 
+namespace {
+
+// The three letters of a mnemonic in one number, for a quick scan of the opcode table.
+constexpr uint32_t MnemonicKey(const char* m)
+{
+    return uint32_t(uint8_t(m[0])) | uint32_t(uint8_t(m[1])) << 8 | uint32_t(uint8_t(m[2])) << 16;
+}
+
+// The opcodes ordered by mnemonic, each mnemonic's own in ascending order.
+constexpr std::array<uint8_t, 256> OpcodesByMnemonic = [] {
+    std::array<uint8_t, 256> ops{};
+    for (int op = 0; op < 256; ++op)
+        ops[size_t(op)] = uint8_t(op);
+    std::sort(ops.begin(), ops.end(), [](uint8_t a, uint8_t b) {
+        const uint32_t ka = MnemonicKey(OpcodeMnemonics[a]), kb = MnemonicKey(OpcodeMnemonics[b]);
+        return ka < kb || (ka == kb && a < b);
+    });
+    return ops;
+}();
+
+} // namespace
+
 int P6502::FindOpcode(const char* mnemonic, int mode, uint16_t at)
 {
-    for (int op = 0; op < 256; ++op) {
-        if (std::memcmp(OpcodeMnemonics[op], mnemonic, 3) != 0) continue;
+    const uint32_t key = MnemonicKey(mnemonic);
+    const auto* first = std::lower_bound(OpcodesByMnemonic.begin(), OpcodesByMnemonic.end(), key,
+                                         [](uint8_t op, uint32_t k) { return MnemonicKey(OpcodeMnemonics[op]) < k; });
+    for (const auto* it = first; it != OpcodesByMnemonic.end() && MnemonicKey(OpcodeMnemonics[*it]) == key; ++it) {
+        const int op = *it;
         const int rowMode = OpcodeAddrMode[op];
         if (rowMode == mode) return op;
         if (rowMode == AmRelative && mode == AmAbsolute) {
@@ -242,15 +268,22 @@ bool P6502::Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun)
     return true;
 }
 
-bool P6502::AssembleText(std::string text, bool dryRun)
+bool P6502::AssembleText(std::string_view text, bool dryRun)
 {
-    std::vector<uint8_t> codes(text.size());
+    // A line of the assembler fits on the stack; longer text goes to the heap.
+    uint8_t local[80];
+    std::vector<uint8_t> heap;
+    uint8_t* codes = local;
+    if (text.size() > sizeof local) {
+        heap.resize(text.size());
+        codes = heap.data();
+    }
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
         codes[i] = (c >= 'A' && c <= 'Z') ? uint8_t(c - 'A' + 1) : uint8_t(c);
     }
-    return Assemble(PC, codes.data(), int(codes.size()), dryRun);
+    return Assemble(PC, codes, int(text.size()), dryRun);
 }
 
 } // namespace pixlor

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <unordered_set>
+#include <cstring>
+#include <deque>
 
 #include "cpu6502/P6502.h"
 #include "machine/Undobuffer.h"
@@ -67,15 +69,28 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
-bool InTable(std::string_view word, const char* const* table, size_t count)
+// The three letters of a mnemonic in one number.
+constexpr uint32_t WordKey(char a, char b, char c) { return uint32_t(uint8_t(a)) << 16 | uint32_t(uint8_t(b)) << 8 | uint8_t(c); }
+
+template <size_t N>
+constexpr std::array<uint32_t, N> SortedKeys(const char* const (&table)[N])
+{
+    std::array<uint32_t, N> keys{};
+    for (size_t i = 0; i < N; ++i)
+        keys[i] = WordKey(table[i][0], table[i][1], table[i][2]);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+constexpr auto MnemonicKeys = SortedKeys(Mnemonics);
+constexpr auto ImpliedMnemonicKeys = SortedKeys(ImpliedMnemonics);
+
+template <size_t N>
+bool InTable(std::string_view word, const std::array<uint32_t, N>& keys)
 {
     if (word.size() != 3)
         return false;
-    const char w[3] = {Upper(word[0]), Upper(word[1]), Upper(word[2])};
-    for (size_t i = 0; i < count; ++i)
-        if (table[i][0] == w[0] && table[i][1] == w[1] && table[i][2] == w[2])
-            return true;
-    return false;
+    return std::binary_search(keys.begin(), keys.end(), WordKey(Upper(word[0]), Upper(word[1]), Upper(word[2])));
 }
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
@@ -109,51 +124,67 @@ void SplitWord(std::string_view s, std::string_view& first, std::string_view& re
     rest = Trim(s.substr(i));
 }
 
-// Decodes UTF-8 into code points; false on a malformed sequence.
-bool DecodeUtf8(std::string_view s, std::vector<uint32_t>& out)
+// The code point that starts at s[i], and i moved past it; false on a malformed sequence.
+bool NextCodePoint(std::string_view s, size_t& i, uint32_t& cp)
 {
-    out.clear();
+    const uint8_t c = uint8_t(s[i]);
+    int extra = 0;
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return false;
+    }
+    if (extra > 0 && i + size_t(extra) >= s.size())
+        return false;
+    for (int k = 1; k <= extra; ++k) {
+        const uint8_t d = uint8_t(s[i + size_t(k)]);
+        if ((d & 0xC0) != 0x80)
+            return false;
+        cp = cp << 6 | (d & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
+    i += size_t(extra) + 1;
+    return true;
+}
+
+bool IsUtf8(std::string_view s)
+{
+    uint32_t cp = 0;
     for (size_t i = 0; i < s.size();) {
-        const uint8_t c = uint8_t(s[i]);
-        int extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+            i += 8;
         }
-        if (extra > 0 && i + size_t(extra) >= s.size())
+        if (i < s.size() && !NextCodePoint(s, i, cp))
             return false;
-        for (int k = 1; k <= extra; ++k) {
-            const uint8_t d = uint8_t(s[i + size_t(k)]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        out.push_back(cp);
-        i += size_t(extra) + 1;
     }
     return true;
 }
+
+// "\xC2\xA4" is the UTF-8 form of the currency sign.
+bool HasCurrencySign(std::string_view s) { return s.find("\xC2\xA4") != std::string_view::npos; }
 
 } // namespace
 
 // The names of one compile. Keys are upper case.
 struct TwoPassAssembler::Names {
-    std::unordered_set<std::string> labelNames;       // every label the source defines
-    std::unordered_map<std::string, uint16_t> labels; // defined so far (pass 1), all (pass 2)
+    // Every label the source defines: its address once pass 1 has reached it, else -1.
+    std::unordered_map<std::string, int32_t> labels;
     std::unordered_map<std::string, std::string> variables;
     std::vector<uint16_t> endPC; // per line, where pass 1 left PC
 };
@@ -167,12 +198,9 @@ TwoPassAssembler::TwoPassAssembler(const MachineState& m)
 
 TwoPassAssembler::~TwoPassAssembler() = default;
 
-bool TwoPassAssembler::IsMnemonic(std::string_view word) { return InTable(word, Mnemonics, std::size(Mnemonics)); }
+bool TwoPassAssembler::IsMnemonic(std::string_view word) { return InTable(word, MnemonicKeys); }
 
-bool TwoPassAssembler::IsImpliedMnemonic(std::string_view word)
-{
-    return InTable(word, ImpliedMnemonics, std::size(ImpliedMnemonics));
-}
+bool TwoPassAssembler::IsImpliedMnemonic(std::string_view word) { return InTable(word, ImpliedMnemonicKeys); }
 
 std::string TwoPassAssembler::RemoveSpaces(std::string_view text)
 {
@@ -242,17 +270,25 @@ const std::string* TwoPassAssembler::FindVariable(std::string_view name) const
     return it == names_->variables.end() ? nullptr : &it->second;
 }
 
+bool TwoPassAssembler::LabelDefined(std::string_view name) const
+{
+    const auto it = names_->labels.find(UpperCase(name));
+    return it != names_->labels.end() && it->second >= 0;
+}
+
 bool TwoPassAssembler::FindLabel(std::string_view name, int pass, std::string& text) const
 {
     if (name.empty())
         return false;
     const std::string key = UpperCase(name);
     const auto it = names_->labels.find(key);
-    if (it != names_->labels.end()) {
-        text = Prefixed("$", it->second, 4);
+    if (it == names_->labels.end())
+        return false;
+    if (it->second >= 0) {
+        text = Prefixed("$", unsigned(it->second), 4);
         return true;
     }
-    if (pass == 1 && names_->labelNames.count(key)) {
+    if (pass == 1) {
         // Defined further down: pass 2 puts a four-digit address here, so pass 1 sizes it as
         // one. The current PC keeps a branch in reach; an indirect zero-page form needs a
         // value below $100 ("(" comes only from SubstituteSymbols' own parenthesis form).
@@ -283,9 +319,10 @@ std::string TwoPassAssembler::SubstituteSymbols(std::string_view operand, int pa
     if (nameEnd != std::string_view::npos) {
         const std::string_view name = v.substr(open + 1, nameEnd - open - 1);
         if (FindLabel(name, pass, addr)) {
-            if (pass == 1 && !names_->labels.count(UpperCase(name)) && v.substr(nameEnd, 1) == ",")
+            const bool forward = pass == 1 && !LabelDefined(name);
+            if (forward && v.substr(nameEnd, 1) == ",")
                 addr = "$0000"; // a forward (zp,X) pointer
-            if (pass == 1 && !names_->labels.count(UpperCase(name)) && EndsWithNoCase(v, "),Y"))
+            if (forward && EndsWithNoCase(v, "),Y"))
                 addr = "$0000"; // a forward (zp),Y pointer
             return std::string(v.substr(0, open + 1)) + addr + std::string(v.substr(nameEnd));
         }
@@ -393,14 +430,14 @@ bool TwoPassAssembler::DirectiveText(std::string_view args, int pass)
     const std::string_view inner = args.substr(1, args.size() - 2);
     if (inner.find('"') != std::string_view::npos)
         return false;
-    std::vector<uint32_t> codes;
-    if (!DecodeUtf8(inner, codes))
-        return false;
-    for (uint32_t c : codes)
-        if (c > 0xFF)
+    uint32_t c = 0;
+    for (size_t i = 0; i < inner.size();)
+        if (!NextCodePoint(inner, i, c) || c > 0xFF)
             return false;
-    for (uint32_t c : codes)
+    for (size_t i = 0; i < inner.size();) {
+        NextCodePoint(inner, i, c);
         PutByte(uint8_t(c), pass);
+    }
     return true;
 }
 
@@ -423,7 +460,10 @@ bool TwoPassAssembler::DefineLabel(std::string_view name, int pass, AsmResult& r
 {
     if (pass != 1)
         return true;
-    auto [it, added] = names_->labels.emplace(UpperCase(name), cpu_->PC);
+    int32_t& at = names_->labels.try_emplace(UpperCase(name), -1).first->second;
+    const bool added = at < 0;
+    if (added)
+        at = cpu_->PC;
     if (!added) {
         r.Messages.push_back({"Duplicate label: " + std::string(name), -1});
         return false;
@@ -456,14 +496,13 @@ bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::strin
     return ok;
 }
 
-int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult& r, std::string& labelField,
+int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r, std::string& labelField,
                                    std::string& statement, std::string& comment)
 {
     labelField.clear();
     statement.clear();
     comment.clear();
-    const std::string replaced = ReplaceCurrencySign(line);
-    std::string_view s = Trim(replaced);
+    std::string_view s = Trim(line);
     if (s.empty())
         return LineLabelOrEmpty;
 
@@ -556,31 +595,36 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult&
     return hasLabel ? LineLabelAndStatement : LineStatement;
 }
 
-void TwoPassAssembler::CompilePass1(const std::vector<std::string>& lines, AsmResult& r)
+void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
 {
     cpu_->PC = DefaultOrigin;
     r.Lines.clear();
-    r.Lines.reserve(lines.size());
-    names_->endPC.assign(lines.size(), 0);
+    r.Lines.reserve(src.size());
+    names_->endPC.assign(src.size(), 0);
     bool failed = false;
     std::string labelField, statement, comment;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < src.size(); ++i) {
         const int lineNo = int(i + 1);
         const size_t firstMessage = r.Messages.size();
-        const int result = AssembleLine(lines[i], 1, r, labelField, statement, comment);
+        const int result = AssembleLine(src.text[i], 1, r, labelField, statement, comment);
         for (size_t k = firstMessage; k < r.Messages.size(); ++k)
             r.Messages[k].Line = lineNo;
         names_->endPC[i] = cpu_->PC;
         std::string out;
         switch (result) {
             case LineLabelOrEmpty: out = labelField; break;
-            case LineStatement: out = std::string(LabelFieldWidth, ' ') + statement; break;
+            case LineStatement:
+                out.reserve(LabelFieldWidth + statement.size());
+                out.assign(LabelFieldWidth, ' ');
+                out += statement;
+                break;
             case LineLabelAndStatement:
+                out.reserve(std::max(LabelFieldWidth, labelField.size() + 1) + statement.size());
                 out = labelField;
                 out.resize(std::max(LabelFieldWidth, labelField.size() + 1), ' ');
                 out += statement;
                 break;
-            default: out = lines[i]; break;
+            default: out = src.line[i]; break;
         }
         if (result <= LineLabelAndStatement && !comment.empty()) {
             if (!out.empty())
@@ -596,13 +640,13 @@ void TwoPassAssembler::CompilePass1(const std::vector<std::string>& lines, AsmRe
     r.Verdict = failed ? AsmVerdict::Failed : AsmVerdict::None;
 }
 
-bool TwoPassAssembler::CompilePass2(const std::vector<std::string>& lines, AsmResult& r)
+bool TwoPassAssembler::CompilePass2(Source src, AsmResult& r)
 {
     cpu_->PC = DefaultOrigin;
     std::string labelField, statement, comment;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < src.size(); ++i) {
         const int lineNo = int(i + 1);
-        if (AssembleLine(lines[i], 2, r, labelField, statement, comment) == LineError) {
+        if (AssembleLine(src.text[i], 2, r, labelField, statement, comment) == LineError) {
             r.Messages.push_back({"Syntax error in line: " + std::to_string(lineNo), lineNo});
             return false;
         }
@@ -617,15 +661,34 @@ bool TwoPassAssembler::CompilePass2(const std::vector<std::string>& lines, AsmRe
 
 AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
 {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return Compile(std::span<const std::string_view>(views));
+}
+
+AsmResult TwoPassAssembler::Compile(std::span<const std::string_view> lines)
+{
+    // Both passes read the lines with "$" for "¤": the caller's lines, or where one holds the
+    // sign, views of which some point at copies.
+    std::vector<std::string_view> withSign;
+    std::deque<std::string> replaced;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!HasCurrencySign(lines[i]))
+            continue;
+        if (withSign.empty())
+            withSign.assign(lines.begin(), lines.end());
+        withSign[i] = replaced.emplace_back(ReplaceCurrencySign(lines[i]));
+    }
+    const Source src{lines, withSign.empty() ? lines : std::span<const std::string_view>(withSign)};
+    const std::span<const std::string_view> text = src.text;
+
     AsmResult r;
     r.Messages.push_back({"Compiling...", -1});
     *names_ = Names{};
     codeStart_ = -1;
 
     // The label names, so that pass 1 can size references to labels further down.
-    for (const std::string& line : lines) {
-        const std::string replaced = ReplaceCurrencySign(line);
-        std::string_view s = Trim(replaced);
+    for (const std::string_view line : text) {
+        std::string_view s = Trim(line);
         s = Trim(s.substr(0, s.find(';')));
         if (s.empty() || s[0] == '*' || s[0] == '.' || s.find('=') != std::string_view::npos)
             continue;
@@ -633,15 +696,15 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
         SplitWord(s, first, rest);
         if (IsMnemonic(first) || (rest.empty() && first.find(',') != std::string_view::npos))
             continue;
-        names_->labelNames.insert(UpperCase(first));
+        names_->labels.try_emplace(UpperCase(first), -1);
     }
 
-    CompilePass1(lines, r);
+    CompilePass1(src, r);
     bool ok = r.Verdict != AsmVerdict::Failed;
     if (ok) {
         codeStart_ = -1;
         scratch_->C64Mem = m_.C64Mem;
-        ok = CompilePass2(lines, r);
+        ok = CompilePass2(src, r);
     }
     if (ok) {
         r.Verdict = AsmVerdict::Ok;
@@ -697,7 +760,11 @@ bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo)
     return true;
 }
 
-bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes)
+namespace {
+
+// Reads a whole source file into a vector or a string, see ReadSourceFile.
+template <class Buffer>
+bool ReadWholeFile(const std::string& path, Buffer& bytes)
 {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -705,47 +772,74 @@ bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes)
         return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= SourceFileLimit;
-    uint8_t chunk[65536];
+    // Straight into a buffer of the file's size; one byte more tells whether it grew.
+    size_t have = 0;
+    if (ok)
+        bytes.resize(size_t(st.st_size) + 1);
     while (ok) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (have == bytes.size()) {
+            if (bytes.size() > SourceFileLimit) {
+                ok = false; // grew while being read
+                break;
+            }
+            bytes.resize(std::min(bytes.size() * 2, SourceFileLimit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             ok = false;
         if (got <= 0)
             break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > SourceFileLimit)
-            ok = false; // grew while being read
+        have += size_t(got);
     }
     ::close(fd);
-    if (!ok)
-        bytes.clear();
+    ok = ok && have <= SourceFileLimit;
+    bytes.resize(ok ? have : 0);
     return ok;
 }
 
-std::string DecodeSourceText(const std::vector<uint8_t>& bytes)
+// Latin-1 bytes as UTF-8.
+std::string Latin1ToUtf8(std::string_view raw)
 {
-    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::vector<uint32_t> codes;
-    if (DecodeUtf8(raw, codes))
-        return std::string(raw);
-    std::string s;
-    s.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
+    const size_t high = size_t(std::count_if(raw.begin(), raw.end(), [](char b) { return uint8_t(b) >= 0x80; }));
+    std::string s(raw.size() + high, '\0');
+    size_t o = 0;
+    for (const char c : raw) {
+        const uint8_t b = uint8_t(c);
         if (b < 0x80) {
-            s += char(b);
+            s[o++] = c;
         } else {
-            s += char(0xC0 | b >> 6);
-            s += char(0x80 | (b & 0x3F));
+            s[o++] = char(0xC0 | b >> 6);
+            s[o++] = char(0x80 | (b & 0x3F));
         }
     }
     return s;
 }
 
-std::vector<std::string> SplitSourceLines(std::string_view text)
+} // namespace
+
+bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes) { return ReadWholeFile(path, bytes); }
+
+bool ReadSourceText(const std::string& path, std::string& text)
 {
-    std::vector<std::string> lines;
+    if (!ReadWholeFile(path, text))
+        return false;
+    if (!IsUtf8(text))
+        text = Latin1ToUtf8(text);
+    return true;
+}
+
+std::string DecodeSourceText(const std::vector<uint8_t>& bytes)
+{
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return IsUtf8(raw) ? std::string(raw) : Latin1ToUtf8(raw);
+}
+
+std::vector<std::string_view> SplitSourceLineViews(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     for (;;) {
         const size_t nl = text.find('\n', start);
@@ -754,13 +848,19 @@ std::vector<std::string> SplitSourceLines(std::string_view text)
             l.remove_suffix(1);
         if (nl == std::string_view::npos) {
             if (!l.empty() || lines.empty())
-                lines.emplace_back(l);
+                lines.push_back(l);
             break;
         }
-        lines.emplace_back(l);
+        lines.push_back(l);
         start = nl + 1;
     }
     return lines;
+}
+
+std::vector<std::string> SplitSourceLines(std::string_view text)
+{
+    const std::vector<std::string_view> views = SplitSourceLineViews(text);
+    return {views.begin(), views.end()};
 }
 
 } // namespace pixlor
