@@ -132,6 +132,8 @@ public:
     bool Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun);
     // Assembles ordinary text at PC: upper-cased, letters turned into screen codes.
     bool AssembleText(std::string_view text, bool dryRun);
+    // AssembleText on an upper-case mnemonic and the text of its operand after a blank.
+    bool AssembleOperand(const char (&mnemonic)[4], std::string_view operand, bool dryRun);
 
     // The three steps of Assemble.
     // The first three consecutive non-blank codes, as upper-case text; operandStart is the
@@ -143,6 +145,8 @@ public:
     // The opcode for a mnemonic and parsed mode at address `at`, or -1. For a branch the
     // offset is left in ParsedByte.
     int FindOpcode(const char* mnemonic, int mode, uint16_t at);
+    // The last two steps of Assemble, on a parsed mnemonic and the operand as trimmed text.
+    bool AssembleParsed(uint16_t at, const char (&mnemonic)[4], std::string_view operand, bool dryRun);
 
     // Screen codes 1-26 become "A"-"Z", 0 the at sign, others stay; trimmed of blanks.
     static std::string ScreenToAscii(const uint8_t* line, int length);

@@ -187,6 +187,17 @@ constexpr uint32_t MnemonicKey(const char* m)
     return uint32_t(uint8_t(m[0])) | uint32_t(uint8_t(m[1])) << 8 | uint32_t(uint8_t(m[2])) << 16;
 }
 
+// A character of text as the line assembler reads it after AssembleText made it a screen code:
+// a letter of either case is its code 1-26 and codes 1-26 read as "A"-"Z"; code 0 reads as "@"
+// in an operand (ScreenToAscii) and stays 0 in a mnemonic (ParseMnemonic).
+char ReadAsCode(char c, bool inOperand)
+{
+    uint8_t u = uint8_t(c);
+    if (u >= 'a' && u <= 'z') u = uint8_t(u - 'a' + 'A');
+    if (u >= 1 && u <= 26) return char('A' + u - 1);
+    return u == 0 && inOperand ? '@' : char(u);
+}
+
 // The opcodes ordered by mnemonic, each mnemonic's own in ascending order.
 constexpr std::array<uint8_t, 256> OpcodesByMnemonic = [] {
     std::array<uint8_t, 256> ops{};
@@ -198,16 +209,22 @@ constexpr std::array<uint8_t, 256> OpcodesByMnemonic = [] {
     });
     return ops;
 }();
+constexpr std::array<uint32_t, 256> SortedMnemonicKeys = [] {
+    std::array<uint32_t, 256> keys{};
+    for (size_t i = 0; i < 256; ++i)
+        keys[i] = MnemonicKey(OpcodeMnemonics[OpcodesByMnemonic[i]]);
+    return keys;
+}();
 
 } // namespace
 
 int P6502::FindOpcode(const char* mnemonic, int mode, uint16_t at)
 {
     const uint32_t key = MnemonicKey(mnemonic);
-    const auto* first = std::lower_bound(OpcodesByMnemonic.begin(), OpcodesByMnemonic.end(), key,
-                                         [](uint8_t op, uint32_t k) { return MnemonicKey(OpcodeMnemonics[op]) < k; });
-    for (const auto* it = first; it != OpcodesByMnemonic.end() && MnemonicKey(OpcodeMnemonics[*it]) == key; ++it) {
-        const int op = *it;
+    for (size_t i = size_t(std::lower_bound(SortedMnemonicKeys.begin(), SortedMnemonicKeys.end(), key) -
+                           SortedMnemonicKeys.begin());
+         i < 256 && SortedMnemonicKeys[i] == key; ++i) {
+        const int op = OpcodesByMnemonic[i];
         const int rowMode = OpcodeAddrMode[op];
         if (rowMode == mode) return op;
         if (rowMode == AmRelative && mode == AmAbsolute) {
@@ -247,7 +264,11 @@ bool P6502::Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun)
     char mnemonic[4] = {};
     int operandStart = 0;
     if (!ParseMnemonic(line, length, mnemonic, operandStart)) return false;
-    const std::string operand = ScreenToAscii(line + operandStart, length - operandStart);
+    return AssembleParsed(at, mnemonic, ScreenToAscii(line + operandStart, length - operandStart), dryRun);
+}
+
+bool P6502::AssembleParsed(uint16_t at, const char (&mnemonic)[4], std::string_view operand, bool dryRun)
+{
     const int mode = ParseOperand(operand);
     if (mode < 0) return false;
     const int opcode = FindOpcode(mnemonic, mode, at);
@@ -270,20 +291,35 @@ bool P6502::Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun)
 
 bool P6502::AssembleText(std::string_view text, bool dryRun)
 {
-    // A line of the assembler fits on the stack; longer text goes to the heap.
-    uint8_t local[80];
-    std::vector<uint8_t> heap;
-    uint8_t* codes = local;
-    if (text.size() > sizeof local) {
-        heap.resize(text.size());
-        codes = heap.data();
+    // Assemble on the screen codes of the text, without making them.
+    char mnemonic[4] = {};
+    int count = 0;
+    size_t operandStart = 0;
+    for (size_t i = 0; i < text.size() && count < 3; ++i) {
+        if (text[i] == char(Blank)) {
+            count = 0; // as ParseMnemonic: shorter words are skipped
+            continue;
+        }
+        mnemonic[count++] = ReadAsCode(text[i], false);
+        operandStart = i + 1;
     }
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        codes[i] = (c >= 'A' && c <= 'Z') ? uint8_t(c - 'A' + 1) : uint8_t(c);
+    if (count < 3) return false;
+    return AssembleOperand(mnemonic, text.substr(operandStart), dryRun);
+}
+
+bool P6502::AssembleOperand(const char (&mnemonic)[4], std::string_view rest, bool dryRun)
+{
+    // An assembler line fits on the stack; longer text goes to the heap.
+    char local[80];
+    std::string heap;
+    char* operand = local;
+    if (rest.size() > sizeof local) {
+        heap.resize(rest.size());
+        operand = heap.data();
     }
-    return Assemble(PC, codes, int(text.size()), dryRun);
+    for (size_t i = 0; i < rest.size(); ++i)
+        operand[i] = ReadAsCode(rest[i], true);
+    return AssembleParsed(PC, mnemonic, TrimBlanks(std::string_view(operand, rest.size())), dryRun);
 }
 
 } // namespace pixlor

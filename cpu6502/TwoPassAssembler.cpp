@@ -179,13 +179,31 @@ bool IsUtf8(std::string_view s)
 // "\xC2\xA4" is the UTF-8 form of the currency sign.
 bool HasCurrencySign(std::string_view s) { return s.find("\xC2\xA4") != std::string_view::npos; }
 
+// Names compared without regard to case, looked up by views.
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const
+    {
+        uint64_t h = 14695981039346656037u; // FNV-1a
+        for (char c : s)
+            h = (h ^ uint8_t(Upper(c))) * 1099511628211u;
+        return size_t(h);
+    }
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
+};
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+
 } // namespace
 
 // The names of one compile. Keys are upper case.
 struct TwoPassAssembler::Names {
     // Every label the source defines: its address once pass 1 has reached it, else -1.
-    std::unordered_map<std::string, int32_t> labels;
-    std::unordered_map<std::string, std::string> variables;
+    NameMap<int32_t> labels;
+    NameMap<std::string> variables;
     std::vector<uint16_t> endPC; // per line, where pass 1 left PC
 };
 
@@ -266,13 +284,13 @@ const std::string* TwoPassAssembler::FindVariable(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    const auto it = names_->variables.find(UpperCase(name));
+    const auto it = names_->variables.find(name);
     return it == names_->variables.end() ? nullptr : &it->second;
 }
 
 bool TwoPassAssembler::LabelDefined(std::string_view name) const
 {
-    const auto it = names_->labels.find(UpperCase(name));
+    const auto it = names_->labels.find(name);
     return it != names_->labels.end() && it->second >= 0;
 }
 
@@ -280,8 +298,7 @@ bool TwoPassAssembler::FindLabel(std::string_view name, int pass, std::string& t
 {
     if (name.empty())
         return false;
-    const std::string key = UpperCase(name);
-    const auto it = names_->labels.find(key);
+    const auto it = names_->labels.find(name);
     if (it == names_->labels.end())
         return false;
     if (it->second >= 0) {
@@ -473,24 +490,21 @@ bool TwoPassAssembler::DefineLabel(std::string_view name, int pass, AsmResult& r
 
 bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass)
 {
-    const std::string mn = UpperCase(mnemonic);
-    std::string text = mn;
+    const char mn[4] = {Upper(mnemonic[0]), Upper(mnemonic[1]), Upper(mnemonic[2]), 0};
+    std::string resolved;
     if (!operand.empty()) {
-        std::string resolved;
         if (operand[0] == '*') {
             if (!ResolvePcRelative(operand, resolved))
                 return false;
         } else {
             resolved = SubstituteSymbols(operand, pass);
         }
-        text += ' ';
-        text += resolved;
     }
     const uint16_t before = cpu_->PC;
-    bool ok = cpu_->AssembleText(text, pass == 1);
+    bool ok = cpu_->AssembleOperand(mn, resolved, pass == 1);
     // A name pass 1 cannot know yet (a variable defined further down): size it as absolute.
     if (!ok && pass == 1 && !operand.empty() && operand[0] != '*')
-        ok = cpu_->AssembleText(mn + " $0000", true);
+        ok = cpu_->AssembleOperand(mn, "$0000", true);
     if (ok && codeStart_ < 0)
         codeStart_ = before;
     return ok;
@@ -502,13 +516,15 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
     labelField.clear();
     statement.clear();
     comment.clear();
+    const bool rewrite = pass == 1; // only pass 1 hands back the rewritten line
     std::string_view s = Trim(line);
     if (s.empty())
         return LineLabelOrEmpty;
 
     const size_t semicolon = s.find(';');
     if (semicolon != std::string_view::npos) {
-        comment = std::string(s.substr(semicolon));
+        if (rewrite)
+            comment = std::string(s.substr(semicolon));
         s = Trim(s.substr(0, semicolon));
         if (s.empty())
             return LineComment;
@@ -520,12 +536,14 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (v < 0)
             return LineError;
         cpu_->PC = uint16_t(v);
-        statement = t;
+        if (rewrite)
+            statement = t;
         return LineStatement;
     }
 
     if (s[0] == '.') {
-        statement = std::string(s);
+        if (rewrite)
+            statement = std::string(s);
         return AssembleDirective(s, pass) ? LineStatement : LineError;
     }
 
@@ -545,8 +563,10 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
                 return LineError;
             }
         }
-        labelField = std::string(name);
-        statement = "=" + std::string(value);
+        if (rewrite) {
+            labelField = std::string(name);
+            statement = "=" + std::string(value);
+        }
         return LineLabelAndStatement;
     }
 
@@ -558,14 +578,16 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (IsMnemonic(first)) {
             if (!IsImpliedMnemonic(first))
                 return LineError;
-            statement = UpperCase(first);
+            if (rewrite)
+                statement = UpperCase(first);
             return AssembleInstruction(first, {}, pass) ? LineStatement : LineError;
         }
         if (first.find(',') != std::string_view::npos)
             return LineError;
         if (!DefineLabel(first, pass, r))
             return LineError;
-        labelField = std::string(first);
+        if (rewrite)
+            labelField = std::string(first);
         return LineLabelOrEmpty;
     }
     if (IsMnemonic(first)) {
@@ -575,10 +597,12 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (!DefineLabel(first, pass, r))
             return LineError;
         hasLabel = true;
-        labelField = std::string(first);
+        if (rewrite)
+            labelField = std::string(first);
         SplitWord(rest, mnemonic, operand);
         if (operand.empty() && IsImpliedMnemonic(mnemonic)) {
-            statement = UpperCase(mnemonic);
+            if (rewrite)
+                statement = UpperCase(mnemonic);
             return AssembleInstruction(mnemonic, {}, pass) ? LineLabelAndStatement : LineError;
         }
         if (!IsMnemonic(mnemonic))
@@ -589,7 +613,8 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
     for (char c : operand)
         if (IsBlank(c))
             return LineError;
-    statement = UpperCase(mnemonic) + " " + std::string(operand);
+    if (rewrite)
+        statement = UpperCase(mnemonic) + " " + std::string(operand);
     if (!AssembleInstruction(mnemonic, operand, pass))
         return LineError;
     return hasLabel ? LineLabelAndStatement : LineStatement;
