@@ -53,6 +53,11 @@ void TextViewBox::Paint()
 {
     if (!pb_)
         return;
+    // A surface that is not shown needs no picture yet: the paint event of its showing draws it.
+    if (!pb_->isVisible()) {
+        pb_->Invalidate();
+        return;
+    }
     Draw(pb_->canvas());
     pb_->UpdateAll();
 }
