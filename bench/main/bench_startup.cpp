@@ -3,8 +3,9 @@
 // starts both, the order swapped every time, on a private Xvfb that this benchmark starts, with
 // an empty settings folder. A window counts as mapped when the server reports MapNotify for a
 // top-level window (no window manager runs, so nothing reparents it). After the map the
-// program is killed. Counters: medians in ms, Ratio = pixlor / minimal, and the programs'
-// peak resident memory (MB).
+// program is killed. Counters: medians in ms, Ratio = pixlor / minimal; the CPU time of each
+// program up to its kill (user and system, all threads) and CpuRatio; their peak resident
+// memory (MB).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -163,6 +164,7 @@ private:
 struct Start {
     double Seconds = -1; // exec to map
     int Width = 0, Height = 0;
+    double CpuSeconds = 0;
     double RssMB = 0;
 };
 
@@ -183,6 +185,8 @@ Start Run(PrivateX& x, const std::vector<std::string>& args, const std::string& 
     if (mapped) {
         s.Seconds = std::chrono::duration<double>(t1 - t0).count();
         s.RssMB = double(usage.ru_maxrss) / 1024.0;
+        s.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     return s;
 }
@@ -206,7 +210,7 @@ void BM_StartUp(benchmark::State& state)
     const std::vector<std::string> minimal = {BENCH_MIN_WINDOW, std::to_string(first.Width), std::to_string(first.Height)};
     Run(x, minimal, config.string());
 
-    std::vector<double> ours, theirs, oursRss, theirsRss;
+    std::vector<double> ours, theirs, oursCpu, theirsCpu, oursRss, theirsRss;
     bool swap = false;
     for (auto _ : state) {
         Start a, b;
@@ -228,6 +232,8 @@ void BM_StartUp(benchmark::State& state)
         }
         ours.push_back(a.Seconds);
         theirs.push_back(b.Seconds);
+        oursCpu.push_back(a.CpuSeconds);
+        theirsCpu.push_back(b.CpuSeconds);
         oursRss.push_back(a.RssMB);
         theirsRss.push_back(b.RssMB);
         state.SetIterationTime(a.Seconds);
@@ -236,6 +242,9 @@ void BM_StartUp(benchmark::State& state)
         state.counters["PixlorMs"] = Median(ours) * 1e3;
         state.counters["MinimalMs"] = Median(theirs) * 1e3;
         state.counters["Ratio"] = Median(ours) / Median(theirs);
+        state.counters["PixlorCpuMs"] = Median(oursCpu) * 1e3;
+        state.counters["MinimalCpuMs"] = Median(theirsCpu) * 1e3;
+        state.counters["CpuRatio"] = Median(oursCpu) / Median(theirsCpu);
         state.counters["PixlorRssMB"] = Median(oursRss);
         state.counters["MinimalRssMB"] = Median(theirsRss);
         state.counters["Width"] = first.Width;
