@@ -8,12 +8,9 @@
 // Files live in RAM (/dev/shm) where there is one.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -21,10 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/Processes.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "tests/cpu6502/AsmSourceGen.h"
-
-extern char** environ;
 
 using namespace pixlor;
 
@@ -48,23 +44,12 @@ std::vector<char> ReadAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the program to its end with stdout and stderr on /dev/null: the wall time in seconds,
-// or -1 when it could not start or failed.
-double TimedRun(std::vector<std::string> args)
+// Runs the program to its end: the wall time in seconds, or -1 when it could not start or failed.
+double TimedRun(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = bench::SpawnQuiet(args);
+    if (pid < 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -72,11 +57,7 @@ double TimedRun(std::vector<std::string> args)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::Median;
 
 void BM_FirstCompile(benchmark::State& state)
 {

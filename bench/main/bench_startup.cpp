@@ -25,24 +25,18 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/Processes.h"
 
 namespace {
 
+using namespace pixlor;
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::Median;
 
-pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& extraEnv)
+// Starts the program with extraEnv over this process's environment.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
 {
-    std::vector<char*> argv, envp;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> env(extraEnv);
     for (char** e = environ; *e; ++e) {
         const std::string var(*e);
@@ -50,17 +44,11 @@ pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& extra
         if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return x.rfind(name + "=", 0) == 0; }))
             env.push_back(var);
     }
+    std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return bench::SpawnQuiet(args, envp.data());
 }
 
 // A private X server and a connection that watches the root window for maps.
