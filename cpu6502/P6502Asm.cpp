@@ -218,12 +218,35 @@ constexpr std::array<uint32_t, 256> SortedMnemonicKeys = [] {
 
 } // namespace
 
+// For a mnemonic of three letters A-Z: where its opcodes start in OpcodesByMnemonic, 0xFFFF for
+// none.
+constexpr int LetterIndex(const char* m) { return ((m[0] - 'A') * 26 + (m[1] - 'A')) * 26 + (m[2] - 'A'); }
+constexpr bool ThreeLetters(const char* m)
+{
+    return m[0] >= 'A' && m[0] <= 'Z' && m[1] >= 'A' && m[1] <= 'Z' && m[2] >= 'A' && m[2] <= 'Z';
+}
+constexpr std::array<uint16_t, 26 * 26 * 26> FirstOpcodeOfLetters = [] {
+    std::array<uint16_t, 26 * 26 * 26> first{};
+    for (uint16_t& f : first)
+        f = 0xFFFF;
+    for (size_t i = 256; i-- > 0;) {
+        const char* m = OpcodeMnemonics[OpcodesByMnemonic[i]];
+        if (ThreeLetters(m))
+            first[size_t(LetterIndex(m))] = uint16_t(i);
+    }
+    return first;
+}();
+
 int P6502::FindOpcode(const char* mnemonic, int mode, uint16_t at)
 {
     const uint32_t key = MnemonicKey(mnemonic);
-    for (size_t i = size_t(std::lower_bound(SortedMnemonicKeys.begin(), SortedMnemonicKeys.end(), key) -
-                           SortedMnemonicKeys.begin());
-         i < 256 && SortedMnemonicKeys[i] == key; ++i) {
+    size_t start = 256;
+    if (ThreeLetters(mnemonic))
+        start = FirstOpcodeOfLetters[size_t(LetterIndex(mnemonic))]; // 0xFFFF: none
+    else
+        start = size_t(std::lower_bound(SortedMnemonicKeys.begin(), SortedMnemonicKeys.end(), key) -
+                       SortedMnemonicKeys.begin());
+    for (size_t i = start; i < 256 && SortedMnemonicKeys[i] == key; ++i) {
         const int op = OpcodesByMnemonic[i];
         const int rowMode = OpcodeAddrMode[op];
         if (rowMode == mode) return op;

@@ -69,28 +69,35 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
-// The three letters of a mnemonic in one number.
-constexpr uint32_t WordKey(char a, char b, char c) { return uint32_t(uint8_t(a)) << 16 | uint32_t(uint8_t(b)) << 8 | uint8_t(c); }
+// A bit per word of three letters A-Z: set for the words of the table.
+using LetterSet = std::array<uint64_t, (26 * 26 * 26 + 63) / 64>;
 
 template <size_t N>
-constexpr std::array<uint32_t, N> SortedKeys(const char* const (&table)[N])
+constexpr LetterSet LettersOf(const char* const (&table)[N])
 {
-    std::array<uint32_t, N> keys{};
-    for (size_t i = 0; i < N; ++i)
-        keys[i] = WordKey(table[i][0], table[i][1], table[i][2]);
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    LetterSet set{};
+    for (const char* w : table) {
+        const size_t i = size_t(((w[0] - 'A') * 26 + (w[1] - 'A')) * 26 + (w[2] - 'A'));
+        set[i / 64] |= uint64_t(1) << (i % 64);
+    }
+    return set;
 }
 
-constexpr auto MnemonicKeys = SortedKeys(Mnemonics);
-constexpr auto ImpliedMnemonicKeys = SortedKeys(ImpliedMnemonics);
+constexpr LetterSet MnemonicSet = LettersOf(Mnemonics);
+constexpr LetterSet ImpliedMnemonicSet = LettersOf(ImpliedMnemonics);
 
-template <size_t N>
-bool InTable(std::string_view word, const std::array<uint32_t, N>& keys)
+bool InTable(std::string_view word, const LetterSet& set)
 {
     if (word.size() != 3)
         return false;
-    return std::binary_search(keys.begin(), keys.end(), WordKey(Upper(word[0]), Upper(word[1]), Upper(word[2])));
+    size_t i = 0;
+    for (const char c : word) {
+        const char u = Upper(c);
+        if (u < 'A' || u > 'Z')
+            return false;
+        i = i * 26 + size_t(u - 'A');
+    }
+    return set[i / 64] >> (i % 64) & 1;
 }
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
@@ -216,12 +223,14 @@ TwoPassAssembler::TwoPassAssembler(const MachineState& m)
 
 TwoPassAssembler::~TwoPassAssembler() = default;
 
-bool TwoPassAssembler::IsMnemonic(std::string_view word) { return InTable(word, MnemonicKeys); }
+bool TwoPassAssembler::IsMnemonic(std::string_view word) { return InTable(word, MnemonicSet); }
 
-bool TwoPassAssembler::IsImpliedMnemonic(std::string_view word) { return InTable(word, ImpliedMnemonicKeys); }
+bool TwoPassAssembler::IsImpliedMnemonic(std::string_view word) { return InTable(word, ImpliedMnemonicSet); }
 
 std::string TwoPassAssembler::RemoveSpaces(std::string_view text)
 {
+    if (text.find_first_of(" \t") == std::string_view::npos)
+        return std::string(text);
     std::string s;
     s.reserve(text.size());
     for (char c : text)

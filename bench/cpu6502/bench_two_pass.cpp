@@ -112,7 +112,7 @@ void BM_FirstCompile(benchmark::State& state)
                                  acmeOut + ".empty"})
         std::remove(f.c_str());
 }
-BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 void BM_TwoPassAssemblerWarm(benchmark::State& state)
 {
