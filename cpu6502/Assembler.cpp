@@ -138,9 +138,9 @@ void TAssemblerWnd::Button1Click()
     const QString name =
         ui::seam().OpenFileName(this, "Load", QString(), QString::fromStdString(DialogFilter(FileFilter)));
     if (!name.isEmpty()) {
-        std::vector<uint8_t> bytes;
-        if (ReadSourceFile(LocalPath(name), bytes))
-            Memo1->setPlainText(QString::fromStdString(DecodeSourceText(bytes)));
+        std::string text;
+        if (ReadSourceText(LocalPath(name), text))
+            Memo1->setPlainText(QString::fromStdString(text));
         else
             ui::ShowMessage(this, "Error", "Couldn't open file!", ui::MsgIcon::Error);
     }
@@ -168,11 +168,16 @@ void TAssemblerWnd::Button3Click()
     MessageLines.clear();
     SetMessageColour(255, 255, 255);
 
-    std::vector<std::string> lines;
-    const QStringList memoLines = MemoLines(*Memo1);
-    lines.reserve(size_t(memoLines.size()));
-    for (const QString& l : memoLines)
-        lines.push_back(l.toUtf8().toStdString());
+    // One UTF-8 copy of the memo as typed; the lines are views of it, one per line of the memo.
+    const QByteArray text = MemoLines(*Memo1).join('\n').toUtf8();
+    std::vector<std::string_view> lines;
+    for (std::string_view rest(text.constData(), size_t(text.size()));;) {
+        const size_t nl = rest.find('\n');
+        lines.push_back(rest.substr(0, nl));
+        if (nl == std::string_view::npos)
+            break;
+        rest.remove_prefix(nl + 1);
+    }
 
     TwoPassAssembler assembler(m);
     const AsmResult r = assembler.Compile(lines);

@@ -72,7 +72,6 @@ TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
     Timer2 = new QTimer(this);
     Timer2->setInterval(50);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
@@ -93,6 +92,16 @@ void TMonitorWnd::pbPaint()
     for (int row = 0; row < MonitorRows; ++row)
         for (int col = 0; col < MonitorColumns; ++col)
             gen.DrawRomGlyph(c, Foreground, Background, core_->Cell(col, row), col * CellPixels, row * CellPixels, 2);
+    shownScreen_ = m.MonitorScreen;
+    shownGlyphs_ = m.CharRom;
+    DrawCursor();
+}
+
+void TMonitorWnd::DrawCursorCell()
+{
+    CharGen gen(m);
+    const int col = core_->ScreenCursorCol, row = core_->ScreenCursorRow;
+    gen.DrawRomGlyph(pb->canvas(), Foreground, Background, core_->Cell(col, row), col * CellPixels, row * CellPixels, 2);
     DrawCursor();
 }
 
@@ -107,6 +116,8 @@ void TMonitorWnd::DrawCursor()
     c.FillRect(x, y, x + 1, y + CellPixels, grey);
     c.FillRect(x + CellPixels - 1, y, x + CellPixels, y + CellPixels, grey);
     pb->UpdateRect(QRect(x, y, CellPixels, CellPixels));
+    shownCol_ = core_->ScreenCursorCol;
+    shownRow_ = core_->ScreenCursorRow;
 }
 
 void TMonitorWnd::pbKeyDown(int key, ShiftState shift)
@@ -119,9 +130,15 @@ void TMonitorWnd::pbKeyDown(int key, ShiftState shift)
 void TMonitorWnd::Timer1Timer()
 {
     core_->Pulse();
-    // The whole screen, not just the cursor: a project load may have replaced it.
-    if (isVisible())
+    if (!isVisible() || pb->RepaintPending())
+        return;
+    // Only the cursor cell pulses; a project load may have replaced the screen or the glyphs,
+    // or moved the cursor, and then everything is painted again.
+    if (m.MonitorScreen != shownScreen_ || m.CharRom != shownGlyphs_ || core_->ScreenCursorCol != shownCol_ ||
+        core_->ScreenCursorRow != shownRow_)
         pb->Invalidate();
+    else
+        DrawCursorCell();
 }
 
 void TMonitorWnd::Timer2Timer()
@@ -146,5 +163,12 @@ void TMonitorWnd::showEvent(QShowEvent* e)
 {
     ui::TToolWindow::showEvent(e);
     pb->Invalidate();
+    Timer1->start();
     FormShow();
+}
+
+void TMonitorWnd::hideEvent(QHideEvent* e)
+{
+    Timer1->stop();
+    ui::TToolWindow::hideEvent(e);
 }

@@ -1,8 +1,10 @@
 // The window "Pixlor - Monitor": the machine-code monitor's screen, thin over MonitorCore. It
 // draws the shared MonitorScreen white on blue with a pulsing cursor frame, hands the keys to
-// the logic and runs its two timers (cursor and timed listings).
+// the logic and runs its two timers (cursor and timed listings). The cursor timer runs only
+// while the window is shown.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <QString>
@@ -36,14 +38,17 @@ public:
     void FormShow();
 
     TFocusPaintBox* pb = nullptr;
-    QTimer* Timer1 = nullptr; // 100 ms: the cursor frame
+    QTimer* Timer1 = nullptr; // 100 ms: the cursor frame, while shown
     QTimer* Timer2 = nullptr; // timed listings
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void DrawCursor();
+    // The cursor cell alone: its glyph and the frame.
+    void DrawCursorCell();
     // Starts, re-times or stops Timer2 as the listing asks.
     void SyncListingTimer();
 
@@ -51,6 +56,11 @@ private:
     std::unique_ptr<pixlor::MonitorCore> core_;
     std::unique_ptr<pixlor::DiskDrivesForMonitor> drives_;
     QString lastFolder_;
+    // What the last full paint drew: a tick that finds the screen or the glyphs changed behind
+    // the monitor's back (a project load) paints everything again.
+    std::array<uint8_t, 1000> shownScreen_{};
+    std::array<uint8_t, 4096> shownGlyphs_{};
+    int shownCol_ = -1, shownRow_ = -1;
 };
 
 extern TMonitorWnd* MonitorWnd;

@@ -131,7 +131,9 @@ public:
     // nothing and leaves PC alone.
     bool Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun);
     // Assembles ordinary text at PC: upper-cased, letters turned into screen codes.
-    bool AssembleText(std::string text, bool dryRun);
+    bool AssembleText(std::string_view text, bool dryRun);
+    // AssembleText on an upper-case mnemonic and the text of its operand after a blank.
+    bool AssembleOperand(const char (&mnemonic)[4], std::string_view operand, bool dryRun);
 
     // The three steps of Assemble.
     // The first three consecutive non-blank codes, as upper-case text; operandStart is the
@@ -143,6 +145,8 @@ public:
     // The opcode for a mnemonic and parsed mode at address `at`, or -1. For a branch the
     // offset is left in ParsedByte.
     int FindOpcode(const char* mnemonic, int mode, uint16_t at);
+    // The last two steps of Assemble, on a parsed mnemonic and the operand as trimmed text.
+    bool AssembleParsed(uint16_t at, const char (&mnemonic)[4], std::string_view operand, bool dryRun);
 
     // The characters the screen codes show: a reverse character (128-255) as the one it
     // reverses, 1-26 as "A"-"Z", 0 as the at sign, 27 and 29 as the brackets; the others stay

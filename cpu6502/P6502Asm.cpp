@@ -6,6 +6,7 @@
 // branch whose target lies out of reach. "A" stands for the accumulator.
 #include "cpu6502/P6502.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pixlor {
@@ -182,10 +183,75 @@ int P6502::ParseOperand(std::string_view text)
     return pick(AmZeroPage, AmAbsolute);
 }
 
+namespace {
+
+// The three letters of a mnemonic in one number, for a quick scan of the opcode table.
+constexpr uint32_t MnemonicKey(const char* m)
+{
+    return uint32_t(uint8_t(m[0])) | uint32_t(uint8_t(m[1])) << 8 | uint32_t(uint8_t(m[2])) << 16;
+}
+
+// A character of text as the line assembler reads it after AssembleText made it a screen code:
+// a letter of either case is its code 1-26 and codes 1-26 read as "A"-"Z"; code 0 reads as "@"
+// in an operand (ScreenToAscii) and stays 0 in a mnemonic (ParseMnemonic).
+char ReadAsCode(char c, bool inOperand)
+{
+    uint8_t u = uint8_t(c);
+    if (u >= 'a' && u <= 'z') u = uint8_t(u - 'a' + 'A');
+    if (u >= 1 && u <= 26) return char('A' + u - 1);
+    return u == 0 && inOperand ? '@' : char(u);
+}
+
+// The opcodes ordered by mnemonic, each mnemonic's own in ascending order.
+constexpr std::array<uint8_t, 256> OpcodesByMnemonic = [] {
+    std::array<uint8_t, 256> ops{};
+    for (int op = 0; op < 256; ++op)
+        ops[size_t(op)] = uint8_t(op);
+    std::sort(ops.begin(), ops.end(), [](uint8_t a, uint8_t b) {
+        const uint32_t ka = MnemonicKey(OpcodeMnemonics[a]), kb = MnemonicKey(OpcodeMnemonics[b]);
+        return ka < kb || (ka == kb && a < b);
+    });
+    return ops;
+}();
+constexpr std::array<uint32_t, 256> SortedMnemonicKeys = [] {
+    std::array<uint32_t, 256> keys{};
+    for (size_t i = 0; i < 256; ++i)
+        keys[i] = MnemonicKey(OpcodeMnemonics[OpcodesByMnemonic[i]]);
+    return keys;
+}();
+
+} // namespace
+
+// For a mnemonic of three letters A-Z: where its opcodes start in OpcodesByMnemonic, 0xFFFF for
+// none.
+constexpr int LetterIndex(const char* m) { return ((m[0] - 'A') * 26 + (m[1] - 'A')) * 26 + (m[2] - 'A'); }
+constexpr bool ThreeLetters(const char* m)
+{
+    return m[0] >= 'A' && m[0] <= 'Z' && m[1] >= 'A' && m[1] <= 'Z' && m[2] >= 'A' && m[2] <= 'Z';
+}
+constexpr std::array<uint16_t, 26 * 26 * 26> FirstOpcodeOfLetters = [] {
+    std::array<uint16_t, 26 * 26 * 26> first{};
+    for (uint16_t& f : first)
+        f = 0xFFFF;
+    for (size_t i = 256; i-- > 0;) {
+        const char* m = OpcodeMnemonics[OpcodesByMnemonic[i]];
+        if (ThreeLetters(m))
+            first[size_t(LetterIndex(m))] = uint16_t(i);
+    }
+    return first;
+}();
+
 int P6502::FindOpcode(const char* mnemonic, int mode, uint16_t at)
 {
-    for (int op = 0; op < 256; ++op) {
-        if (std::memcmp(OpcodeMnemonics[op], mnemonic, 3) != 0) continue;
+    const uint32_t key = MnemonicKey(mnemonic);
+    size_t start = 256;
+    if (ThreeLetters(mnemonic))
+        start = FirstOpcodeOfLetters[size_t(LetterIndex(mnemonic))]; // 0xFFFF: none
+    else
+        start = size_t(std::lower_bound(SortedMnemonicKeys.begin(), SortedMnemonicKeys.end(), key) -
+                       SortedMnemonicKeys.begin());
+    for (size_t i = start; i < 256 && SortedMnemonicKeys[i] == key; ++i) {
+        const int op = OpcodesByMnemonic[i];
         const int rowMode = OpcodeAddrMode[op];
         if (rowMode == mode) return op;
         if (rowMode == AmRelative && mode == AmAbsolute) {
@@ -225,7 +291,11 @@ bool P6502::Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun)
     char mnemonic[4] = {};
     int operandStart = 0;
     if (!ParseMnemonic(line, length, mnemonic, operandStart)) return false;
-    const std::string operand = ScreenToAscii(line + operandStart, length - operandStart);
+    return AssembleParsed(at, mnemonic, ScreenToAscii(line + operandStart, length - operandStart), dryRun);
+}
+
+bool P6502::AssembleParsed(uint16_t at, const char (&mnemonic)[4], std::string_view operand, bool dryRun)
+{
     const int mode = ParseOperand(operand);
     if (mode < 0) return false;
     const int opcode = FindOpcode(mnemonic, mode, at);
@@ -246,15 +316,37 @@ bool P6502::Assemble(uint16_t at, const uint8_t* line, int length, bool dryRun)
     return true;
 }
 
-bool P6502::AssembleText(std::string text, bool dryRun)
+bool P6502::AssembleText(std::string_view text, bool dryRun)
 {
-    std::vector<uint8_t> codes(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        codes[i] = (c >= 'A' && c <= 'Z') ? uint8_t(c - 'A' + 1) : uint8_t(c);
+    // Assemble on the screen codes of the text, without making them.
+    char mnemonic[4] = {};
+    int count = 0;
+    size_t operandStart = 0;
+    for (size_t i = 0; i < text.size() && count < 3; ++i) {
+        if (text[i] == char(Blank)) {
+            count = 0; // as ParseMnemonic: shorter words are skipped
+            continue;
+        }
+        mnemonic[count++] = ReadAsCode(text[i], false);
+        operandStart = i + 1;
     }
-    return Assemble(PC, codes.data(), int(codes.size()), dryRun);
+    if (count < 3) return false;
+    return AssembleOperand(mnemonic, text.substr(operandStart), dryRun);
+}
+
+bool P6502::AssembleOperand(const char (&mnemonic)[4], std::string_view rest, bool dryRun)
+{
+    // An assembler line fits on the stack; longer text goes to the heap.
+    char local[80];
+    std::string heap;
+    char* operand = local;
+    if (rest.size() > sizeof local) {
+        heap.resize(rest.size());
+        operand = heap.data();
+    }
+    for (size_t i = 0; i < rest.size(); ++i)
+        operand[i] = ReadAsCode(rest[i], true);
+    return AssembleParsed(PC, mnemonic, TrimBlanks(std::string_view(operand, rest.size())), dryRun);
 }
 
 } // namespace pixlor

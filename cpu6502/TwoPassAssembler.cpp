@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <unordered_set>
+#include <cstring>
+#include <deque>
 
 #include "cpu6502/P6502.h"
 #include "machine/Undobuffer.h"
@@ -67,15 +69,35 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
-bool InTable(std::string_view word, const char* const* table, size_t count)
+// A bit per word of three letters A-Z: set for the words of the table.
+using LetterSet = std::array<uint64_t, (26 * 26 * 26 + 63) / 64>;
+
+template <size_t N>
+constexpr LetterSet LettersOf(const char* const (&table)[N])
+{
+    LetterSet set{};
+    for (const char* w : table) {
+        const size_t i = size_t(((w[0] - 'A') * 26 + (w[1] - 'A')) * 26 + (w[2] - 'A'));
+        set[i / 64] |= uint64_t(1) << (i % 64);
+    }
+    return set;
+}
+
+constexpr LetterSet MnemonicSet = LettersOf(Mnemonics);
+constexpr LetterSet ImpliedMnemonicSet = LettersOf(ImpliedMnemonics);
+
+bool InTable(std::string_view word, const LetterSet& set)
 {
     if (word.size() != 3)
         return false;
-    const char w[3] = {Upper(word[0]), Upper(word[1]), Upper(word[2])};
-    for (size_t i = 0; i < count; ++i)
-        if (table[i][0] == w[0] && table[i][1] == w[1] && table[i][2] == w[2])
-            return true;
-    return false;
+    size_t i = 0;
+    for (const char c : word) {
+        const char u = Upper(c);
+        if (u < 'A' || u > 'Z')
+            return false;
+        i = i * 26 + size_t(u - 'A');
+    }
+    return set[i / 64] >> (i % 64) & 1;
 }
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
@@ -109,52 +131,86 @@ void SplitWord(std::string_view s, std::string_view& first, std::string_view& re
     rest = Trim(s.substr(i));
 }
 
-// Decodes UTF-8 into code points; false on a malformed sequence.
-bool DecodeUtf8(std::string_view s, std::vector<uint32_t>& out)
+// The code point that starts at s[i], and i moved past it; false on a malformed sequence.
+bool NextCodePoint(std::string_view s, size_t& i, uint32_t& cp)
 {
-    out.clear();
+    const uint8_t c = uint8_t(s[i]);
+    int extra = 0;
+    if (c < 0x80) {
+        cp = c;
+    } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return false;
+    }
+    if (extra > 0 && i + size_t(extra) >= s.size())
+        return false;
+    for (int k = 1; k <= extra; ++k) {
+        const uint8_t d = uint8_t(s[i + size_t(k)]);
+        if ((d & 0xC0) != 0x80)
+            return false;
+        cp = cp << 6 | (d & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
+    i += size_t(extra) + 1;
+    return true;
+}
+
+bool IsUtf8(std::string_view s)
+{
+    uint32_t cp = 0;
     for (size_t i = 0; i < s.size();) {
-        const uint8_t c = uint8_t(s[i]);
-        int extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+            i += 8;
         }
-        if (extra > 0 && i + size_t(extra) >= s.size())
+        if (i < s.size() && !NextCodePoint(s, i, cp))
             return false;
-        for (int k = 1; k <= extra; ++k) {
-            const uint8_t d = uint8_t(s[i + size_t(k)]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            cp = cp << 6 | (d & 0x3F);
-        }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        out.push_back(cp);
-        i += size_t(extra) + 1;
     }
     return true;
 }
+
+// "\xC2\xA4" is the UTF-8 form of the currency sign.
+bool HasCurrencySign(std::string_view s) { return s.find("\xC2\xA4") != std::string_view::npos; }
+
+// Names compared without regard to case, looked up by views.
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const
+    {
+        uint64_t h = 14695981039346656037u; // FNV-1a
+        for (char c : s)
+            h = (h ^ uint8_t(Upper(c))) * 1099511628211u;
+        return size_t(h);
+    }
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
+};
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
 
 } // namespace
 
 // The names of one compile. Keys are upper case.
 struct TwoPassAssembler::Names {
-    std::unordered_set<std::string> labelNames;       // every label the source defines
-    std::unordered_map<std::string, uint16_t> labels; // defined so far (pass 1), all (pass 2)
-    std::unordered_map<std::string, std::string> variables;
+    // Every label the source defines: its address once pass 1 has reached it, else -1.
+    NameMap<int32_t> labels;
+    NameMap<std::string> variables;
     std::vector<uint16_t> endPC; // per line, where pass 1 left PC
 };
 
@@ -167,15 +223,14 @@ TwoPassAssembler::TwoPassAssembler(const MachineState& m)
 
 TwoPassAssembler::~TwoPassAssembler() = default;
 
-bool TwoPassAssembler::IsMnemonic(std::string_view word) { return InTable(word, Mnemonics, std::size(Mnemonics)); }
+bool TwoPassAssembler::IsMnemonic(std::string_view word) { return InTable(word, MnemonicSet); }
 
-bool TwoPassAssembler::IsImpliedMnemonic(std::string_view word)
-{
-    return InTable(word, ImpliedMnemonics, std::size(ImpliedMnemonics));
-}
+bool TwoPassAssembler::IsImpliedMnemonic(std::string_view word) { return InTable(word, ImpliedMnemonicSet); }
 
 std::string TwoPassAssembler::RemoveSpaces(std::string_view text)
 {
+    if (text.find_first_of(" \t") == std::string_view::npos)
+        return std::string(text);
     std::string s;
     s.reserve(text.size());
     for (char c : text)
@@ -238,21 +293,28 @@ const std::string* TwoPassAssembler::FindVariable(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    const auto it = names_->variables.find(UpperCase(name));
+    const auto it = names_->variables.find(name);
     return it == names_->variables.end() ? nullptr : &it->second;
+}
+
+bool TwoPassAssembler::LabelDefined(std::string_view name) const
+{
+    const auto it = names_->labels.find(name);
+    return it != names_->labels.end() && it->second >= 0;
 }
 
 bool TwoPassAssembler::FindLabel(std::string_view name, int pass, std::string& text) const
 {
     if (name.empty())
         return false;
-    const std::string key = UpperCase(name);
-    const auto it = names_->labels.find(key);
-    if (it != names_->labels.end()) {
-        text = Prefixed("$", it->second, 4);
+    const auto it = names_->labels.find(name);
+    if (it == names_->labels.end())
+        return false;
+    if (it->second >= 0) {
+        text = Prefixed("$", unsigned(it->second), 4);
         return true;
     }
-    if (pass == 1 && names_->labelNames.count(key)) {
+    if (pass == 1) {
         // Defined further down: pass 2 puts a four-digit address here, so pass 1 sizes it as
         // one. The current PC keeps a branch in reach; an indirect zero-page form needs a
         // value below $100 ("(" comes only from SubstituteSymbols' own parenthesis form).
@@ -283,9 +345,10 @@ std::string TwoPassAssembler::SubstituteSymbols(std::string_view operand, int pa
     if (nameEnd != std::string_view::npos) {
         const std::string_view name = v.substr(open + 1, nameEnd - open - 1);
         if (FindLabel(name, pass, addr)) {
-            if (pass == 1 && !names_->labels.count(UpperCase(name)) && v.substr(nameEnd, 1) == ",")
+            const bool forward = pass == 1 && !LabelDefined(name);
+            if (forward && v.substr(nameEnd, 1) == ",")
                 addr = "$0000"; // a forward (zp,X) pointer
-            if (pass == 1 && !names_->labels.count(UpperCase(name)) && EndsWithNoCase(v, "),Y"))
+            if (forward && EndsWithNoCase(v, "),Y"))
                 addr = "$0000"; // a forward (zp),Y pointer
             return std::string(v.substr(0, open + 1)) + addr + std::string(v.substr(nameEnd));
         }
@@ -393,14 +456,14 @@ bool TwoPassAssembler::DirectiveText(std::string_view args, int pass)
     const std::string_view inner = args.substr(1, args.size() - 2);
     if (inner.find('"') != std::string_view::npos)
         return false;
-    std::vector<uint32_t> codes;
-    if (!DecodeUtf8(inner, codes))
-        return false;
-    for (uint32_t c : codes)
-        if (c > 0xFF)
+    uint32_t c = 0;
+    for (size_t i = 0; i < inner.size();)
+        if (!NextCodePoint(inner, i, c) || c > 0xFF)
             return false;
-    for (uint32_t c : codes)
+    for (size_t i = 0; i < inner.size();) {
+        NextCodePoint(inner, i, c);
         PutByte(uint8_t(c), pass);
+    }
     return true;
 }
 
@@ -423,7 +486,10 @@ bool TwoPassAssembler::DefineLabel(std::string_view name, int pass, AsmResult& r
 {
     if (pass != 1)
         return true;
-    auto [it, added] = names_->labels.emplace(UpperCase(name), cpu_->PC);
+    int32_t& at = names_->labels.try_emplace(UpperCase(name), -1).first->second;
+    const bool added = at < 0;
+    if (added)
+        at = cpu_->PC;
     if (!added) {
         r.Messages.push_back({"Duplicate label: " + std::string(name), -1});
         return false;
@@ -433,43 +499,41 @@ bool TwoPassAssembler::DefineLabel(std::string_view name, int pass, AsmResult& r
 
 bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass)
 {
-    const std::string mn = UpperCase(mnemonic);
-    std::string text = mn;
+    const char mn[4] = {Upper(mnemonic[0]), Upper(mnemonic[1]), Upper(mnemonic[2]), 0};
+    std::string resolved;
     if (!operand.empty()) {
-        std::string resolved;
         if (operand[0] == '*') {
             if (!ResolvePcRelative(operand, resolved))
                 return false;
         } else {
             resolved = SubstituteSymbols(operand, pass);
         }
-        text += ' ';
-        text += resolved;
     }
     const uint16_t before = cpu_->PC;
-    bool ok = cpu_->AssembleText(text, pass == 1);
+    bool ok = cpu_->AssembleOperand(mn, resolved, pass == 1);
     // A name pass 1 cannot know yet (a variable defined further down): size it as absolute.
     if (!ok && pass == 1 && !operand.empty() && operand[0] != '*')
-        ok = cpu_->AssembleText(mn + " $0000", true);
+        ok = cpu_->AssembleOperand(mn, "$0000", true);
     if (ok && codeStart_ < 0)
         codeStart_ = before;
     return ok;
 }
 
-int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult& r, std::string& labelField,
+int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r, std::string& labelField,
                                    std::string& statement, std::string& comment)
 {
     labelField.clear();
     statement.clear();
     comment.clear();
-    const std::string replaced = ReplaceCurrencySign(line);
-    std::string_view s = Trim(replaced);
+    const bool rewrite = pass == 1; // only pass 1 hands back the rewritten line
+    std::string_view s = Trim(line);
     if (s.empty())
         return LineLabelOrEmpty;
 
     const size_t semicolon = s.find(';');
     if (semicolon != std::string_view::npos) {
-        comment = std::string(s.substr(semicolon));
+        if (rewrite)
+            comment = std::string(s.substr(semicolon));
         s = Trim(s.substr(0, semicolon));
         if (s.empty())
             return LineComment;
@@ -481,12 +545,14 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult&
         if (v < 0)
             return LineError;
         cpu_->PC = uint16_t(v);
-        statement = t;
+        if (rewrite)
+            statement = t;
         return LineStatement;
     }
 
     if (s[0] == '.') {
-        statement = std::string(s);
+        if (rewrite)
+            statement = std::string(s);
         return AssembleDirective(s, pass) ? LineStatement : LineError;
     }
 
@@ -506,8 +572,10 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult&
                 return LineError;
             }
         }
-        labelField = std::string(name);
-        statement = "=" + std::string(value);
+        if (rewrite) {
+            labelField = std::string(name);
+            statement = "=" + std::string(value);
+        }
         return LineLabelAndStatement;
     }
 
@@ -519,14 +587,16 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult&
         if (IsMnemonic(first)) {
             if (!IsImpliedMnemonic(first))
                 return LineError;
-            statement = UpperCase(first);
+            if (rewrite)
+                statement = UpperCase(first);
             return AssembleInstruction(first, {}, pass) ? LineStatement : LineError;
         }
         if (first.find(',') != std::string_view::npos)
             return LineError;
         if (!DefineLabel(first, pass, r))
             return LineError;
-        labelField = std::string(first);
+        if (rewrite)
+            labelField = std::string(first);
         return LineLabelOrEmpty;
     }
     if (IsMnemonic(first)) {
@@ -536,10 +606,12 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult&
         if (!DefineLabel(first, pass, r))
             return LineError;
         hasLabel = true;
-        labelField = std::string(first);
+        if (rewrite)
+            labelField = std::string(first);
         SplitWord(rest, mnemonic, operand);
         if (operand.empty() && IsImpliedMnemonic(mnemonic)) {
-            statement = UpperCase(mnemonic);
+            if (rewrite)
+                statement = UpperCase(mnemonic);
             return AssembleInstruction(mnemonic, {}, pass) ? LineLabelAndStatement : LineError;
         }
         if (!IsMnemonic(mnemonic))
@@ -550,37 +622,43 @@ int TwoPassAssembler::AssembleLine(const std::string& line, int pass, AsmResult&
     for (char c : operand)
         if (IsBlank(c))
             return LineError;
-    statement = UpperCase(mnemonic) + " " + std::string(operand);
+    if (rewrite)
+        statement = UpperCase(mnemonic) + " " + std::string(operand);
     if (!AssembleInstruction(mnemonic, operand, pass))
         return LineError;
     return hasLabel ? LineLabelAndStatement : LineStatement;
 }
 
-void TwoPassAssembler::CompilePass1(const std::vector<std::string>& lines, AsmResult& r)
+void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
 {
     cpu_->PC = DefaultOrigin;
     r.Lines.clear();
-    r.Lines.reserve(lines.size());
-    names_->endPC.assign(lines.size(), 0);
+    r.Lines.reserve(src.size());
+    names_->endPC.assign(src.size(), 0);
     bool failed = false;
     std::string labelField, statement, comment;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < src.size(); ++i) {
         const int lineNo = int(i + 1);
         const size_t firstMessage = r.Messages.size();
-        const int result = AssembleLine(lines[i], 1, r, labelField, statement, comment);
+        const int result = AssembleLine(src.text[i], 1, r, labelField, statement, comment);
         for (size_t k = firstMessage; k < r.Messages.size(); ++k)
             r.Messages[k].Line = lineNo;
         names_->endPC[i] = cpu_->PC;
         std::string out;
         switch (result) {
             case LineLabelOrEmpty: out = labelField; break;
-            case LineStatement: out = std::string(LabelFieldWidth, ' ') + statement; break;
+            case LineStatement:
+                out.reserve(LabelFieldWidth + statement.size());
+                out.assign(LabelFieldWidth, ' ');
+                out += statement;
+                break;
             case LineLabelAndStatement:
+                out.reserve(std::max(LabelFieldWidth, labelField.size() + 1) + statement.size());
                 out = labelField;
                 out.resize(std::max(LabelFieldWidth, labelField.size() + 1), ' ');
                 out += statement;
                 break;
-            default: out = lines[i]; break;
+            default: out = src.line[i]; break;
         }
         if (result <= LineLabelAndStatement && !comment.empty()) {
             if (!out.empty())
@@ -596,13 +674,13 @@ void TwoPassAssembler::CompilePass1(const std::vector<std::string>& lines, AsmRe
     r.Verdict = failed ? AsmVerdict::Failed : AsmVerdict::None;
 }
 
-bool TwoPassAssembler::CompilePass2(const std::vector<std::string>& lines, AsmResult& r)
+bool TwoPassAssembler::CompilePass2(Source src, AsmResult& r)
 {
     cpu_->PC = DefaultOrigin;
     std::string labelField, statement, comment;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < src.size(); ++i) {
         const int lineNo = int(i + 1);
-        if (AssembleLine(lines[i], 2, r, labelField, statement, comment) == LineError) {
+        if (AssembleLine(src.text[i], 2, r, labelField, statement, comment) == LineError) {
             r.Messages.push_back({"Syntax error in line: " + std::to_string(lineNo), lineNo});
             return false;
         }
@@ -617,15 +695,34 @@ bool TwoPassAssembler::CompilePass2(const std::vector<std::string>& lines, AsmRe
 
 AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
 {
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    return Compile(std::span<const std::string_view>(views));
+}
+
+AsmResult TwoPassAssembler::Compile(std::span<const std::string_view> lines)
+{
+    // Both passes read the lines with "$" for "¤": the caller's lines, or where one holds the
+    // sign, views of which some point at copies.
+    std::vector<std::string_view> withSign;
+    std::deque<std::string> replaced;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!HasCurrencySign(lines[i]))
+            continue;
+        if (withSign.empty())
+            withSign.assign(lines.begin(), lines.end());
+        withSign[i] = replaced.emplace_back(ReplaceCurrencySign(lines[i]));
+    }
+    const Source src{lines, withSign.empty() ? lines : std::span<const std::string_view>(withSign)};
+    const std::span<const std::string_view> text = src.text;
+
     AsmResult r;
     r.Messages.push_back({"Compiling...", -1});
     *names_ = Names{};
     codeStart_ = -1;
 
     // The label names, so that pass 1 can size references to labels further down.
-    for (const std::string& line : lines) {
-        const std::string replaced = ReplaceCurrencySign(line);
-        std::string_view s = Trim(replaced);
+    for (const std::string_view line : text) {
+        std::string_view s = Trim(line);
         s = Trim(s.substr(0, s.find(';')));
         if (s.empty() || s[0] == '*' || s[0] == '.' || s.find('=') != std::string_view::npos)
             continue;
@@ -633,15 +730,15 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
         SplitWord(s, first, rest);
         if (IsMnemonic(first) || (rest.empty() && first.find(',') != std::string_view::npos))
             continue;
-        names_->labelNames.insert(UpperCase(first));
+        names_->labels.try_emplace(UpperCase(first), -1);
     }
 
-    CompilePass1(lines, r);
+    CompilePass1(src, r);
     bool ok = r.Verdict != AsmVerdict::Failed;
     if (ok) {
         codeStart_ = -1;
         scratch_->C64Mem = m_.C64Mem;
-        ok = CompilePass2(lines, r);
+        ok = CompilePass2(src, r);
     }
     if (ok) {
         r.Verdict = AsmVerdict::Ok;
@@ -697,7 +794,11 @@ bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo)
     return true;
 }
 
-bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes)
+namespace {
+
+// Reads a whole source file into a vector or a string, see ReadSourceFile.
+template <class Buffer>
+bool ReadWholeFile(const std::string& path, Buffer& bytes)
 {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -705,47 +806,74 @@ bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes)
         return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= SourceFileLimit;
-    uint8_t chunk[65536];
+    // Straight into a buffer of the file's size; one byte more tells whether it grew.
+    size_t have = 0;
+    if (ok)
+        bytes.resize(size_t(st.st_size) + 1);
     while (ok) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (have == bytes.size()) {
+            if (bytes.size() > SourceFileLimit) {
+                ok = false; // grew while being read
+                break;
+            }
+            bytes.resize(std::min(bytes.size() * 2, SourceFileLimit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             ok = false;
         if (got <= 0)
             break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > SourceFileLimit)
-            ok = false; // grew while being read
+        have += size_t(got);
     }
     ::close(fd);
-    if (!ok)
-        bytes.clear();
+    ok = ok && have <= SourceFileLimit;
+    bytes.resize(ok ? have : 0);
     return ok;
 }
 
-std::string DecodeSourceText(const std::vector<uint8_t>& bytes)
+// Latin-1 bytes as UTF-8.
+std::string Latin1ToUtf8(std::string_view raw)
 {
-    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::vector<uint32_t> codes;
-    if (DecodeUtf8(raw, codes))
-        return std::string(raw);
-    std::string s;
-    s.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
+    const size_t high = size_t(std::count_if(raw.begin(), raw.end(), [](char b) { return uint8_t(b) >= 0x80; }));
+    std::string s(raw.size() + high, '\0');
+    size_t o = 0;
+    for (const char c : raw) {
+        const uint8_t b = uint8_t(c);
         if (b < 0x80) {
-            s += char(b);
+            s[o++] = c;
         } else {
-            s += char(0xC0 | b >> 6);
-            s += char(0x80 | (b & 0x3F));
+            s[o++] = char(0xC0 | b >> 6);
+            s[o++] = char(0x80 | (b & 0x3F));
         }
     }
     return s;
 }
 
-std::vector<std::string> SplitSourceLines(std::string_view text)
+} // namespace
+
+bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes) { return ReadWholeFile(path, bytes); }
+
+bool ReadSourceText(const std::string& path, std::string& text)
 {
-    std::vector<std::string> lines;
+    if (!ReadWholeFile(path, text))
+        return false;
+    if (!IsUtf8(text))
+        text = Latin1ToUtf8(text);
+    return true;
+}
+
+std::string DecodeSourceText(const std::vector<uint8_t>& bytes)
+{
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return IsUtf8(raw) ? std::string(raw) : Latin1ToUtf8(raw);
+}
+
+std::vector<std::string_view> SplitSourceLineViews(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t start = 0;
     for (;;) {
         const size_t nl = text.find('\n', start);
@@ -754,13 +882,19 @@ std::vector<std::string> SplitSourceLines(std::string_view text)
             l.remove_suffix(1);
         if (nl == std::string_view::npos) {
             if (!l.empty() || lines.empty())
-                lines.emplace_back(l);
+                lines.push_back(l);
             break;
         }
-        lines.emplace_back(l);
+        lines.push_back(l);
         start = nl + 1;
     }
     return lines;
+}
+
+std::vector<std::string> SplitSourceLines(std::string_view text)
+{
+    const std::vector<std::string_view> views = SplitSourceLineViews(text);
+    return {views.begin(), views.end()};
 }
 
 } // namespace pixlor

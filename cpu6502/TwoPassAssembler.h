@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -65,8 +66,10 @@ public:
     TwoPassAssembler(const TwoPassAssembler&) = delete;
     TwoPassAssembler& operator=(const TwoPassAssembler&) = delete;
 
-    // Both passes over the lines.
+    // Both passes over the lines. The views must stay valid for the call; the result holds
+    // copies.
     AsmResult Compile(const std::vector<std::string>& lines);
+    AsmResult Compile(std::span<const std::string_view> lines);
 
     // ---- Pieces of the syntax (public for their tests) ----
 
@@ -88,10 +91,17 @@ public:
 
 private:
     struct Names;
-    void CompilePass1(const std::vector<std::string>& lines, AsmResult& r);
-    bool CompilePass2(const std::vector<std::string>& lines, AsmResult& r);
-    // One line; pass is 1 or 2. labelField and statement receive the rewrite of pass 1.
-    int AssembleLine(const std::string& line, int pass, AsmResult& r, std::string& labelField,
+    // The lines of one compile: as given, and as the passes read them ("$" for "¤").
+    struct Source {
+        std::span<const std::string_view> line;
+        std::span<const std::string_view> text;
+        size_t size() const { return line.size(); }
+    };
+    void CompilePass1(Source src, AsmResult& r);
+    bool CompilePass2(Source src, AsmResult& r);
+    // One line with "$" for "¤"; pass is 1 or 2. labelField and statement receive the rewrite
+    // of pass 1.
+    int AssembleLine(std::string_view line, int pass, AsmResult& r, std::string& labelField,
                      std::string& statement, std::string& comment);
     bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);
     bool DefineLabel(std::string_view name, int pass, AsmResult& r);
@@ -102,6 +112,8 @@ private:
     void PutByte(uint8_t value, int pass);
     std::string SubstituteSymbols(std::string_view operand, int pass) const;
     const std::string* FindVariable(std::string_view name) const;
+    // Pass 1 has reached the label's line (pass 2: every label).
+    bool LabelDefined(std::string_view name) const;
     // The address text ("$" and 4 hex digits) of a label, or null when the name is no label.
     bool FindLabel(std::string_view name, int pass, std::string& text) const;
     bool ResolvePcRelative(std::string_view operand, std::string& text) const;
@@ -125,8 +137,11 @@ bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Source file bytes as UTF-8 text: kept when they are valid UTF-8, else read as Latin-1.
 std::string DecodeSourceText(const std::vector<uint8_t>& bytes);
+// ReadSourceFile and DecodeSourceText in one, the text read straight into its string.
+bool ReadSourceText(const std::string& path, std::string& text);
 // The text split at line feeds (a carriage return before one is dropped); an empty text is one
-// empty line, a final line feed ends the last line.
+// empty line, a final line feed ends the last line. The views point into the text.
+std::vector<std::string_view> SplitSourceLineViews(std::string_view text);
 std::vector<std::string> SplitSourceLines(std::string_view text);
 
 } // namespace pixlor

@@ -140,6 +140,9 @@ void TSecondViewWnd::pbPaint()
 
 void TSecondViewWnd::DrawFrame()
 {
+    // Hidden, the frame only keeps pulsing: the paint surface gets its picture when shown.
+    if (!pb->isVisible())
+        return;
     ChangedRects changed;
     View.DrawFrame(pb->canvas(), View.FramePixel(), &changed);
     for (const ViewRect& r : changed)

@@ -53,6 +53,11 @@ void TextViewBox::Paint()
 {
     if (!pb_)
         return;
+    // A surface that is not shown needs no picture yet: the paint event of its showing draws it.
+    if (!pb_->isVisible()) {
+        pb_->Invalidate();
+        return;
+    }
     const pixlor::Canvas c = pb_->canvas();
     // The surface beyond the grid is erased, so a grid that shrank leaves no old rows behind.
     const int cell = 8 * int(Scale());

@@ -34,7 +34,8 @@ public:
     WheelCallback OnWheelDown;
     WheelCallback OnWheelUp;
 
-    // Draws the text onto the surface. Printing never paints by itself: callers paint afterwards.
+    // Draws the text onto the surface (a hidden surface draws when it is shown). Printing never
+    // paints by itself: callers paint afterwards.
     void Paint();
     // As TextView::SetColors, then paints.
     void SetColors(int foreground, int background);

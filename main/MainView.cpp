@@ -202,7 +202,10 @@ void TMainWnd::RefreshAll()
 
 void TMainWnd::RefreshView()
 {
-    pbPaint(pb);
+    // Before its first paint event the view has no picture to bring up to date: that event
+    // paints it (at start-up the surface does not have its final size yet).
+    if (!pb->Backing().isNull())
+        pbPaint(pb);
     UpdateMemoryItems();
     palcb->update();
 }
@@ -365,6 +368,8 @@ void TMainWnd::Timer1Timer()
         MainPosCaptured = true;
     }
     StepPulse(PulseLevel, PulseRising);
+    if (pb->RepaintPending())
+        return; // the whole picture is painted anew at the next paint event
     // Only what the box and the grid actually change goes to the screen: the box's sides, and
     // the grid lines where a repaint had covered them.
     const Canvas c = pb->canvas();

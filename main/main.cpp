@@ -536,8 +536,6 @@ void TMainWnd::FormShow()
     pb->setFocus();
     m.CurrentColor = 14;
     UpdateStatusBar(0, 0);
-    if (!QPrinterInfo::availablePrinters().isEmpty())
-        Printer().setPageOrientation(QPageLayout::Landscape);
     ReadSettings();
     if (LoadLayoutAtStart)
         LoadLayout1Click();
@@ -664,8 +662,13 @@ void TMainWnd::UpdateSaveCaptions()
 
 QPrinter& TMainWnd::Printer()
 {
-    if (!printer_)
+    // Made on first use: asking the platform for its printers loads the print system, which
+    // start-up need not wait for. With a printer installed, the printer prints landscape.
+    if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            printer_->setPageOrientation(QPageLayout::Landscape);
+    }
     return *printer_;
 }
 

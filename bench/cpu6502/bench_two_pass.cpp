@@ -1,21 +1,26 @@
 // The two-pass assembler on a generated 20,000-line program with forward labels, against acme
-// assembling the same program in the same run. Ours runs in this process on lines held in
-// memory; acme reads and writes RAM files (/dev/shm), and its figure includes its process
-// start, which cannot be left out.
+// assembling the same program.
+// - BM_FirstCompile: the way a user meets it, a fresh process per compile that reads the file
+//   and compiles it once (bench_asm_file), against acme on the same program; both net of their
+//   own process start (the same program on an empty file), the runs alternated, the bytes of
+//   the two compared. Counters: medians in ms and Ratio = ours net / acme net.
+// - BM_TwoPassAssemblerWarm: compiles again and again in this process on lines held in memory.
+// Files live in RAM (/dev/shm) where there is one.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "bench/support/Processes.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "tests/cpu6502/AsmSourceGen.h"
-
-extern char** environ;
 
 using namespace pixlor;
 
@@ -29,7 +34,87 @@ const test::GeneratedSource& Source()
     return g;
 }
 
-void BM_TwoPassAssembler(benchmark::State& state)
+std::string RamDir() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::vector<char> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program to its end: the wall time in seconds, or -1 when it could not start or failed.
+double TimedRun(const std::vector<std::string>& args)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = bench::SpawnQuiet(args);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+using bench::Median;
+
+void BM_FirstCompile(benchmark::State& state)
+{
+    const std::string base = RamDir() + "/pixlor-bench-" + std::to_string(getpid());
+    const std::string oursSrc = base + ".asm", oursEmpty = base + "-empty.asm", oursOut = base + "-ours.bin";
+    const std::string acmeSrc = base + ".a", acmeEmpty = base + "-empty.a", acmeOut = base + "-acme.bin";
+    std::string text;
+    for (const std::string& l : Source().Ours)
+        text += l + "\n";
+    WriteText(oursSrc, text);
+    WriteText(oursEmpty, "");
+    WriteText(acmeSrc, Source().Acme);
+    WriteText(acmeEmpty, "");
+
+    // The four runs of one round; each round starts one later, so none always goes first.
+    const std::vector<std::vector<std::string>> runs = {
+        {BENCH_ASM_FILE, oursSrc, oursOut},
+        {BENCH_ASM_FILE, oursEmpty, oursOut + ".empty"},
+        {"acme", "-f", "plain", "-o", acmeOut, acmeSrc},
+        {"acme", "-f", "plain", "-o", acmeOut + ".empty", acmeEmpty},
+    };
+    std::vector<double> times[4];
+    size_t round = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const size_t which = (round + k) % runs.size();
+            const double t = TimedRun(runs[which]);
+            if (t < 0) {
+                state.SkipWithError(which < 2 ? "bench_asm_file failed" : "acme is missing or failed");
+                break;
+            }
+            times[which].push_back(t);
+        }
+        if (round++ == 0 && ReadAll(oursOut) != ReadAll(acmeOut))
+            state.SkipWithError("the bytes differ from acme's");
+        if (state.error_occurred())
+            break;
+        state.SetIterationTime(times[0].back());
+    }
+    if (!state.error_occurred()) {
+        const double ours = Median(times[0]), oursStart = Median(times[1]);
+        const double acme = Median(times[2]), acmeStart = Median(times[3]);
+        state.counters["OursMs"] = ours * 1e3;
+        state.counters["OursStartMs"] = oursStart * 1e3;
+        state.counters["AcmeMs"] = acme * 1e3;
+        state.counters["AcmeStartMs"] = acmeStart * 1e3;
+        state.counters["OursNetMs"] = (ours - oursStart) * 1e3;
+        state.counters["AcmeNetMs"] = (acme - acmeStart) * 1e3;
+        state.counters["Ratio"] = (ours - oursStart) / (acme - acmeStart);
+    }
+    for (const std::string& f : {oursSrc, oursEmpty, oursOut, oursOut + ".empty", acmeSrc, acmeEmpty, acmeOut,
+                                 acmeOut + ".empty"})
+        std::remove(f.c_str());
+}
+BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+
+void BM_TwoPassAssemblerWarm(benchmark::State& state)
 {
     MachineState m;
     const auto& lines = Source().Ours;
@@ -44,36 +129,6 @@ void BM_TwoPassAssembler(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
 }
-BENCHMARK(BM_TwoPassAssembler)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-std::string RamDir() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
-
-void BM_Acme(benchmark::State& state)
-{
-    const std::string base = RamDir() + "/pixlor-bench-" + std::to_string(getpid());
-    const std::string src = base + ".a", out = base + ".bin";
-    std::ofstream(src) << Source().Acme;
-    std::string a0 = "acme", a1 = "-f", a2 = "plain", a3 = "-o";
-    char* argv[] = {
-        a0.data(), a1.data(), a2.data(), a3.data(), const_cast<char*>(out.c_str()), const_cast<char*>(src.c_str()),
-        nullptr};
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "acme", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("acme is missing");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("acme failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(Source().Ours.size()));
-    std::remove(src.c_str());
-    std::remove(out.c_str());
-}
-BENCHMARK(BM_Acme)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoPassAssemblerWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -50,14 +50,18 @@ void BM_IniReplaceLastKey(benchmark::State& state)
         ini.WriteInteger(section, key, ++value);
 }
 
-// 100 new keys into the file's first section and 100 into a new one.
+// 100 new keys into the file's first section and 100 into a new one. Each iteration starts
+// from a copy of the freshly parsed document (untimed: the state Parse leaves, at a fraction
+// of its cost); the largest file runs a fixed number of iterations, so that its set-up takes
+// seconds, not minutes.
 void BM_IniAdd200Keys(benchmark::State& state)
 {
-    const std::string text = Document(int(state.range(0)));
+    IniFile original;
+    original.Parse(Document(int(state.range(0))));
     IniFile ini;
     for (auto _ : state) {
         state.PauseTiming();
-        ini.Parse(text); // the old document goes here, untimed
+        ini = original; // the old document goes here, untimed
         state.ResumeTiming();
         for (int k = 0; k < 100; ++k) {
             ini.WriteInteger("Section0", "New" + std::to_string(k), k);
@@ -120,6 +124,7 @@ void BM_FloorSettingsParseAndText(benchmark::State& state)
 BENCHMARK(BM_IniReadLastKey)->Arg(16)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_FloorHashLookup)->Arg(16)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_IniReplaceLastKey)->Arg(16)->Arg(1024)->Arg(65536);
-BENCHMARK(BM_IniAdd200Keys)->Arg(16)->Arg(1024)->Arg(65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IniAdd200Keys)->Arg(16)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IniAdd200Keys)->Arg(65536)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IniSettingsRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorSettingsParseAndText)->Unit(benchmark::kMicrosecond);

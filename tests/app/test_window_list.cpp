@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
+
 #include "app/Windows.h"
+#include "editors/SecondViewWin.h"
+#include "machine/FocusPaintBox.h"
 #include "main/WindowLayout.h"
 #include "support/WindowsFixture.h"
 #include "ui/WindowList.h"
@@ -63,6 +67,26 @@ TEST_F(WindowListTest, EveryWindowStartsWithTheCaptionOfItsRow)
     std::set<std::string> rowCaptions;
     for (const ui::WindowListRow& row : ui::WindowList)
         EXPECT_TRUE(rowCaptions.insert(row.Caption).second) << "caption given twice: " << row.Caption;
+}
+
+TEST_F(WindowListTest, HiddenWindowsKeepNoPictureUntilShown)
+{
+    // Start-up paints only what is shown: no paint surface of a hidden window has a backing
+    // image, not even the second view, whose frame keeps pulsing while it is hidden.
+    for (int tick = 0; tick < 3; ++tick)
+        SecondViewWnd->Timer1Timer();
+    for (QWidget* w : ui::AllWindows()) {
+        if (w == MainWnd)
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_FALSE(w->isVisible());
+        for (TFocusPaintBox* box : w->findChildren<TFocusPaintBox*>())
+            EXPECT_TRUE(box->Backing().isNull()) << box->objectName().toStdString();
+    }
+    SecondViewWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
+    QApplication::processEvents();
+    EXPECT_FALSE(SecondViewWnd->pb->Backing().isNull()) << "shown, it paints";
 }
 
 TEST(WindowListLayout, EveryWindowWithLayoutSectionsHasOneSlotOfTheLayoutFile)

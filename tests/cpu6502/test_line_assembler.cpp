@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,33 @@ TEST(LineAssembler, WritesGoToMemoryNotTheVicRegisters)
     EXPECT_EQ(m.C64Mem[0xD020], 0xA9);
     EXPECT_EQ(m.C64Mem[0xD021], 0x07);
     EXPECT_EQ(m.Reg(0xD020), 0);
+}
+
+// AssembleText reads text as Assemble reads the screen codes of it (a letter of either case is
+// its code 1-26, every other byte its own code), down to control codes, NUL and leading words.
+TEST(LineAssembler, AssembleTextReadsTextAsTheScreenCodesOfIt)
+{
+    const std::vector<std::string> texts = {
+        "lda #$0a", "LDA ($12),y", "  jmp $C000", "x inx", "ab lda #1", "RTS  ", "lda", "\x0c\x04\x01 #$01",
+        std::string("lda #\0", 7), std::string("\0\0\0", 3), "lda @", "sta $d020,x junk", "bne $c010", "lda  $1234",
+        "ld a #1", "", "asl a", "ASL",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<uint8_t> codes;
+        for (char c : text) {
+            const char u = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+            codes.push_back(u >= 'A' && u <= 'Z' ? uint8_t(u - 'A' + 1) : uint8_t(u));
+        }
+        MachineState ma, mb;
+        P6502 a(ma), b(mb);
+        a.PC = b.PC = 0xC000;
+        const bool fromText = a.AssembleText(text, false);
+        const bool fromCodes = b.Assemble(b.PC, codes.data(), int(codes.size()), false);
+        EXPECT_EQ(fromText, fromCodes);
+        EXPECT_EQ(a.PC, b.PC);
+        EXPECT_TRUE(std::equal(ma.C64Mem.begin() + 0xC000, ma.C64Mem.begin() + 0xC004, mb.C64Mem.begin() + 0xC000));
+    }
 }
 
 TEST(LineAssembler, AssembleTextUpperCasesFirst)

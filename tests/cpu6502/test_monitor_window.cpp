@@ -83,6 +83,44 @@ TEST_F(MonitorWindowTest, DrawsTheSharedScreenWhiteOnBlueWithTheCursorFrame)
     EXPECT_EQ(pulsed.pixel(8, 8) & 0xFFFFFF, 0x0000AAu) << "inside the frame the cell";
 }
 
+TEST_F(MonitorWindowTest, TheCursorTimerRunsOnlyWhileTheWindowIsShown)
+{
+    EXPECT_TRUE(wnd->Timer1->isActive());
+    wnd->hide();
+    EXPECT_FALSE(wnd->Timer1->isActive()) << "a hidden monitor wakes nobody";
+    wnd->show();
+    EXPECT_TRUE(wnd->Timer1->isActive());
+    EXPECT_EQ(wnd->Timer1->interval(), 100);
+}
+
+TEST_F(MonitorWindowTest, ACursorTickSendsOnlyTheCursorCellUnlessTheScreenChanged)
+{
+    wnd->Timer1->stop(); // the test steps the cursor timer itself
+    QApplication::processEvents();
+    const auto before = wnd->pb->Updates;
+    wnd->Timer1Timer();
+    EXPECT_EQ(wnd->pb->Updates.Rects - before.Rects, 1);
+    EXPECT_EQ(wnd->pb->Updates.Pixels - before.Pixels, 16 * 16) << "one cell of 16 x 16 pixels";
+    QApplication::processEvents();
+
+    // A project load replaces the screen behind the monitor's back: the next tick shows it.
+    const int cell = 10 * 40 + 20;
+    m.MonitorScreen[cell] = m.MonitorScreen[cell] == 32 ? 1 : 32;
+    const auto loaded = wnd->pb->Updates;
+    wnd->Timer1Timer();
+    EXPECT_EQ(wnd->pb->Updates.Pixels - loaded.Pixels, 640 * 400);
+    QApplication::processEvents();
+    const QImage img = wnd->pb->grab().toImage();
+    EXPECT_EQ(img.pixel(20 * 16 + 8, 10 * 16 + 8) & 0xFFFFFF, m.MonitorScreen[cell] == 32 ? 0x0000AAu : 0xFFFFFFu);
+
+    // So do new glyphs.
+    for (int y = 0; y < 8; ++y)
+        m.CharRom[size_t(32 * 8 + y)] = 0xFF;
+    const auto glyphs = wnd->pb->Updates;
+    wnd->Timer1Timer();
+    EXPECT_EQ(wnd->pb->Updates.Pixels - glyphs.Pixels, 640 * 400);
+}
+
 TEST_F(MonitorWindowTest, EscapeAndXHideTheWindowAndTellTheMainWindow)
 {
     QSignalSpy hidden(wnd.get(), &ui::TToolWindow::hidden);

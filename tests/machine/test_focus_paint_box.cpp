@@ -219,6 +219,29 @@ TEST_F(TextViewBoxTest, SetColorsPaintsInTheNewColours)
     EXPECT_EQ(view.PaintBox()->Backing().pixel(3, 3), ColorRefToPixel(m.PaletteColor[2]));
 }
 
+TEST_F(TextViewBoxTest, AHiddenViewDrawsNothingUntilItIsShown)
+{
+    TextViewBox view(m, 8, 2, 1);
+    ApplyPalette(m, PresetPaletteDefault, 0x000000, 0xC0C0C0);
+    parent.resize(64, 16);
+    view.SetParent(&parent);
+    view.SetColors(1, 2); // paints: a hidden surface keeps no picture yet
+    EXPECT_TRUE(view.PaintBox()->Backing().isNull());
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QApplication::processEvents();
+    ASSERT_FALSE(view.PaintBox()->Backing().isNull());
+    EXPECT_EQ(view.PaintBox()->Backing().pixel(3, 3), ColorRefToPixel(m.PaletteColor[2]));
+
+    // Hidden again, a change shows at the next showing, not the old picture.
+    parent.hide();
+    view.SetColors(1, 5);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QApplication::processEvents();
+    EXPECT_EQ(view.PaintBox()->Backing().pixel(3, 3), ColorRefToPixel(m.PaletteColor[5]));
+}
+
 TEST(TextViewBoxLifetime, OutlivesAParentThatGoesFirst)
 {
     MachineState m;
