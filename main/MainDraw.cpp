@@ -172,7 +172,7 @@ void TMainWnd::InstallDrawCommands()
 
 void TMainWnd::pbMouseDown(TFocusPaintBox*, Qt::MouseButton button, Qt::KeyboardModifiers, int X, int Y)
 {
-    Tools.Options.DontReplaceColors = DontReplaceColors; // the editor setting in force now
+    Tools.Options.DontReplaceColors = Options.DontReplaceColors; // the editor setting in force now
     Tools.MouseDown(ToButton(button), X, Y);
 }
 

@@ -539,7 +539,7 @@ void TMainWnd::FormShow()
     if (!QPrinterInfo::availablePrinters().isEmpty())
         Printer().setPageOrientation(QPageLayout::Landscape);
     ReadSettings();
-    if (LoadLayoutAtStart)
+    if (Options.LoadLayoutAtStart)
         LoadLayout1Click();
     pb->Invalidate();
 }
