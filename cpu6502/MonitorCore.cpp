@@ -348,24 +348,32 @@ bool MonitorCore::ParseAddress(int row, int col)
     return true;
 }
 
+std::array<int, 3> MonitorCore::ReadAddresses(int row, int col) const
+{
+    std::array<int, 3> v{-1, -1, -1};
+    v[0] = ParseHex(row, col);
+    if (v[0] >= 0 && col < LastReadColumn && Cell(col, row) == '-') {
+        v[1] = 0xFFFF;
+        return v;
+    }
+    v[1] = ParseHex(row, col);
+    v[2] = ParseHex(row, col);
+    return v;
+}
+
 bool MonitorCore::ParseRange(int row, int col)
 {
-    const int start = ParseHex(row, col);
+    const auto [start, end, _] = ReadAddresses(row, col);
     if (start < 0)
         return false;
     CmdStart = start & 0xFFFF;
-    if (col < LastReadColumn && Cell(col, row) == '-') {
-        CmdEnd = 0xFFFF;
-        return true;
-    }
-    const int end = ParseHex(row, col);
     CmdEnd = end < 0 ? -1 : end & 0xFFFF;
     return true;
 }
 
 bool MonitorCore::ParseCopyArgs(int row, int col)
 {
-    const int start = ParseHex(row, col), end = ParseHex(row, col), target = ParseHex(row, col);
+    const auto [start, end, target] = ReadAddresses(row, col);
     if (start < 0 || end < 0 || target < 0)
         return false;
     CmdStart = start & 0xFFFF;
@@ -376,7 +384,7 @@ bool MonitorCore::ParseCopyArgs(int row, int col)
 
 bool MonitorCore::ParseFillArgs(int row, int col)
 {
-    const int start = ParseHex(row, col), end = ParseHex(row, col), value = ParseHex(row, col);
+    const auto [start, end, value] = ReadAddresses(row, col);
     if (start < 0 || end < 0 || value < 0)
         return false;
     CmdStart = start & 0xFFFF;

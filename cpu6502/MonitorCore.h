@@ -178,6 +178,9 @@ public:
     static int HexDigitValue(uint8_t code);
 
 private:
+    // A command's start, end and third number (-1 each where none); a '-' straight after the
+    // start is an open end ($FFFF) and ends the arguments.
+    std::array<int, 3> ReadAddresses(int row, int col) const;
     bool ParseAddress(int row, int col);
     bool ParseRange(int row, int col);
     bool ParseCopyArgs(int row, int col);

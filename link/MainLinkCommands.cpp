@@ -74,7 +74,7 @@ void TMainWnd::InstallLinkCommands()
                                       }));
     CodenetJobs.reset(new TransferJobList());
     CodenetStatus.reset(new TransferStatusList());
-    CodenetLink.reset(new CodenetThread(CodenetJobs.get(), CodenetStatus.get(), hooks, C64NetworkAddress));
+    CodenetLink.reset(new CodenetThread(CodenetJobs.get(), CodenetStatus.get(), hooks, Options.C64NetworkAddress));
 
     connect(Transfercurrent1, &QAction::triggered, this, [this] { Transfercurrent1Click(); });
     connect(CodenetActive, &QAction::triggered, this, [this] { CodenetActiveClick(); });
@@ -88,7 +88,7 @@ void TMainWnd::InstallLinkCommands()
 void TMainWnd::ApplyNetworkAddress()
 {
     if (CodenetLink)
-        CodenetLink->SetPeerAddress(C64NetworkAddress);
+        CodenetLink->SetPeerAddress(Options.C64NetworkAddress);
 }
 
 void TMainWnd::DestroyLinks()

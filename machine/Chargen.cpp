@@ -228,7 +228,7 @@ int CellKindOf(const MachineState& m)
 template <int Kind>
 void DrawOne(const CharGen::Pass& p, const Canvas& c, int column, int row, int x, int y, int zoom)
 {
-    const CellInput in = InputOf<Kind>(p, row * 40 + column);
+    const CellInput in = InputOf<Kind>(p, CellIndex(column, row));
     CharGen::Emit(c, in.Shape, in.Multi, in.Colors, x, y, zoom);
 }
 

@@ -64,6 +64,9 @@ constexpr int ScreenRows = 25;
 constexpr int LastColumn = ScreenColumns - 1;
 constexpr int LastRow = ScreenRows - 1;
 
+// Offset of a cell in the screen and the colour RAM: row by row, left to right.
+constexpr int CellIndex(int column, int row) { return row * ScreenColumns + column; }
+
 constexpr int DirtyIndex(int column, int row) { return column * ScreenRows + row; }
 
 // Derived addresses (the VIC-II's view of memory).

@@ -71,7 +71,7 @@ void SetPixelText(MachineState& m, int x, int y, bool erase, const PixelOptions&
     if (x < 0 || x > 79 || y < 0 || y > 49)
         return;
     const int column = x / 2, row = y / 2, cell = DirtyIndex(column, row);
-    const uint32_t offset = uint32_t(row) * 40 + uint32_t(column);
+    const uint32_t offset = uint32_t(CellIndex(column, row));
     const uint32_t screen = ScreenAddr(m) + offset;
     const int bit = 8 >> ((x & 1) + 2 * (y & 1));
     int quarters = QuarterIndex(m.C64Mem[screen]);
@@ -91,7 +91,7 @@ void SetPixelHires(MachineState& m, int x, int y, bool erase, const PixelOptions
     const uint8_t old = m.C64Mem[addr];
     Poke(m, addr, erase ? uint8_t(old & ~bit) : uint8_t(old | bit), cell, opt);
     m.DirtyCells[size_t(cell)] = 1;
-    Poke(m, ScreenAddr(m) + uint32_t(row) * 40 + uint32_t(column), uint8_t(((m.CurrentColor & 15) << 4) | Background(m)),
+    Poke(m, ScreenAddr(m) + uint32_t(CellIndex(column, row)), uint8_t(((m.CurrentColor & 15) << 4) | Background(m)),
          cell, opt);
 }
 
@@ -121,7 +121,7 @@ SlotChoice PlanColorSlot(const MachineState& m, uint32_t colour, int column, int
                          bool dontReplaceColors)
 {
     const uint8_t c = uint8_t(colour & 15);
-    const uint32_t offset = uint32_t(row) * 40 + uint32_t(column);
+    const uint32_t offset = uint32_t(CellIndex(column, row));
     const uint8_t s = m.C64Mem[(ScreenAddr(m) + offset) & 0xFFFF];
     if (c == Background(m))
         return {0, false};
@@ -164,7 +164,7 @@ uint8_t ChooseColorSlot(MachineState& m, uint32_t colour, int column, int row, u
         return choice.Slot;
     const uint8_t c = uint8_t(colour & 15);
     const int cell = DirtyIndex(column, row);
-    const uint32_t offset = uint32_t(row) * 40 + uint32_t(column);
+    const uint32_t offset = uint32_t(CellIndex(column, row));
     const uint32_t screenAddr = ScreenAddr(m) + offset;
     const uint8_t s = m.C64Mem[screenAddr & 0xFFFF];
     switch (choice.Slot) {
@@ -179,7 +179,7 @@ uint8_t PixelReader::Text(int x, int y) const
 {
     x = std::clamp(x, 0, 79);
     y = std::clamp(y, 0, 49);
-    const uint32_t offset = uint32_t(y / 2) * 40 + uint32_t(x / 2);
+    const uint32_t offset = uint32_t(CellIndex(x / 2, y / 2));
     const int bit = 8 >> ((x & 1) + 2 * (y & 1));
     if (QuarterIndex(mem_[(screen_ + offset) & 0xFFFF]) & bit) // codes outside the table have no quarters set
         return mem_[ColorRamAddr + offset] & 15;

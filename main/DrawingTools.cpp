@@ -7,7 +7,8 @@ namespace pixlor {
 
 namespace {
 
-class NoHost final : public MainViewHost {
+// Every call does nothing; the colour panels are not in use and the colour editor is cancelled.
+class NoHost final : public DrawToolHost, public TextToolHost {
 public:
     void SaveDrawUndo() override {}
     void RepaintDirtyCells() override {}
@@ -18,15 +19,37 @@ public:
     void TextToolMouseDown(int, int, MouseButton) override {}
     void Panned(int, int) override {}
     void StrokeEnded() override {}
+
+    void RepaintView() override {}
+    void RefreshAll() override {}
+    void RedrawRegisterView() override {}
+    void FocusView() override {}
+    void SetPanCursor(bool) override {}
+    void SetStatusText(int, const char*) override {}
+    void SetInsertLabel(const char*) override {}
+    int ColorPanelIndex(int) const override { return -1; }
+    void SetColorPanelIndex(int, int) override {}
+    bool EditColors(const std::array<int, 4>&, std::array<int, 4>&) override { return false; }
+    void PushUndo(int, const char*) override {}
+    void StopTransferTimer() override {}
+    void RestartTransferTimer() override {}
+    void SetZoom(int) override {}
+    void ToggleGrid() override {}
+    void ShowBrush(int) override {}
+    void PutToolDown(int) override {}
+    void CheckCharbank(int) override {}
 };
+
+NoHost& None()
+{
+    static NoHost none;
+    return none;
+}
 
 } // namespace
 
-MainViewHost& HostOr(MainViewHost* host)
-{
-    static NoHost none;
-    return host ? *host : none;
-}
+DrawToolHost& HostOr(DrawToolHost* host) { return host ? *host : None(); }
+TextToolHost& HostOr(TextToolHost* host) { return host ? *host : None(); }
 
 void LinePoints(int x1, int y1, int x2, int y2, const std::function<void(int, int)>& plot)
 {
@@ -174,7 +197,7 @@ void DrawingTools::StartDrawing(int X, int Y, MouseButton button)
 
 void DrawingTools::MouseMove(int X, int Y)
 {
-    DrawHost& host = HostOr(host_.get());
+    DrawToolHost& host = HostOr(host_.get());
     int ux, uy;
     CanvasToScreen(m_, X, Y, ux, uy);
     const int px = std::clamp(ux, 0, 319), py = std::clamp(uy, 0, 199);
@@ -288,7 +311,7 @@ void DrawingTools::FloodFill(int px, int py, MouseButton button)
     }
     int gx, gy;
     ScreenToGrid(m_, px, py, gx, gy);
-    DrawHost& host = HostOr(host_.get());
+    DrawToolHost& host = HostOr(host_.get());
     host.SaveDrawUndo();
     Drawing = false;
     FloodFillGrid(m_, gx, gy, Options);

@@ -1,7 +1,7 @@
 // The main view's mouse tools as plain logic: dot, freehand, line, flood fill and the hand, each
 // drawing with one of four brushes in the logical pixels of the current graphics mode; the right
 // button erases and the middle button picks a colour. The window feeds it canvas positions and
-// does what it asks through DrawHost (undo snapshots, repaints, the status bar).
+// does what it asks through its host (undo snapshots, repaints, the status bar).
 #pragma once
 
 #include <cstdint>
@@ -38,17 +38,14 @@ void CanvasToScreen(const MachineState& m, int X, int Y, int& px, int& py);
 // Grid point of the current mode for a screen pixel.
 void ScreenToGrid(const MachineState& m, int px, int py, int& gx, int& gy);
 
-// What the tools ask of the main window: the main view's one host interface.
-using DrawHost = MainViewHost;
-
 class DrawingTools {
 public:
     explicit DrawingTools(MachineState& m) : m_(m) {}
     DrawingTools(const DrawingTools&) = delete;
     DrawingTools& operator=(const DrawingTools&) = delete;
 
-    void SetHost(std::unique_ptr<DrawHost> host) { host_ = std::move(host); }
-    DrawHost* Host() const { return host_.get(); }
+    void SetHost(std::unique_ptr<DrawToolHost> host) { host_ = std::move(host); }
+    DrawToolHost* Host() const { return host_.get(); }
 
     // Editing state.
     bool ButtonDown = false;   // a button went down on the view and has not come up
@@ -91,7 +88,7 @@ private:
     bool HasLastPoint() const { return LastX != -1 || LastY != -1; }
 
     MachineState& m_;
-    std::unique_ptr<DrawHost> host_;
+    std::unique_ptr<DrawToolHost> host_;
 };
 
 } // namespace pixlor

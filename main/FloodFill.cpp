@@ -211,8 +211,8 @@ struct Fill {
 void HiresTargets(Fill& f)
 {
     for (int y = 0; y < 200; ++y)
-        for (int column = 0; column < 40; ++column) {
-            const uint32_t cell = uint32_t(y >> 3) * 40 + uint32_t(column);
+        for (int column = 0; column < ScreenColumns; ++column) {
+            const uint32_t cell = uint32_t(CellIndex(column, y >> 3));
             const uint8_t b = f.mem[(f.bitmap + cell * 8 + uint32_t(y & 7)) & 0xFFFF];
             const uint8_t s = f.mem[(f.screen + cell) & 0xFFFF];
             const uint8_t hits = uint8_t(((s >> 4) == f.target ? b : 0) | ((s & 15) == f.target ? ~b : 0));
@@ -225,7 +225,7 @@ bool HiresFill(Fill& f)
     // A touched cell takes the pen for its set pixels and the background for its clear ones.
     std::array<uint8_t, 1000> touched{};
     for (int cell = 0; cell < 1000; ++cell) {
-        const int column = cell % 40, row = cell / 40;
+        const int column = cell % ScreenColumns, row = cell / ScreenColumns;
         uint8_t any = 0;
         for (int line = 0; line < 8; ++line)
             any |= uint8_t(Bits(f.filled[size_t(row * 8 + line)], column * 8, 8));
@@ -248,7 +248,7 @@ bool HiresFill(Fill& f)
     for (int cell = 0; cell < 1000; ++cell) {
         if (!touched[size_t(cell)])
             continue;
-        const int column = cell % 40, row = cell / 40;
+        const int column = cell % ScreenColumns, row = cell / ScreenColumns;
         for (int line = 0; line < 8; ++line)
             f.mem[(f.bitmap + uint32_t(cell) * 8 + uint32_t(line)) & 0xFFFF] |=
                 kReverse.Of[Bits(f.filled[size_t(row * 8 + line)], column * 8, 8)];
@@ -263,8 +263,8 @@ bool HiresFill(Fill& f)
 void MulticolorTargets(Fill& f)
 {
     for (int y = 0; y < 200; ++y)
-        for (int column = 0; column < 40; ++column) {
-            const uint32_t cell = uint32_t(y >> 3) * 40 + uint32_t(column);
+        for (int column = 0; column < ScreenColumns; ++column) {
+            const uint32_t cell = uint32_t(CellIndex(column, y >> 3));
             const uint8_t b = f.mem[(f.bitmap + cell * 8 + uint32_t(y & 7)) & 0xFFFF];
             const uint8_t s = f.mem[(f.screen + cell) & 0xFFFF];
             const uint8_t c = f.mem[ColorRamAddr + cell] & 15;
@@ -280,7 +280,7 @@ bool MulticolorFill(Fill& f)
     std::array<uint8_t, 1000> slotOf;
     slotOf.fill(NoColor - 1); // untouched
     for (int cell = 0; cell < 1000; ++cell) {
-        const int column = cell % 40, row = cell / 40;
+        const int column = cell % ScreenColumns, row = cell / ScreenColumns;
         unsigned any = 0;
         for (int line = 0; line < 8; ++line)
             any |= Bits(f.filled[size_t(row * 8 + line)], column * 4, 4);
@@ -305,7 +305,7 @@ bool MulticolorFill(Fill& f)
         const uint8_t planned = slotOf[size_t(cell)];
         if (planned == NoColor - 1)
             continue;
-        const int column = cell % 40, row = cell / 40;
+        const int column = cell % ScreenColumns, row = cell / ScreenColumns;
         const uint32_t first = f.bitmap + uint32_t(row) * 320 + uint32_t(column) * 8;
         if (planned == NoColor) {
             if (f.opt.NoFreeColours) {
@@ -332,9 +332,9 @@ bool MulticolorFill(Fill& f)
 
 void TextTargets(Fill& f)
 {
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 40; ++column) {
-            const uint32_t cell = uint32_t(row) * 40 + uint32_t(column);
+    for (int row = 0; row < ScreenRows; ++row)
+        for (int column = 0; column < ScreenColumns; ++column) {
+            const uint32_t cell = uint32_t(CellIndex(column, row));
             const int quarters = QuarterIndex(f.mem[(f.screen + cell) & 0xFFFF]);
             const uint8_t colour = f.mem[ColorRamAddr + cell] & 15;
             auto hit = [&](int bit) { return uint64_t((quarters & bit) ? colour == f.target : f.background == f.target); };
@@ -351,7 +351,7 @@ bool TextFill(Fill& f)
     // A touched cell takes the pen for its set quarters.
     std::array<uint8_t, 1000> quartersOf{};
     for (int cell = 0; cell < 1000; ++cell) {
-        const int column = cell % 40, row = cell / 40;
+        const int column = cell % ScreenColumns, row = cell / ScreenColumns;
         const unsigned top = Bits(f.filled[size_t(row * 2)], column * 2, 2);
         const unsigned bottom = Bits(f.filled[size_t(row * 2 + 1)], column * 2, 2);
         if (!top && !bottom)
@@ -368,7 +368,7 @@ bool TextFill(Fill& f)
         uint8_t& code = f.mem[(f.screen + uint32_t(cell)) & 0xFFFF];
         code = QuarterBlockChars[size_t(QuarterIndex(code) | (quartersOf[size_t(cell)] & 15))];
         f.mem[ColorRamAddr + uint32_t(cell)] = uint8_t(f.m.CurrentColor);
-        f.m.DirtyCells[size_t(DirtyIndex(cell % 40, cell / 40))] = 1;
+        f.m.DirtyCells[size_t(DirtyIndex(cell % ScreenColumns, cell / ScreenColumns))] = 1;
     }
     return true;
 }

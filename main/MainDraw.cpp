@@ -31,8 +31,9 @@ MouseButton ToButton(Qt::MouseButton b)
     }
 }
 
-// What the drawing tools and the text tool ask of the main window.
-class MainWindowViewHost final : public MainViewHost {
+// What the drawing tools and the text tool ask of the main window; the calls both ask for are
+// answered alike.
+class MainWindowViewHost final : public DrawToolHost, public TextToolHost {
 public:
     explicit MainWindowViewHost(TMainWnd& w) : w_(w) {}
 
@@ -66,6 +67,7 @@ public:
     // among them.
     void RepaintView() override { ui::RefreshMachineViews(); }
     void RefreshAll() override { w_.RefreshAll(); }
+    void RedrawRegisterView() override {} // the views' refresh redraws the register view
     void FocusView() override { w_.pb->setFocus(); }
     void SetPanCursor(bool sizeAll) override
     {
@@ -112,7 +114,10 @@ private:
 
 void TMainWnd::InstallDrawCommands()
 {
-    Tools.SetHost(std::make_unique<MainWindowViewHost>(*this));
+    // The drawing tools own the window's one host; the text tool asks the same one.
+    auto host = std::make_unique<MainWindowViewHost>(*this);
+    TextLogic.Host = host.get();
+    Tools.SetHost(std::move(host));
     Tools.Options.NoFreeColours = [this] { ShowNoFreeColours(); };
     // DontReplaceColors follows the editor setting at each press.
 
@@ -167,7 +172,7 @@ void TMainWnd::InstallDrawCommands()
 
 void TMainWnd::pbMouseDown(TFocusPaintBox*, Qt::MouseButton button, Qt::KeyboardModifiers, int X, int Y)
 {
-    Tools.Options.DontReplaceColors = DontReplaceColors; // the editor setting in force now
+    Tools.Options.DontReplaceColors = Options.DontReplaceColors; // the editor setting in force now
     Tools.MouseDown(ToButton(button), X, Y);
 }
 

@@ -151,8 +151,8 @@ void SetOptions(TMainWnd& w, const SettingsOptions& o)
 void TMainWnd::SerialPortOptions(std::string& port, std::string& speed) const
 {
     const std::lock_guard lock(SerialOptionsLock);
-    port = ComPort;
-    speed = ComPortSpeed;
+    port = Options.ComPort;
+    speed = Options.ComPortSpeed;
 }
 
 void TMainWnd::SetDefaultOptions() { SetOptions(*this, SettingsOptions{}); }
@@ -166,7 +166,7 @@ void TMainWnd::ReadSettings()
     pixlor::ReadSettings(ini, o, PresetPaletteCustom, &notice);
     SetOptions(*this, o);
     ApplyNetworkAddress();
-    Viewgrid1->setChecked(ShowGrid);
+    Viewgrid1->setChecked(Options.ShowGrid);
     if (!notice.empty())
         ui::ShowMessage(this, "Error", QString::fromStdString(notice), ui::MsgIcon::Warning);
 }
@@ -196,15 +196,15 @@ void TMainWnd::Preferences1Click()
     if (!Preferences)
         return;
     TPreferences& d = *Preferences;
-    d.ComPortSelect->setCurrentText(QString::fromStdString(ComPort));
-    d.ComPortSpeedSelect->setCurrentText(QString::fromStdString(ComPortSpeed));
-    d.ShowGrid->setChecked(ShowGrid);
-    d.GridColor->setCurrentIndex(GridColor);
-    d.LoadLayoutAtStart->setChecked(LoadLayoutAtStart);
-    d.ShowActiveChar->setChecked(ShowActiveChar);
-    d.DontReplaceColors->setChecked(DontReplaceColors);
-    d.RunExomizer->setChecked(RunExomizer);
-    d.ExomizerPath->setText(QString::fromStdString(ExomizerPath));
+    d.ComPortSelect->setCurrentText(QString::fromStdString(Options.ComPort));
+    d.ComPortSpeedSelect->setCurrentText(QString::fromStdString(Options.ComPortSpeed));
+    d.ShowGrid->setChecked(Options.ShowGrid);
+    d.GridColor->setCurrentIndex(Options.GridColor);
+    d.LoadLayoutAtStart->setChecked(Options.LoadLayoutAtStart);
+    d.ShowActiveChar->setChecked(Options.ShowActiveChar);
+    d.DontReplaceColors->setChecked(Options.DontReplaceColors);
+    d.RunExomizer->setChecked(Options.RunExomizer);
+    d.ExomizerPath->setText(QString::fromStdString(Options.ExomizerPath));
     for (int n = 0; n < 16; ++n) {
         const uint8_t* rgb = &PresetPaletteCustom[size_t(n * 3)];
         d.CustomPaletteColor[size_t(n)]->SetColor(MakeColorRef(rgb[0], rgb[1], rgb[2]));
@@ -214,7 +214,7 @@ void TMainWnd::Preferences1Click()
         return;
 
     SettingsOptions o;
-    o.C64NetworkAddress = C64NetworkAddress; // the file's, not the dialog's
+    o.C64NetworkAddress = Options.C64NetworkAddress; // the file's, not the dialog's
     o.ComPort = d.ComPortSelect->currentText().toStdString();
     o.ComPortSpeed = d.ComPortSpeedSelect->currentText().toStdString();
     o.ShowGrid = d.ShowGrid->isChecked();
@@ -232,7 +232,7 @@ void TMainWnd::Preferences1Click()
         PresetPaletteCustom[size_t(n * 3 + 2)] = ColorRefB(c);
     }
     WriteSettings();
-    Viewgrid1->setChecked(ShowGrid);
+    Viewgrid1->setChecked(Options.ShowGrid);
     pb->Invalidate();
 }
 

@@ -15,10 +15,7 @@ using namespace pixlor;
 
 void TMainWnd::InstallTextCommands()
 {
-    // The text tool asks the window through the main view's one host, made with the drawing
-    // commands (main/MainDraw.cpp).
-    TextLogic.Host = Tools.Host();
-
+    // The text tool's host is made with the drawing commands (main/MainDraw.cpp).
     pb->OnKeyDown = ui::OnVirtualKeyDown([this](int key, ShiftState shift) { pbKeyDown(key, shift); });
     pb->OnKeyUp = ui::OnVirtualKeyUp([this](int key, ShiftState shift) { pbKeyUp(key, shift); });
 

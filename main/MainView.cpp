@@ -353,8 +353,8 @@ void TMainWnd::N100003FFF1Click(int tag)
 
 void TMainWnd::Viewgrid1Click()
 {
-    ShowGrid = !ShowGrid;
-    Viewgrid1->setChecked(ShowGrid);
+    Options.ShowGrid = !Options.ShowGrid;
+    Viewgrid1->setChecked(Options.ShowGrid);
     pbPaint(pb);
 }
 
@@ -374,10 +374,10 @@ void TMainWnd::Timer1Timer()
     // the grid lines where a repaint had covered them.
     const Canvas c = pb->canvas();
     ChangedRects changed;
-    if (CursorBoxShown(m.CurrentTool, ShowActiveChar))
+    if (CursorBoxShown(m.CurrentTool, Options.ShowActiveChar))
         DrawCursorBox(c, m, CursorBoxPixel(m.CurrentTool, PulseLevel), &changed);
-    if (ShowGrid) {
-        const uint8_t* rgb = m.PaletteRGB.data() + std::clamp(GridColor, 0, 15) * 3;
+    if (Options.ShowGrid) {
+        const uint8_t* rgb = m.PaletteRGB.data() + std::clamp(Options.GridColor, 0, 15) * 3;
         const uint32_t pen = 0xFF000000u | (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
         DrawGrid(c, m, pen, &changed);
     }

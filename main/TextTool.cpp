@@ -5,7 +5,7 @@
 
 namespace pixlor {
 
-MainViewHost& TextTool::host() const { return HostOr(Host); }
+TextToolHost& TextTool::host() const { return HostOr(Host); }
 
 int TextTool::CursorOffset() const
 {

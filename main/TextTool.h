@@ -24,7 +24,7 @@ public:
     MachineState& m;
     DrawingTools& Tools;
     // The window (not owned); none: every call does nothing.
-    MainViewHost* Host = nullptr;
+    TextToolHost* Host = nullptr;
 
     // Set when the text tool is chosen or a click moves the cursor to another cell: the next
     // typed character first pushes a text snapshot, which clears it.
@@ -66,7 +66,7 @@ private:
     void ToggleCharset();
     void SetBrush(int brush); // 1-4
     void Repaint();
-    MainViewHost& host() const;
+    TextToolHost& host() const;
 };
 
 } // namespace pixlor

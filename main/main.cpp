@@ -537,7 +537,7 @@ void TMainWnd::FormShow()
     m.CurrentColor = 14;
     UpdateStatusBar(0, 0);
     ReadSettings();
-    if (LoadLayoutAtStart)
+    if (Options.LoadLayoutAtStart)
         LoadLayout1Click();
     pb->Invalidate();
 }

@@ -363,19 +363,8 @@ public:
     QString ConfigFolder;
 
     // The user's options, held once (defaults set when the window is first shown, then read
-    // from the file); until then the text options are empty and every flag is off. Each option
-    // is also reachable by its own name below.
+    // from the file); until then the text options are empty and every flag is off.
     pixlor::SettingsOptions Options{.ComPort = {}, .ComPortSpeed = {}, .ShowActiveChar = false, .ExomizerPath = {}};
-    std::string& ComPort = Options.ComPort;
-    std::string& ComPortSpeed = Options.ComPortSpeed;
-    std::string& C64NetworkAddress = Options.C64NetworkAddress;
-    bool& ShowGrid = Options.ShowGrid;
-    int32_t& GridColor = Options.GridColor;
-    bool& LoadLayoutAtStart = Options.LoadLayoutAtStart;
-    bool& ShowActiveChar = Options.ShowActiveChar;
-    bool& DontReplaceColors = Options.DontReplaceColors;
-    std::string& ExomizerPath = Options.ExomizerPath;
-    bool& RunExomizer = Options.RunExomizer;
     // The serial worker thread reads the port and speed through this; the preferences dialog
     // changes them under the same lock.
     void SerialPortOptions(std::string& port, std::string& speed) const;

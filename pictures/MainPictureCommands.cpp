@@ -274,11 +274,11 @@ void TPictureCommands::ExportExecutable(const QString& programDir)
     }
     SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
     const QString name = ChooseSaveName(w_, SaveDia2, ".prg", true);
-    if (name.isEmpty() || !SaveBytes(w_, name, MakeExecutable(w_.m, viewer, mode)) || !w_.RunExomizer)
+    if (name.isEmpty() || !SaveBytes(w_, name, MakeExecutable(w_.m, viewer, mode)) || !w_.Options.RunExomizer)
         return;
 
     // The cruncher packs the saved file in place; we do not wait for it.
-    const QString cruncher = QString::fromStdString(w_.ExomizerPath);
+    const QString cruncher = QString::fromStdString(w_.Options.ExomizerPath);
     const QString unpacked = ")\nUnpacked file saved as " + name;
     const QFileInfo program(cruncher);
     if (!program.isFile()) {

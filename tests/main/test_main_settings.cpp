@@ -137,15 +137,15 @@ TEST_F(MainSettings, PickerClicksChoosePenAndBackground)
 TEST_F(MainSettings, FirstStartWithoutAFileKeepsTheDefaultsAndCreatesNothing)
 {
     Start(dir.path());
-    EXPECT_EQ(MainWnd->ComPort, "COM1");
-    EXPECT_EQ(MainWnd->ComPortSpeed, "57600");
-    EXPECT_FALSE(MainWnd->ShowGrid);
-    EXPECT_EQ(MainWnd->GridColor, 0);
-    EXPECT_FALSE(MainWnd->LoadLayoutAtStart);
-    EXPECT_TRUE(MainWnd->ShowActiveChar);
-    EXPECT_FALSE(MainWnd->DontReplaceColors);
-    EXPECT_EQ(MainWnd->ExomizerPath, "exomizer.exe");
-    EXPECT_FALSE(MainWnd->RunExomizer);
+    EXPECT_EQ(MainWnd->Options.ComPort, "COM1");
+    EXPECT_EQ(MainWnd->Options.ComPortSpeed, "57600");
+    EXPECT_FALSE(MainWnd->Options.ShowGrid);
+    EXPECT_EQ(MainWnd->Options.GridColor, 0);
+    EXPECT_FALSE(MainWnd->Options.LoadLayoutAtStart);
+    EXPECT_TRUE(MainWnd->Options.ShowActiveChar);
+    EXPECT_FALSE(MainWnd->Options.DontReplaceColors);
+    EXPECT_EQ(MainWnd->Options.ExomizerPath, "exomizer.exe");
+    EXPECT_FALSE(MainWnd->Options.RunExomizer);
     EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault);
     EXPECT_FALSE(MainWnd->Viewgrid1->isChecked());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -162,11 +162,11 @@ TEST_F(MainSettings, StartReadsTheFileOverTheDefaults)
     WriteText(SettingsFile(), "[Serial]\nComPort=/dev/ttyUSB0\n[Editor]\nShowGrid=1\nGridColor=99\n"
                               "[CustomPalete]\nColor_3_G=300\n");
     MainWnd->show();
-    EXPECT_EQ(MainWnd->ComPort, "/dev/ttyUSB0");
-    EXPECT_EQ(MainWnd->ComPortSpeed, "57600");
-    EXPECT_TRUE(MainWnd->ShowGrid);
+    EXPECT_EQ(MainWnd->Options.ComPort, "/dev/ttyUSB0");
+    EXPECT_EQ(MainWnd->Options.ComPortSpeed, "57600");
+    EXPECT_TRUE(MainWnd->Options.ShowGrid);
     EXPECT_TRUE(MainWnd->Viewgrid1->isChecked());
-    EXPECT_EQ(MainWnd->GridColor, 15);
+    EXPECT_EQ(MainWnd->Options.GridColor, 15);
     EXPECT_EQ(PresetPaletteCustom[3 * 3 + 1], 44);
     EXPECT_EQ(m.PaletteRGB, PresetPaletteDefault); // read, not applied
 }
@@ -176,7 +176,7 @@ TEST_F(MainSettings, TheNetworkLinkSendsToTheAddressTheFileNames)
     MainWnd->ConfigFolder = QString::fromStdString(dir.path());
     WriteText(SettingsFile(), "[Serial]\nComPort=COM2\nC64NetworkAddress=127.0.0.1\n");
     MainWnd->show();
-    EXPECT_EQ(MainWnd->C64NetworkAddress, "127.0.0.1");
+    EXPECT_EQ(MainWnd->Options.C64NetworkAddress, "127.0.0.1");
     ASSERT_NE(MainWnd->CodenetLink, nullptr);
     EXPECT_EQ(MainWnd->CodenetLink->PeerAddress(), "127.0.0.1");
     EXPECT_TRUE(seam.Messages.empty());
@@ -187,7 +187,7 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
     MainWnd->ConfigFolder = QString::fromStdString(dir.path());
     WriteText(SettingsFile(), "[Serial]\nC64NetworkAddress=c64.local\n");
     MainWnd->show();
-    EXPECT_EQ(MainWnd->C64NetworkAddress, "192.168.1.64");
+    EXPECT_EQ(MainWnd->Options.C64NetworkAddress, "192.168.1.64");
     EXPECT_EQ(MainWnd->CodenetLink->PeerAddress(), "192.168.1.64");
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Error");
@@ -204,8 +204,8 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
 TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
 {
     Start(dir.path());
-    MainWnd->GridColor = 4;
-    MainWnd->RunExomizer = true;
+    MainWnd->Options.GridColor = 4;
+    MainWnd->Options.RunExomizer = true;
     PresetPaletteCustom[2 * 3] = 0x11;
     const auto paletteBefore = m.PaletteColor;
     ASSERT_TRUE(MainWnd->Preferences1->isEnabled());
@@ -234,13 +234,13 @@ TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
 
     EXPECT_EQ(seam.Presets.size(), 1u);
     EXPECT_EQ(seam.Presets.at(0), QColor(0x68, 0xA9, 0x41)); // the panel's colour preset
-    EXPECT_EQ(MainWnd->ComPort, "/dev/ttyS1");
-    EXPECT_EQ(MainWnd->ComPortSpeed, "230400");
-    EXPECT_TRUE(MainWnd->ShowGrid);
+    EXPECT_EQ(MainWnd->Options.ComPort, "/dev/ttyS1");
+    EXPECT_EQ(MainWnd->Options.ComPortSpeed, "230400");
+    EXPECT_TRUE(MainWnd->Options.ShowGrid);
     EXPECT_TRUE(MainWnd->Viewgrid1->isChecked());
-    EXPECT_EQ(MainWnd->GridColor, 7);
-    EXPECT_FALSE(MainWnd->ShowActiveChar);
-    EXPECT_EQ(MainWnd->ExomizerPath, "/usr/bin/exomizer");
+    EXPECT_EQ(MainWnd->Options.GridColor, 7);
+    EXPECT_FALSE(MainWnd->Options.ShowActiveChar);
+    EXPECT_EQ(MainWnd->Options.ExomizerPath, "/usr/bin/exomizer");
     EXPECT_EQ(PresetPaletteCustom[5 * 3], 1);
     EXPECT_EQ(PresetPaletteCustom[5 * 3 + 1], 2);
     EXPECT_EQ(PresetPaletteCustom[5 * 3 + 2], 3);
@@ -273,9 +273,9 @@ TEST_F(MainSettings, CancelChangesNothing)
         d.CancelButton->click();
     };
     MainWnd->Preferences1Click();
-    EXPECT_FALSE(MainWnd->ShowGrid);
+    EXPECT_FALSE(MainWnd->Options.ShowGrid);
     EXPECT_FALSE(MainWnd->Viewgrid1->isChecked());
-    EXPECT_EQ(MainWnd->ComPortSpeed, "57600");
+    EXPECT_EQ(MainWnd->Options.ComPortSpeed, "57600");
     EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault);
     EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 
@@ -428,7 +428,7 @@ TEST_F(MainSettings, StartLoadsTheLayoutOnlyWhenAsked)
         WriteText(SettingsFile(), std::string("[Editor]\nLoadLayoutAtStart=") + (asked ? "1" : "0") + "\n");
         WriteText(LayoutFile(), layout);
         MainWnd->show();
-        EXPECT_EQ(MainWnd->LoadLayoutAtStart, asked);
+        EXPECT_EQ(MainWnd->Options.LoadLayoutAtStart, asked);
         EXPECT_EQ(ProcessorWnd->isVisible(), asked);
         EXPECT_EQ(ProcessorWnd->frameGeometry().topLeft() == QPoint(123, 45), asked);
     }
@@ -452,8 +452,8 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
         MainWnd->ConfigFolder = QString::fromStdString(folder.path());
         make(SettingsFile());
         MainWnd->show();
-        EXPECT_EQ(MainWnd->ComPort, "COM1"); // the defaults stay
-        EXPECT_FALSE(MainWnd->LoadLayoutAtStart);
+        EXPECT_EQ(MainWnd->Options.ComPort, "COM1"); // the defaults stay
+        EXPECT_FALSE(MainWnd->Options.LoadLayoutAtStart);
 
         // The settings ask for the layout, which is no file: every window stays where it was.
         ui::DestroyWindows();
@@ -463,7 +463,7 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
         WriteText(SettingsFile(), "[Editor]\nLoadLayoutAtStart=1\n");
         make(LayoutFile());
         MainWnd->show();
-        EXPECT_TRUE(MainWnd->LoadLayoutAtStart);
+        EXPECT_TRUE(MainWnd->Options.LoadLayoutAtStart);
         EXPECT_FALSE(ProcessorWnd->isVisible());
         MainWnd->LoadLayout1->trigger();
         EXPECT_FALSE(ProcessorWnd->isVisible());

@@ -302,27 +302,27 @@ TEST_F(MainView, TimerDrawsThePulsingCursorBoxAndTheGrid)
     EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X1 - 1, r.Y1 - 1)), QColor(100, 100, 100));
 
     // Tools 2 and 3 draw a grey box only with the option on.
-    w->ShowActiveChar = false;
+    w->Options.ShowActiveChar = false;
     m.CurrentTool = 2;
     w->pbPaint(w->pb);
     const QImage plain = w->pb->Backing().copy();
     w->Timer1Timer();
     EXPECT_TRUE(Differences(plain, w->pb->Backing()).empty());
-    w->ShowActiveChar = true;
+    w->Options.ShowActiveChar = true;
     w->Timer1Timer();
     EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X0, r.Y0)), QColor(0x80, 0x80, 0x80));
 
     // The grid, in its palette colour, after "View grid".
-    w->GridColor = 1;
+    w->Options.GridColor = 1;
     w->Viewgrid1->trigger();
-    EXPECT_TRUE(w->ShowGrid);
+    EXPECT_TRUE(w->Options.ShowGrid);
     EXPECT_TRUE(w->Viewgrid1->isChecked());
     EXPECT_TRUE(w->Viewgrid1->isEnabled());
     w->Timer1Timer();
     const ViewRect g = CellRect(m, 12, 7);
     EXPECT_EQ(QColor(w->pb->Backing().pixel(g.X0, g.Y0 + 3)), QColor(255, 255, 255));
     w->Viewgrid1->trigger();
-    EXPECT_FALSE(w->ShowGrid);
+    EXPECT_FALSE(w->Options.ShowGrid);
     EXPECT_FALSE(w->Viewgrid1->isChecked());
 }
 
@@ -333,9 +333,9 @@ TEST_F(MainView, TimerTickSendsOnlyWhatItChanges)
     m.CurrentTool = 1;
     m.CursorCol = 20;
     m.CursorRow = 12;
-    w->GridColor = 1;
+    w->Options.GridColor = 1;
     w->Viewgrid1->trigger();
-    ASSERT_TRUE(w->ShowGrid);
+    ASSERT_TRUE(w->Options.ShowGrid);
     const long long view = (long long)w->pb->width() * w->pb->height();
     for (int zoom : {1, 2, 8, 24}) {
         SCOPED_TRACE(zoom);
@@ -459,7 +459,7 @@ TEST_F(MainView, DrawingMoveSendsOnlyTheChangedCellsAndPanels)
     w->SelectGfxMode(GfxHiresBitmap);
     for (uint32_t a = 0x0400; a < 0x4000; ++a)
         m.C64Mem[a] = 0x10; // white on black, empty bitmap
-    w->ShowActiveChar = false;
+    w->Options.ShowActiveChar = false;
     w->PutToolDown(ToolFreehand);
     m.CurrentTool = ToolFreehand;
     m.CurrentColor = 2;

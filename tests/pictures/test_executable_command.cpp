@@ -159,8 +159,8 @@ TEST_F(ExecutableCommand, ExistingFileUnderTheForcedExtensionIsConfirmedAgain)
 
 TEST_F(ExecutableCommand, FailedWriteLeavesNoFileAndStartsNoCruncher)
 {
-    w->RunExomizer = true;
-    w->ExomizerPath = Cruncher();
+    w->Options.RunExomizer = true;
+    w->Options.ExomizerPath = Cruncher();
     Choose("no-such-folder/pic.prg");
     Export();
     ExpectOnlyMessage("Error", "Couldn't open file for writing!");
@@ -191,8 +191,8 @@ TEST_F(ExecutableCommand, Cruncher)
         seam.Launches.clear();
         ::unlink((dir / name).c_str());
         const QString cruncher = QString::fromStdString(c.Present ? Cruncher() : program / "missing/exomizer");
-        w->RunExomizer = c.Run;
-        w->ExomizerPath = cruncher.toStdString();
+        w->Options.RunExomizer = c.Run;
+        w->Options.ExomizerPath = cruncher.toStdString();
         seam.LaunchResult = c.Starts;
         Choose(name);
         Export();

@@ -12,7 +12,7 @@
 
 namespace pixlor::test {
 
-class FakeMainViewHost final : public MainViewHost {
+class FakeMainViewHost final : public DrawToolHost, public TextToolHost {
 public:
     using Points = std::vector<std::pair<int, int>>;
 
@@ -60,6 +60,7 @@ public:
     void RepaintView() override { ++repaints; }
     void RefreshAll() override { ++refreshes; }
     void RedrawRegisterView() override { ++registerRedraws; }
+    void FocusView() override {}
     void SetPanCursor(bool sizeAll) override { panCursor = sizeAll; }
     void SetStatusText(int panel, const char* text) override { statusTexts.push_back(std::to_string(panel) + text); }
     void SetInsertLabel(const char* text) override { label = text; }
