@@ -143,6 +143,9 @@ bool TFocusPaintBox::PutOnScreen(const QRect& r)
     xcb_connection_t* c = XConnection();
     if (!c || !handle || !handle->isExposed() || handle->devicePixelRatio() != 1.0)
         return false;
+    for (const QWidget* w = this; w != top; w = w->parentWidget())
+        if (w->internalWinId())
+            return false; // a window of its own would cover the pixels sent to the top-level one
     const auto window = xcb_window_t(handle->winId());
     if (window != xWindow_) {
         if (xGc_)
