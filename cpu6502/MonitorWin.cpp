@@ -115,7 +115,7 @@ void TMonitorWnd::DrawCursor()
     c.FillRect(x, y + CellPixels - 1, x + CellPixels, y + CellPixels, grey);
     c.FillRect(x, y, x + 1, y + CellPixels, grey);
     c.FillRect(x + CellPixels - 1, y, x + CellPixels, y + CellPixels, grey);
-    pb->UpdateRect(QRect(x, y, CellPixels, CellPixels));
+    pb->UpdateRectNow(QRect(x, y, CellPixels, CellPixels));
     shownCol_ = core_->ScreenCursorCol;
     shownRow_ = core_->ScreenCursorRow;
 }

@@ -7,6 +7,13 @@
 // erases the backing image with Color unless IgnoreEraseBackground is set, then runs OnPaint.
 // Code that changes only part of the picture (a cell, a cursor box) draws into canvas() at any
 // time and calls UpdateRect, so the widget copies just that rectangle to the screen.
+//
+// A small rectangle that changes on every tick of a timer (a pulsing cursor frame) goes to the
+// screen with UpdateRectNow. On X11 the platform's window buffer lives in memory shared with the
+// server, and drawing into a part of it that was sent before waits for a round trip to the
+// server; a small plain image request needs none. The window buffer then lags behind for that
+// rectangle, so it is repainted from the backing image before the platform could show it on
+// its own (an expose, a move, a scroll, hiding).
 #pragma once
 
 #include <functional>
@@ -14,7 +21,10 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include "machine/FrameBuffer.h"
 
@@ -32,6 +42,7 @@ public:
                                               QPoint mousePos, bool& handled)>;
 
     explicit TFocusPaintBox(QWidget* parent = nullptr);
+    ~TFocusPaintBox() override;
 
     bool Focused = false;
     bool IgnoreEraseBackground = false;
@@ -56,6 +67,10 @@ public:
     void Invalidate();
     // Copy only this rectangle of the backing image to the screen.
     void UpdateRect(const QRect& r);
+    // The same at once and past the platform's window buffer where the platform allows it (X11,
+    // the root visual, no scaling, a rectangle of at most SmallPixels); otherwise UpdateRect.
+    void UpdateRectNow(const QRect& r);
+    static constexpr int SmallPixels = 16384;
     // Copy the whole backing image to the screen (after drawing all of it directly).
     void UpdateAll();
     // The picture in the backing image moved by (dx, dy) pixels and the strips that came into
@@ -74,6 +89,8 @@ public:
         long long Pixels = 0;
     };
     UpdateCount Updates;
+    // How many of those rectangles went past the window buffer (UpdateRectNow).
+    long long DirectRects = 0;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -86,14 +103,27 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     bool focusNextPrevChild(bool next) override; // Tab stays with the surface
 
 private:
     void Count(const QRect& r);
+    // Sends r (widget coordinates, inside the widget) straight to the X window; false when the
+    // platform does not allow it.
+    bool PutOnScreen(const QRect& r);
+    // What went past the window buffer is painted into it at the next paint event.
+    void CatchUpWindowBuffer();
 
     QImage backing_;
     bool fullRepaint_ = true;
     bool painting_ = false; // inside paintEvent: the event copies its whole rectangle anyway
     bool updatePending_ = false; // asked for an update that no paint event has copied yet
     int wheelAccumulator_ = 0;
+    QRegion direct_; // on the screen, but not yet in the platform's window buffer
+    QPointer<QWindow> watched_; // the top-level window whose exposes catch the buffer up
+    unsigned xWindow_ = 0, xGc_ = 0; // the X window checked for plain image requests, its GC
+    bool xWindowOk_ = false;
 };

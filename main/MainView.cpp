@@ -382,7 +382,7 @@ void TMainWnd::Timer1Timer()
         DrawGrid(c, m, pen, &changed);
     }
     for (const ViewRect& r : changed)
-        pb->UpdateRect(ToQRect(r));
+        pb->UpdateRectNow(ToQRect(r));
 }
 
 void TMainWnd::WMWindowPosChanging(int left, int top)

@@ -2,7 +2,9 @@
 // - a 200-move freehand stroke: what goes to the display (the paint box's update rectangles and
 //   the status bar's painted area) beside the floor, the area of the cells each move changed;
 // - a 100-step pan with the hand: the main thread's time and the paint box's update area per
-//   step, beside the view's area and the full repaints it took.
+//   step, beside the view's area and the full repaints it took;
+// - a full repaint of the view until the display server has taken all of it (on xcb a round
+//   trip after the paint, so the server's copy counts whatever way the pixels travel).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 #include <cstdlib>
 #include <memory>
+#include <xcb/xcb.h>
 
 #include "machine/FocusPaintBox.h"
 #include "machine/Palette.h"
@@ -177,8 +180,34 @@ void BM_Pan(benchmark::State& state)
     state.counters["full_repaints_per_step"] = double(w->FullRepaints - repaints - state.iterations()) / per;
 }
 
+// Waits until the display server has handled every request so far (nothing off xcb).
+void SyncDisplay()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    MachineState m;
+    auto w = OpenWindow(m);
+    w->SetZoom(int(state.range(0)));
+    QApplication::processEvents();
+    SyncDisplay();
+    const int repaints = w->FullRepaints;
+    for (auto _ : state) {
+        w->pb->Invalidate();
+        QApplication::processEvents();
+        SyncDisplay();
+    }
+    state.counters["full_repaints"] = double(w->FullRepaints - repaints) / double(state.iterations());
+    state.counters["view_px"] = double(w->pb->width()) * w->pb->height();
+}
+
 } // namespace
 
+BENCHMARK(BM_FullRepaint)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_Pan)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Stroke)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 

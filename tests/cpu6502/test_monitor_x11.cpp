@@ -7,6 +7,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/FocusPaintBox.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -79,6 +85,48 @@ TEST_F(MonitorX11Test, TabSlowsARunningListing)
         QTest::qWait(10);
     EXPECT_FALSE(wnd->Core().Listing) << "any other key stops it";
     EXPECT_TRUE(wnd->isVisible()) << "and is not acted on";
+}
+
+// The cursor's pulse reaches the X server on every tick without a repaint of the surface.
+TEST_F(MonitorX11Test, CursorPulseReachesTheScreenWithoutARepaint)
+{
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto shown = [&](int x, int y) {
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        const QPoint at = wnd->pb->mapTo(wnd.get(), QPoint(x, y));
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(wnd->winId()), int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
+            nullptr);
+        uint32_t pixel = 0;
+        if (r && xcb_get_image_data_length(r) >= 4)
+            memcpy(&pixel, xcb_get_image_data(r), 4);
+        free(r);
+        return pixel & 0xFFu;
+    };
+    wnd->Timer1->stop();
+    QTest::qWait(50); // what the set-up asked for is painted
+    int paints = 0;
+    struct Filter : QObject {
+        int* n;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } filter;
+    filter.n = &paints;
+    wnd->pb->installEventFilter(&filter);
+    const long long direct = wnd->pb->DirectRects;
+    const int x = wnd->Core().ScreenCursorCol * 16, y = wnd->Core().ScreenCursorRow * 16;
+    for (int tick = 0; tick < 10; ++tick) {
+        wnd->Timer1Timer();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(x, y), wnd->Core().CursorGrey) << "tick " << tick;
+        EXPECT_EQ(shown(x + 15, y + 15), wnd->Core().CursorGrey) << "tick " << tick;
+    }
+    wnd->pb->removeEventFilter(&filter);
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(wnd->pb->DirectRects - direct, 10);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -125,6 +126,31 @@ TEST_F(PaintBoxTest, ScrollSendsOnlyTheStripsThatCameIntoView)
     EXPECT_EQ(paints, 0);
     box->Invalidate();
     EXPECT_TRUE(box->RepaintPending());
+}
+
+// Where the platform cannot take pixels past its window buffer, UpdateRectNow is UpdateRect.
+TEST_F(PaintBoxTest, UpdateRectNowOffX11GoesThroughThePaintEvent)
+{
+    box->repaint();
+    QRegion painted;
+    struct Filter : QObject {
+        QRegion* region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } filter;
+    filter.region = &painted;
+    box->installEventFilter(&filter);
+    const long long before = box->Updates.Pixels;
+    box->UpdateRectNow(QRect(4, 5, 16, 16));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->Updates.Pixels - before, 256);
+    EXPECT_EQ(box->DirectRects, 0);
+    EXPECT_TRUE(painted.contains(QRect(4, 5, 16, 16)));
+    box->removeEventFilter(&filter);
 }
 
 TEST_F(PaintBoxTest, WheelArrivesInWholeNotches)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -358,6 +359,11 @@ TEST_F(MainView, TimerTickSendsOnlyWhatItChanges)
         EXPECT_LE(SentPixels(), 64LL * zoom * zoom); // within the one cell
         EXPECT_TRUE(ScreenShowsTheBacking());
     }
+    // On an X display the ticks go past the window buffer, which needs no round trip.
+    if (QGuiApplication::platformName() == "xcb")
+        EXPECT_GT(w->pb->DirectRects, 0);
+    else
+        EXPECT_EQ(w->pb->DirectRects, 0);
 }
 
 // Panning with the hand and the scroll bars moves the picture on the surface and sends only the
