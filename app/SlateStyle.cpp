@@ -1,7 +1,10 @@
 #include "app/SlateStyle.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QIconEngine>
 #include <QPalette>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -10,6 +13,54 @@
 namespace pixlor::ui {
 
 namespace {
+
+// A standard icon of the base style, fetched when first drawn. The menu bar's extension button
+// asks for its icon when the bar is made and shows it only when the bar overflows; fetching that
+// icon reads its pictures through Qt's image plug-ins, which need not load before a window shows.
+class LazyStandardIcon final : public QIconEngine {
+public:
+    LazyStandardIcon(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new LazyStandardIcon(*this); }
+    QString key() const override { return QStringLiteral("pixlor-lazy-standard"); }
+
+private:
+    LazyStandardIcon(const LazyStandardIcon&) = default;
+
+    const QIcon& Icon()
+    {
+        if (!fetched_ && style_) {
+            icon_ = style_->standardIcon(which_);
+            fetched_ = true;
+        }
+        return icon_;
+    }
+
+    QPointer<const QStyle> style_;
+    QStyle::StandardPixmap which_;
+    bool fetched_ = false;
+    QIcon icon_;
+};
 
 // Fusion on a dark palette draws a pressed toggle barely darker than a raised one: here a tool
 // button that is down (checked) has the highlight colour as its face and the highlighted text
@@ -32,6 +83,13 @@ public:
             }
         }
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (!option && (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton))
+            return QIcon(new LazyStandardIcon(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
     }
 };
 

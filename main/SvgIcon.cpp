@@ -1,6 +1,7 @@
 #include "main/SvgIcon.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
@@ -14,10 +15,11 @@ namespace pixlor::ui {
 
 namespace {
 
-// Renders the drawing afresh for every size, so the icon stays sharp at any scale.
+// Renders the drawing afresh for every size, so the icon stays sharp at any scale. The file is
+// parsed when the icon is first drawn, so a window's buttons cost nothing until they show.
 class SvgIconEngine final : public QIconEngine {
 public:
-    explicit SvgIconEngine(std::shared_ptr<QSvgRenderer> renderer) : renderer_(std::move(renderer)) {}
+    explicit SvgIconEngine(QString file) : file_(std::move(file)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -31,13 +33,13 @@ public:
     // `pixels` is the size in device pixels (QIcon has already multiplied by the scale).
     QPixmap scaledPixmap(const QSize& pixels, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        if (pixels.isEmpty())
+        if (pixels.isEmpty() || !Renderer().isValid())
             return {};
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
-            renderer_->render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
+            Renderer().render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
         }
         QPixmap pm = QPixmap::fromImage(std::move(image));
         if (mode == QIcon::Disabled || mode == QIcon::Selected) {
@@ -49,21 +51,31 @@ public:
         return pm;
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-    QIconEngine* clone() const override { return new SvgIconEngine(renderer_); }
+    QIconEngine* clone() const override { return new SvgIconEngine(*this); }
     QString key() const override { return QStringLiteral("pixlor-svg"); }
 
 private:
-    std::shared_ptr<QSvgRenderer> renderer_;
+    SvgIconEngine(const SvgIconEngine&) = default;
+
+    QSvgRenderer& Renderer()
+    {
+        if (!renderer_)
+            renderer_ = std::make_shared<QSvgRenderer>(file_);
+        return *renderer_;
+    }
+
+    QString file_;
+    std::shared_ptr<QSvgRenderer> renderer_; // shared with the clones made after the first draw
 };
 
 } // namespace
 
 QIcon SvgIcon(const QString& name)
 {
-    auto renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/icons/%1.svg").arg(name));
-    if (!renderer->isValid())
+    QString file = QStringLiteral(":/icons/%1.svg").arg(name);
+    if (!QFile::exists(file))
         return {};
-    return QIcon(new SvgIconEngine(std::move(renderer)));
+    return QIcon(new SvgIconEngine(std::move(file)));
 }
 
 } // namespace pixlor::ui

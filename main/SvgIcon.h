@@ -7,7 +7,8 @@
 
 namespace pixlor::ui {
 
-// The icon of data/icons/<name>.svg; a null icon when there is no such file or it is no SVG.
+// The icon of data/icons/<name>.svg, read when first drawn; a null icon when there is no such
+// file (a file that is no SVG draws nothing).
 QIcon SvgIcon(const QString& name);
 
 } // namespace pixlor::ui

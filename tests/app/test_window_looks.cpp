@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 
@@ -144,6 +148,26 @@ TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
         if (b->group())
             b->group()->setExclusive(true);
     }
+}
+
+// The menu bar's overflow button, whose icon the look fetches only when it is first drawn, shows
+// Fusion's own arrows, pixel for pixel.
+TEST_F(WindowLooks, TheMenuBarsOverflowButtonShowsFusionsArrows)
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    ASSERT_NE(fusion, nullptr);
+    const auto pixels = [](const QIcon& icon, qreal ratio) { return icon.pixmap(QSize(16, 16), ratio).toImage(); };
+    for (QStyle::StandardPixmap which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon ours = QApplication::style()->standardIcon(which);
+        const QIcon theirs = fusion->standardIcon(which);
+        ASSERT_FALSE(pixels(theirs, 1.0).isNull());
+        for (qreal ratio : {1.0, 2.0})
+            EXPECT_EQ(pixels(ours, ratio), pixels(theirs, ratio)) << which << " at ratio " << ratio;
+        EXPECT_EQ(ours.availableSizes(), theirs.availableSizes()) << which;
+    }
+    auto* overflow = MainWnd->menuBar()->findChild<QToolButton*>("qt_menubar_ext_button");
+    ASSERT_NE(overflow, nullptr);
+    EXPECT_EQ(pixels(overflow->icon(), 1.0), pixels(fusion->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), 1.0));
 }
 
 // Around the pen's square of each palette, and around the selected pen of the pen boxes, some
