@@ -136,6 +136,13 @@ void CpuView::Shown()
     ShownSP = 0;
 }
 
+void CpuView::Relist()
+{
+    FillAddress = CpuLineAddr[0];
+    FillListing();
+    ShowStack();
+}
+
 void CpuView::SetPC(uint16_t pc)
 {
     Cpu.PC = pc;

@@ -68,6 +68,9 @@ public:
 
     // The window becomes visible.
     void Shown();
+    // Memory changed: the listing is disassembled again from its first row, the selected row
+    // stays, and the stack list is read again.
+    void Relist();
     // PC set from outside (the assembler's Go!, the monitor): clears Halted and re-lists.
     void SetPC(uint16_t pc);
 

@@ -85,7 +85,8 @@ void TFlagLabel::mousePressEvent(QMouseEvent* e)
         OnMouseDown(int(e->position().x()));
 }
 
-TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent) : ui::TToolWindow(m, ui::WindowId::ProcessorWnd, parent, true), view_(m)
+TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::ProcessorWnd, parent, true), ui::TMachineView(this), view_(m)
 {
     setObjectName("ProcessorWnd");
     resize(844, 512);
@@ -182,6 +183,13 @@ void TProcessorWnd::pbPaint()
     DrawListing();
     pb->UpdateAll();
     ShowRegisters();
+}
+
+void TProcessorWnd::RefreshView()
+{
+    view_.Relist();
+    ListStack();
+    pbPaint();
 }
 
 void TProcessorWnd::ShowStack()

@@ -1,11 +1,12 @@
 // The window "Pixlor - Processor": the debugger of the 6502 tools, thin over CpuView. It owns
-// the program's one long-lived processor.
+// the program's one long-lived processor. A machine view: a write to memory re-lists it.
 #pragma once
 
 #include <array>
 #include <functional>
 
 #include "cpu6502/CpuView.h"
+#include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
 class QLabel;
@@ -32,10 +33,13 @@ private:
     QString text_;
 };
 
-class TProcessorWnd : public pixlor::ui::TToolWindow {
+class TProcessorWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
     explicit TProcessorWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+
+    // The listing and the stack list read memory again; the registers are the processor's own.
+    void RefreshView() override;
 
     pixlor::CpuView& View() { return view_; }
     pixlor::P6502& Cpu() { return view_.Cpu; }

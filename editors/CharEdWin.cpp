@@ -267,7 +267,7 @@ void TCharEdWnd::pbMouseUp()
     if (!drawing_)
         return;
     drawing_ = false;
-    ui::RefreshAfterCharsetChange();
+    ui::RefreshMachineViews();
     if (MainWnd && MainWnd->ActivateInteractive && MainWnd->ActivateInteractive->isChecked())
         MainWnd->TransferTimer->start();
 }
@@ -298,7 +298,7 @@ void TCharEdWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
     }
     pbc->update();
     palcb->update();
-    ui::RefreshAfterCharsetChange();
+    ui::RefreshMachineViews();
 }
 
 void TCharEdWnd::pbcPaint()
@@ -349,14 +349,14 @@ void TCharEdWnd::Step(int delta)
 void TCharEdWnd::vbClick(int tag)
 {
     m.VicBank = uint16_t(tag & 3);
-    ui::RefreshAfterCharsetChange();
+    ui::RefreshMachineViews();
     UpdateBankMenus();
 }
 
 void TCharEdWnd::cbClick(int tag)
 {
     SelectCharSlot(m, tag);
-    ui::RefreshAfterCharsetChange();
+    ui::RefreshMachineViews();
 }
 
 void TCharEdWnd::ImportcharsetfromWindows1Click()
@@ -374,5 +374,5 @@ void TCharEdWnd::ImportcharsetfromWindows1Click()
 void TCharEdWnd::Command(bool done)
 {
     if (done)
-        ui::RefreshAfterCharsetChange();
+        ui::RefreshMachineViews();
 }

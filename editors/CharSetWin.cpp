@@ -128,7 +128,7 @@ void TCharSetWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
         m.CurrentColor = uint32_t((m.Reg(D016) & 0x10) ? (k & 7) : k);
     }
     palcb->update();
-    ui::RefreshAfterCharsetChange();
+    ui::RefreshMachineViews();
 }
 
 void TCharSetWnd::MultiClick()
@@ -142,12 +142,12 @@ void TCharSetWnd::MultiClick()
 void TCharSetWnd::vbClick(int tag)
 {
     m.VicBank = uint16_t(tag & 3);
-    ui::RefreshAfterCharsetChange();
+    ui::RefreshMachineViews();
     ui::ShowCharSlotCaptions(m, cb);
 }
 
 void TCharSetWnd::cbClick(int tag)
 {
     SelectCharSlot(m, tag);
-    ui::RefreshAfterCharsetChange();
+    ui::RefreshMachineViews();
 }

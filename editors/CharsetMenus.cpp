@@ -34,14 +34,6 @@ void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8])
         cb[i]->setText(QString::fromStdString(CharSlotCaption(m.VicBank, i + 1)));
 }
 
-void RefreshAfterCharsetChange()
-{
-    if (MainWnd)
-        MainWnd->RefreshAll();
-    else
-        RefreshMachineViews();
-}
-
 void SetCharsetMulticolour(MachineState& m, bool on)
 {
     const int before = GfxModeFromRegisters(m);

@@ -1,5 +1,5 @@
 // What the character editor and the character-set window share: the VIC-bank and charset-slot
-// submenus of their Charset menus, the slot captions, the Multi check and the refresh after a change.
+// submenus of their Charset menus, the slot captions and the Multi check.
 #pragma once
 
 #include <functional>
@@ -18,8 +18,6 @@ void AddCharsetBankMenus(QMenu* charset, QObject* owner, QAction* (&vb)[4], QAct
                          std::function<void(int)> onVicBank, std::function<void(int)> onSlot);
 // The slot items' captions for the current bank ("3 (1000-17FF) ROM").
 void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8]);
-// Every view after the character set, bank or slot changed (the main window's menus too).
-void RefreshAfterCharsetChange();
 // The Multi check of either character window: $D016 bit 4, with the drawing colour limited to
 // 0-7 when it goes on; the mode is synchronised from the registers (in a text mode $D018 stays
 // as it is), the main window's mode box follows and every view is refreshed.

@@ -74,11 +74,9 @@ void TColorWnd::pbbcMouseDown(int x, int y)
 {
     m.Reg(D021) = uint8_t(ColorGridHit(x, y));
     pbbc->update();
-    if (!MainWnd) {
-        ui::RefreshMachineViews();
+    ui::RefreshMachineViews();
+    if (!MainWnd)
         return;
-    }
-    MainWnd->RefreshAll();
     // The write goes out on its own; nobody waits for it, so its status entry goes when done.
     MainWnd->QueueBackgroundUpdate();
 }

@@ -87,10 +87,7 @@ void TImportCharsetDlg::Render()
     const FontImportRanges ranges{big->isChecked(), small->isChecked(), numbers->isChecked(), symbols->isChecked()};
     import_.Render(*rasterizer_, fontcombo->currentText().toStdString(), sizecombo->currentText().toStdString(),
                    ranges);
-    if (MainWnd)
-        MainWnd->RefreshAll();
-    else
-        ui::RefreshMachineViews();
+    ui::RefreshMachineViews();
 }
 
 void TImportCharsetDlg::RestoreSetWindow()
@@ -109,10 +106,7 @@ void TImportCharsetDlg::Button2Click()
 {
     RestoreSetWindow();
     import_.Restore();
-    if (MainWnd)
-        MainWnd->RefreshAll();
-    else
-        ui::RefreshMachineViews();
+    ui::RefreshMachineViews();
     hide();
 }
 

@@ -131,13 +131,7 @@ void TNewRegViewWnd::hideEvent(QHideEvent* e)
     ui::TToolWindow::hideEvent(e);
 }
 
-void TNewRegViewWnd::RegisterWritten()
-{
-    if (MainWnd)
-        MainWnd->RefreshAll();
-    else
-        ui::RefreshMachineViews();
-}
+void TNewRegViewWnd::RegisterWritten() { ui::RefreshMachineViews(); }
 
 void TNewRegViewWnd::ValueTyped(int mode)
 {

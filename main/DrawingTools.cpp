@@ -20,8 +20,7 @@ public:
     void Panned(int, int) override {}
     void StrokeEnded() override {}
 
-    void RepaintView() override {}
-    void RefreshAll() override {}
+    void RefreshMachineViews() override {}
     void RedrawRegisterView() override {}
     void FocusView() override {}
     void SetPanCursor(bool) override {}

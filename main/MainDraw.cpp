@@ -65,8 +65,7 @@ public:
 
     // The text tool. Every change of memory or registers reaches all views, the register view
     // among them.
-    void RepaintView() override { ui::RefreshMachineViews(); }
-    void RefreshAll() override { w_.RefreshAll(); }
+    void RefreshMachineViews() override { ui::RefreshMachineViews(); }
     void RedrawRegisterView() override {} // the views' refresh redraws the register view
     void FocusView() override { w_.pb->setFocus(); }
     void SetPanCursor(bool sizeAll) override

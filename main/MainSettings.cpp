@@ -114,7 +114,7 @@ void TMainWnd::PaletteMouseDown(int x, int y, Qt::MouseButton button, uint32_t& 
 {
     if (!PaletteClick(m, x, y, button == Qt::LeftButton, pen))
         return;
-    RefreshAll();
+    ui::RefreshMachineViews();
 }
 
 // Settings.

@@ -196,12 +196,6 @@ void TMainWnd::pbPaint(TFocusPaintBox*)
 
 void TMainWnd::RefreshAll()
 {
-    UpdateMemoryItems(); // menus follow the registers even while the window is hidden
-    ui::RefreshMachineViews();
-}
-
-void TMainWnd::RefreshView()
-{
     // Before its first paint event the view has no picture to bring up to date: that event
     // paints it (at start-up the surface does not have its final size yet).
     if (!pb->Backing().isNull())
@@ -210,14 +204,21 @@ void TMainWnd::RefreshView()
     palcb->update();
 }
 
+void TMainWnd::RefreshView() { RefreshAll(); }
+
 void TMainWnd::UpdateMemoryItems()
+{
+    UpdateCharbankItems();
+    UpdateSaveCaptions();
+}
+
+void TMainWnd::UpdateCharbankItems()
 {
     m.UpdatingControls = 1;
     const bool upper = m.Reg(D018) & 2;
     Charbank2->setChecked(upper);
     Charbank1->setChecked(!upper);
     m.UpdatingControls = 0;
-    UpdateSaveCaptions();
 }
 
 void TMainWnd::RepaintDirtyCells()
@@ -348,7 +349,7 @@ void TMainWnd::N100003FFF1Click(int tag)
     if (tag < 0 || tag > 3)
         return;
     m.VicBank = uint16_t(tag);
-    RefreshAll();
+    ui::RefreshMachineViews();
 }
 
 void TMainWnd::Viewgrid1Click()

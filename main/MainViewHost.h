@@ -35,8 +35,7 @@ public:
     virtual void ColourPicked() = 0;                  // repaint the colour picker
 
     // Views and windows.
-    virtual void RepaintView() = 0;        // memory changed: every view (the main view first)
-    virtual void RefreshAll() = 0;         // the main window's refresh-all
+    virtual void RefreshMachineViews() = 0; // memory changed: every view (the main view first)
     virtual void RedrawRegisterView() = 0; // a register changed
     virtual void FocusView() = 0;          // keyboard focus to the main view
     virtual void SetPanCursor(bool sizeAll) = 0; // four-arrow cursor on, or the default back

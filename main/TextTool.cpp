@@ -17,7 +17,7 @@ std::pair<int, int> TextTool::MouseCell() const
     return {std::clamp(Tools.LastMousePx / 8, 0, LastColumn), std::clamp(Tools.LastMousePy / 8, 0, LastRow)};
 }
 
-void TextTool::Repaint() { host().RepaintView(); }
+void TextTool::Repaint() { host().RefreshMachineViews(); }
 
 // ---------------------------------------------------------------------------------------------
 // Keys of the main view
@@ -107,7 +107,7 @@ void TextTool::TextToolKey(int key, ShiftState shift)
         if ((key == vk::Shift && (shift & ssCtrl)) || (key == vk::Control && (shift & ssShift)))
             ToggleCharset();
         host().RedrawRegisterView();
-        host().RefreshAll();
+        Repaint();
         return;
     case vk::Left:
     case vk::Right: {

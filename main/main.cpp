@@ -269,6 +269,7 @@ void TMainWnd::BuildMenus()
     LoadImageFormats->setObjectName("LoadImageFormats");
     ImportPCimage1 = item(load, "ImportPCimage1", "Import PC image...");
     QMenu* save = file->addMenu("&Save...");
+    connect(save, &QMenu::aboutToShow, this, [this] { UpdateSaveCaptions(); });
     saveproject = item(save, "saveproject", "&Everything as a Pixlor-project", CA(Qt::Key_S));
     savecolor = item(save, "savecolor", "C&olormem $D800-$DBE7");
     savevideo = item(save, "savevideo", "&Videomem");
@@ -302,6 +303,7 @@ void TMainWnd::BuildMenus()
         VicBankItems[i]->setData(i);
     }
     QMenu* charbank = bank->addMenu("Select charbank");
+    connect(charbank, &QMenu::aboutToShow, this, [this] { UpdateCharbankItems(); });
     Charbank1 = item(charbank, "Charbank1", "Charbank 1");
     Charbank1->setCheckable(true);
     Charbank1->setChecked(true);
@@ -630,7 +632,7 @@ void TMainWnd::GfxModeApplied()
 {
     if (ActivateInteractive->isChecked())
         QueueRegisterUpdate();
-    RefreshAll();
+    ui::RefreshMachineViews();
     pb->setFocus();
 }
 
@@ -647,7 +649,7 @@ void TMainWnd::MachineLoaded(int mode)
             QueueRegisterUpdate();
         pb->setFocus();
     }
-    RefreshAll();
+    ui::RefreshMachineViews();
 }
 
 void TMainWnd::UpdateSaveCaptions()

@@ -79,13 +79,15 @@ public:
     void GfxModeChange();
     void UpdateSaveCaptions();
     void ApplyPalette(const std::array<uint8_t, 48>& table);
-    // Refreshes every view of the machine, this window's first (ui::RefreshMachineViews).
+    // The refresh-all of the main window itself: full repaint, charbank items from $D018, colour
+    // picker and Save-menu captions. ui::RefreshMachineViews() runs it first, as this window's
+    // RefreshView(); whoever changed memory or registers calls that, not this.
     void RefreshAll();
-    // The refresh-all operation of the main view: full repaint, charbank items from $D018,
-    // colour picker and Save-menu captions.
     void RefreshView() override;
-    // The charbank items and the Save-menu captions from the registers.
+    // The charbank items and the Save-menu captions from the registers; their menus also run
+    // these when they are about to show, so they hold while the window is hidden too.
     void UpdateMemoryItems();
+    void UpdateCharbankItems();
     // After a file was loaded into memory: the mode box shows `mode` (-1: left as it is), the
     // live-update link gets the registers, then every view is refreshed once.
     void MachineLoaded(int mode = -1);

@@ -17,8 +17,10 @@
 
 #include "app/Windows.h"
 #include "cpu6502/Assembler.h"
+#include "cpu6502/MonitorWin.h"
 #include "cpu6502/ProcessorWin.h"
 #include "machine/FocusPaintBox.h"
+#include "machine/KeyCodes.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 #include "support/WindowsFixture.h"
@@ -272,6 +274,37 @@ TEST_F(CpuWindows, RegisterEditsAndFlags)
     QTest::mouseClick(ProcessorWnd->lf, Qt::LeftButton, Qt::NoModifier, QPoint(7 * 11 + 3, 5));
     EXPECT_EQ(ProcessorWnd->lf->Text(), "00-00101");
     EXPECT_EQ(ProcessorWnd->Cpu().P & 1, 1);
+}
+
+TEST_F(CpuWindows, AMonitorWriteRelistsTheShownListingAndStack)
+{
+    std::fill_n(m.C64Mem.begin() + 0x1000, 0x40, uint8_t(0xEA)); // NOP
+    m.C64Mem[0x1FE] = 0x12;
+    m.C64Mem[0x1FF] = 0x00;
+    ProcessorWnd->Cpu().SP = 0xFD;
+    ProcessorWnd->ShowAt(0x1000);
+    ASSERT_TRUE(ProcessorWnd->isVisible());
+    Key(Qt::Key_Down);
+    ASSERT_EQ(ProcessorWnd->View().CpuLineAddr[1], 0x1001);
+    ASSERT_EQ(ProcessorWnd->StackLB->count(), 1);
+    ASSERT_EQ(ProcessorWnd->StackLB->item(0)->text(), "$1FE $0012");
+    const QImage before = ProcessorWnd->pb->Backing().copy();
+
+    auto monitor = [](const char* command) {
+        MonitorWnd->Core().ClearScreen();
+        MonitorWnd->Core().Print(command);
+        MonitorWnd->pbKeyDown(vk::Return, 0);
+    };
+    monitor(".F 1000 1040 A2"); // LDX #$A2: two bytes a line
+    EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[0], 0x1000) << "the listing keeps its first line";
+    EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[1], 0x1002);
+    EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[24], 0x1030);
+    EXPECT_EQ(ProcessorWnd->View().SelectedLine, 1);
+    EXPECT_NE(ProcessorWnd->pb->Backing(), before) << "the new listing is drawn";
+
+    monitor(".F 01F0 0200 34");
+    ASSERT_EQ(ProcessorWnd->StackLB->count(), 1);
+    EXPECT_EQ(ProcessorWnd->StackLB->item(0)->text(), "$1FE $3434") << "the stack list reads memory again";
 }
 
 } // namespace

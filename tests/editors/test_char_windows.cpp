@@ -281,7 +281,7 @@ TEST_F(CharWindows, DrawingInTheEditorChangesTheMainViewsCell)
     std::fill_n(m.C64Mem.begin() + 0x5008, 8, 0);
     m.C64Mem[0x4400 + 2 * 40 + 3] = 1;
     m.C64Mem[ColorRamAddr + 2 * 40 + 3] = 14;
-    main->RefreshAll();
+    ui::RefreshMachineViews();
     ShowEditor();
     CharEdWnd->SelectChar(1);
     EXPECT_EQ(test::ExpectTypedCells(main->pb->grab().toImage(), m, 3, 2, {1}, 14), 0) << "an empty glyph";

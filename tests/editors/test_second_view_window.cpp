@@ -185,7 +185,7 @@ TEST_F(SecondViewWindow, DrawingInTheMainViewShowsInTheSecondView)
     MainWnd->SelectGfxMode(GfxHiresBitmap);
     for (uint32_t a = 0x0400; a < 0x4000; ++a)
         m.C64Mem[a] = 0;
-    MainWnd->RefreshAll();
+    ui::RefreshMachineViews();
     QApplication::processEvents();
     const QPoint here = ViewPoint(32 + 50, 32 + 40); // screen pixel (50, 40)
     ASSERT_EQ(ViewPixel(here.x(), here.y()), Colour(0));

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
@@ -575,6 +576,25 @@ TEST_F(MainView, RefreshAllChecksTheCharacterBank)
     EXPECT_TRUE(w->Charbank1->isChecked());
     EXPECT_FALSE(w->Charbank2->isChecked());
     EXPECT_EQ(m.UpdatingControls, 0);
+}
+
+TEST_F(MainView, MenusFollowTheRegistersWhenTheyAreAboutToShow)
+{
+    // A hidden window leaves its refresh for later; its menus read the registers as they open.
+    w->hide();
+    m.Reg(D018) = 0x16;
+    m.VicBank = 2;
+    ui::RefreshMachineViews();
+    ASSERT_TRUE(w->RefreshPending());
+    auto menuOf = [](QAction* item) { return qobject_cast<QMenu*>(item->associatedObjects().value(0)); };
+    ASSERT_TRUE(menuOf(w->Charbank1) && menuOf(w->savevideo));
+    emit menuOf(w->Charbank1)->aboutToShow();
+    EXPECT_TRUE(w->Charbank2->isChecked());
+    EXPECT_FALSE(w->Charbank1->isChecked());
+    EXPECT_EQ(m.UpdatingControls, 0);
+    emit menuOf(w->savevideo)->aboutToShow();
+    EXPECT_EQ(w->savevideo->text(), "&videomem $8400-$87e7");
+    EXPECT_EQ(w->savechars->text(), "&character set data $9800-$9fff");
 }
 
 TEST_F(MainView, NoFreeColoursWarningShowsForOneSecond)

@@ -255,16 +255,15 @@ TEST_F(TextToolTest, ShiftWithCtrlTogglesTheCharacterSet)
     ASSERT_EQ(m.Reg(D018), 0x14);
     Press({{vk::Shift, S}});
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_EQ(host.refreshes, 1);
+    EXPECT_EQ(host.repaints, 1);
     Press({{vk::Control, C}});
     EXPECT_EQ(m.Reg(D018), 0x14);
     Press({{vk::Shift, S | C}});
     EXPECT_EQ(m.Reg(D018), 0x16);
     Press({{vk::Control, S | C}});
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_EQ(host.refreshes, 4);
+    EXPECT_EQ(host.repaints, 4); // one refresh of every view a key, no second repaint
     EXPECT_EQ(host.registerRedraws, 4);
-    EXPECT_EQ(host.repaints, 0); // the refresh-all is the repaint
     EXPECT_EQ(m.CursorCol, 0);
 }
 

@@ -221,6 +221,8 @@ TEST_F(PictureCommands, ProjectSaveThenLoad)
     EXPECT_EQ(m.VicReg, saved.VicReg);
     EXPECT_EQ(m.VicBank, 2);
     EXPECT_EQ(m.CurrentColor, 9u);
+    // The window is hidden: its Save menu reads the registers as it opens.
+    emit qobject_cast<QMenu*>(w->savevideo->associatedObjects().value(0))->aboutToShow();
     EXPECT_EQ(w->savevideo->text(), "&videomem $8c00-$8fe7");
 }
 

@@ -22,8 +22,7 @@ public:
     int activeMoves = 0;    // ActiveCellMoved
     int pickerRepaints = 0; // ColourPicked
     int strokes = 0;        // StrokeEnded
-    int repaints = 0;       // RepaintView
-    int refreshes = 0;      // RefreshAll
+    int repaints = 0;       // RefreshMachineViews
     int registerRedraws = 0;
     Points statusUpdates, textClicks, panned;
     std::vector<std::string> statusTexts; // panel number, then the text
@@ -57,8 +56,7 @@ public:
     void Panned(int dx, int dy) override { panned.push_back({dx, dy}); }
     void StrokeEnded() override { ++strokes; }
 
-    void RepaintView() override { ++repaints; }
-    void RefreshAll() override { ++refreshes; }
+    void RefreshMachineViews() override { ++repaints; }
     void RedrawRegisterView() override { ++registerRedraws; }
     void FocusView() override {}
     void SetPanCursor(bool sizeAll) override { panCursor = sizeAll; }
