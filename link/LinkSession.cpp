@@ -11,17 +11,16 @@ LinkSession::LinkSession() = default;
 
 LinkSession::~LinkSession() { Stop(); }
 
-void LinkSession::Start(const TransferLinkHooks& hooks, SerialPortSource portOptions,
-                        const std::string& networkAddress)
+void LinkSession::Start(const TransferLinkHooks& hooks, SerialPortSource portOptions, const std::string& networkAddress)
 {
+    Stop(); // workers already running end first
     portOptions_ = std::move(portOptions);
     // The lists exist before the threads that read them start.
     SerialJobs = std::make_unique<TransferJobList>();
     SerialStatus = std::make_unique<TransferStatusList>();
-    SerialLink = std::make_unique<SerialThread>(SerialJobs.get(), SerialStatus.get(), hooks,
-                                                [this](std::string& port, std::string& speed) {
-                                                    PortOptions(port, speed);
-                                                });
+    SerialLink =
+        std::make_unique<SerialThread>(SerialJobs.get(), SerialStatus.get(), hooks,
+                                       [this](std::string& port, std::string& speed) { PortOptions(port, speed); });
     CodenetJobs = std::make_unique<TransferJobList>();
     CodenetStatus = std::make_unique<TransferStatusList>();
     CodenetLink = std::make_unique<CodenetThread>(CodenetJobs.get(), CodenetStatus.get(), hooks, networkAddress);

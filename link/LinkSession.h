@@ -24,7 +24,7 @@ public:
 
     // Makes the job and status lists, then starts the two workers on them. The serial worker
     // reads the port and speed through `portOptions` each time a job opens the port; the
-    // network worker sends to `networkAddress`.
+    // network worker sends to `networkAddress`. Workers already running are stopped first.
     void Start(const TransferLinkHooks& hooks, SerialPortSource portOptions, const std::string& networkAddress);
     // Tells each worker to end and waits for it, then frees the lists; nothing once stopped.
     void Stop();

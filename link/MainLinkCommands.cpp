@@ -71,7 +71,8 @@ void TLinkCommands::Install()
     QObject::connect(w_.CodenetActive, &QAction::triggered, &w_, [&w = w_] { w.CodenetActiveClick(); });
     // The menu's check shows the session's live-update flag.
     w_.ActivateInteractive->setChecked(links_.LiveUpdate);
-    QObject::connect(w_.ActivateInteractive, &QAction::toggled, &w_, [&links = links_](bool on) { links.LiveUpdate = on; });
+    QObject::connect(w_.ActivateInteractive, &QAction::toggled, &w_,
+                     [&links = links_](bool on) { links.LiveUpdate = on; });
     // Drawing, typing and the character editor start the one-shot timer after an edit while
     // live updates are on; the picture follows when it fires.
     QObject::connect(w_.TransferTimer, &QTimer::timeout, &w_, [&w = w_] { w.Transfercurrent1Click(); });
