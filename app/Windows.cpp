@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include <iterator>
+#include <memory>
 
 #include <QString>
 
@@ -35,16 +36,27 @@
 #include "cpu6502/MonitorWin.h"
 #include "disk/MountDiskWin.h"
 #include "main/WindowLayout.h"
+#include "link/LinkSession.h"
 
 namespace pixlor::ui {
 
 namespace {
 
+// The links to the real C64, made with the windows and freed after them.
+std::unique_ptr<LinkSession> TheLinks;
+
 // Makes a window of class T into its global; the main window is every other window's parent.
 template <class T, T** Global>
-QWidget* Make(MachineState& m, QWidget* mainWindow)
+QWidget* Make(MachineState& m, LinkSession&, QWidget* mainWindow)
 {
     *Global = new T(m, mainWindow);
+    return *Global;
+}
+// The same for a window that sends to the real C64: it gets the link session.
+template <class T, T** Global>
+QWidget* MakeLinked(MachineState& m, LinkSession& links, QWidget* mainWindow)
+{
+    *Global = new T(m, links, mainWindow);
     return *Global;
 }
 template <class T, T** Global>
@@ -59,9 +71,9 @@ void Forget()
 }
 
 template <>
-QWidget* Make<TMainWnd, &MainWnd>(MachineState& m, QWidget*)
+QWidget* MakeLinked<TMainWnd, &MainWnd>(MachineState& m, LinkSession& links, QWidget*)
 {
-    MainWnd = new TMainWnd(m);
+    MainWnd = new TMainWnd(m, links);
     return MainWnd;
 }
 
@@ -71,7 +83,7 @@ constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace
 
 struct WindowRow {
     WindowId Id; // its row in the window list (its global's name and first caption)
-    QWidget* (*Create)(MachineState& m, QWidget* mainWindow);
+    QWidget* (*Create)(MachineState& m, LinkSession& links, QWidget* mainWindow);
     QWidget* (*Window)();
     void (*Clear)();
     // False while the class is only a stand-in: the main window keeps the button and View item
@@ -81,16 +93,17 @@ struct WindowRow {
 };
 
 #define PIXLOR_WINDOW(T, G) WindowId::G, &Make<T, &G>, &Get<T, &G>, &Forget<T, &G>
+#define PIXLOR_LINKED_WINDOW(T, G) WindowId::G, &MakeLinked<T, &G>, &Get<T, &G>, &Forget<T, &G>
 
 // The 25 windows in the order of the window list: the main window first, every other window
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
 constexpr WindowRow WindowTable[] = {
-    {PIXLOR_WINDOW(TMainWnd, MainWnd), Built, OnScreen},
+    {PIXLOR_LINKED_WINDOW(TMainWnd, MainWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TPreferences, Preferences), Built, OnMain},
     {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, OnMain},
+    {PIXLOR_LINKED_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, OnMain},
     {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), Built, OnScreen},
@@ -100,20 +113,21 @@ constexpr WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TAboutDlg, AboutDlg), Built, OnScreen},
     {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), Built, OnMain},
-    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd), Built, OnScreen},
+    {PIXLOR_LINKED_WINDOW(TCharEdWnd, CharEdWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TCalcConverter, CalcConverter), Built, OnMain},
-    {PIXLOR_WINDOW(TGotoAddress, GotoAddress), Built, OnMain},
+    {PIXLOR_LINKED_WINDOW(TGotoAddress, GotoAddress), Built, OnMain},
     {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg), Built, OnScreen},
     {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, OnMain},
     {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, OnScreen},
     {PIXLOR_WINDOW(TColorWnd, ColorWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TLoadD64, LoadD64), Built, OnMain},
     {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), Built, OnScreen},
-    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd), Built, OnScreen},
+    {PIXLOR_LINKED_WINDOW(TMonitorWnd, MonitorWnd), Built, OnScreen},
     {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg), Built, OnScreen},
 };
 
 #undef PIXLOR_WINDOW
+#undef PIXLOR_LINKED_WINDOW
 
 static_assert(std::size(WindowTable) == WindowCount);
 static_assert(
@@ -129,9 +143,10 @@ static_assert(
 
 void CreateWindows(MachineState& m)
 {
+    TheLinks = std::make_unique<LinkSession>();
     QWidget* mainWindow = nullptr;
     for (const WindowRow& row : WindowTable) {
-        QWidget* w = row.Create(m, mainWindow);
+        QWidget* w = row.Create(m, *TheLinks, mainWindow);
         if (!mainWindow) {
             mainWindow = w;
             continue;
@@ -183,6 +198,7 @@ void DestroyWindows()
     delete MainWnd;
     for (const WindowRow& row : WindowTable)
         row.Clear();
+    TheLinks.reset();
 }
 
 } // namespace pixlor::ui

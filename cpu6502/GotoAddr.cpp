@@ -5,14 +5,15 @@
 #include <QPushButton>
 
 #include "cpu6502/GotoLogic.h"
-#include "main/main.h"
+#include "link/LinkSession.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
 
 TGotoAddress* GotoAddress = nullptr;
 
-TGotoAddress::TGotoAddress(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::GotoAddress, parent)
+TGotoAddress::TGotoAddress(MachineState& m, LinkSession& links, QWidget* parent)
+    : ui::TModalDialog(m, ui::WindowId::GotoAddress, parent), links_(links)
 {
     setObjectName("GotoAddress");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -39,8 +40,8 @@ void TGotoAddress::Button1Click()
         StartAddr->setFocus();
         return;
     }
-    if (MainWnd && MainWnd->SerialJobs && MainWnd->SerialStatus)
-        QueueGotoJump(*address, MainWnd->SerialJobs.get(), MainWnd->SerialStatus.get());
+    if (links_.SerialJobs && links_.SerialStatus)
+        QueueGotoJump(*address, links_.SerialJobs.get(), links_.SerialStatus.get());
     accept();
 }
 

@@ -7,10 +7,14 @@
 class QLineEdit;
 class QPushButton;
 
+namespace pixlor {
+class LinkSession;
+}
+
 class TGotoAddress : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
-    explicit TGotoAddress(pixlor::MachineState& m, QWidget* parent = nullptr);
+    TGotoAddress(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
 
     void Button1Click(); // "GO ->"
     void Button2Click(); // "Cancel"
@@ -18,6 +22,9 @@ public:
     QLineEdit* StartAddr = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
+
+private:
+    pixlor::LinkSession& links_;
 };
 
 extern TGotoAddress* GotoAddress;

@@ -14,8 +14,8 @@
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/KeyTranslate.h"
+#include "link/LinkSession.h"
 #include "link/SerialCom.h"
-#include "main/main.h"
 #include "ui/MachineView.h"
 #include "ui/Seam.h"
 
@@ -37,8 +37,8 @@ void ShowProcessorAt(uint16_t pc)
 
 } // namespace
 
-TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::MonitorWnd, parent, true)
+TMonitorWnd::TMonitorWnd(MachineState& m, LinkSession& links, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::MonitorWnd, parent, true), links_(links)
 {
     setFixedSize(MonitorColumns * CellPixels, MonitorRows * CellPixels);
     auto* layout = new QVBoxLayout(this);
@@ -47,11 +47,8 @@ TMonitorWnd::TMonitorWnd(MachineState& m, QWidget* parent)
     pb->IgnoreEraseBackground = true;
     layout->addWidget(pb);
 
-    link_ = std::make_unique<QueuedMonitorLink>([] {
-        if (!MainWnd)
-            return QueuedMonitorLink::Ends{};
-        return QueuedMonitorLink::Ends{MainWnd->SerialLink.get(), MainWnd->SerialJobs.get(),
-                                       MainWnd->SerialStatus.get()};
+    link_ = std::make_unique<QueuedMonitorLink>([this] {
+        return QueuedMonitorLink::Ends{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
     });
     MonitorHooks hooks;
     hooks.RefreshEditors = ui::RefreshMachineViews;

@@ -17,12 +17,13 @@ class TFocusPaintBox;
 
 namespace pixlor {
 class DiskDrives;
+class LinkSession;
 }
 
 class TMonitorWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT
 public:
-    explicit TMonitorWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    TMonitorWnd(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
     ~TMonitorWnd() override;
 
     pixlor::MonitorCore& Core() { return *core_; }
@@ -46,6 +47,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    pixlor::LinkSession& links_;
     void DrawCursor();
     // The cursor cell alone: its glyph and the frame.
     void DrawCursorCell();

@@ -16,6 +16,7 @@
 #include "editors/CharSetWin.h"
 #include "editors/ImportCharset.h"
 #include "editors/PenBox.h"
+#include "link/LinkSession.h"
 #include "machine/Chargen.h"
 #include "machine/FocusPaintBox.h"
 #include "machine/PaintBox.h"
@@ -47,8 +48,8 @@ void DrawRomHint(QImage& image, const QRect& r)
 
 } // namespace
 
-TCharEdWnd::TCharEdWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::CharEdWnd, parent, true), ui::TMachineView(this)
+TCharEdWnd::TCharEdWnd(MachineState& m, LinkSession& links, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::CharEdWnd, parent, true), ui::TMachineView(this), links_(links)
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -268,7 +269,7 @@ void TCharEdWnd::pbMouseUp()
         return;
     drawing_ = false;
     ui::RefreshMachineViews();
-    if (MainWnd && MainWnd->ActivateInteractive && MainWnd->ActivateInteractive->isChecked())
+    if (links_.LiveUpdate && MainWnd)
         MainWnd->TransferTimer->start();
 }
 

@@ -16,10 +16,14 @@ class QToolButton;
 class TFocusPaintBox;
 class TPaintBox;
 
+namespace pixlor {
+class LinkSession;
+}
+
 class TCharEdWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    explicit TCharEdWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    TCharEdWnd(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
 
     // Brings the toggle, the slot captions and the three boxes up to date.
     void Refresh();
@@ -51,6 +55,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    pixlor::LinkSession& links_;
     void UpdateBankMenus();
     bool Multicolor() const;
     void pbPaint();

@@ -141,7 +141,7 @@ void TNewRegViewWnd::ValueTyped(int mode)
             MainWnd->GfxModeSynced(mode); // the mode box follows and every view refreshes
         else
             ui::RefreshMachineViews();
-    } else if (MainWnd && MainWnd->ActivateInteractive->isChecked()) {
+    } else if (MainWnd && MainWnd->LiveUpdate()) {
         MainWnd->QueueRegisterUpdate(); // the real C64 still takes every typed value
     }
     activateWindow();

@@ -11,7 +11,7 @@
 
 #include "link/MemoryTransfer.h"
 #include "link/SerialCom.h"
-#include "main/main.h"
+#include "link/LinkSession.h"
 #include "ui/MachineView.h"
 
 using namespace pixlor;
@@ -40,8 +40,8 @@ std::u16string Text(const QLineEdit* e) { return e->text().toStdU16String(); }
 
 } // namespace
 
-TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::JXMemoryTransfer, parent, true)
+TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::JXMemoryTransfer, parent, true), links_(links)
 {
     setObjectName("JXMemoryTransfer");
     setFixedSize(506, 338);
@@ -99,15 +99,14 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, QWidget* parent)
     PollTimer->setInterval(20);
     connect(PollTimer, &QTimer::timeout, this, [this] { PollTransfer(); });
 
-    run_ = std::make_unique<MemoryTransferRun>([] {
-        if (!MainWnd || !MainWnd->SerialLink)
+    run_ = std::make_unique<MemoryTransferRun>([this] {
+        if (!links_.SerialLink)
             return TransferEnds{};
-        return TransferEnds{MainWnd->SerialLink.get(), MainWnd->SerialJobs.get(), MainWnd->SerialStatus.get()};
+        return TransferEnds{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
     });
-    DeadlineMs = [](uint32_t length) {
+    DeadlineMs = [this](uint32_t length) {
         std::string port, speed;
-        if (MainWnd)
-            MainWnd->SerialPortOptions(port, speed);
+        links_.PortOptions(port, speed);
         return MemoryTransferDeadlineMs(length, speed);
     };
 

@@ -20,13 +20,14 @@ class QPushButton;
 class QTimer;
 
 namespace pixlor {
+class LinkSession;
 class MemoryTransferRun;
 }
 
 class TJXMemoryTransfer : public pixlor::ui::TToolWindow {
     Q_OBJECT
 public:
-    explicit TJXMemoryTransfer(pixlor::MachineState& m, QWidget* parent = nullptr);
+    TJXMemoryTransfer(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
     ~TJXMemoryTransfer() override;
 
     // Each change handler acts only while its own edit has the focus.
@@ -57,6 +58,7 @@ public:
     bool Transferring() const;
 
 private:
+    pixlor::LinkSession& links_;
     void Sync(QLineEdit* edit, int field);
     void StartTransfer();
     void PollTransfer();

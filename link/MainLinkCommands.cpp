@@ -1,4 +1,5 @@
-// The main window's two transfer threads: made with the window, ended with it.
+// The Transfer menu's commands: the link session's threads are started with the main window
+// and ended with it.
 #include <QAction>
 #include <QComboBox>
 #include <QMetaObject>
@@ -8,10 +9,8 @@
 #include <utility>
 
 #include "ui/Seam.h"
-#include "link/CodenetCom.h"
-#include "link/PictureTransfer.h"
-#include "link/SerialCom.h"
-#include "link/TransferJobs.h"
+#include "link/LinkCommands.h"
+#include "link/LinkSession.h"
 #include "main/main.h"
 
 using namespace pixlor;
@@ -58,77 +57,40 @@ private:
 
 } // namespace
 
-void TMainWnd::InstallLinkCommands()
+void TLinkCommands::Install()
 {
-    auto* relay = new LinkMessageRelay(this);
+    auto* relay = new LinkMessageRelay(&w_);
     TransferLinkHooks hooks;
     hooks.ShowMessage = [relay](const std::string& caption, const std::string& text) { relay->Post(caption, text); };
-
-    // The lists exist before the threads that read them start.
-    SerialJobs.reset(new TransferJobList());
-    SerialStatus.reset(new TransferStatusList());
     // The worker reads the port and speed of the settings each time a job opens the port.
-    SerialLink.reset(new SerialThread(SerialJobs.get(), SerialStatus.get(), hooks,
-                                      [this](std::string& port, std::string& speed) {
-                                          SerialPortOptions(port, speed);
-                                      }));
-    CodenetJobs.reset(new TransferJobList());
-    CodenetStatus.reset(new TransferStatusList());
-    CodenetLink.reset(new CodenetThread(CodenetJobs.get(), CodenetStatus.get(), hooks, Options.C64NetworkAddress));
+    links_.Start(
+        hooks, [&w = w_](std::string& port, std::string& speed) { w.SerialPortOptions(port, speed); },
+        w_.Options.C64NetworkAddress);
 
-    connect(Transfercurrent1, &QAction::triggered, this, [this] { Transfercurrent1Click(); });
-    connect(CodenetActive, &QAction::triggered, this, [this] { CodenetActiveClick(); });
+    QObject::connect(w_.Transfercurrent1, &QAction::triggered, &w_, [&w = w_] { w.Transfercurrent1Click(); });
+    QObject::connect(w_.CodenetActive, &QAction::triggered, &w_, [&w = w_] { w.CodenetActiveClick(); });
+    // The menu's check shows the session's live-update flag.
+    w_.ActivateInteractive->setChecked(links_.LiveUpdate);
+    QObject::connect(w_.ActivateInteractive, &QAction::toggled, &w_,
+                     [&links = links_](bool on) { links.LiveUpdate = on; });
     // Drawing, typing and the character editor start the one-shot timer after an edit while
     // live updates are on; the picture follows when it fires.
-    connect(TransferTimer, &QTimer::timeout, this, [this] { Transfercurrent1Click(); });
-    for (QAction* a : {Transfercurrent1, CodenetActive, ActivateInteractive})
+    QObject::connect(w_.TransferTimer, &QTimer::timeout, &w_, [&w = w_] { w.Transfercurrent1Click(); });
+    for (QAction* a : {w_.Transfercurrent1, w_.CodenetActive, w_.ActivateInteractive})
         a->setEnabled(true);
 }
 
-void TMainWnd::ApplyNetworkAddress()
+void TLinkCommands::Destroy() { links_.Stop(); }
+
+void TLinkCommands::ApplyNetworkAddress() { links_.SetNetworkAddress(w_.Options.C64NetworkAddress); }
+
+void TLinkCommands::SendPicture(bool network)
 {
-    if (CodenetLink)
-        CodenetLink->SetPeerAddress(Options.C64NetworkAddress);
+    w_.TransferTimer->stop(); // fires once per start
+    if (!links_.SendPicture(w_.m, w_.GfxMode->currentIndex(), network))
+        ui::ShowMessage(&w_, QString(), "GfxMode not found", ui::MsgIcon::None);
 }
 
-void TMainWnd::DestroyLinks()
-{
-    // Each thread ends before the lists it reads go.
-    SerialLink.reset();
-    SerialJobs.reset();
-    SerialStatus.reset();
-    CodenetLink.reset();
-    CodenetJobs.reset();
-    CodenetStatus.reset();
-}
+void TLinkCommands::QueueBackgroundUpdate() { links_.QueueBackgroundUpdate(w_.m, w_.GfxMode->currentIndex()); }
 
-namespace {
-
-void SendPicture(TMainWnd& w, TransferJobList* jobs, TransferStatusList* status)
-{
-    w.TransferTimer->stop(); // fires once per start
-    if (!QueueLiveUpdate(w.m, LiveUpdate::Picture, w.GfxMode->currentIndex(), jobs, status))
-        ui::ShowMessage(&w, QString(), "GfxMode not found", ui::MsgIcon::None);
-}
-
-} // namespace
-
-void TMainWnd::Transfercurrent1Click() { SendPicture(*this, SerialJobs.get(), SerialStatus.get()); }
-
-void TMainWnd::CodenetActiveClick() { SendPicture(*this, CodenetJobs.get(), CodenetStatus.get()); }
-
-void TMainWnd::QueueBackgroundUpdate()
-{
-    if (ActivateInteractive->isChecked())
-        QueueLiveUpdate(m, LiveUpdate::Background, GfxMode->currentIndex(), SerialJobs.get(), SerialStatus.get());
-}
-
-void TMainWnd::QueueRegisterUpdate()
-{
-    QueueLiveUpdate(m, LiveUpdate::Registers, GfxMode->currentIndex(), SerialJobs.get(), SerialStatus.get());
-}
-
-void TLinkDeleter::operator()(SerialThread* p) const { delete p; }
-void TLinkDeleter::operator()(CodenetThread* p) const { delete p; }
-void TLinkDeleter::operator()(TransferJobList* p) const { delete p; }
-void TLinkDeleter::operator()(TransferStatusList* p) const { delete p; }
+void TLinkCommands::QueueRegisterUpdate() { links_.QueueRegisterUpdate(w_.m, w_.GfxMode->currentIndex()); }

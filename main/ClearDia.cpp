@@ -126,7 +126,7 @@ void TMainWnd::Clear1Click()
         return;
     ClearMemory(m, TheUndoBuffer, ClearDlg->Option(), ClearDlg->Value());
     ui::RefreshMachineViews();
-    if (!ActivateInteractive->isChecked())
+    if (!LiveUpdate())
         return;
     if (ClearDlg->TransferCurrentHook)
         ClearDlg->TransferCurrentHook();

@@ -59,7 +59,7 @@ public:
     {
         ui::RefreshMachineViews();
         // The timer sends the picture once the live-update link is connected to it.
-        if (w_.ActivateInteractive->isChecked())
+        if (w_.LiveUpdate())
             w_.TransferTimer->start();
     }
 
@@ -87,7 +87,7 @@ public:
     void StopTransferTimer() override { w_.TransferTimer->stop(); }
     void RestartTransferTimer() override
     {
-        if (w_.ActivateInteractive->isChecked())
+        if (w_.LiveUpdate())
             w_.TransferTimer->start();
     }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }

@@ -65,8 +65,8 @@ void SetIcon(QToolButton* b, const char* icon, int size)
 
 } // namespace
 
-TMainWnd::TMainWnd(MachineState& machine, QWidget* parent)
-    : QMainWindow(parent), TMachineView(this), m(machine)
+TMainWnd::TMainWnd(MachineState& machine, pixlor::LinkSession& links, QWidget* parent)
+    : QMainWindow(parent), TMachineView(this), m(machine), Links(links)
 {
     setObjectName("MainWnd");
     setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));
@@ -630,7 +630,7 @@ void TMainWnd::GfxModeChange()
 
 void TMainWnd::GfxModeApplied()
 {
-    if (ActivateInteractive->isChecked())
+    if (LiveUpdate())
         QueueRegisterUpdate();
     ui::RefreshMachineViews();
     pb->setFocus();
@@ -645,7 +645,7 @@ void TMainWnd::MachineLoaded(int mode)
         }
         ApplyGfxMode(m, mode);
         // Sent only now that the picture is in memory.
-        if (ActivateInteractive->isChecked())
+        if (LiveUpdate())
             QueueRegisterUpdate();
         pb->setFocus();
     }

@@ -36,22 +36,14 @@ namespace pixlor::ui {
 class TToolWindow;
 }
 namespace pixlor {
-class SerialThread;
-class CodenetThread;
-class TransferJobList;
-class TransferStatusList;
-} // namespace pixlor
+class LinkSession;
+}
 
-// Frees the link objects of the main window. Defined with the link commands
-// (link/MainLinkCommands.cpp), so this header needs none of the link headers.
-struct TLinkDeleter {
-    void operator()(pixlor::SerialThread* p) const;
-    void operator()(pixlor::CodenetThread* p) const;
-    void operator()(pixlor::TransferJobList* p) const;
-    void operator()(pixlor::TransferStatusList* p) const;
+// The Transfer menu's commands (link/LinkCommands.h), freed where the window is put together.
+class TLinkCommands;
+struct TLinkCommandsDeleter {
+    void operator()(TLinkCommands* p) const;
 };
-template <class T>
-using TLinkPtr = std::unique_ptr<T, TLinkDeleter>;
 
 // The picture folder's commands (pictures/PictureCommands.h), freed where they are defined.
 class TPictureCommands;
@@ -62,10 +54,13 @@ struct TPictureDeleter {
 class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    explicit TMainWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    TMainWnd(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
     ~TMainWnd() override;
 
     pixlor::MachineState& m;
+    // The links to the real C64; the window starts their threads as it is made and ends them as
+    // it goes.
+    pixlor::LinkSession& Links;
 
     // Machine and view.
     void ResetMachine();
@@ -317,15 +312,19 @@ public:
     void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
     void ImportPCimage1Click();     // pictures/MainImportCommands.cpp
-    void InstallLinkCommands();     // link/MainLinkCommands.cpp: transfer threads and commands
-    void DestroyLinks();            // link/MainLinkCommands.cpp: ends the transfer threads
-    void ApplyNetworkAddress();     // link/MainLinkCommands.cpp: the network link's peer from the options
+    // The Transfer menu (app/MainTransferMenu.cpp runs these commands): the transfer threads
+    // start and end with the window, the network link's peer follows the options.
+    std::unique_ptr<TLinkCommands, TLinkCommandsDeleter> LinkCommands;
+    void InstallLinkCommands();
+    void DestroyLinks();
+    void ApplyNetworkAddress();
+    bool LiveUpdate() const; // live updates are on (the link session's flag)
     void InstallCpuCommands();      // cpu6502/MainCpuCommands.cpp: the 6502 tools' commands
     void InstallDiskCommands();     // disk/MainDiskCommands.cpp: "Mount disk..."
     void Goaddress1Click();         // cpu6502/MainCpuCommands.cpp
-    void QueueRegisterUpdate();     // link/MainLinkCommands.cpp: the registers to the live-update link
-    // link/MainLinkCommands.cpp: the current picture to the real C64 over the serial link (menu
-    // and TransferTimer) or the network link; the colour window's background to the live-update link.
+    void QueueRegisterUpdate();     // the registers to the live-update link
+    // The current picture to the real C64 over the serial link (menu and TransferTimer) or the
+    // network link; the colour window's background to the live-update link.
     void Transfercurrent1Click();
     void CodenetActiveClick();
     void QueueBackgroundUpdate();
@@ -388,13 +387,6 @@ public:
     void PasteCell();
     void Charbank1Click();
     void Charbank2Click();
-    // The two transfer threads with their job and status lists (link/MainLinkCommands.cpp).
-    TLinkPtr<pixlor::SerialThread> SerialLink;
-    TLinkPtr<pixlor::TransferJobList> SerialJobs;
-    TLinkPtr<pixlor::TransferStatusList> SerialStatus;
-    TLinkPtr<pixlor::CodenetThread> CodenetLink;
-    TLinkPtr<pixlor::TransferJobList> CodenetJobs;
-    TLinkPtr<pixlor::TransferStatusList> CodenetStatus;
 
 protected:
     void showEvent(QShowEvent* e) override;

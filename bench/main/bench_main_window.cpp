@@ -22,6 +22,7 @@
 #include "machine/Palette.h"
 #include "main/DrawingTools.h"
 #include "main/main.h"
+#include "link/LinkSession.h"
 
 using namespace pixlor;
 
@@ -78,7 +79,8 @@ int ChangedCells(const MachineState& m, const std::array<uint8_t, 65536>& before
 // A shown main window with a busy multicolour bitmap.
 std::unique_ptr<TMainWnd> OpenWindow(MachineState& m)
 {
-    auto w = std::make_unique<TMainWnd>(m);
+    static LinkSession links; // one window at a time starts and ends its threads
+    auto w = std::make_unique<TMainWnd>(m, links);
     w->Timer1->stop();
     w->resize(1920 + 100, 1080 + 120);
     w->show();

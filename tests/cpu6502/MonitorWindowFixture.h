@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cpu6502/MonitorWin.h"
+#include "link/LinkSession.h"
 #include "machine/FocusPaintBox.h"
 #include "support/FakeSeam.h"
 
@@ -24,7 +25,7 @@ protected:
                 m.CharRom[size_t(code * 8 + y)] = code == 32 ? 0 : 0xFF;
         m.PaletteColor[1] = 0x00FFFFFF;
         m.PaletteColor[6] = 0x00AA0000; // 0x00BBGGRR
-        wnd = std::make_unique<TMonitorWnd>(m);
+        wnd = std::make_unique<TMonitorWnd>(m, links);
         wnd->show();
         QApplication::processEvents();
     }
@@ -52,6 +53,7 @@ protected:
 
     FakeSeam seam;
     MachineState m;
+    LinkSession links;
     std::unique_ptr<TMonitorWnd> wnd;
 };
 

@@ -156,7 +156,7 @@ TEST_F(MonitorWindowTest, DeviceSixLoadsLookInTheProgramsFolderUntilASaveChooses
     TempDir elsewhere;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(elsewhere.path());
-    TMonitorWnd fresh(m);
+    TMonitorWnd fresh(m, links);
     std::filesystem::current_path(before);
     EXPECT_EQ(fresh.Core().HostFolder, QCoreApplication::applicationDirPath().toStdString());
 

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "link/LinkSession.h"
 #include "main/MainWindowFixture.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -35,9 +36,9 @@ class CharWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        main = std::make_unique<TMainWnd>(m);
+        main = std::make_unique<TMainWnd>(m, links);
         MainWnd = main.get();
-        CharEdWnd = new TCharEdWnd(m, main.get());
+        CharEdWnd = new TCharEdWnd(m, links, main.get());
         CharSetWnd = new TCharSetWnd(m, main.get());
         ImportCharsetDlg = new TImportCharsetDlg(m, main.get());
         main->show();
@@ -80,6 +81,7 @@ protected:
 
     test::FakeSeam seam;
     MachineState m;
+    LinkSession links;
     std::unique_ptr<TMainWnd> main;
 };
 

@@ -27,6 +27,7 @@
 #include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "link/LinkSession.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -47,7 +48,7 @@ protected:
         ui::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-        MainWnd->SerialLink->SetPortSource(port.Source());
+        MainWnd->Links.SerialLink->SetPortSource(port.Source());
     }
     void TearDown() override
     {
@@ -56,8 +57,8 @@ protected:
     }
     int32_t Poke(uint16_t address, uint8_t value)
     {
-        return SerialThread::QueuePoke(address, value, JobPokeByte, MainWnd->SerialJobs.get(),
-                                       MainWnd->SerialStatus.get());
+        return SerialThread::QueuePoke(address, value, JobPokeByte, MainWnd->Links.SerialJobs.get(),
+                                       MainWnd->Links.SerialStatus.get());
     }
     bool ProcessEventsUntil(const std::function<bool()>& pred)
     {
@@ -72,13 +73,13 @@ protected:
 
 TEST_F(LinkWindow, MakesBothLinksWithTheirLists)
 {
-    EXPECT_NE(MainWnd->SerialJobs, nullptr);
-    EXPECT_NE(MainWnd->SerialStatus, nullptr);
-    EXPECT_NE(MainWnd->CodenetJobs, nullptr);
-    EXPECT_NE(MainWnd->CodenetStatus, nullptr);
-    EXPECT_NE(MainWnd->CodenetLink, nullptr);
-    EXPECT_GE(MainWnd->CodenetLink->Socket(), 0) << "the network link opened its socket";
-    EXPECT_EQ(MainWnd->SerialLink->WaitForJob(Poke(0xD020, 1)), WaitDone);
+    EXPECT_NE(MainWnd->Links.SerialJobs, nullptr);
+    EXPECT_NE(MainWnd->Links.SerialStatus, nullptr);
+    EXPECT_NE(MainWnd->Links.CodenetJobs, nullptr);
+    EXPECT_NE(MainWnd->Links.CodenetStatus, nullptr);
+    EXPECT_NE(MainWnd->Links.CodenetLink, nullptr);
+    EXPECT_GE(MainWnd->Links.CodenetLink->Socket(), 0) << "the network link opened its socket";
+    EXPECT_EQ(MainWnd->Links.SerialLink->WaitForJob(Poke(0xD020, 1)), WaitDone);
 }
 
 TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingTheWorker)
@@ -86,8 +87,8 @@ TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingT
     port.Set("/nonexistent/pixlor-tty", "57600");
     const int32_t first = Poke(0xD020, 1), second = Poke(0xD021, 2);
     // The worker finishes both jobs while this thread shows nothing.
-    ASSERT_TRUE(WaitUntil([&] { return MainWnd->SerialLink->IsDone(second); }));
-    EXPECT_TRUE(MainWnd->SerialLink->IsDone(first));
+    ASSERT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialLink->IsDone(second); }));
+    EXPECT_TRUE(MainWnd->Links.SerialLink->IsDone(first));
     EXPECT_TRUE(seam.Messages.empty());
     ASSERT_TRUE(ProcessEventsUntil([&] { return seam.Messages.size() >= 4; }));
     const std::pair<QString, QString> want[] = {{"Error", "Error trying to init com port"},
@@ -106,8 +107,8 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
     MainWnd->GfxMode->setCurrentIndex(3);
     MainWnd->GfxModeChange();
     {
-        const std::lock_guard l(MainWnd->SerialJobs->Lock);
-        EXPECT_TRUE(MainWnd->SerialJobs->Items.empty());
+        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
+        EXPECT_TRUE(MainWnd->Links.SerialJobs->Items.empty());
     }
     m.VicBank = 2;
     MainWnd->ActivateInteractive->setChecked(true);
@@ -123,7 +124,7 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
     EXPECT_EQ(m.Reg(D011) & 0x60, 0x20) << "multicolour bitmap";
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
-    EXPECT_TRUE(WaitUntil([&] { return MainWnd->SerialStatus->Count() == 0; })) << "nobody waits: entries go";
+    EXPECT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; })) << "nobody waits: entries go";
 }
 
 TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
@@ -132,9 +133,9 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
     const Bytes block(60000, 0x55);
     for (int i = 0; i < 4; ++i)
         SerialThread::QueueWrite(0x1000, block.data(), int32_t(block.size()), JobWriteBlock,
-                                 MainWnd->SerialJobs.get(), MainWnd->SerialStatus.get(), true);
+                                 MainWnd->Links.SerialJobs.get(), MainWnd->Links.SerialStatus.get(), true);
     ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a port that takes nothing";
-    ASSERT_GT(MainWnd->SerialStatus->Count(), 0u) << "jobs are left";
+    ASSERT_GT(MainWnd->Links.SerialStatus->Count(), 0u) << "jobs are left";
     const auto before = std::chrono::steady_clock::now();
     ui::DestroyWindows();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
@@ -173,7 +174,7 @@ TEST_F(LinkWindow, TransferCurrentSendsThePictureOnceAndFreesItsEntries)
     EXPECT_FALSE(MainWnd->TransferTimer->isActive()) << "the command uses up the pending timer";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
     ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), bitmap); }));
-    EXPECT_TRUE(WaitUntil([&] { return MainWnd->SerialStatus->Count() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; }));
     EXPECT_TRUE(seam.Messages.empty());
 }
 
@@ -216,7 +217,7 @@ TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusE
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 13};
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
-    EXPECT_TRUE(WaitUntil([&] { return MainWnd->SerialStatus->Count() == 0; })) << "nobody waits for the write";
+    EXPECT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; })) << "nobody waits for the write";
 }
 
 TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
@@ -331,8 +332,8 @@ TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTr
     EXPECT_FALSE(d->TransferProgress->isVisible());
     EXPECT_TRUE(m.C64Mem == before);
     EXPECT_TRUE(WaitUntil([&] {
-        const std::lock_guard l(MainWnd->SerialJobs->Lock);
-        return MainWnd->SerialJobs->Items.empty() && MainWnd->SerialStatus->Count() == 0;
+        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
+        return MainWnd->Links.SerialJobs->Items.empty() && MainWnd->Links.SerialStatus->Count() == 0;
     })) << "the job ended and left no entry";
     EXPECT_TRUE(seam.Messages.empty());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/FocusPaintBox.h"
+#include "link/LinkSession.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 
@@ -22,7 +23,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wnd = std::make_unique<TMainWnd>(*machine);
+        wnd = std::make_unique<TMainWnd>(*machine, links);
         wnd->show();
         QApplication::processEvents();
         wnd->activateWindow();
@@ -33,6 +34,7 @@ protected:
     FakeSeam seam;
     std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
     MachineState& m = *machine;
+    LinkSession links;
     std::unique_ptr<TMainWnd> wnd;
 };
 

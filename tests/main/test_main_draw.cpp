@@ -10,6 +10,7 @@
 #include "MainWindowFixture.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "link/LinkSession.h"
 
 using namespace pixlor;
 
@@ -19,7 +20,7 @@ class MainDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m);
+        w = std::make_unique<TMainWnd>(m, links);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         TheUndoBuffer.Clear();
@@ -41,6 +42,7 @@ protected:
 
     test::FakeSeam seam;
     MachineState m;
+    LinkSession links;
     std::unique_ptr<TMainWnd> w;
 };
 

@@ -32,6 +32,7 @@
 #include "main/main.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "link/LinkSession.h"
 
 using namespace pixlor;
 using pixlor::test::ReadText;
@@ -177,8 +178,8 @@ TEST_F(MainSettings, TheNetworkLinkSendsToTheAddressTheFileNames)
     WriteText(SettingsFile(), "[Serial]\nComPort=COM2\nC64NetworkAddress=127.0.0.1\n");
     MainWnd->show();
     EXPECT_EQ(MainWnd->Options.C64NetworkAddress, "127.0.0.1");
-    ASSERT_NE(MainWnd->CodenetLink, nullptr);
-    EXPECT_EQ(MainWnd->CodenetLink->PeerAddress(), "127.0.0.1");
+    ASSERT_NE(MainWnd->Links.CodenetLink, nullptr);
+    EXPECT_EQ(MainWnd->Links.CodenetLink->PeerAddress(), "127.0.0.1");
     EXPECT_TRUE(seam.Messages.empty());
 }
 
@@ -188,7 +189,7 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
     WriteText(SettingsFile(), "[Serial]\nC64NetworkAddress=c64.local\n");
     MainWnd->show();
     EXPECT_EQ(MainWnd->Options.C64NetworkAddress, "192.168.1.64");
-    EXPECT_EQ(MainWnd->CodenetLink->PeerAddress(), "192.168.1.64");
+    EXPECT_EQ(MainWnd->Links.CodenetLink->PeerAddress(), "192.168.1.64");
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Error");
     EXPECT_TRUE(seam.Messages[0].Text.contains("\"c64.local\"")) << seam.Messages[0].Text.toStdString();

@@ -27,6 +27,7 @@
 #include "main/main.h"
 #include "support/FakeSeam.h"
 #include "support/WheelInput.h"
+#include "link/LinkSession.h"
 
 using namespace pixlor;
 
@@ -38,7 +39,7 @@ class MainView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m);
+        w = std::make_unique<TMainWnd>(m, links);
         w->Timer1->stop(); // the tests tick it themselves
         w->resize(918, 645);
         w->show();
@@ -89,6 +90,7 @@ protected:
 
     test::FakeSeam seam;
     MachineState m;
+    LinkSession links;
     std::unique_ptr<TMainWnd> w;
 
 private:

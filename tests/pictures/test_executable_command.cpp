@@ -12,6 +12,7 @@
 #include "pictures/PictureCommands.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "link/LinkSession.h"
 
 using namespace pixlor;
 using pixlor::test::FakeSeam;
@@ -26,7 +27,7 @@ class ExecutableCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m);
+        w = std::make_unique<TMainWnd>(m, links);
         MainWnd = w.get();
         w->ResetMachine();
         viewer.assign(600, 0xEA);
@@ -69,6 +70,7 @@ protected:
 
     FakeSeam seam;
     MachineState m;
+    LinkSession links;
     std::unique_ptr<TMainWnd> w;
     TempDir program; // the program's own folder, holding the viewer
     TempDir dir;     // where the user saves

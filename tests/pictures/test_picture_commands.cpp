@@ -20,6 +20,7 @@
 #include "pictures/PictureFiles.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "link/LinkSession.h"
 
 using namespace pixlor;
 using pixlor::test::FakeSeam;
@@ -32,7 +33,7 @@ class PictureCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m);
+        w = std::make_unique<TMainWnd>(m, links);
         MainWnd = w.get();
         w->ResetMachine();
         w->UpdateSaveCaptions();
@@ -58,6 +59,7 @@ protected:
 
     FakeSeam seam;
     MachineState m;
+    LinkSession links;
     std::unique_ptr<TMainWnd> w;
     TempDir dir;
 };
