@@ -24,7 +24,7 @@ void ExpectStopped(LinkSession& links)
     links.PortOptions(port, speed);
     EXPECT_EQ(port, "");
     EXPECT_EQ(speed, "");
-    links.SetNetworkAddress("10.0.0.1"); // nothing to tell
+    links.SetNetworkAddress("localhost"); // nothing to tell
 }
 
 } // namespace
@@ -52,8 +52,8 @@ TEST(LinkSession, RunsBothWorkersWhileStartedAndEndsThemWhenStopped)
         EXPECT_EQ(port, c64.Path());
         EXPECT_EQ(speed, "57600");
         EXPECT_EQ(links.CodenetLink->PeerAddress(), "127.0.0.1");
-        links.SetNetworkAddress("192.168.1.64");
-        EXPECT_EQ(links.CodenetLink->PeerAddress(), "192.168.1.64");
+        links.SetNetworkAddress("localhost");
+        EXPECT_EQ(links.CodenetLink->PeerAddress(), "localhost");
 
         // The serial worker opens the port the session hands it.
         const uint8_t value = uint8_t(run + 1);

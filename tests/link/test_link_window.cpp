@@ -369,8 +369,9 @@ TEST_F(LinkWindow, HelpDescribesTheTransferWindowAndCommands)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(html.contains("<section id=\"window-memorytransfer\""));
+    const std::string addressRow = std::string("<td>C64NetworkAddress</td><td>") + DefaultC64NetworkAddress + "</td>";
     for (const char* words : {"Transfer completed", "Transfer failed", "Transfer cancelled", "Transfer timed out",
-                              "Activate interactive updates", "Ctrl+Alt+T", "<td>C64NetworkAddress</td><td>192.168.1.64</td>"})
-        EXPECT_TRUE(html.contains(words)) << words;
+                              "Activate interactive updates", "Ctrl+Alt+T", addressRow.c_str()})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(words))) << words;
     EXPECT_FALSE(html.contains("<li>the memory transfer dialog</li>")) << "no longer among the windows to come";
 }

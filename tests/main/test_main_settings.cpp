@@ -188,12 +188,12 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
     MainWnd->ConfigFolder = QString::fromStdString(dir.path());
     WriteText(SettingsFile(), "[Serial]\nC64NetworkAddress=c64.local\n");
     MainWnd->show();
-    EXPECT_EQ(MainWnd->Options.C64NetworkAddress, "192.168.1.64");
-    EXPECT_EQ(MainWnd->Links.CodenetLink->PeerAddress(), "192.168.1.64");
+    EXPECT_EQ(MainWnd->Options.C64NetworkAddress, DefaultC64NetworkAddress);
+    EXPECT_EQ(MainWnd->Links.CodenetLink->PeerAddress(), DefaultC64NetworkAddress);
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Error");
     EXPECT_TRUE(seam.Messages[0].Text.contains("\"c64.local\"")) << seam.Messages[0].Text.toStdString();
-    EXPECT_TRUE(seam.Messages[0].Text.contains("uses 192.168.1.64")) << seam.Messages[0].Text.toStdString();
+    EXPECT_TRUE(seam.Messages[0].Text.contains(QString("uses ") + DefaultC64NetworkAddress)) << seam.Messages[0].Text.toStdString();
 
     // Ok in the preferences writes its keys and leaves this one as typed, for the user to mend.
     seam.OnModal = [&](QDialog&) { Preferences->OkButton->click(); };

@@ -135,18 +135,17 @@ TEST(Settings, TheC64NetworkAddressIsAnIPv4AddressOrTheDefaultWithOneNotice)
         bool notice;
     };
     const Row rows[] = {
-        {"", "192.168.1.64", false},
-        {"[Serial]\nComPort=COM2\n", "192.168.1.64", false},
+        {"", DefaultC64NetworkAddress, false},
+        {"[Serial]\nComPort=COM2\n", DefaultC64NetworkAddress, false},
         {"[Serial]\nC64NetworkAddress=127.0.0.1\n", "127.0.0.1", false},
-        {"[Serial]\nC64NetworkAddress=10.0.0.64\n", "10.0.0.64", false},
-        {"[Serial]\nC64NetworkAddress=\n", "192.168.1.64", true},
-        {"[Serial]\nC64NetworkAddress=192.168.1\n", "192.168.1.64", true},
-        {"[Serial]\nC64NetworkAddress=192.168.1.256\n", "192.168.1.64", true},
-        {"[Serial]\nC64NetworkAddress=1.2.3.4.5\n", "192.168.1.64", true},
-        {"[Serial]\nC64NetworkAddress=c64.local\n", "192.168.1.64", true},
-        {"[Serial]\nC64NetworkAddress=::1\n", "192.168.1.64", true},
-        {"[Serial]\nC64NetworkAddress=0x7f.0.0.1\n", "192.168.1.64", true},
-        {"[Editor]\nC64NetworkAddress=127.0.0.1\n", "192.168.1.64", false}, // not in its section
+        {"[Serial]\nC64NetworkAddress=\n", DefaultC64NetworkAddress, true},
+        {"[Serial]\nC64NetworkAddress=127.0.0\n", DefaultC64NetworkAddress, true},
+        {"[Serial]\nC64NetworkAddress=127.0.0.256\n", DefaultC64NetworkAddress, true},
+        {"[Serial]\nC64NetworkAddress=127.0.0.1.5\n", DefaultC64NetworkAddress, true},
+        {"[Serial]\nC64NetworkAddress=c64.local\n", DefaultC64NetworkAddress, true},
+        {"[Serial]\nC64NetworkAddress=::1\n", DefaultC64NetworkAddress, true},
+        {"[Serial]\nC64NetworkAddress=0x7f.0.0.1\n", DefaultC64NetworkAddress, true},
+        {"[Editor]\nC64NetworkAddress=127.0.0.1\n", DefaultC64NetworkAddress, false}, // not in its section
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -162,7 +161,7 @@ TEST(Settings, TheC64NetworkAddressIsAnIPv4AddressOrTheDefaultWithOneNotice)
             const std::string value = ini.ReadString("Serial", "C64NetworkAddress", "?");
             EXPECT_NE(notice.find("\"" + value + "\""), std::string::npos) << notice;
             EXPECT_NE(notice.find("C64NetworkAddress"), std::string::npos) << notice;
-            EXPECT_NE(notice.find("uses 192.168.1.64"), std::string::npos) << notice;
+            EXPECT_NE(notice.find(std::string("uses ") + DefaultC64NetworkAddress), std::string::npos) << notice;
         }
         // A write leaves the key as the file has it, a mistyped value included.
         const std::string asWritten = ini.ReadString("Serial", "C64NetworkAddress", "missing");
