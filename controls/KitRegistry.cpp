@@ -1,6 +1,6 @@
 #include "controls/KitRegistry.h"
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 
 namespace pixlor::kit {
 
@@ -43,6 +43,6 @@ void RegisterKit()
 
 void Focuspaintbox::Register()
 {
-    pixlor::kit::RegisterComponents("Brumvik", {{}, "TFocusPaintBox", "machine/FocusPaintBox.h",
+    pixlor::kit::RegisterComponents("Brumvik", {{}, "TFocusPaintBox", "ui/FocusPaintBox.h",
                                                 [](QWidget* parent) { return new TFocusPaintBox(parent); }});
 }

@@ -11,7 +11,7 @@
 
 #include "controls/KitQt.h"
 #include "controls/KitRegistry.h"
-#include "machine/KeyTranslate.h"
+#include "ui/KeyTranslate.h"
 
 using namespace pixlor::kit;
 

@@ -15,9 +15,9 @@
 #include "ui/MachineView.h"
 #include "cpu6502/MonitorWin.h"
 #include "machine/Chargen.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
-#include "machine/KeyTranslate.h"
+#include "ui/KeyTranslate.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;

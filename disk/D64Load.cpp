@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "machine/Chargen.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "ui/MachineView.h"
 #include "ui/Seam.h"
 

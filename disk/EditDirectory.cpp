@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "disk/DirectoryList.h"
-#include "machine/FocusPaintBox.h"
-#include "machine/TextViewBox.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/TextViewBox.h"
 
 using namespace pixlor;
 

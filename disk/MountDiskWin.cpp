@@ -16,10 +16,10 @@
 
 #include "disk/DirectoryList.h"
 #include "disk/EditDirectory.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
-#include "machine/KeyTranslate.h"
-#include "machine/TextViewBox.h"
+#include "ui/KeyTranslate.h"
+#include "ui/TextViewBox.h"
 #include "main/main.h"
 #include "pictures/LoadFileAsWin.h"
 #include "ui/MachineView.h"

@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "editors/BitmapMemView.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
-#include "machine/KeyTranslate.h"
+#include "ui/KeyTranslate.h"
 
 using namespace pixlor;
 

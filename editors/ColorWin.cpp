@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "editors/ColorPick.h"
-#include "machine/PaintBox.h"
+#include "ui/PaintBox.h"
 #include "main/main.h"
 
 using namespace pixlor;

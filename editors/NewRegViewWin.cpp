@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "machine/Chargen.h"
-#include "machine/FocusPaintBox.h"
-#include "machine/KeyTranslate.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/KeyTranslate.h"
 #include "main/main.h"
 #include "ui/FormFrame.h"
 

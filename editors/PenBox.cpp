@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "machine/PaintBox.h"
+#include "ui/PaintBox.h"
 #include "machine/Palette.h"
 
 namespace pixlor {

@@ -3,8 +3,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "machine/FocusPaintBox.h"
-#include "machine/KeyTranslate.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/KeyTranslate.h"
 #include "main/main.h"
 #include "ui/FormFrame.h"
 

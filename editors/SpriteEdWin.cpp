@@ -15,8 +15,8 @@
 
 #include "editors/PenBox.h"
 #include "editors/SpriteView.h"
-#include "machine/FocusPaintBox.h"
-#include "machine/PaintBox.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/main.h"
 #include "ui/ElidedLabel.h"

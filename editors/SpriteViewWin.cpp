@@ -7,7 +7,7 @@
 
 #include "editors/SpriteEdWin.h"
 #include "editors/SpriteView.h"
-#include "machine/PaintBox.h"
+#include "ui/PaintBox.h"
 #include "main/main.h"
 #include "ui/FocusSelect.h"
 #include "ui/TextMetrics.h"

@@ -114,7 +114,7 @@ private:
 
 // A panel of C64 text: columns x rows screen codes, drawn with charset 1 of the character ROM at
 // `scale` display pixels per C64 pixel, shifted up by ScrollY. The on-screen part (paint surface,
-// mouse callbacks) is TextViewBox in machine/TextViewBox.h; this part holds the text and draws it.
+// mouse callbacks) is TextViewBox in ui/TextViewBox.h; this part holds the text and draws it.
 class TextView {
 public:
     // How PutChar turns a byte into a screen code.

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "main/main.h"
 #include "ui/MachineView.h"
-#include "machine/PaintBox.h"
+#include "ui/PaintBox.h"
 
 using namespace pixlor;
 

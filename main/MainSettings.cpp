@@ -15,8 +15,8 @@
 #include <QLineEdit>
 
 #include "ui/Seam.h"
-#include "machine/FocusPaintBox.h"
-#include "machine/PaintBox.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/PrefWin.h"
 #include "main/Settings.h"

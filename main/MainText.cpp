@@ -1,15 +1,15 @@
 // The main window's text tool and keys: the paint box's key events through the virtual-key
 // layer into the text-tool logic, and the Bank > "Select charbank" items.
 #include "main/main.h"
-#include "machine/PaintBox.h"
+#include "ui/PaintBox.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 
-#include "machine/FocusPaintBox.h"
-#include "machine/KeyTranslate.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/KeyTranslate.h"
 
 using namespace pixlor;
 

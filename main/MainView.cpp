@@ -14,10 +14,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"
-#include "machine/PaintBox.h"
+#include "ui/PaintBox.h"
 #include "ui/TextMetrics.h"
 #include "ui/ToolWindow.h"
 

@@ -27,8 +27,8 @@
 #include "ui/ToolWindow.h"
 #include "ui/WindowList.h"
 #include "machine/Chargen.h"
-#include "machine/FocusPaintBox.h"
-#include "machine/PaintBox.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/SvgIcon.h"
 

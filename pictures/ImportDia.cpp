@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/Palette.h"
 #include "pictures/Colorreducer.h"
 #include "pictures/PcPictureReader.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/Palette.h"
 #include "main/DrawingTools.h"
 #include "main/main.h"

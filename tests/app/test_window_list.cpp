@@ -12,7 +12,7 @@
 
 #include "app/Windows.h"
 #include "editors/SecondViewWin.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "main/WindowLayout.h"
 #include "support/WindowsFixture.h"
 #include "ui/WindowList.h"

@@ -53,7 +53,7 @@
 #include "editors/SpriteEdWin.h"
 #include "editors/SpriteViewWin.h"
 #include "link/JXMemTrans.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/MachineState.h"
 #include "main/AboutDia.h"
 #include "main/ClearDia.h"

@@ -10,7 +10,7 @@
 
 #include "cpu6502/MonitorWin.h"
 #include "link/LinkSession.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "support/FakeSeam.h"
 
 namespace pixlor::test {

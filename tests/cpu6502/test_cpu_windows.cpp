@@ -19,7 +19,7 @@
 #include "cpu6502/Assembler.h"
 #include "cpu6502/MonitorWin.h"
 #include "cpu6502/ProcessorWin.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 
 using namespace pixlor;
 using namespace pixlor::test;

@@ -18,8 +18,8 @@
 #include "editors/CharSetWin.h"
 #include "editors/ImportCharset.h"
 #include "editors/QtGlyphRasterizer.h"
-#include "machine/FocusPaintBox.h"
-#include "machine/PaintBox.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/PaintBox.h"
 #include <QPushButton>
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"

@@ -13,8 +13,8 @@
 #include "editors/BitmapMemViewWnd.h"
 #include "editors/ColorEditor.h"
 #include "editors/ColorWin.h"
-#include "machine/FocusPaintBox.h"
-#include "machine/PaintBox.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/PaintBox.h"
 #include "main/MainWindowFixture.h"
 #include "support/WindowsFixture.h"
 

@@ -8,7 +8,7 @@
 #include "app/Windows.h"
 #include "editors/NewRegViewWin.h"
 #include "machine/Chargen.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/Undobuffer.h"
 #include "main/main.h"
 #include "support/WindowsFixture.h"

@@ -11,7 +11,7 @@
 
 #include "app/Windows.h"
 #include "editors/SecondViewWin.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/Pixeloperator.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"

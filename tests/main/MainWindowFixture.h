@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "link/LinkSession.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/Pixeloperator.h"
 #include "MainWindowFixture.h"
 #include "main/main.h"

@@ -26,7 +26,7 @@
 #include "editors/NewRegViewWin.h"
 #include "editors/SpriteViewWin.h"
 #include "link/CodenetCom.h"
-#include "machine/PaintBox.h"
+#include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/PrefWin.h"
 #include "main/main.h"

@@ -21,7 +21,7 @@
 #include "cpu6502/Assembler.h"
 #include "cpu6502/CalcCon.h"
 #include "editors/SpriteViewWin.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "main/DrawingTools.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"

@@ -26,7 +26,7 @@
 
 #include "app/Windows.h"
 #include "cpu6502/MonitorWin.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
 #include "machine/Palette.h"
 #include "main/main.h"

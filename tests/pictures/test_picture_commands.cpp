@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "support/FileSizeLimit.h"
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
 #include "main/main.h"
 #include "pictures/PictureCommands.h"

@@ -1,4 +1,4 @@
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -14,7 +14,7 @@
 
 #include <Qt>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
 
 class QKeyEvent;

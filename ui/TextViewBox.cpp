@@ -1,9 +1,9 @@
-#include "machine/TextViewBox.h"
+#include "ui/TextViewBox.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 
 TextViewBox::TextViewBox(pixlor::MachineState& m, uint32_t columns, uint32_t rows, uint32_t scale)
     : TextView(m, columns, rows, scale), pb_(new TFocusPaintBox())

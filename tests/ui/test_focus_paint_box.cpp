@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 #include "machine/Palette.h"
-#include "machine/TextViewBox.h"
+#include "ui/TextViewBox.h"
 #include "support/WheelInput.h"
 
 using namespace pixlor;

@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "machine/FocusPaintBox.h"
+#include "ui/FocusPaintBox.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "machine/FocusPaintBox.h"
-#include "machine/KeyTranslate.h"
+#include "ui/FocusPaintBox.h"
+#include "ui/KeyTranslate.h"
 
 using namespace pixlor;
 using namespace pixlor::ui;

@@ -1,4 +1,4 @@
-#include "machine/KeyTranslate.h"
+#include "ui/KeyTranslate.h"
 
 #include <QKeyEvent>
 
