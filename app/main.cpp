@@ -1,4 +1,5 @@
-// Pixlor's entry point: the look, the title, the 25 windows in their fixed order, the message loop.
+// Pixlor's entry point: the look, the title, the main window and after its first frame the other
+// 24 windows in their fixed order, the message loop.
 #include <QApplication>
 
 #include "app/Application.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     pixlor::InstallCrashReporter(QCoreApplication::applicationDirPath().toStdString());
     pixlor::ui::SetUpApplication(app);
-    pixlor::ui::CreateWindows(TheMachine);
+    pixlor::ui::CreateWindowsAfterFirstFrame(TheMachine);
     MainWnd->show();
     const int rc = app.exec();
     pixlor::ui::DestroyWindows();
