@@ -14,7 +14,9 @@ pixlor::MachineState TheMachine; // the emulated C64 that every window edits
 
 int main(int argc, char** argv)
 {
+    pixlor::ui::FontConfigLoader fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     pixlor::InstallCrashReporter(QCoreApplication::applicationDirPath().toStdString());
     pixlor::ui::SetUpApplication(app);
     pixlor::ui::CreateWindowsAfterFirstFrame(TheMachine);
