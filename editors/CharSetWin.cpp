@@ -15,15 +15,15 @@
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;
 
 TCharSetWnd* CharSetWnd = nullptr;
 
-TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::CharSetWnd, parent, true), ui::TMachineView(this)
+TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::CharSetWnd, parent, true), ui::TMachineView(this), mainView_(mainView)
 {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -115,8 +115,8 @@ void TCharSetWnd::pbMouseDown(int x, int y)
     const uint8_t code = CharSetClickCode(CharSetGrid(pb->width(), pb->height()), x, y);
     if (CharEdWnd && CharEdWnd->isVisible())
         CharEdWnd->SelectChar(code);
-    else if (MainWnd)
-        MainWnd->TypeChar(code);
+    else
+        mainView_.TypeChar(code);
 }
 
 void TCharSetWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
@@ -135,7 +135,7 @@ void TCharSetWnd::MultiClick()
 {
     if (updating_)
         return;
-    ui::SetCharsetMulticolour(m, Multi->isChecked());
+    ui::SetCharsetMulticolour(m, mainView_, Multi->isChecked());
     palcb->update();
 }
 

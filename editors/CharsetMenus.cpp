@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "editors/CharOps.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
 #include "ui/MachineView.h"
 
 namespace pixlor::ui {
@@ -34,7 +34,7 @@ void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8])
         cb[i]->setText(QString::fromStdString(CharSlotCaption(m.VicBank, i + 1)));
 }
 
-void SetCharsetMulticolour(MachineState& m, bool on)
+void SetCharsetMulticolour(MachineState& m, MainViewPort& mainView, bool on)
 {
     const int before = GfxModeFromRegisters(m);
     if (on) {
@@ -45,10 +45,7 @@ void SetCharsetMulticolour(MachineState& m, bool on)
     }
     // Between the text modes the character set stays where it is.
     const int mode = SyncGfxModeFromRegisters(m, before);
-    if (MainWnd)
-        MainWnd->GfxModeSynced(mode); // refreshes every view
-    else
-        RefreshMachineViews();
+    mainView.GfxModeSynced(mode); // refreshes every view
 }
 
 } // namespace pixlor::ui

@@ -10,6 +10,10 @@ class QAction;
 class QMenu;
 class QObject;
 
+namespace pixlor {
+class MainViewPort;
+}
+
 namespace pixlor::ui {
 
 // Adds "&Select VIC bank" (vb1-vb4) and "&Select Charset bank" (cb1-cb8) to the menu; a click
@@ -21,6 +25,6 @@ void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8]);
 // The Multi check of either character window: $D016 bit 4, with the drawing colour limited to
 // 0-7 when it goes on; the mode is synchronised from the registers (in a text mode $D018 stays
 // as it is), the main window's mode box follows and every view is refreshed.
-void SetCharsetMulticolour(MachineState& m, bool on);
+void SetCharsetMulticolour(MachineState& m, MainViewPort& mainView, bool on);
 
 } // namespace pixlor::ui
