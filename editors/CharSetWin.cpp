@@ -33,22 +33,11 @@ TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* paren
     QMenu* charset = bar->addMenu("&Charset");
     ui::AddCharsetBankMenus(charset, this, vb, cb, [this](int i) { vbClick(i); }, [this](int i) { cbClick(i); });
 
-    auto* left = new QWidget(this);
-    left->setFixedWidth(49);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(3, 3, 3, 3);
-    Multi = new QToolButton(left);
-    Multi->setObjectName("Multi");
-    Multi->setText("MCM");
-    Multi->setToolTip("Multicolor mode");
-    Multi->setCheckable(true);
-    Multi->setFixedWidth(43);
-    palcb = new TPaintBox(left);
-    palcb->setObjectName("palcb");
-    palcb->setFixedSize(43, 191);
-    leftLayout->addWidget(Multi);
-    leftLayout->addWidget(palcb);
-    leftLayout->addStretch();
+    const ui::CharsetLeftPanel leftPanel = ui::BuildCharsetLeftPanel(this);
+    QWidget* left = leftPanel.Panel;
+    Multi = leftPanel.Multi;
+    palcb = leftPanel.palcb;
+    leftPanel.Column->addStretch();
     pb = new TFocusPaintBox(this);
     pb->setObjectName("pb");
     pb->setMouseTracking(true);

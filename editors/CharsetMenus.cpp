@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QString>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "editors/CharOps.h"
 #include "main/MainViewPort.h"
 #include "ui/MachineView.h"
+#include "ui/PaintBox.h"
 
 namespace pixlor::ui {
 
@@ -26,6 +29,27 @@ void AddCharsetBankMenus(QMenu* charset, QObject* owner, QAction* (&vb)[4], QAct
         cb[i]->setObjectName(QString("cb%1").arg(i + 1));
         QObject::connect(cb[i], &QAction::triggered, owner, [onSlot, i] { onSlot(i); });
     }
+}
+
+CharsetLeftPanel BuildCharsetLeftPanel(QWidget* parent)
+{
+    CharsetLeftPanel p;
+    p.Panel = new QWidget(parent);
+    p.Panel->setFixedWidth(49);
+    p.Column = new QVBoxLayout(p.Panel);
+    p.Column->setContentsMargins(3, 3, 3, 3);
+    p.Multi = new QToolButton(p.Panel);
+    p.Multi->setObjectName("Multi");
+    p.Multi->setText("MCM");
+    p.Multi->setToolTip("Multicolor mode");
+    p.Multi->setCheckable(true);
+    p.Multi->setFixedWidth(43);
+    p.palcb = new TPaintBox(p.Panel);
+    p.palcb->setObjectName("palcb");
+    p.palcb->setFixedSize(43, 191);
+    p.Column->addWidget(p.Multi);
+    p.Column->addWidget(p.palcb);
+    return p;
 }
 
 void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8])
