@@ -51,20 +51,14 @@ namespace {
 // The links to the real C64, made with the windows and freed after them.
 std::unique_ptr<LinkSession> TheLinks;
 
-// Makes a window of class T into its global; the main window is every other window's parent.
-template <class T, T** Global>
-QWidget* Make(MachineState& m, LinkSession&, QWidget* mainWindow)
-{
-    *Global = new T(m, mainWindow);
-    return *Global;
-}
-// The same for a window that sends to the real C64: it gets the link session.
-template <class T, T** Global>
-QWidget* MakeLinked(MachineState& m, LinkSession& links, QWidget* mainWindow)
-{
-    *Global = new T(m, links, mainWindow);
-    return *Global;
-}
+// What the windows are handed as they are made: each constructor takes the part it uses.
+struct Services {
+    MachineState& m;
+    UndoBuffer& Undo;
+    LinkSession& Links;
+    MainViewPort* MainView; // the main window's view; null while the main window itself is made
+};
+
 template <class T, T** Global>
 QWidget* Get()
 {
@@ -76,10 +70,10 @@ void Forget()
     *Global = nullptr;
 }
 
-template <>
-QWidget* MakeLinked<TMainWnd, &MainWnd>(MachineState& m, LinkSession& links, QWidget*)
+// The main window has no parent and hands out the view the others get.
+QWidget* MakeMainWindow(const Services& s, QWidget*)
 {
-    MainWnd = new TMainWnd(m, links);
+    MainWnd = new TMainWnd(s.m, s.Links);
     return MainWnd;
 }
 
@@ -89,7 +83,8 @@ constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace
 
 struct WindowRow {
     WindowId Id; // its row in the window list (its global's name and first caption)
-    QWidget* (*Create)(MachineState& m, LinkSession& links, QWidget* mainWindow);
+    // Makes the window into its global; the main window is every other window's parent.
+    QWidget* (*Create)(const Services& s, QWidget* mainWindow);
     QWidget* (*Window)();
     void (*Clear)();
     // False while the class is only a stand-in: the main window keeps the button and View item
@@ -98,42 +93,44 @@ struct WindowRow {
     FirstPlace Place; // where it first appears
 };
 
-#define PIXLOR_WINDOW(T, G) WindowId::G, &Make<T, &G>, &Get<T, &G>, &Forget<T, &G>
-#define PIXLOR_LINKED_WINDOW(T, G) WindowId::G, &MakeLinked<T, &G>, &Get<T, &G>, &Forget<T, &G>
+// A row of window class T with global G, made as new T(<the services named>, mainWindow); the
+// services are named as members of `s` (Services).
+#define PIXLOR_WINDOW(T, G, ...)                                                                          \
+    WindowId::G, [](const Services& s, QWidget* mainWindow) -> QWidget* { return G = new T(__VA_ARGS__, mainWindow); }, \
+        &Get<T, &G>, &Forget<T, &G>
 
 // The 25 windows in the order of the window list: the main window first, every other window
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
 constexpr WindowRow WindowTable[] = {
-    {PIXLOR_LINKED_WINDOW(TMainWnd, MainWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TPreferences, Preferences), Built, OnMain},
-    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd), Built, OnScreen},
-    {PIXLOR_LINKED_WINDOW(TJXMemoryTransfer, JXMemoryTransfer), Built, OnMain},
-    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TClearDlg, ClearDlg), Built, OnScreen},
-    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin), Built, OnMain},
-    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TAboutDlg, AboutDlg), Built, OnScreen},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView), Built, OnMain},
-    {PIXLOR_LINKED_WINDOW(TCharEdWnd, CharEdWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TCalcConverter, CalcConverter), Built, OnMain},
-    {PIXLOR_LINKED_WINDOW(TGotoAddress, GotoAddress), Built, OnMain},
-    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg), Built, OnScreen},
-    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm), Built, OnMain},
-    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg), Built, OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TLoadD64, LoadD64), Built, OnMain},
-    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin), Built, OnScreen},
-    {PIXLOR_LINKED_WINDOW(TMonitorWnd, MonitorWnd), Built, OnScreen},
-    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg), Built, OnScreen},
+    {WindowId::MainWnd, &MakeMainWindow, &Get<TMainWnd, &MainWnd>, &Forget<TMainWnd, &MainWnd>, Built, OnScreen},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, s.Links, *s.MainView), Built, OnScreen},
+    {PIXLOR_WINDOW(TPreferences, Preferences, s.m), Built, OnMain},
+    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), Built, OnScreen},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), Built, OnMain},
+    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), Built, OnScreen},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), Built, OnScreen},
+    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), Built, OnScreen},
+    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), Built, OnScreen},
+    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m), Built, OnScreen},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), Built, OnMain},
+    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), Built, OnScreen},
+    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), Built, OnScreen},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), Built, OnMain},
+    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView), Built, OnScreen},
+    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), Built, OnMain},
+    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), Built, OnMain},
+    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), Built, OnScreen},
+    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), Built, OnMain},
+    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), Built, OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, s.Links, *s.MainView), Built, OnScreen},
+    {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), Built, OnMain},
+    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), Built, OnScreen},
+    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), Built, OnScreen},
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView), Built, OnScreen},
 };
 
 #undef PIXLOR_WINDOW
-#undef PIXLOR_LINKED_WINDOW
 
 static_assert(std::size(WindowTable) == WindowCount);
 static_assert(
@@ -145,26 +142,23 @@ static_assert(
     }(),
     "the windows are made in the order of the window list");
 
-} // namespace
-
-namespace {
-
 // The machine of the windows still to be made, while there are any.
 MachineState* PendingMachine = nullptr;
 
 void CreateMainWindow(MachineState& m)
 {
     TheLinks = std::make_unique<LinkSession>();
-    WindowTable[0].Create(m, *TheLinks, nullptr);
+    WindowTable[0].Create(Services{m, TheUndoBuffer, *TheLinks, nullptr}, nullptr);
     PendingMachine = &m;
 }
 
 void CreateOtherWindows(MachineState& m)
 {
+    const Services services{m, TheUndoBuffer, *TheLinks, MainWnd};
     for (const WindowRow& row : WindowTable) {
         if (row.Id == WindowId::MainWnd)
             continue;
-        QWidget* w = row.Create(m, *TheLinks, MainWnd);
+        QWidget* w = row.Create(services, MainWnd);
         PlaceAtFirstShow(w, MainWnd, row.Place);
         // Once the main window is up its start has set up the machine: a view made after that
         // catches up as the earlier ones did.
@@ -177,6 +171,12 @@ void CreateOtherWindows(MachineState& m)
     }
     // The main view keeps the second view current.
     MainWnd->SecondView = SecondViewWnd;
+    // The character editor's Charset menu loads and saves through the main window's file commands.
+    CharEdWnd->LoadCharsetCommand = [] { MainWnd->memory1Click(); };
+    CharEdWnd->SaveCharsetCommand = [] { MainWnd->savecharsClick(); };
+    // The picture import starts from the Palette menu's palette and leaves its choice there.
+    ImportPicDlg->CheckedPalette = [] { return MainWnd->CheckedPalette(); };
+    ImportPicDlg->ChoosePalette = [](int index) { MainWnd->ChoosePalette(index); };
     // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
     // F9 on the main view edits the cell's colours in the colour editor.

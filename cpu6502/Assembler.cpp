@@ -18,7 +18,6 @@
 #include "ui/MachineView.h"
 #include "cpu6502/ProcessorWin.h"
 #include "cpu6502/TwoPassAssembler.h"
-#include "main/main.h"
 #include "pictures/FileIO.h"
 #include "ui/Seam.h"
 
@@ -44,8 +43,8 @@ QStringList MemoLines(const QPlainTextEdit& memo)
 
 } // namespace
 
-TAssemblerWnd::TAssemblerWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::AssemblerWnd, parent, true)
+TAssemblerWnd::TAssemblerWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::AssemblerWnd, parent, true), undo_(undo)
 {
     setObjectName("AssemblerWnd");
     setMinimumSize(395, 294);
@@ -191,7 +190,7 @@ void TAssemblerWnd::Button3Click()
     Memo1->setTextCursor(caret);
 
     if (r.Ok()) {
-        CommitAssembly(m, r, &TheUndoBuffer);
+        CommitAssembly(m, r, &undo_);
         ui::RefreshMachineViews();
         CodeStart = r.CodeStart;
         SetMessageColour(0x64, 0xFF, 0x64);

@@ -14,10 +14,15 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 
+namespace pixlor {
+class UndoBuffer;
+}
+
 class TAssemblerWnd : public pixlor::ui::TToolWindow {
     Q_OBJECT
 public:
-    explicit TAssemblerWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // A compile into memory goes on `undo`.
+    TAssemblerWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, QWidget* parent = nullptr);
 
     // Handlers (names as in the form).
     void Button1Click(); // Load
@@ -52,6 +57,8 @@ protected:
 
 private:
     void SetMessageColour(int red, int green, int blue);
+
+    pixlor::UndoBuffer& undo_;
 };
 
 extern TAssemblerWnd* AssemblerWnd;

@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "main/main.h"
 
 using namespace pixlor;
 
@@ -171,8 +170,9 @@ void TCalcConverter::showEvent(QShowEvent* e)
     ui::TToolWindow::showEvent(e);
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (MainWnd)
-            move(MainWnd->geometry().center() - rect().center());
+        // The first show centres it on the window that owns it, the main window.
+        if (const QWidget* owner = parentWidget())
+            move(owner->geometry().center() - rect().center());
         BinNum->setFocus();
     }
 }

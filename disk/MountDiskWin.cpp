@@ -20,7 +20,7 @@
 #include "machine/KeyCodes.h"
 #include "ui/KeyTranslate.h"
 #include "ui/TextViewBox.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
 #include "pictures/LoadFileAsWin.h"
 #include "ui/MachineView.h"
 #include "ui/Seam.h"
@@ -44,7 +44,8 @@ void Show(QWidget* parent, const std::vector<DiskMessage>& messages)
 
 } // namespace
 
-TMountDiskDlg::TMountDiskDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::MountDiskDlg, parent)
+TMountDiskDlg::TMountDiskDlg(MachineState& m, MainViewPort& mainView, QWidget* parent)
+    : ui::TModalDialog(m, ui::WindowId::MountDiskDlg, parent), mainView_(mainView)
 {
     setObjectName("MountDiskDlg");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -347,10 +348,7 @@ void TMountDiskDlg::LoadFileAsClick(int page)
     if (!LoadFileAsForm || ui::seam().ShowModal(*LoadFileAsForm) != QDialog::Accepted)
         return;
     const LoadOutcome out = LoadCurrentFileAs(m, Drive(page), GetLoadFileAsFormat());
-    if (MainWnd)
-        MainWnd->MachineLoaded(out.Mode);
-    else
-        ui::RefreshMachineViews();
+    mainView_.MachineLoaded(out.Mode);
     Show(this, out.Messages);
 }
 

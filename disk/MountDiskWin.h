@@ -20,10 +20,15 @@ class QTabWidget;
 class QWidget;
 class TextViewBox;
 
+namespace pixlor {
+class MainViewPort;
+}
+
 class TMountDiskDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
-    explicit TMountDiskDlg(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // "Load file as" loads through `mainView`, whose mode box shows the mode of the load.
+    TMountDiskDlg(pixlor::MachineState& m, pixlor::MainViewPort& mainView, QWidget* parent = nullptr);
     ~TMountDiskDlg() override;
 
     // The drives 8-11, for the whole run; the monitor works on the same four.
@@ -72,6 +77,8 @@ public:
 
 private:
     void BuildPage(int page);
+
+    pixlor::MainViewPort& mainView_;
 };
 
 extern TMountDiskDlg* MountDiskDlg;

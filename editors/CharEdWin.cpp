@@ -16,13 +16,12 @@
 #include "editors/CharSetWin.h"
 #include "editors/ImportCharset.h"
 #include "editors/PenBox.h"
-#include "link/LinkSession.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "machine/Undobuffer.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
@@ -48,8 +47,9 @@ void DrawRomHint(QImage& image, const QRect& r)
 
 } // namespace
 
-TCharEdWnd::TCharEdWnd(MachineState& m, LinkSession& links, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::CharEdWnd, parent, true), ui::TMachineView(this), links_(links)
+TCharEdWnd::TCharEdWnd(MachineState& m, UndoBuffer& undo, MainViewPort& mainView, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::CharEdWnd, parent, true), ui::TMachineView(this), undo_(undo),
+      mainView_(mainView)
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -60,13 +60,13 @@ TCharEdWnd::TCharEdWnd(MachineState& m, LinkSession& links, QWidget* parent)
     QMenu* charset = bar->addMenu("&Charset");
     ui::AddCharsetBankMenus(charset, this, vb, cb, [this](int i) { vbClick(i); }, [this](int i) { cbClick(i); });
     A1 = charset->addAction("&Clear charset", this, [this] { Command(ClearCharset(this->m)); });
-    Loadcharset1 = charset->addAction("&Load charset...", this, [] {
-        if (MainWnd)
-            MainWnd->memory1Click();
+    Loadcharset1 = charset->addAction("&Load charset...", this, [this] {
+        if (LoadCharsetCommand)
+            LoadCharsetCommand();
     });
-    Savecharset1 = charset->addAction("&Save charset...", this, [] {
-        if (MainWnd)
-            MainWnd->savecharsClick();
+    Savecharset1 = charset->addAction("&Save charset...", this, [this] {
+        if (SaveCharsetCommand)
+            SaveCharsetCommand();
     });
     QMenu* fromRom = charset->addMenu("&Load charset from ROM");
     Charset11 = fromRom->addAction("Charset 1", this, [this] { Command(LoadCharsetFromRom(this->m, 1)); });
@@ -109,19 +109,10 @@ TCharEdWnd::TCharEdWnd(MachineState& m, LinkSession& links, QWidget* parent)
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
-    auto* left = new QWidget(this);
-    left->setFixedWidth(49);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(3, 3, 3, 3);
-    Multi = new QToolButton(left);
-    Multi->setObjectName("Multi");
-    Multi->setText("MCM");
-    Multi->setToolTip("Multicolor mode");
-    Multi->setCheckable(true);
-    Multi->setFixedWidth(43);
-    palcb = new TPaintBox(left);
-    palcb->setObjectName("palcb");
-    palcb->setFixedSize(43, 191);
+    const ui::CharsetLeftPanel leftPanel = ui::BuildCharsetLeftPanel(this);
+    QWidget* left = leftPanel.Panel;
+    Multi = leftPanel.Multi;
+    palcb = leftPanel.palcb;
     pnc = new QWidget(left);
     auto* pncLayout = new QVBoxLayout(pnc);
     pncLayout->setContentsMargins(0, 0, 0, 0);
@@ -129,10 +120,8 @@ TCharEdWnd::TCharEdWnd(MachineState& m, LinkSession& links, QWidget* parent)
     pbc->setObjectName("pbc");
     pbc->setFixedSize(43, 119);
     pncLayout->addWidget(pbc);
-    leftLayout->addWidget(Multi);
-    leftLayout->addWidget(palcb);
-    leftLayout->addWidget(pnc);
-    leftLayout->addStretch();
+    leftPanel.Column->addWidget(pnc);
+    leftPanel.Column->addStretch();
     pb = new TFocusPaintBox(this);
     pb->setObjectName("pb");
     pb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -240,7 +229,7 @@ void TCharEdWnd::pbMouseDown(Qt::MouseButton button, int x, int y)
         return;
     drawing_ = true;
     erasing_ = button == Qt::RightButton;
-    TheUndoBuffer.Push(m, UndoCharset, "edit character");
+    undo_.Push(m, UndoCharset, "edit character");
     pbMouseMove(x, y);
 }
 
@@ -269,8 +258,7 @@ void TCharEdWnd::pbMouseUp()
         return;
     drawing_ = false;
     ui::RefreshMachineViews();
-    if (links_.LiveUpdate && MainWnd)
-        MainWnd->TransferTimer->start();
+    mainView_.RestartTransferTimer();
 }
 
 void TCharEdWnd::Timer1Timer()
@@ -318,7 +306,7 @@ void TCharEdWnd::MultiClick()
 {
     if (updating_)
         return;
-    ui::SetCharsetMulticolour(m, Multi->isChecked());
+    ui::SetCharsetMulticolour(m, mainView_, Multi->isChecked());
     palcb->update();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QTimer>
+#include <functional>
 
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
@@ -17,13 +18,22 @@ class TFocusPaintBox;
 class TPaintBox;
 
 namespace pixlor {
-class LinkSession;
+class MainViewPort;
+class UndoBuffer;
 }
 
 class TCharEdWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    TCharEdWnd(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
+    // A stroke goes on the undo stack; when it ends, the picture follows to the real C64 through
+    // the main view's transfer timer while live updates are on.
+    TCharEdWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::MainViewPort& mainView,
+               QWidget* parent = nullptr);
+
+    // The Charset menu's "Load charset..." and "Save charset..." run the main window's file
+    // commands, handed in where the windows are put together (nothing while unset).
+    std::function<void()> LoadCharsetCommand;
+    std::function<void()> SaveCharsetCommand;
 
     // Brings the toggle, the slot captions and the three boxes up to date.
     void Refresh();
@@ -55,7 +65,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    pixlor::LinkSession& links_;
+    pixlor::UndoBuffer& undo_;
+    pixlor::MainViewPort& mainView_;
     void UpdateBankMenus();
     bool Multicolor() const;
     void pbPaint();

@@ -15,15 +15,15 @@
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;
 
 TCharSetWnd* CharSetWnd = nullptr;
 
-TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::CharSetWnd, parent, true), ui::TMachineView(this)
+TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::CharSetWnd, parent, true), ui::TMachineView(this), mainView_(mainView)
 {
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -33,22 +33,11 @@ TCharSetWnd::TCharSetWnd(MachineState& m, QWidget* parent)
     QMenu* charset = bar->addMenu("&Charset");
     ui::AddCharsetBankMenus(charset, this, vb, cb, [this](int i) { vbClick(i); }, [this](int i) { cbClick(i); });
 
-    auto* left = new QWidget(this);
-    left->setFixedWidth(49);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(3, 3, 3, 3);
-    Multi = new QToolButton(left);
-    Multi->setObjectName("Multi");
-    Multi->setText("MCM");
-    Multi->setToolTip("Multicolor mode");
-    Multi->setCheckable(true);
-    Multi->setFixedWidth(43);
-    palcb = new TPaintBox(left);
-    palcb->setObjectName("palcb");
-    palcb->setFixedSize(43, 191);
-    leftLayout->addWidget(Multi);
-    leftLayout->addWidget(palcb);
-    leftLayout->addStretch();
+    const ui::CharsetLeftPanel leftPanel = ui::BuildCharsetLeftPanel(this);
+    QWidget* left = leftPanel.Panel;
+    Multi = leftPanel.Multi;
+    palcb = leftPanel.palcb;
+    leftPanel.Column->addStretch();
     pb = new TFocusPaintBox(this);
     pb->setObjectName("pb");
     pb->setMouseTracking(true);
@@ -115,8 +104,8 @@ void TCharSetWnd::pbMouseDown(int x, int y)
     const uint8_t code = CharSetClickCode(CharSetGrid(pb->width(), pb->height()), x, y);
     if (CharEdWnd && CharEdWnd->isVisible())
         CharEdWnd->SelectChar(code);
-    else if (MainWnd)
-        MainWnd->TypeChar(code);
+    else
+        mainView_.TypeChar(code);
 }
 
 void TCharSetWnd::palcbMouseDown(Qt::MouseButton button, int x, int y)
@@ -135,7 +124,7 @@ void TCharSetWnd::MultiClick()
 {
     if (updating_)
         return;
-    ui::SetCharsetMulticolour(m, Multi->isChecked());
+    ui::SetCharsetMulticolour(m, mainView_, Multi->isChecked());
     palcb->update();
 }
 

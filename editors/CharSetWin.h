@@ -12,10 +12,15 @@ class QToolButton;
 class TFocusPaintBox;
 class TPaintBox;
 
+namespace pixlor {
+class MainViewPort;
+}
+
 class TCharSetWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    explicit TCharSetWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // A click types into the main view through `mainView` while the character editor is hidden.
+    TCharSetWnd(pixlor::MachineState& m, pixlor::MainViewPort& mainView, QWidget* parent = nullptr);
 
     // Repaints the grid.
     void Redraw();
@@ -36,6 +41,7 @@ private:
     void vbClick(int tag);
     void cbClick(int tag);
 
+    pixlor::MainViewPort& mainView_;
     bool updating_ = false;
 };
 

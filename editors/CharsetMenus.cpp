@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QString>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "editors/CharOps.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
 #include "ui/MachineView.h"
+#include "ui/PaintBox.h"
 
 namespace pixlor::ui {
 
@@ -28,13 +31,34 @@ void AddCharsetBankMenus(QMenu* charset, QObject* owner, QAction* (&vb)[4], QAct
     }
 }
 
+CharsetLeftPanel BuildCharsetLeftPanel(QWidget* parent)
+{
+    CharsetLeftPanel p;
+    p.Panel = new QWidget(parent);
+    p.Panel->setFixedWidth(49);
+    p.Column = new QVBoxLayout(p.Panel);
+    p.Column->setContentsMargins(3, 3, 3, 3);
+    p.Multi = new QToolButton(p.Panel);
+    p.Multi->setObjectName("Multi");
+    p.Multi->setText("MCM");
+    p.Multi->setToolTip("Multicolor mode");
+    p.Multi->setCheckable(true);
+    p.Multi->setFixedWidth(43);
+    p.palcb = new TPaintBox(p.Panel);
+    p.palcb->setObjectName("palcb");
+    p.palcb->setFixedSize(43, 191);
+    p.Column->addWidget(p.Multi);
+    p.Column->addWidget(p.palcb);
+    return p;
+}
+
 void ShowCharSlotCaptions(const MachineState& m, QAction* const (&cb)[8])
 {
     for (int i = 0; i < 8; ++i)
         cb[i]->setText(QString::fromStdString(CharSlotCaption(m.VicBank, i + 1)));
 }
 
-void SetCharsetMulticolour(MachineState& m, bool on)
+void SetCharsetMulticolour(MachineState& m, MainViewPort& mainView, bool on)
 {
     const int before = GfxModeFromRegisters(m);
     if (on) {
@@ -45,10 +69,7 @@ void SetCharsetMulticolour(MachineState& m, bool on)
     }
     // Between the text modes the character set stays where it is.
     const int mode = SyncGfxModeFromRegisters(m, before);
-    if (MainWnd)
-        MainWnd->GfxModeSynced(mode); // refreshes every view
-    else
-        RefreshMachineViews();
+    mainView.GfxModeSynced(mode); // refreshes every view
 }
 
 } // namespace pixlor::ui

@@ -6,7 +6,8 @@
 
 #include "editors/ColorPick.h"
 #include "ui/PaintBox.h"
-#include "main/main.h"
+#include "link/LinkSession.h"
+#include "main/MainViewPort.h"
 
 using namespace pixlor;
 
@@ -32,8 +33,9 @@ TPaintBox* SunkenGrid(QWidget* parent, QVBoxLayout* column, const char* name)
 
 } // namespace
 
-TColorWnd::TColorWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::ColorWnd, parent, true), ui::TMachineView(this)
+TColorWnd::TColorWnd(MachineState& m, LinkSession& links, MainViewPort& mainView, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::ColorWnd, parent, true), ui::TMachineView(this), links_(links),
+      mainView_(mainView)
 {
     setObjectName("ColorWnd");
     auto* column = new QVBoxLayout(this);
@@ -75,8 +77,6 @@ void TColorWnd::pbbcMouseDown(int x, int y)
     m.Reg(D021) = uint8_t(ColorGridHit(x, y));
     pbbc->update();
     ui::RefreshMachineViews();
-    if (!MainWnd)
-        return;
     // The write goes out on its own; nobody waits for it, so its status entry goes when done.
-    MainWnd->QueueBackgroundUpdate();
+    links_.QueueBackgroundUpdate(m, mainView_.SelectedGfxMode());
 }

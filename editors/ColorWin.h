@@ -9,10 +9,17 @@
 class QLabel;
 class TPaintBox;
 
+namespace pixlor {
+class LinkSession;
+class MainViewPort;
+}
+
 class TColorWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    explicit TColorWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // The background colour goes to the real C64 over `links`, in the main view's chosen mode.
+    TColorWnd(pixlor::MachineState& m, pixlor::LinkSession& links, pixlor::MainViewPort& mainView,
+              QWidget* parent = nullptr);
 
     void RefreshView() override;
 
@@ -23,6 +30,10 @@ public:
 
     void pbfcMouseDown(int x, int y);
     void pbbcMouseDown(int x, int y);
+
+private:
+    pixlor::LinkSession& links_;
+    pixlor::MainViewPort& mainView_;
 };
 
 extern TColorWnd* ColorWnd;

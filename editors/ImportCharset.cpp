@@ -9,7 +9,6 @@
 
 #include "editors/CharSetWin.h"
 #include "editors/QtGlyphRasterizer.h"
-#include "main/main.h"
 #include "ui/MachineView.h"
 
 using namespace pixlor;

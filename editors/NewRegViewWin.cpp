@@ -9,16 +9,18 @@
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
-#include "main/main.h"
+#include "link/LinkSession.h"
+#include "main/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;
 
 TNewRegViewWnd* NewRegViewWnd = nullptr;
 
-TNewRegViewWnd::TNewRegViewWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::NewRegViewWnd, parent, true), ui::TMachineView(this),
-      view_(std::make_unique<RegView>(m, TheUndoBuffer, static_cast<RegViewHost&>(*this)))
+TNewRegViewWnd::TNewRegViewWnd(MachineState& m, UndoBuffer& undo, LinkSession& links, MainViewPort& mainView,
+                               QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::NewRegViewWnd, parent, true), ui::TMachineView(this), links_(links),
+      mainView_(mainView), view_(std::make_unique<RegView>(m, undo, static_cast<RegViewHost&>(*this)))
 {
     setObjectName("NewRegViewWnd");
     ui::ResizeToOuterSize(this, 166, 780);
@@ -136,14 +138,10 @@ void TNewRegViewWnd::RegisterWritten() { ui::RefreshMachineViews(); }
 void TNewRegViewWnd::ValueTyped(int mode)
 {
     // A written value has refreshed every view already; a mode sync may have changed more bits.
-    if (mode >= 0) {
-        if (MainWnd)
-            MainWnd->GfxModeSynced(mode); // the mode box follows and every view refreshes
-        else
-            ui::RefreshMachineViews();
-    } else if (MainWnd && MainWnd->LiveUpdate()) {
-        MainWnd->QueueRegisterUpdate(); // the real C64 still takes every typed value
-    }
+    if (mode >= 0)
+        mainView_.GfxModeSynced(mode); // the mode box follows and every view refreshes
+    else if (links_.LiveUpdate)
+        links_.QueueRegisterUpdate(m, mainView_.SelectedGfxMode()); // the real C64 still takes every typed value
     activateWindow();
     pb->setFocus();
 }

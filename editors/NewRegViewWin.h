@@ -12,10 +12,19 @@ class QStatusBar;
 class QTimer;
 class TFocusPaintBox;
 
+namespace pixlor {
+class LinkSession;
+class MainViewPort;
+class UndoBuffer;
+}
+
 class TNewRegViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView, private pixlor::RegViewHost {
     Q_OBJECT
 public:
-    explicit TNewRegViewWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // A typed value goes on the undo stack and, while live updates are on, to the real C64; a
+    // mode change shows in the main window's mode box.
+    TNewRegViewWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::LinkSession& links,
+                   pixlor::MainViewPort& mainView, QWidget* parent = nullptr);
     ~TNewRegViewWnd() override;
 
     // Repaints the view (registers changed elsewhere).
@@ -45,6 +54,8 @@ private:
     void HideView() override { hide(); }
     void ShowRegisterName(const char* name) override;
 
+    pixlor::LinkSession& links_;
+    pixlor::MainViewPort& mainView_;
     std::unique_ptr<pixlor::RegView> view_;
     bool updating_ = false;
 };

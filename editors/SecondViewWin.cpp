@@ -5,7 +5,7 @@
 
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;
@@ -17,8 +17,8 @@ constexpr int BarSize = 17;
 QRect ToQRect(const ViewRect& r) { return QRect(r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0); }
 } // namespace
 
-TSecondViewWnd::TSecondViewWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::SecondViewWnd, parent, true), ui::TMachineView(this)
+TSecondViewWnd::TSecondViewWnd(MachineState& m, MainViewPort& mainView, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::SecondViewWnd, parent, true), ui::TMachineView(this), mainView_(mainView)
 {
     setObjectName("SecondViewWnd");
     ui::ResizeToOuterSize(this, 422, 352); // a layout file may give another size
@@ -166,8 +166,7 @@ void TSecondViewWnd::pbMouseMove(int X, int Y)
     if (!View.Dragging)
         return;
     const auto [x, y] = View.CanvasPointAt(X, Y);
-    if (MainWnd)
-        MainWnd->CentreViewOn(x, y);
+    mainView_.CentreViewOn(x, y);
 }
 
 void TSecondViewWnd::pbMouseUp() { View.Dragging = false; }
@@ -210,6 +209,5 @@ void TSecondViewWnd::showEvent(QShowEvent* e)
 {
     ui::TToolWindow::showEvent(e);
     // The main view tells a hidden second view nothing, so the frame catches up here.
-    if (MainWnd && MainWnd->pb)
-        SetMarker(m.ScrollX, m.ScrollY, m.Zoom, MainWnd->pb->width(), MainWnd->pb->height());
+    SetMarker(m.ScrollX, m.ScrollY, m.Zoom, mainView_.ViewWidth(), mainView_.ViewHeight());
 }

@@ -12,10 +12,15 @@ class QScrollBar;
 class QTimer;
 class TFocusPaintBox;
 
+namespace pixlor {
+class MainViewPort;
+}
+
 class TSecondViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView, public pixlor::SecondViewLink {
     Q_OBJECT
 public:
-    explicit TSecondViewWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // Dragging centres the main view through `mainView`, whose size the frame follows.
+    TSecondViewWnd(pixlor::MachineState& m, pixlor::MainViewPort& mainView, QWidget* parent = nullptr);
 
     // SecondViewLink: what the main view hands over.
     bool Shown() const override { return isVisible(); }
@@ -52,6 +57,7 @@ protected:
 private:
     void DrawFrame();
     void PlaceControls(bool xBar, bool yBar);
+    pixlor::MainViewPort& mainView_;
     bool updating_ = false;
 };
 

@@ -18,7 +18,6 @@
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
-#include "main/main.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FocusSelect.h"
 #include "ui/FormFrame.h"
@@ -58,8 +57,8 @@ QImage Wrap(const Canvas& c)
 
 } // namespace
 
-TSpriteEdWnd::TSpriteEdWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::SpriteEdWnd, parent, true), ui::TMachineView(this), Editor(m, TheUndoBuffer)
+TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::SpriteEdWnd, parent, true), ui::TMachineView(this), Editor(m, undo)
 {
     ui::ResizeToOuterSize(this, 600, 551);
     auto* outer = new QVBoxLayout(this);

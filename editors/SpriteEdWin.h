@@ -19,7 +19,8 @@ class TPaintBox;
 class TSpriteEdWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    explicit TSpriteEdWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // Edits go on `undo`.
+    TSpriteEdWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, QWidget* parent = nullptr);
 
     pixlor::SpriteEditor Editor;
 

@@ -8,7 +8,7 @@
 #include "editors/SpriteEdWin.h"
 #include "editors/SpriteView.h"
 #include "ui/PaintBox.h"
-#include "main/main.h"
+#include "machine/Undobuffer.h"
 #include "ui/FocusSelect.h"
 #include "ui/TextMetrics.h"
 
@@ -16,8 +16,8 @@ using namespace pixlor;
 
 TSpriteViewWnd* SpriteViewWnd = nullptr;
 
-TSpriteViewWnd::TSpriteViewWnd(MachineState& m, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::SpriteViewWnd, parent, true), ui::TMachineView(this)
+TSpriteViewWnd::TSpriteViewWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::SpriteViewWnd, parent, true), ui::TMachineView(this), undo_(undo)
 {
     resize(670, 134); // a layout file may give it another size
     Panel1 = new QWidget(this);
@@ -81,7 +81,7 @@ void TSpriteViewWnd::sp1Change(int tag)
     if (updating_)
         return;
     QLineEdit* edit = sp[size_t(tag & 7)];
-    switch (TypeSpritePointer(m, TheUndoBuffer, tag, edit->text().toStdString())) {
+    switch (TypeSpritePointer(m, undo_, tag, edit->text().toStdString())) {
     case PointerEdit::Ignored: return;
     case PointerEdit::Normalised:
         updating_ = true;

@@ -11,10 +11,15 @@ class QLabel;
 class QLineEdit;
 class TPaintBox;
 
+namespace pixlor {
+class UndoBuffer;
+}
+
 class TSpriteViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    explicit TSpriteViewWnd(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // A typed sprite pointer goes on `undo`.
+    TSpriteViewWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, QWidget* parent = nullptr);
 
     // Repaints the sprites and rewrites the edits and labels.
     void Redraw();
@@ -33,6 +38,7 @@ public:
 private:
     void SelectAll(QLineEdit* edit);
     int LabelX(int n) const;
+    pixlor::UndoBuffer& undo_;
     bool updating_ = false;
     int labelWidth_ = 40;
 };

@@ -58,9 +58,7 @@ public:
     void StrokeEnded() override
     {
         ui::RefreshMachineViews();
-        // The timer sends the picture once the live-update link is connected to it.
-        if (w_.LiveUpdate())
-            w_.TransferTimer->start();
+        w_.RestartTransferTimer();
     }
 
     // The text tool. Every change of memory or registers reaches all views, the register view
@@ -85,11 +83,7 @@ public:
     }
     void PushUndo(int kind, const char* description) override { TheUndoBuffer.Push(w_.m, kind, description); }
     void StopTransferTimer() override { w_.TransferTimer->stop(); }
-    void RestartTransferTimer() override
-    {
-        if (w_.LiveUpdate())
-            w_.TransferTimer->start();
-    }
+    void RestartTransferTimer() override { w_.RestartTransferTimer(); }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }
     void ToggleGrid() override { w_.Viewgrid1Click(); }
     void ShowBrush(int brush) override

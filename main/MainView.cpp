@@ -248,6 +248,10 @@ void TMainWnd::CentreViewOn(int x, int y)
     pbPaint(pb);
 }
 
+int TMainWnd::SelectedGfxMode() const { return GfxMode->currentIndex(); }
+int TMainWnd::ViewWidth() const { return pb->width(); }
+int TMainWnd::ViewHeight() const { return pb->height(); }
+
 void TMainWnd::UpdateViewGeometry()
 {
     m.UpdatingControls = 1;

@@ -12,6 +12,7 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "main/MainViewPort.h"
 #include "main/SecondViewLink.h"
 #include "main/Settings.h"
 #include "main/TextTool.h"
@@ -45,13 +46,13 @@ struct TLinkCommandsDeleter {
     void operator()(TLinkCommands* p) const;
 };
 
-// The picture folder's commands (pictures/PictureCommands.h), freed where they are defined.
+// The picture folder's commands (pictures/PictureCommands.h), freed where the window is put together.
 class TPictureCommands;
 struct TPictureDeleter {
     void operator()(TPictureCommands* p) const;
 };
 
-class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView {
+class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView, public pixlor::MainViewPort {
     Q_OBJECT
 public:
     TMainWnd(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
@@ -68,7 +69,7 @@ public:
     // The editors' mode synchronisation (SyncGfxModeFromRegisters) after they changed $D011 or
     // $D016: the registers already hold `mode`, so the box only shows it and the rest of a mode
     // change follows without rewriting the registers from the box.
-    void GfxModeSynced(int mode);
+    void GfxModeSynced(int mode) override;
     // The tool button with this tag goes down, every other one up (0: all up).
     void PutToolDown(int tool);
     void GfxModeChange();
@@ -85,7 +86,7 @@ public:
     void UpdateCharbankItems();
     // After a file was loaded into memory: the mode box shows `mode` (-1: left as it is), the
     // live-update link gets the registers, then every view is refreshed once.
-    void MachineLoaded(int mode = -1);
+    void MachineLoaded(int mode = -1) override;
     int FullRepaints = 0; // full repaints of the main view so far
     void SetZoom(int zoom);
     QString ProgramDir() const;
@@ -234,7 +235,14 @@ public:
     void pbPaint(TFocusPaintBox* sender); // full repaint; any sender draws onto pb
     void RepaintDirtyCells();
     void RepaintCell(int column, int row);
-    void CentreViewOn(int x, int y);
+    void CentreViewOn(int x, int y) override;
+    // The view port's other answers (main/MainView.cpp).
+    int SelectedGfxMode() const override;
+    int ViewWidth() const override;
+    int ViewHeight() const override;
+    // While live updates are on, the transfer timer starts again after an edit; the picture
+    // follows when it fires.
+    void RestartTransferTimer() override;
     // The second view, kept current by the repaints above while it is shown; null until the
     // windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
@@ -297,7 +305,7 @@ public:
     void UndoMenuClick();
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
-    void InstallPictureCommands();  // pictures/MainPictureCommands.cpp: picture formats, projects, .prg files
+    void InstallPictureCommands();  // app/MainPictureMenu.cpp: picture formats, projects, .prg files
     // The picture and memory commands with their file dialogs; the handlers below run them.
     std::unique_ptr<TPictureCommands, TPictureDeleter> Pictures;
     void project1Click();
@@ -314,8 +322,8 @@ public:
     void Executableprg1Click();
     void LoadImageFormatClick(QAction* item);
     void LoadImageFormatFromExtClick();
-    void InstallImportCommands();   // pictures/MainImportCommands.cpp: PC picture import
-    void ImportPCimage1Click();     // pictures/MainImportCommands.cpp
+    void InstallImportCommands();   // app/MainPictureMenu.cpp: PC picture import
+    void ImportPCimage1Click();     // app/MainPictureMenu.cpp
     // The Transfer menu (app/MainTransferMenu.cpp runs these commands): the transfer threads
     // start and end with the window, the network link's peer follows the options.
     std::unique_ptr<TLinkCommands, TLinkCommandsDeleter> LinkCommands;
@@ -323,9 +331,9 @@ public:
     void DestroyLinks();
     void ApplyNetworkAddress();
     bool LiveUpdate() const; // live updates are on (the link session's flag)
-    void InstallCpuCommands();      // cpu6502/MainCpuCommands.cpp: the 6502 tools' commands
-    void InstallDiskCommands();     // disk/MainDiskCommands.cpp: "Mount disk..."
-    void Goaddress1Click();         // cpu6502/MainCpuCommands.cpp
+    void InstallCpuCommands();      // app/MainCpuMenu.cpp: the 6502 tools' commands
+    void InstallDiskCommands();     // app/MainDiskMenu.cpp: "Mount disk..."
+    void Goaddress1Click();         // app/MainCpuMenu.cpp
     void QueueRegisterUpdate();     // the registers to the live-update link
     // The current picture to the real C64 over the serial link (menu and TransferTimer) or the
     // network link; the colour window's background to the live-update link.
@@ -386,7 +394,7 @@ public:
     void DeleteChar();
     void DeleteCharText();
     void InsertCharText();
-    void TypeChar(uint8_t code);
+    void TypeChar(uint8_t code) override;
     void CopyCell();
     void PasteCell();
     void Charbank1Click();

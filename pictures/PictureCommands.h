@@ -2,17 +2,26 @@
 // Koala, Doodle and raw pictures, the "C64 Image formats" submenu, the executable export and
 // "Import PC image...". The main window owns one (TMainWnd::Pictures) and keeps the handler
 // names, which run these; the file dialogs' filters and the names they offer next live here.
+// The menu items are wired where the program is put together (app/MainPictureMenu.cpp).
 #pragma once
 
 #include <QString>
 #include <cstdint>
 
-class QAction;
-class TMainWnd;
+class QWidget;
+
+namespace pixlor {
+class MainViewPort;
+struct MachineState;
+struct SettingsOptions;
+}
 
 class TPictureCommands {
 public:
-    explicit TPictureCommands(TMainWnd& w) : w_(w) {}
+    // The dialogs open over `window`; a load goes through the view (mode box, refresh); the
+    // executable export reads the cruncher's options.
+    TPictureCommands(QWidget& window, pixlor::MachineState& m, pixlor::MainViewPort& view,
+                     const pixlor::SettingsOptions& options);
     TPictureCommands(const TPictureCommands&) = delete;
     TPictureCommands& operator=(const TPictureCommands&) = delete;
 
@@ -22,11 +31,6 @@ public:
         QString FileName;
     };
     TFileDia SaveDia, OpenDia, SaveDia2, OpenDia2;
-
-    // Builds the "C64 Image formats" submenu, then connects and enables the file items.
-    void Install();
-    // Connects and enables "Import PC image...".
-    void InstallImport();
 
     void LoadProject();
     void SaveProject();
@@ -38,15 +42,18 @@ public:
     void SaveDoodle();
     // The executable export with the viewer "bmpview.prg" taken from programDir.
     void ExportExecutable(const QString& programDir);
-    void LoadImageFormat(QAction* item);
+    // The "C64 Image formats" submenu's item of format row `row` (see GetImageFormatName).
+    void LoadImageFormat(int row);
     void LoadImageFormatFromExt();
-    // Runs the import dialog on a chosen picture; its palette choice goes through the main
-    // window's palette chooser.
+    // Runs the import dialog on a chosen picture.
     void ImportPicture();
 
 private:
     // Loads a picture file (2-byte load address, then the picture data) as format id.
     void LoadPictureFile(const QString& name, int id);
 
-    TMainWnd& w_;
+    QWidget& window_;
+    pixlor::MachineState& m_;
+    pixlor::MainViewPort& view_;
+    const pixlor::SettingsOptions& options_;
 };

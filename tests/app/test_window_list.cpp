@@ -8,9 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 
 #include "app/Windows.h"
+#include "editors/CharEdWin.h"
+#include "pictures/ImportDia.h"
+#include "support/TempDir.h"
 #include "editors/SecondViewWin.h"
 #include "ui/FocusPaintBox.h"
 #include "main/WindowLayout.h"
@@ -102,6 +107,35 @@ TEST(WindowListLayout, EveryWindowWithLayoutSectionsHasOneSlotOfTheLayoutFile)
     // Only the main window's visibility is not stored.
     for (int slot = 0; slot < LayoutWindowCount; ++slot)
         EXPECT_EQ(LayoutWindowSections[size_t(slot)].Visible == nullptr, slot == LayoutMainWindow) << slot;
+}
+
+// The window table hands the windows the main window's commands they run: the character
+// editor's Charset menu loads and saves through the main window's file commands, the picture
+// import reads and sets the Palette menu.
+TEST_F(WindowListTest, WindowsRunTheMainWindowsCommandsTheyAreHanded)
+{
+    test::TempDir dir;
+    m.Reg(D018) = 0x1C; // characters at $3000
+    dir.Write("font.prg", {0x00, 0x30, 0x11, 0x22, 0x33});
+    seam.FileNames = {QString::fromStdString(dir / "font.prg")};
+    CharEdWnd->Loadcharset1->trigger();
+    EXPECT_EQ(m.C64Mem[0x3000], 0x11);
+    EXPECT_EQ(m.C64Mem[0x3002], 0x33);
+    ASSERT_FALSE(seam.Messages.empty());
+    EXPECT_EQ(seam.Messages.back().Caption, "Success!");
+
+    seam.FileNames = {QString::fromStdString(dir / "out.PRG")};
+    CharEdWnd->Savecharset1->trigger();
+    const std::vector<uint8_t> saved = test::ReadAll(dir / "out.PRG");
+    ASSERT_EQ(saved.size(), 2u + 2048u); // load address, then the whole set from $3000
+    EXPECT_EQ(saved[0], 0x00);
+    EXPECT_EQ(saved[1], 0x30);
+    EXPECT_EQ(saved[2], 0x11);
+
+    ASSERT_TRUE(ImportPicDlg->CheckedPalette && ImportPicDlg->ChoosePalette);
+    ImportPicDlg->ChoosePalette(3);
+    EXPECT_TRUE(MainWnd->PaletteItems[3]->isChecked());
+    EXPECT_EQ(ImportPicDlg->CheckedPalette(), 3);
 }
 
 } // namespace

@@ -50,6 +50,24 @@ int32_t SaveBytes(D64& d64, const std::string& name, const std::vector<uint8_t>&
     return d64.SaveFile(name, mem.data(), uint32_t(mem.size()), address, uint32_t(data.size()));
 }
 
+// Two drives with one blank image in both.
+struct TwoDrives {
+    TempDir dir;
+    std::string path = Save(dir, Image::Blank());
+    D64 first, second;
+    bool Mounted() { return first.Mount(path) && second.Mount(path); }
+};
+
+// A blank image with every track allocated but the directory track 18.
+Image FullButTrack18()
+{
+    Image img = Image::Blank();
+    for (int t = 1; t <= 35; ++t)
+        if (t != 18)
+            img.AllocateTrack(t);
+    return img;
+}
+
 } // namespace
 
 TEST(D64Save, BlocksAndLastLinkByLength)
@@ -215,10 +233,7 @@ TEST(D64Save, SectorSearchWrapsAsThe1541Does)
 TEST(D64Save, LastFreeSectorsOfTrack18TakeAFileWhenAllElseIsFull)
 {
     TempDir dir;
-    Image img = Image::Blank();
-    for (int t = 1; t <= 35; ++t)
-        if (t != 18)
-            img.AllocateTrack(t);
+    Image img = FullButTrack18();
     const std::string path = Save(dir, img);
     D64 d64;
     ASSERT_TRUE(d64.Mount(path));
@@ -516,11 +531,10 @@ void ExpectExactly(const std::string& path, const std::vector<SavedFile>& files)
 
 TEST(D64Save, TwoDrivesOnOneImageKeepEachOthersFiles)
 {
-    TempDir dir;
-    const std::string path = Save(dir, Image::Blank());
-    D64 first, second;
-    ASSERT_TRUE(first.Mount(path));
-    ASSERT_TRUE(second.Mount(path));
+    TwoDrives drives;
+    ASSERT_TRUE(drives.Mounted());
+    D64 &first = drives.first, &second = drives.second;
+    const std::string& path = drives.path;
     // Both have read the directory and the BAM; now they take turns.
     const std::vector<SavedFile> files = {
         {"FROM FIRST", 0x0801, RandomBytes(3000, 21)},
@@ -671,10 +685,7 @@ TEST(D64Save, TheReplacePrefixReplacesTheFileAndIsNeverStored)
 TEST(D64Save, AReplacedFilesBlocksMakeRoomForItsSuccessor)
 {
     TempDir dir;
-    Image img = Image::Blank();
-    for (int t = 1; t <= 35; ++t)
-        if (t != 18)
-            img.AllocateTrack(t);
+    Image img = FullButTrack18();
     // OLD takes two sectors of track 19 and is the only file; track 18 keeps its 17 free ones.
     img.Bam()[4 * 19] = 2;
     img.Bam()[4 * 19 + 1] = 0x03;
@@ -701,11 +712,10 @@ TEST(D64Save, AReplacedFilesBlocksMakeRoomForItsSuccessor)
 
 TEST(D64Save, TheImageFileIsReplacedWholeAndAFailedWriteLeavesItAsItWas)
 {
-    TempDir dir;
-    const std::string path = Save(dir, Image::Blank());
-    D64 d64, other;
-    ASSERT_TRUE(d64.Mount(path));
-    ASSERT_TRUE(other.Mount(path));
+    TwoDrives drives;
+    ASSERT_TRUE(drives.Mounted());
+    D64 &d64 = drives.first, &other = drives.second;
+    const std::string& path = drives.path;
     ASSERT_GT(SaveBytes(d64, "KEPT", RandomBytes(700, 1), 0x0801), 0);
     const std::vector<uint8_t> before = ReadAll(path);
 
@@ -732,7 +742,7 @@ TEST(D64Save, TheImageFileIsReplacedWholeAndAFailedWriteLeavesItAsItWas)
     EXPECT_TRUE(ReadAll(path) == saved);
     EXPECT_EQ(d64.GetDirEntries(), 2);
     size_t files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(drives.dir.path()))
         ++files;
     EXPECT_EQ(files, 1u) << "no temporary file is left";
 

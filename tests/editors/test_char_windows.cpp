@@ -37,9 +37,8 @@ protected:
     void SetUp() override
     {
         main = std::make_unique<TMainWnd>(m, links);
-        MainWnd = main.get();
-        CharEdWnd = new TCharEdWnd(m, links, main.get());
-        CharSetWnd = new TCharSetWnd(m, main.get());
+        CharEdWnd = new TCharEdWnd(m, TheUndoBuffer, *main, main.get());
+        CharSetWnd = new TCharSetWnd(m, *main, main.get());
         ImportCharsetDlg = new TImportCharsetDlg(m, main.get());
         main->show();
         m.VicBank = 1;
@@ -51,7 +50,6 @@ protected:
         ImportCharsetDlg = nullptr;
         CharSetWnd = nullptr;
         CharEdWnd = nullptr;
-        MainWnd = nullptr;
         main.reset();
     }
     // The centre of grid cell (column, row) of the editor.

@@ -569,12 +569,13 @@ TEST_F(MainView, BankMenuSelectsTheBank)
 
 TEST_F(MainView, RefreshAllChecksTheCharacterBank)
 {
+    // A writer of the registers refreshes every view; the main window's own refresh runs first.
     m.Reg(D018) = 0x16;
-    w->RefreshAll();
+    ui::RefreshMachineViews();
     EXPECT_TRUE(w->Charbank2->isChecked());
     EXPECT_FALSE(w->Charbank1->isChecked());
     m.Reg(D018) = 0x14;
-    w->RefreshAll();
+    ui::RefreshMachineViews();
     EXPECT_TRUE(w->Charbank1->isChecked());
     EXPECT_FALSE(w->Charbank2->isChecked());
     EXPECT_EQ(m.UpdatingControls, 0);

@@ -9,6 +9,17 @@ using namespace pixlor;
 
 namespace {
 
+// Reads the options and the custom palette (from the default palette) out of a file's text;
+// gives the file as read.
+IniFile ReadText(const char* text, SettingsOptions& o, PaletteTable& custom, std::string* notice = nullptr)
+{
+    IniFile ini;
+    ini.Parse(text);
+    custom = PresetPaletteDefault;
+    ReadSettings(ini, o, custom, notice);
+    return ini;
+}
+
 // The text a write of these options and this palette gives in an empty file.
 std::string ExpectedText(const std::string& port, const std::string& speed, int showGrid, int gridColor,
                          int loadLayout, int activeChar, int dontReplace, const std::string& exomizer, int run,
@@ -116,11 +127,9 @@ TEST(Settings, ValuesOutOfRange)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        IniFile ini;
-        ini.Parse(r.text);
         SettingsOptions o;
-        PaletteTable custom = PresetPaletteDefault;
-        ReadSettings(ini, o, custom);
+        PaletteTable custom;
+        ReadText(r.text, o, custom);
         EXPECT_EQ(o.GridColor, r.gridColor);
         EXPECT_EQ(o.ShowGrid, r.showGrid);
         EXPECT_EQ(custom[3 * 3 + 1], r.green3);
@@ -149,12 +158,10 @@ TEST(Settings, TheC64NetworkAddressIsAnIPv4AddressOrTheDefaultWithOneNotice)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        IniFile ini;
-        ini.Parse(r.text);
         SettingsOptions o;
-        PaletteTable custom = PresetPaletteDefault;
+        PaletteTable custom;
         std::string notice;
-        ReadSettings(ini, o, custom, &notice);
+        IniFile ini = ReadText(r.text, o, custom, &notice);
         EXPECT_EQ(o.C64NetworkAddress, r.address);
         EXPECT_EQ(!notice.empty(), r.notice);
         if (r.notice) {

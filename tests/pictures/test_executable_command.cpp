@@ -28,7 +28,6 @@ protected:
     void SetUp() override
     {
         w = std::make_unique<TMainWnd>(m, links);
-        MainWnd = w.get();
         w->ResetMachine();
         viewer.assign(600, 0xEA);
         viewer[69] = 0x10;
@@ -37,7 +36,6 @@ protected:
     }
     void TearDown() override
     {
-        MainWnd = nullptr;
         w.reset();
     }
 

@@ -34,13 +34,11 @@ protected:
     void SetUp() override
     {
         w = std::make_unique<TMainWnd>(m, links);
-        MainWnd = w.get();
         w->ResetMachine();
         w->UpdateSaveCaptions();
     }
     void TearDown() override
     {
-        MainWnd = nullptr;
         w.reset();
     }
 

@@ -1,17 +1,16 @@
 // The Transfer menu's commands: the link session's threads are started with the main window
 // and ended with it.
-#include <QAction>
-#include <QComboBox>
+#include "link/LinkCommands.h"
+
 #include <QMetaObject>
-#include <QTimer>
 #include <QString>
+#include <QWidget>
 #include <deque>
 #include <utility>
 
-#include "ui/Seam.h"
-#include "link/LinkCommands.h"
 #include "link/LinkSession.h"
-#include "main/main.h"
+#include "main/MainViewPort.h"
+#include "ui/Seam.h"
 
 using namespace pixlor;
 
@@ -57,40 +56,25 @@ private:
 
 } // namespace
 
-void TLinkCommands::Install()
+void TLinkCommands::Start(std::function<void(std::string& port, std::string& speed)> serialOptions,
+                          const std::string& address)
 {
-    auto* relay = new LinkMessageRelay(&w_);
+    auto* relay = new LinkMessageRelay(&window_);
     TransferLinkHooks hooks;
     hooks.ShowMessage = [relay](const std::string& caption, const std::string& text) { relay->Post(caption, text); };
-    // The worker reads the port and speed of the settings each time a job opens the port.
-    links_.Start(
-        hooks, [&w = w_](std::string& port, std::string& speed) { w.SerialPortOptions(port, speed); },
-        w_.Options.C64NetworkAddress);
-
-    QObject::connect(w_.Transfercurrent1, &QAction::triggered, &w_, [&w = w_] { w.Transfercurrent1Click(); });
-    QObject::connect(w_.CodenetActive, &QAction::triggered, &w_, [&w = w_] { w.CodenetActiveClick(); });
-    // The menu's check shows the session's live-update flag.
-    w_.ActivateInteractive->setChecked(links_.LiveUpdate);
-    QObject::connect(w_.ActivateInteractive, &QAction::toggled, &w_,
-                     [&links = links_](bool on) { links.LiveUpdate = on; });
-    // Drawing, typing and the character editor start the one-shot timer after an edit while
-    // live updates are on; the picture follows when it fires.
-    QObject::connect(w_.TransferTimer, &QTimer::timeout, &w_, [&w = w_] { w.Transfercurrent1Click(); });
-    for (QAction* a : {w_.Transfercurrent1, w_.CodenetActive, w_.ActivateInteractive})
-        a->setEnabled(true);
+    links_.Start(hooks, std::move(serialOptions), address);
 }
 
 void TLinkCommands::Destroy() { links_.Stop(); }
 
-void TLinkCommands::ApplyNetworkAddress() { links_.SetNetworkAddress(w_.Options.C64NetworkAddress); }
+void TLinkCommands::ApplyNetworkAddress(const std::string& address) { links_.SetNetworkAddress(address); }
 
 void TLinkCommands::SendPicture(bool network)
 {
-    w_.TransferTimer->stop(); // fires once per start
-    if (!links_.SendPicture(w_.m, w_.GfxMode->currentIndex(), network))
-        ui::ShowMessage(&w_, QString(), "GfxMode not found", ui::MsgIcon::None);
+    if (!links_.SendPicture(m_, view_.SelectedGfxMode(), network))
+        ui::ShowMessage(&window_, QString(), "GfxMode not found", ui::MsgIcon::None);
 }
 
-void TLinkCommands::QueueBackgroundUpdate() { links_.QueueBackgroundUpdate(w_.m, w_.GfxMode->currentIndex()); }
+void TLinkCommands::QueueBackgroundUpdate() { links_.QueueBackgroundUpdate(m_, view_.SelectedGfxMode()); }
 
-void TLinkCommands::QueueRegisterUpdate() { links_.QueueRegisterUpdate(w_.m, w_.GfxMode->currentIndex()); }
+void TLinkCommands::QueueRegisterUpdate() { links_.QueueRegisterUpdate(m_, view_.SelectedGfxMode()); }

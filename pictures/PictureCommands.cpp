@@ -1,20 +1,21 @@
 // The main window's file commands: projects, .prg files and memory ranges, Koala, Doodle and raw
-// pictures, and the "C64 Image formats" submenu.
+// pictures, the "C64 Image formats" submenu and the PC picture import.
 #include "pictures/PictureCommands.h"
 
-#include <QAction>
-#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
+#include <QWidget>
 
-#include "main/main.h"
+#include "main/MainViewPort.h"
+#include "main/Settings.h"
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
+#include "pictures/ImportDia.h"
 #include "pictures/PictureFiles.h"
 
 using namespace pixlor;
@@ -24,6 +25,8 @@ using TFileDia = TPictureCommands::TFileDia;
 namespace {
 
 constexpr char ProjectFilter[] = "Pixlor-Projects|*.PXP|All Files|*.*";
+// "Images|*.bmp;*.jpg;*.jpeg|All files|*.*"
+constexpr char OpenDia3Filter[] = "Images (*.bmp *.jpg *.jpeg);;All files (*.*)";
 constexpr char NoPictureData[] = "No picture data in file!";
 
 // No loader reads further than this into a file (a .prg fills at most all 64 KiB).
@@ -33,12 +36,12 @@ std::string LocalName(const QString& name) { return QFile::encodeName(name).toSt
 
 QString Hex4(uint32_t v) { return QString("%1").arg(v, 4, 16, QChar('0')); }
 
-void ShowError(TMainWnd& w, const QString& text) { ui::ShowMessage(&w, "Error", text, ui::MsgIcon::Error); }
+void ShowError(QWidget& w, const QString& text) { ui::ShowMessage(&w, "Error", text, ui::MsgIcon::Error); }
 
 QString QtFilter(const QString& filter) { return QString::fromStdString(DialogFilter(filter.toStdString())); }
 
 // Runs an open dialog; empty when cancelled.
-QString RunOpen(TMainWnd& w, TFileDia& dia)
+QString RunOpen(QWidget& w, TFileDia& dia)
 {
     const QString name = seam().OpenFileName(&w, QString(), dia.FileName, QtFilter(dia.Filter));
     if (!name.isEmpty())
@@ -50,7 +53,7 @@ QString RunOpen(TMainWnd& w, TFileDia& dia)
 // forceExt is false, with ext appended only when it has none. The dialog offers that name next
 // time. When the name changed and names an existing file, the user is asked again, since the
 // dialog's own question was about the other name. Empty when cancelled.
-QString ChooseSaveName(TMainWnd& w, TFileDia& dia, const char* ext, bool forceExt)
+QString ChooseSaveName(QWidget& w, TFileDia& dia, const char* ext, bool forceExt)
 {
     const QString chosen = seam().SaveFileName(&w, QString(), dia.FileName, QtFilter(dia.Filter));
     if (chosen.isEmpty())
@@ -66,7 +69,7 @@ QString ChooseSaveName(TMainWnd& w, TFileDia& dia, const char* ext, bool forceEx
     return name;
 }
 
-bool SaveBytes(TMainWnd& w, const QString& name, const std::vector<uint8_t>& bytes)
+bool SaveBytes(QWidget& w, const QString& name, const std::vector<uint8_t>& bytes)
 {
     switch (WriteFileAtomic(LocalName(name), bytes)) {
     case WriteResult::Ok: return true;
@@ -76,7 +79,7 @@ bool SaveBytes(TMainWnd& w, const QString& name, const std::vector<uint8_t>& byt
     return false;
 }
 
-bool ReadChosen(TMainWnd& w, const QString& name, size_t limit, std::vector<uint8_t>& bytes)
+bool ReadChosen(QWidget& w, const QString& name, size_t limit, std::vector<uint8_t>& bytes)
 {
     if (ReadFileHead(LocalName(name), limit, bytes))
         return true;
@@ -85,92 +88,42 @@ bool ReadChosen(TMainWnd& w, const QString& name, size_t limit, std::vector<uint
 }
 
 // Runs the open dialog and reads the chosen file; false when cancelled or unreadable (told).
-bool OpenAndRead(TMainWnd& w, TFileDia& dia, size_t limit, std::vector<uint8_t>& bytes)
+bool OpenAndRead(QWidget& w, TFileDia& dia, size_t limit, std::vector<uint8_t>& bytes)
 {
     const QString name = RunOpen(w, dia);
     return !name.isEmpty() && ReadChosen(w, name, limit, bytes);
 }
 
-// Everything that shows memory or registers is brought up to date once after a load; the mode
-// box shows the mode a loader chose (-1: none).
-void AfterLoad(TMainWnd& w, int mode = -1) { w.MachineLoaded(mode); }
+
 
 } // namespace
 
-void TPictureDeleter::operator()(TPictureCommands* p) const { delete p; }
-
-void TMainWnd::InstallPictureCommands()
-{
-    Pictures.reset(new TPictureCommands(*this));
-    Pictures->Install();
-}
-
-void TMainWnd::project1Click() { Pictures->LoadProject(); }
-void TMainWnd::saveprojectClick() { Pictures->SaveProject(); }
-void TMainWnd::memory1Click() { Pictures->LoadMemory(); }
-void TMainWnd::savecolorClick() { Pictures->SaveMemoryRange(ColorRamAddr, 1000); }
-void TMainWnd::savevideoClick() { Pictures->SaveMemoryRange(ScreenAddr(m), 1000); }
-void TMainWnd::savebmpClick() { Pictures->SaveMemoryRange(BitmapAddr(m), 8192); }
-// Always the RAM under the character set, also where the VIC-II sees the character ROM.
-void TMainWnd::savecharsClick() { Pictures->SaveMemoryRange(CharsetAddr(m), 2048); }
-void TMainWnd::Koalaimage1Click() { Pictures->LoadKoala(); }
-void TMainWnd::RawImage1Click() { Pictures->LoadRaw(); }
-void TMainWnd::SaveKoalaClick() { Pictures->SaveKoala(); }
-void TMainWnd::SaveDoodleClick() { Pictures->SaveDoodle(); }
-void TMainWnd::Executableprg1Click() { Pictures->ExportExecutable(ProgramDir()); }
-void TMainWnd::LoadImageFormatClick(QAction* item) { Pictures->LoadImageFormat(item); }
-void TMainWnd::LoadImageFormatFromExtClick() { Pictures->LoadImageFormatFromExt(); }
-
-void TPictureCommands::Install()
+TPictureCommands::TPictureCommands(QWidget& window, MachineState& m, MainViewPort& view, const SettingsOptions& options)
+    : window_(window), m_(m), view_(view), options_(options)
 {
     SaveDia.Filter = ProjectFilter;
     OpenDia.Filter = ProjectFilter;
-
-    TMainWnd& w = w_;
-    w.LoadImageFormatFromExt = w.LoadImageFormats->addAction("Load from file extention");
-    w.LoadImageFormatFromExt->setObjectName("LoadImageFormatFromExt");
-    QObject::connect(w.LoadImageFormatFromExt, &QAction::triggered, &w, [&w] { w.LoadImageFormatFromExtClick(); });
-    w.LoadImageFormats->addSeparator()->setObjectName("LoadImageMenuSeparator1");
-    for (int i = 0; i < GetImageFormatCount(); ++i) {
-        QAction* a = w.LoadImageFormats->addAction(QString::fromLatin1(GetImageFormatName(i)));
-        a->setObjectName(QString("ImageFormat%1").arg(i));
-        a->setData(i);
-        QObject::connect(a, &QAction::triggered, &w, [&w, a] { w.LoadImageFormatClick(a); });
-    }
-
-    const std::pair<QAction*, void (TMainWnd::*)()> items[] = {
-        {w.project1, &TMainWnd::project1Click},       {w.memory1, &TMainWnd::memory1Click},
-        {w.Koalaimage1, &TMainWnd::Koalaimage1Click}, {w.RawImage1, &TMainWnd::RawImage1Click},
-        {w.saveproject, &TMainWnd::saveprojectClick}, {w.savecolor, &TMainWnd::savecolorClick},
-        {w.savevideo, &TMainWnd::savevideoClick},     {w.savebmp, &TMainWnd::savebmpClick},
-        {w.SaveKoala, &TMainWnd::SaveKoalaClick},     {w.SaveDoodle, &TMainWnd::SaveDoodleClick},
-        {w.savechars, &TMainWnd::savecharsClick},     {w.Executableprg1, &TMainWnd::Executableprg1Click},
-    };
-    for (auto [action, click] : items) {
-        action->setEnabled(true);
-        QObject::connect(action, &QAction::triggered, &w, [&w, click = click] { (w.*click)(); });
-    }
 }
 
 // Projects.
 
 void TPictureCommands::SaveProject()
 {
-    const QString name = ChooseSaveName(w_, SaveDia, ".PXP", false);
+    const QString name = ChooseSaveName(window_, SaveDia, ".PXP", false);
     if (!name.isEmpty())
-        SaveBytes(w_, name, WriteProject(w_.m));
+        SaveBytes(window_, name, WriteProject(m_));
 }
 
 void TPictureCommands::LoadProject()
 {
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(w_, OpenDia, ProjectFileSize, bytes))
+    if (!OpenAndRead(window_, OpenDia, ProjectFileSize, bytes))
         return;
-    switch (ReadProject(w_.m, bytes.data(), bytes.size())) {
-    case ProjectResult::Ok: AfterLoad(w_); break;
-    case ProjectResult::BadMagic: ShowError(w_, "Unknown file format (Not a Pixlor project)!"); break;
-    case ProjectResult::BadVersion: ShowError(w_, "Unknown project version!"); break;
-    case ProjectResult::Damaged: ShowError(w_, "Damaged project file!"); break;
+    switch (ReadProject(m_, bytes.data(), bytes.size())) {
+    case ProjectResult::Ok: view_.MachineLoaded(-1); break;
+    case ProjectResult::BadMagic: ShowError(window_, "Unknown file format (Not a Pixlor project)!"); break;
+    case ProjectResult::BadVersion: ShowError(window_, "Unknown project version!"); break;
+    case ProjectResult::Damaged: ShowError(window_, "Damaged project file!"); break;
     }
 }
 
@@ -180,29 +133,29 @@ void TPictureCommands::LoadMemory()
 {
     OpenDia2.Filter = "PRG-Files (*.prg)|*.prg|All Files (*.*)|*.*";
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(w_, OpenDia2, PictureReadLimit, bytes))
+    if (!OpenAndRead(window_, OpenDia2, PictureReadLimit, bytes))
         return;
-    const PrgLoad r = LoadPrg(w_.m, bytes.data(), bytes.size());
+    const PrgLoad r = LoadPrg(m_, bytes.data(), bytes.size());
     if (!r.Ok) {
-        ShowError(w_, "Not a .prg file (no load address)!");
+        ShowError(window_, "Not a .prg file (no load address)!");
         return;
     }
-    ui::ShowMessage(&w_, "Success!",
+    ui::ShowMessage(&window_, "Success!",
                     "$" + Hex4(r.Count) + " bytes read from $" + Hex4(r.Start) + " to $" + Hex4(r.Start + r.Count));
-    AfterLoad(w_);
+    view_.MachineLoaded(-1);
 }
 
 void TPictureCommands::SaveMemoryRange(uint32_t start, uint32_t length)
 {
     SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
-    const QString name = ChooseSaveName(w_, SaveDia2, ".PRG", true);
+    const QString name = ChooseSaveName(window_, SaveDia2, ".PRG", true);
     if (name.isEmpty())
         return;
-    const std::vector<uint8_t> bytes = MakePrg(w_.m, start, length);
-    if (!SaveBytes(w_, name, bytes))
+    const std::vector<uint8_t> bytes = MakePrg(m_, start, length);
+    if (!SaveBytes(window_, name, bytes))
         return;
     const uint32_t n = uint32_t(bytes.size() - 2);
-    ui::ShowMessage(&w_, "Success!", "$" + Hex4(n) + " bytes saved from $" + Hex4(start) + " to $" + Hex4(start + n));
+    ui::ShowMessage(&window_, "Success!", "$" + Hex4(n) + " bytes saved from $" + Hex4(start) + " to $" + Hex4(start + n));
 }
 
 // Koala, Doodle and raw pictures.
@@ -211,50 +164,50 @@ void TPictureCommands::LoadKoala()
 {
     OpenDia2.Filter = "Koala image (*.koa)|*.koa|All Files (*.*)|*.*";
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(w_, OpenDia2, PictureReadLimit, bytes))
+    if (!OpenAndRead(window_, OpenDia2, PictureReadLimit, bytes))
         return;
     if (bytes.size() <= 2) {
-        ShowError(w_, NoPictureData);
+        ShowError(window_, NoPictureData);
         return;
     }
-    AfterLoad(w_, LoadC64Picture(w_.m, bytes.data() + 2, 0, bytes.size() - 2).Mode);
-    ui::ShowMessage(&w_, "Koala image", "Image loaded");
+    view_.MachineLoaded(LoadC64Picture(m_, bytes.data() + 2, 0, bytes.size() - 2).Mode);
+    ui::ShowMessage(&window_, "Koala image", "Image loaded");
 }
 
 void TPictureCommands::LoadRaw()
 {
     OpenDia2.Filter = "RAW image (*.raw)|*.raw|All Files (*.*)|*.*";
     std::vector<uint8_t> bytes;
-    if (!OpenAndRead(w_, OpenDia2, 64000, bytes))
+    if (!OpenAndRead(window_, OpenDia2, 64000, bytes))
         return;
-    const PictureLoad loaded = LoadRawPicture(w_.m, bytes.data(), bytes.size());
+    const PictureLoad loaded = LoadRawPicture(m_, bytes.data(), bytes.size());
     if (!loaded && loaded.Mode < 0) {
-        ShowError(w_, NoPictureData);
+        ShowError(window_, NoPictureData);
         return;
     }
-    AfterLoad(w_, loaded.Mode);
+    view_.MachineLoaded(loaded.Mode);
     if (!loaded) {
-        ShowError(w_, NoPictureData);
+        ShowError(window_, NoPictureData);
         return;
     }
-    ui::ShowMessage(&w_, "RAW image", "Image loaded");
+    ui::ShowMessage(&window_, "RAW image", "Image loaded");
 }
 
 // Neither save looks at the graphics mode: they write what lies at the current addresses.
 void TPictureCommands::SaveKoala()
 {
     SaveDia2.Filter = "Koala image (*.koa)|*.koa|All Files|*.*";
-    const QString name = ChooseSaveName(w_, SaveDia2, ".koa", true);
+    const QString name = ChooseSaveName(window_, SaveDia2, ".koa", true);
     if (!name.isEmpty())
-        SaveBytes(w_, name, MakeKoalaFile(w_.m));
+        SaveBytes(window_, name, MakeKoalaFile(m_));
 }
 
 void TPictureCommands::SaveDoodle()
 {
     SaveDia2.Filter = "Doodle (*.dd)|*.dd|All Files|*.*";
-    const QString name = ChooseSaveName(w_, SaveDia2, ".dd", true);
+    const QString name = ChooseSaveName(window_, SaveDia2, ".dd", true);
     if (!name.isEmpty())
-        SaveBytes(w_, name, MakeDoodleFile(w_.m));
+        SaveBytes(window_, name, MakeDoodleFile(m_));
 }
 
 // The executable export.
@@ -263,26 +216,26 @@ void TPictureCommands::ExportExecutable(const QString& programDir)
 {
     std::vector<uint8_t> viewer;
     if (!ReadFileHead(LocalName(programDir + "/" + ViewerFileName), ViewerMaxSize, viewer)) {
-        ShowError(w_, "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.");
+        ShowError(window_, "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.");
         return;
     }
     // The mode chosen in the box, not one read back from the registers.
-    const int mode = w_.GfxMode->currentIndex();
+    const int mode = view_.SelectedGfxMode();
     if (!ExecutableModeSupported(mode)) {
-        ui::ShowMessage(&w_, "Sorry", "Text modes can not yet be saved as executables\nPlease wait for next release...");
+        ui::ShowMessage(&window_, "Sorry", "Text modes can not yet be saved as executables\nPlease wait for next release...");
         return;
     }
     SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
-    const QString name = ChooseSaveName(w_, SaveDia2, ".prg", true);
-    if (name.isEmpty() || !SaveBytes(w_, name, MakeExecutable(w_.m, viewer, mode)) || !w_.Options.RunExomizer)
+    const QString name = ChooseSaveName(window_, SaveDia2, ".prg", true);
+    if (name.isEmpty() || !SaveBytes(window_, name, MakeExecutable(m_, viewer, mode)) || !options_.RunExomizer)
         return;
 
     // The cruncher packs the saved file in place; we do not wait for it.
-    const QString cruncher = QString::fromStdString(w_.Options.ExomizerPath);
+    const QString cruncher = QString::fromStdString(options_.ExomizerPath);
     const QString unpacked = ")\nUnpacked file saved as " + name;
     const QFileInfo program(cruncher);
     if (!program.isFile()) {
-        ui::ShowMessage(&w_, "Exomizer error", "Unable to fild exomizer! (Path: " + cruncher + unpacked,
+        ui::ShowMessage(&window_, "Exomizer error", "Unable to fild exomizer! (Path: " + cruncher + unpacked,
                         ui::MsgIcon::Error);
         return;
     }
@@ -294,7 +247,7 @@ void TPictureCommands::ExportExecutable(const QString& programDir)
     if (!seam().LaunchProgram(program.absoluteFilePath(), arguments, QString(), false, nullptr)) {
         // The code the user is shown: 5 when the file may not be run, else 0 (not started).
         const int code = program.isExecutable() ? 0 : 5;
-        ui::ShowMessage(&w_, "Exomizer error", "Unable to run exomizer! (Error: " + QString::number(code) + unpacked,
+        ui::ShowMessage(&window_, "Exomizer error", "Unable to run exomizer! (Error: " + QString::number(code) + unpacked,
                         ui::MsgIcon::Error);
     }
 }
@@ -304,22 +257,21 @@ void TPictureCommands::ExportExecutable(const QString& programDir)
 void TPictureCommands::LoadPictureFile(const QString& name, int id)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadChosen(w_, name, PictureReadLimit, bytes))
+    if (!ReadChosen(window_, name, PictureReadLimit, bytes))
         return;
     const size_t skip = std::min<size_t>(2, bytes.size());
-    const PictureLoad loaded = LoadC64Picture(w_.m, bytes.data() + skip, id, bytes.size() - skip);
-    AfterLoad(w_, loaded.Mode);
+    const PictureLoad loaded = LoadC64Picture(m_, bytes.data() + skip, id, bytes.size() - skip);
+    view_.MachineLoaded(loaded.Mode);
     if (!loaded)
-        ShowError(w_, NoPictureData);
+        ShowError(window_, NoPictureData);
 }
 
-void TPictureCommands::LoadImageFormat(QAction* item)
+void TPictureCommands::LoadImageFormat(int row)
 {
-    const int row = item->data().toInt();
     const int id = int(GetImageFormatId(row));
     OpenDia2.Filter = QString("All '") + GetImageFormatName(row) + "' formats|" + GetImageFormatExtensions(row) + "|" +
                       GetImageFormatFilter(row) + "|All files (*.*)|*.*";
-    const QString name = RunOpen(w_, OpenDia2);
+    const QString name = RunOpen(window_, OpenDia2);
     if (!name.isEmpty())
         LoadPictureFile(name, id);
 }
@@ -332,13 +284,31 @@ void TPictureCommands::LoadImageFormatFromExt()
         filters += QString(i ? "|" : "") + GetImageFormatFilter(i);
     }
     OpenDia2.Filter = "All image formats|" + extensions + "|" + filters;
-    const QString name = RunOpen(w_, OpenDia2);
+    const QString name = RunOpen(window_, OpenDia2);
     if (name.isEmpty())
         return;
     const int id = FindImageFormatByExtension(LowerExtension(LocalName(name)));
     if (id < 0) {
-        ShowError(w_, "Couldn't determine file format!");
+        ShowError(window_, "Couldn't determine file format!");
         return;
     }
     LoadPictureFile(name, id);
+}
+
+// "Import PC image...".
+
+void TPictureCommands::ImportPicture()
+{
+    const QString fileName = seam().OpenFileName(&window_, QString(), QString(), OpenDia3Filter);
+    if (fileName.isEmpty() || !ImportPicDlg)
+        return;
+    ImportPicDlg->PictureFileName = fileName;
+    // A picture that cannot be read never reaches the dialog, whose OK would store a blank one.
+    const PictureError error = ImportPicDlg->ReadPicture();
+    if (error != PictureError::None) {
+        ui::ShowMessage(&window_, "Error", PictureErrorText(error), ui::MsgIcon::Error);
+        return;
+    }
+    if (seam().ShowModal(*ImportPicDlg) == QDialog::Accepted)
+        view_.MachineLoaded(GfxModeFromRegisters(m_));
 }
