@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include "app/SlateStyle.h"
 
 namespace pixlor::ui {
@@ -10,6 +12,16 @@ void SetUpApplication(QApplication& app)
 {
     ApplySlateClassico(app);
     QApplication::setApplicationName("Pixlor");
+}
+
+FontConfigLoader::FontConfigLoader() : thread_([] { FcInit(); }) {}
+
+FontConfigLoader::~FontConfigLoader() { Wait(); }
+
+void FontConfigLoader::Wait()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
 } // namespace pixlor::ui

@@ -3,9 +3,15 @@
 #include <iterator>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include "disk/D64.h"
+#include "ui/MachineView.h"
 #include "ui/Seam.h"
 #include "ui/ToolWindow.h"
 #include "ui/WindowList.h"
@@ -136,21 +142,28 @@ static_assert(
     }(),
     "the windows are made in the order of the window list");
 
-} // namespace
+// The machine of the windows still to be made, while there are any.
+MachineState* PendingMachine = nullptr;
 
-void CreateWindows(MachineState& m)
+void CreateMainWindow(MachineState& m)
 {
     TheLinks = std::make_unique<LinkSession>();
-    Services services{m, TheUndoBuffer, *TheLinks, nullptr};
-    QWidget* mainWindow = nullptr;
+    WindowTable[0].Create(Services{m, TheUndoBuffer, *TheLinks, nullptr}, nullptr);
+    PendingMachine = &m;
+}
+
+void CreateOtherWindows(MachineState& m)
+{
+    const Services services{m, TheUndoBuffer, *TheLinks, MainWnd};
     for (const WindowRow& row : WindowTable) {
-        QWidget* w = row.Create(services, mainWindow);
-        if (!mainWindow) {
-            mainWindow = w;
-            services.MainView = MainWnd;
+        if (row.Id == WindowId::MainWnd)
             continue;
-        }
-        PlaceAtFirstShow(w, mainWindow, row.Place);
+        QWidget* w = row.Create(services, MainWnd);
+        PlaceAtFirstShow(w, MainWnd, row.Place);
+        // Once the main window is up its start has set up the machine: a view made after that
+        // catches up as the earlier ones did.
+        if (auto* view = dynamic_cast<TMachineView*>(w); view && MainWnd->isVisible())
+            view->RefreshIfShown();
     }
     for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot) {
         const WindowRow& row = WindowTable[int(LayoutWindowIds[size_t(slot)])];
@@ -179,8 +192,80 @@ void CreateWindows(MachineState& m)
     LoadD64->Screen.Disk.OnNotice = notice;
 }
 
+// Watches the whole application until the other windows are made: the main window's first
+// paint queues them behind the frame, and the first input makes them before it is handled, so
+// every command, key and shortcut finds its window.
+class RemainingWindowsMaker : public QObject {
+public:
+    explicit RemainingWindowsMaker(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Paint:
+            if (!queued_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == MainWnd) {
+                queued_ = true;
+                QTimer::singleShot(0, this, [] { MakeRemainingWindows(); });
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TabletPress:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            MakeRemainingWindows();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool queued_ = false;
+};
+
+QPointer<RemainingWindowsMaker> Maker;
+
+} // namespace
+
+void CreateWindows(MachineState& m)
+{
+    CreateMainWindow(m);
+    MakeRemainingWindows();
+}
+
+void CreateWindowsAfterFirstFrame(MachineState& m)
+{
+    CreateMainWindow(m);
+    // The first frame shows the window commands as they are once their windows are attached.
+    for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot)
+        MainWnd->EnableWindowCommands(LayoutWindow(slot), WindowTable[int(LayoutWindowIds[size_t(slot)])].IsBuilt);
+    MainWnd->WindowsNeededHook = [] { MakeRemainingWindows(); };
+    Maker = new RemainingWindowsMaker(MainWnd);
+}
+
+void MakeRemainingWindows()
+{
+    if (!PendingMachine || !MainWnd)
+        return;
+    MachineState& m = *PendingMachine;
+    PendingMachine = nullptr;
+    if (Maker) {
+        qApp->removeEventFilter(Maker);
+        Maker->deleteLater();
+    }
+    CreateOtherWindows(m);
+}
+
 std::vector<QWidget*> AllWindows()
 {
+    MakeRemainingWindows();
     std::vector<QWidget*> windows;
     for (const WindowRow& row : WindowTable)
         windows.push_back(row.Window());
@@ -198,6 +283,7 @@ bool WindowIsBuilt(const QWidget* window)
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
+    PendingMachine = nullptr;
     if (MainWnd)
         MainWnd->SecondView = nullptr;
     delete MainWnd;

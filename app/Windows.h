@@ -11,7 +11,14 @@ namespace pixlor::ui {
 
 // Creates the main window, then the 24 others in start-up order (all hidden).
 void CreateWindows(MachineState& m);
-// The 25 windows in creation order.
+// The program's start: creates the main window, with the buttons and View items of the windows
+// to come as they will be, and the 24 others in the same order as soon as the main window has
+// drawn its first frame; sooner when the user presses a key or a mouse button, drops a file, or
+// a command needs the whole set (a layout loaded at start).
+void CreateWindowsAfterFirstFrame(MachineState& m);
+// Makes the windows that are not made yet; nothing when all are.
+void MakeRemainingWindows();
+// The 25 windows in creation order (the remaining ones are made first).
 std::vector<QWidget*> AllWindows();
 // False for a window whose class is still a stand-in (its commands stay disabled).
 bool WindowIsBuilt(const QWidget* window);

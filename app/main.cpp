@@ -1,4 +1,5 @@
-// Pixlor's entry point: the look, the title, the 25 windows in their fixed order, the message loop.
+// Pixlor's entry point: the look, the title, the main window and after its first frame the other
+// 24 windows in their fixed order, the message loop.
 #include <QApplication>
 
 #include "app/Application.h"
@@ -13,10 +14,12 @@ pixlor::MachineState TheMachine; // the emulated C64 that every window edits
 
 int main(int argc, char** argv)
 {
+    pixlor::ui::FontConfigLoader fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     pixlor::InstallCrashReporter(QCoreApplication::applicationDirPath().toStdString());
     pixlor::ui::SetUpApplication(app);
-    pixlor::ui::CreateWindows(TheMachine);
+    pixlor::ui::CreateWindowsAfterFirstFrame(TheMachine);
     MainWnd->show();
     const int rc = app.exec();
     pixlor::ui::DestroyWindows();

@@ -241,6 +241,8 @@ namespace {
 
 std::array<QWidget*, LayoutWindowCount> LayoutWindowsOf(TMainWnd* main)
 {
+    if (main->WindowsNeededHook)
+        main->WindowsNeededHook();
     std::array<QWidget*, LayoutWindowCount> windows = main->LayoutWindows;
     windows[LayoutMainWindow] = main;
     return windows;

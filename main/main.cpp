@@ -28,6 +28,7 @@
 #include "ui/WindowList.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
+#include "ui/ListPopup.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/SvgIcon.h"
@@ -137,7 +138,7 @@ void TMainWnd::BuildForm()
     for (int z = 1; z <= 24; ++z)
         ZoomCombo->addItem(QString("%1x").arg(z));
     ZoomCombo->setMaxVisibleItems(12);
-    ZoomCombo->setStyleSheet("QComboBox { combobox-popup: 0; }"); // else the style shows all 24 rows
+    pixlor::ui::UseListPopup(ZoomCombo); // else the style shows all 24 rows
     top->addWidget(ZoomCombo);
     outer->addWidget(Panel1);
 

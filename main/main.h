@@ -279,6 +279,10 @@ public:
     // colour panels' indexes (negative = row not in use); true on Ok with the chosen colours
     // (-1 for a row not in use). Without one F9 does nothing.
     std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColorsHook;
+    // Makes the windows that are not made yet, before a layout is saved or loaded: the program
+    // makes the other windows after the main window's first frame, and a layout loaded at start
+    // comes before it. Without one the layout holds the windows attached so far.
+    std::function<void()> WindowsNeededHook;
     QTimer* StatusTimer = nullptr; // shows a queued status: zero interval, single shot
     bool StatusQueued = false;
     int QueuedStatusX = 0, QueuedStatusY = 0;

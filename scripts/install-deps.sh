@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build clang lld libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libgl-dev qt6-svg-dev
   qt6-qpa-plugins xvfb xauth libxcb1-dev
-  libjpeg62-turbo-dev libiberty-dev
+  libjpeg62-turbo-dev libiberty-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   acme cc65 cc1541 cbmconvert
   xvfb xauth xdotool x11-xkb-utils xkb-data openbox x11-utils

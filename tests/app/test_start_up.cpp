@@ -1,0 +1,144 @@
+// The program's start: the main window alone before its first frame, the 24 other windows made
+// in their order right after it, and sooner when the user or a command needs them.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Windows.h"
+#include "cpu6502/ProcessorWin.h"
+#include "disk/MountDiskWin.h"
+#include "editors/ColorEditor.h"
+#include "editors/NewRegViewWin.h"
+#include "editors/SecondViewWin.h"
+#include "main/MainWindowFixture.h"
+#include "main/TestFiles.h"
+#include "main/main.h"
+#include "support/FakeSeam.h"
+#include "support/TempDir.h"
+#include "ui/FocusPaintBox.h"
+
+using namespace pixlor;
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::CreateWindowsAfterFirstFrame(m);
+        MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    }
+    void TearDown() override
+    {
+        seam.Answers = {ui::MsgResult::Yes};
+        ui::DestroyWindows();
+    }
+    // Whether any window after the main window is made yet; the first and the last of the list
+    // stand for all, since they are made together in one go.
+    static bool OthersMade() { return NewRegViewWnd || MountDiskDlg; }
+
+    // The enabled state of every window button and View item, in a fixed order.
+    static std::vector<bool> WindowCommandStates()
+    {
+        std::vector<bool> states;
+        for (QToolButton* b : {MainWnd->BtnSecondView, MainWnd->BtnMonitor, MainWnd->BtnSprites,
+                               MainWnd->BtnEditSprites, MainWnd->BtnCharset, MainWnd->BtnEditCharset,
+                               MainWnd->BtnRegisters})
+            states.push_back(b->isEnabled());
+        for (QAction* a : {MainWnd->Secondview1, MainWnd->Monitor1, MainWnd->Sprites1, MainWnd->Spriteeditor1,
+                           MainWnd->Charset1, MainWnd->Chareditor1, MainWnd->Registers1, MainWnd->Calcconverter1,
+                           MainWnd->Memotybitmap1, MainWnd->Processor1, MainWnd->Assembler1, MainWnd->Memorytransfer1})
+            states.push_back(a->isEnabled());
+        return states;
+    }
+
+    std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
+    MachineState& m = *machine;
+    test::TempDir dir;
+    test::FakeSeam seam;
+};
+
+TEST_F(StartUp, TheOtherWindowsFollowTheFirstFrameInTheirOrderAndTheCommandsLookTheSameThroughout)
+{
+    ASSERT_NE(MainWnd, nullptr);
+    EXPECT_FALSE(OthersMade());
+    const std::vector<bool> before = WindowCommandStates();
+    EXPECT_EQ(before, std::vector<bool>(before.size(), true)) << "every window of the list is built";
+
+    MainWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+    QTRY_VERIFY(OthersMade());
+    EXPECT_EQ(WindowCommandStates(), before);
+
+    std::vector<std::string> order;
+    for (QWidget* w : ui::AllWindows()) {
+        ASSERT_NE(w, nullptr);
+        order.push_back(w->metaObject()->className());
+        EXPECT_EQ(w->isVisible(), w == MainWnd) << order.back();
+    }
+    // Wired up as with every window made at once: the button shows its window.
+    QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+    EXPECT_TRUE(SecondViewWnd->isVisible());
+
+    // The same windows in the same order as when all are made at once.
+    ui::DestroyWindows();
+    ui::CreateWindows(m);
+    std::vector<std::string> atOnce;
+    for (QWidget* w : ui::AllWindows())
+        atOnce.push_back(w->metaObject()->className());
+    EXPECT_EQ(order, atOnce);
+    EXPECT_EQ(order.size(), size_t(ui::WindowCount));
+}
+
+TEST_F(StartUp, AKeyBeforeTheOtherWindowsAreMadeFindsItsWindow)
+{
+    MainWnd->show(); // the text tool is down
+    QTest::mouseMove(MainWnd->pb, test::ViewPoint(m, 20, 12));
+    bool shown = false;
+    seam.OnModal = [&](QDialog& d) { shown = &d == ColorEditorWin; };
+    ASSERT_EQ(ColorEditorWin, nullptr) << "made before the key";
+    QTest::keyClick(MainWnd->pb, Qt::Key_F9); // the colour editor on the cell under the cursor
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(OthersMade());
+}
+
+TEST_F(StartUp, AButtonClickedBeforeTheOtherWindowsAreMadeShowsItsWindow)
+{
+    MainWnd->show();
+    ASSERT_FALSE(OthersMade());
+    QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+    ASSERT_NE(SecondViewWnd, nullptr);
+    EXPECT_TRUE(SecondViewWnd->isVisible());
+    EXPECT_TRUE(MainWnd->BtnSecondView->isChecked());
+}
+
+TEST_F(StartUp, ALayoutLoadedAtStartPlacesItsWindowsBeforeTheFirstFrame)
+{
+    test::WriteText(MainWnd->SettingsFileName().toStdString(), "[Editor]\nLoadLayoutAtStart=1\n");
+    test::WriteText(MainWnd->LayoutFileName().toStdString(),
+                    "[ProcessorWnd]\nLeft=123\nTop=45\nWidth=300\nHeight=200\nVisible=1\n");
+    MainWnd->show();
+    ASSERT_NE(ProcessorWnd, nullptr);
+    EXPECT_TRUE(ProcessorWnd->isVisible());
+    EXPECT_EQ(ProcessorWnd->frameGeometry().topLeft(), QPoint(123, 45));
+    EXPECT_FALSE(NewRegViewWnd->isVisible());
+}
+
+TEST_F(StartUp, ClosingBeforeTheOtherWindowsAreMadeLeavesNoWindow)
+{
+    ui::DestroyWindows();
+    EXPECT_EQ(MainWnd, nullptr);
+    EXPECT_FALSE(OthersMade());
+    ui::MakeRemainingWindows(); // nothing is left to make
+    EXPECT_FALSE(OthersMade());
+    ui::CreateWindowsAfterFirstFrame(m); // the fixture's closing finds a main window again
+}
+
+} // namespace
