@@ -56,6 +56,4 @@ void TMainWnd::CodenetActiveClick()
     LinkCommands->SendPicture(true);
 }
 
-void TMainWnd::QueueBackgroundUpdate() { LinkCommands->QueueBackgroundUpdate(); }
-
 void TMainWnd::QueueRegisterUpdate() { LinkCommands->QueueRegisterUpdate(); }

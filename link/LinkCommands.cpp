@@ -75,6 +75,4 @@ void TLinkCommands::SendPicture(bool network)
         ui::ShowMessage(&window_, QString(), "GfxMode not found", ui::MsgIcon::None);
 }
 
-void TLinkCommands::QueueBackgroundUpdate() { links_.QueueBackgroundUpdate(m_, view_.SelectedGfxMode()); }
-
 void TLinkCommands::QueueRegisterUpdate() { links_.QueueRegisterUpdate(m_, view_.SelectedGfxMode()); }

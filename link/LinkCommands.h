@@ -36,8 +36,6 @@ public:
     void SendPicture(bool network);
     // The registers to the live-update link.
     void QueueRegisterUpdate();
-    // The background colour to the live-update link while live updates are on.
-    void QueueBackgroundUpdate();
 
 private:
     QWidget& window_;

@@ -336,10 +336,9 @@ public:
     void Goaddress1Click();         // app/MainCpuMenu.cpp
     void QueueRegisterUpdate();     // the registers to the live-update link
     // The current picture to the real C64 over the serial link (menu and TransferTimer) or the
-    // network link; the colour window's background to the live-update link.
+    // network link.
     void Transfercurrent1Click();
     void CodenetActiveClick();
-    void QueueBackgroundUpdate();
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
     void Palette_PixlorClick();

@@ -197,12 +197,14 @@ TEST_F(LinkWindow, ADrawingStrokeReachesTheC64400msLaterWhileLiveUpdatesAreOn)
 
 TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
 {
+    // What the colour window's lower grid queues, in the mode the main window shows.
+    const auto queueBackground = [&] { MainWnd->Links.QueueBackgroundUpdate(m, MainWnd->SelectedGfxMode()); };
     m.Reg(D021) = 9;
-    MainWnd->QueueBackgroundUpdate();
+    queueBackground();
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(c64.Wire().empty()) << "live updates are off";
     MainWnd->ActivateInteractive->setChecked(true);
-    MainWnd->QueueBackgroundUpdate();
+    queueBackground();
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 9};
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
