@@ -1,10 +1,11 @@
 // Start-up: from exec to the main window mapped on the X server, for pixlor and for a minimal
-// Qt Widgets program that shows a window of the same size (bench_min_window). Each iteration
-// starts both, the order swapped every time, on a private Xvfb that this benchmark starts, with
-// an empty settings folder. A window counts as mapped when the server reports MapNotify for a
-// top-level window (no window manager runs, so nothing reparents it). After the map the
-// program is killed. Counters: medians in ms, Ratio = pixlor / minimal; the CPU time of each
-// program up to its kill (user and system, all threads) and CpuRatio; their peak resident
+// Qt Widgets program that shows a window of the same size (bench_min_window), empty and with one
+// label. Each iteration starts all three, the order rotated every time, on a private Xvfb that
+// this benchmark starts, with an empty settings folder. A window counts as mapped when the server
+// reports MapNotify for a top-level window (no window manager runs, so nothing reparents it).
+// After the map the program is killed. Counters: medians in ms, Ratio = pixlor / empty window,
+// LabelRatio = pixlor / labelled window, LabelCost = labelled / empty window; the CPU time of
+// each program up to its kill (user and system, all threads) and CpuRatio; their peak resident
 // memory (MB).
 #include <benchmark/benchmark.h>
 
@@ -83,30 +84,34 @@ void BM_StartUp(benchmark::State& state)
         return;
     }
     const std::vector<std::string> minimal = {BENCH_MIN_WINDOW, std::to_string(first.Width), std::to_string(first.Height)};
+    std::vector<std::string> labelled = minimal;
+    labelled.push_back("label");
     Run(x, minimal, config.string());
+    Run(x, labelled, config.string());
 
-    std::vector<double> ours, theirs, oursCpu, theirsCpu, oursRss, theirsRss;
-    bool swap = false;
+    const std::vector<std::string> programs[3] = {{PIXLOR_EXE}, minimal, labelled};
+    std::vector<double> ours, theirs, label, oursCpu, theirsCpu, oursRss, theirsRss;
+    int turn = 0;
     for (auto _ : state) {
-        Start a, b;
-        if (swap) {
-            b = Run(x, minimal, config.string());
-            a = Run(x, {PIXLOR_EXE}, config.string());
-        } else {
-            a = Run(x, {PIXLOR_EXE}, config.string());
-            b = Run(x, minimal, config.string());
+        Start s[3];
+        for (int i = 0; i < 3; ++i) {
+            const int which = (turn + i) % 3;
+            s[which] = Run(x, programs[which], config.string());
         }
-        swap = !swap;
-        if (a.Seconds < 0 || b.Seconds < 0) {
+        turn = (turn + 1) % 3;
+        const Start& a = s[0];
+        const Start& b = s[1];
+        if (a.Seconds < 0 || b.Seconds < 0 || s[2].Seconds < 0) {
             state.SkipWithError("a program did not map its window");
             break;
         }
-        if (a.Width != b.Width || a.Height != b.Height) {
+        if (a.Width != b.Width || a.Height != b.Height || a.Width != s[2].Width || a.Height != s[2].Height) {
             state.SkipWithError("the windows differ in size");
             break;
         }
         ours.push_back(a.Seconds);
         theirs.push_back(b.Seconds);
+        label.push_back(s[2].Seconds);
         oursCpu.push_back(a.CpuSeconds);
         theirsCpu.push_back(b.CpuSeconds);
         oursRss.push_back(a.RssMB);
@@ -116,7 +121,10 @@ void BM_StartUp(benchmark::State& state)
     if (!ours.empty()) {
         state.counters["PixlorMs"] = Median(ours) * 1e3;
         state.counters["MinimalMs"] = Median(theirs) * 1e3;
+        state.counters["LabelMs"] = Median(label) * 1e3;
         state.counters["Ratio"] = Median(ours) / Median(theirs);
+        state.counters["LabelRatio"] = Median(ours) / Median(label);
+        state.counters["LabelCost"] = Median(label) / Median(theirs);
         state.counters["PixlorCpuMs"] = Median(oursCpu) * 1e3;
         state.counters["MinimalCpuMs"] = Median(theirsCpu) * 1e3;
         state.counters["CpuRatio"] = Median(oursCpu) / Median(theirsCpu);
