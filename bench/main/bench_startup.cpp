@@ -9,15 +9,11 @@
 // memory (MB).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -89,8 +85,10 @@ void BM_StartUp(benchmark::State& state)
     Run(x, minimal, config.string());
     Run(x, labelled, config.string());
 
+    // Pixlor, the empty window, the labelled window; each round starts one later, so none always
+    // goes first.
     const std::vector<std::string> programs[3] = {{PIXLOR_EXE}, minimal, labelled};
-    std::vector<double> ours, theirs, label, oursCpu, theirsCpu, oursRss, theirsRss;
+    std::vector<Start> starts[3];
     int turn = 0;
     for (auto _ : state) {
         Start s[3];
@@ -99,37 +97,37 @@ void BM_StartUp(benchmark::State& state)
             s[which] = Run(x, programs[which], config.string());
         }
         turn = (turn + 1) % 3;
-        const Start& a = s[0];
-        const Start& b = s[1];
-        if (a.Seconds < 0 || b.Seconds < 0 || s[2].Seconds < 0) {
+        if (std::any_of(s, s + 3, [](const Start& r) { return r.Seconds < 0; })) {
             state.SkipWithError("a program did not map its window");
             break;
         }
-        if (a.Width != b.Width || a.Height != b.Height || a.Width != s[2].Width || a.Height != s[2].Height) {
+        if (std::any_of(s, s + 3, [&](const Start& r) { return r.Width != s[0].Width || r.Height != s[0].Height; })) {
             state.SkipWithError("the windows differ in size");
             break;
         }
-        ours.push_back(a.Seconds);
-        theirs.push_back(b.Seconds);
-        label.push_back(s[2].Seconds);
-        oursCpu.push_back(a.CpuSeconds);
-        theirsCpu.push_back(b.CpuSeconds);
-        oursRss.push_back(a.RssMB);
-        theirsRss.push_back(b.RssMB);
-        state.SetIterationTime(a.Seconds);
+        for (int k = 0; k < 3; ++k)
+            starts[k].push_back(s[k]);
+        state.SetIterationTime(s[0].Seconds);
     }
-    if (!ours.empty()) {
-        state.counters["PixlorMs"] = Median(ours) * 1e3;
-        state.counters["MinimalMs"] = Median(theirs) * 1e3;
-        state.counters["LabelMs"] = Median(label) * 1e3;
-        state.counters["Ratio"] = Median(ours) / Median(theirs);
-        state.counters["LabelRatio"] = Median(ours) / Median(label);
-        state.counters["LabelCost"] = Median(label) / Median(theirs);
-        state.counters["PixlorCpuMs"] = Median(oursCpu) * 1e3;
-        state.counters["MinimalCpuMs"] = Median(theirsCpu) * 1e3;
-        state.counters["CpuRatio"] = Median(oursCpu) / Median(theirsCpu);
-        state.counters["PixlorRssMB"] = Median(oursRss);
-        state.counters["MinimalRssMB"] = Median(theirsRss);
+    if (!starts[0].empty()) {
+        const auto median = [&](int k, double Start::*field) {
+            std::vector<double> v;
+            for (const Start& r : starts[k])
+                v.push_back(r.*field);
+            return Median(v);
+        };
+        const double ours = median(0, &Start::Seconds), empty = median(1, &Start::Seconds), label = median(2, &Start::Seconds);
+        state.counters["PixlorMs"] = ours * 1e3;
+        state.counters["MinimalMs"] = empty * 1e3;
+        state.counters["LabelMs"] = label * 1e3;
+        state.counters["Ratio"] = ours / empty;
+        state.counters["LabelRatio"] = ours / label;
+        state.counters["LabelCost"] = label / empty;
+        state.counters["PixlorCpuMs"] = median(0, &Start::CpuSeconds) * 1e3;
+        state.counters["MinimalCpuMs"] = median(1, &Start::CpuSeconds) * 1e3;
+        state.counters["CpuRatio"] = median(0, &Start::CpuSeconds) / median(1, &Start::CpuSeconds);
+        state.counters["PixlorRssMB"] = median(0, &Start::RssMB);
+        state.counters["MinimalRssMB"] = median(1, &Start::RssMB);
         state.counters["Width"] = first.Width;
         state.counters["Height"] = first.Height;
     }
