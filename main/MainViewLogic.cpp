@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "machine/Chargen.h"
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 namespace pixlor {
 
