@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editors/SecondView.h"
-#include "main/SecondViewLink.h"
+#include "ui/SecondViewLink.h"
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 

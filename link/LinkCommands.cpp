@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "link/LinkSession.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;

@@ -12,12 +12,12 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
-#include "main/MainViewPort.h"
-#include "main/SecondViewLink.h"
 #include "main/Settings.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
 #include "ui/MachineView.h"
+#include "ui/MainViewPort.h"
+#include "ui/SecondViewLink.h"
 
 class QAction;
 class QActionGroup;

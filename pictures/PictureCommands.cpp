@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "main/Settings.h"
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
