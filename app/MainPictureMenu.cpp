@@ -17,7 +17,7 @@ void TPictureDeleter::operator()(TPictureCommands* p) const { delete p; }
 // Builds the "C64 Image formats" submenu, then connects and enables the file items.
 void TMainWnd::InstallPictureCommands()
 {
-    Pictures.reset(new TPictureCommands(*this, m, *this, Options));
+    Pictures.reset(new TPictureCommands(*this, m, *this, Options.ExomizerPath, Options.RunExomizer));
 
     LoadImageFormatFromExt = LoadImageFormats->addAction("Load from file extention");
     LoadImageFormatFromExt->setObjectName("LoadImageFormatFromExt");
