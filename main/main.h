@@ -107,17 +107,17 @@ public:
     QPrinter& Printer();
 
     // Form components (names as the form gives them).
-    QWidget* Panel1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QWidget* Panel3 = nullptr;
+    QWidget* Panel1 = nullptr; // top bar: window buttons, mode and zoom boxes
+    QWidget* Panel2 = nullptr; // left bar: drawing tools, brushes and the colours
+    QWidget* Panel3 = nullptr; // holds the view and its scroll bars
     QComboBox* GfxMode = nullptr;
     QComboBox* ZoomCombo = nullptr;
-    QLabel* InsertText = nullptr;
-    TFocusPaintBox* pb = nullptr;
-    TPaintBox* palcb = nullptr;
+    QLabel* InsertText = nullptr; // "Insert" while the text tool inserts
+    TFocusPaintBox* pb = nullptr; // the view
+    TPaintBox* palcb = nullptr; // the colours to draw with
     QScrollBar* ScrollBarX = nullptr;
     QScrollBar* ScrollBarY = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr; // 100 ms: the cursor box's pulse and the main window's moves
     QTimer* TransferTimer = nullptr;
     QTimer* PixelWarningTimer = nullptr;
 
@@ -143,28 +143,28 @@ public:
     // Menu items by name.
     QAction* New1 = nullptr;
     QAction* Mountdisk1 = nullptr;
-    QAction* project1 = nullptr;
-    QAction* memory1 = nullptr;
+    QAction* project1 = nullptr; // File > Load > Project
+    QAction* memory1 = nullptr; // File > Load > Memory (.prg)...
     QAction* Koalaimage1 = nullptr;
     QAction* RawImage1 = nullptr;
     QMenu* LoadImageFormats = nullptr;
     QAction* LoadImageFormatFromExt = nullptr;
     QAction* ImportPCimage1 = nullptr;
     QAction* saveproject = nullptr;
-    QAction* savecolor = nullptr;
-    QAction* savevideo = nullptr;
-    QAction* savebmp = nullptr;
+    QAction* savecolor = nullptr; // File > Save > Colormem
+    QAction* savevideo = nullptr; // File > Save > Videomem
+    QAction* savebmp = nullptr; // File > Save > Bitmap data
     QAction* SaveKoala = nullptr;
     QAction* SaveDoodle = nullptr;
     QAction* savechars = nullptr;
     QAction* SaveSprites = nullptr;
     QAction* Executableprg1 = nullptr;
     QAction* Print1 = nullptr;
-    QAction* Import1 = nullptr;
-    QAction* Export1 = nullptr;
+    QAction* Import1 = nullptr; // File > Import (hidden, no action)
+    QAction* Export1 = nullptr; // File > Export (hidden, no action)
     QAction* Close1 = nullptr;
     QAction* UndoMenu = nullptr;
-    QAction* Clear1 = nullptr;
+    QAction* Clear1 = nullptr; // Edit > Clear: the clear dialog
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
@@ -172,12 +172,12 @@ public:
     QAction* VicBankItems[4] = {};
     QAction* Charbank1 = nullptr;
     QAction* Charbank2 = nullptr;
-    QAction* Sprites1 = nullptr;
+    QAction* Sprites1 = nullptr; // View > Sprites: the sprite view
     QAction* Spriteeditor1 = nullptr;
     QAction* Registers1 = nullptr;
     QAction* Monitor1 = nullptr;
     QAction* Secondview1 = nullptr;
-    QAction* Charset1 = nullptr;
+    QAction* Charset1 = nullptr; // View > Charset: the character-set window
     QAction* Chareditor1 = nullptr;
     QAction* Calcconverter1 = nullptr;
     QAction* Memotybitmap1 = nullptr;
@@ -193,7 +193,7 @@ public:
     QAction* Goaddress1 = nullptr;
     QAction* ActivateInteractive = nullptr;
     QAction* CodenetActive = nullptr;
-    QAction* PixlorHelp2 = nullptr;
+    QAction* PixlorHelp2 = nullptr; // Help > Pixlor Help (F1)
     QAction* About1 = nullptr;
 
     // The windows that the window buttons and View items show, that move along with this one
