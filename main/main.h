@@ -306,24 +306,15 @@ public:
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
     void InstallPictureCommands();  // app/MainPictureMenu.cpp: picture formats, projects, .prg files
-    // The picture and memory commands with their file dialogs; the handlers below run them.
+    // The picture and memory commands with their file dialogs, which the File items run; the
+    // Save items of a memory range go through the handlers below, which name the range.
     std::unique_ptr<TPictureCommands, TPictureDeleter> Pictures;
-    void project1Click();
-    void saveprojectClick();
-    void memory1Click();
+    void memory1Click(); // also the character editor's "Load charset..."
     void savecolorClick();
     void savevideoClick();
     void savebmpClick();
     void savecharsClick();
-    void Koalaimage1Click();
-    void RawImage1Click();
-    void SaveKoalaClick();
-    void SaveDoodleClick();
-    void Executableprg1Click();
-    void LoadImageFormatClick(QAction* item);
-    void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // app/MainPictureMenu.cpp: PC picture import
-    void ImportPCimage1Click();     // app/MainPictureMenu.cpp
     // The Transfer menu (app/MainTransferMenu.cpp runs these commands): the transfer threads
     // start and end with the window, the network link's peer follows the options.
     std::unique_ptr<TLinkCommands, TLinkCommandsDeleter> LinkCommands;
@@ -333,7 +324,6 @@ public:
     bool LiveUpdate() const; // live updates are on (the link session's flag)
     void InstallCpuCommands();      // app/MainCpuMenu.cpp: the 6502 tools' commands
     void InstallDiskCommands();     // app/MainDiskMenu.cpp: "Mount disk..."
-    void Goaddress1Click();         // app/MainCpuMenu.cpp
     void QueueRegisterUpdate();     // the registers to the live-update link
     // The current picture to the real C64 over the serial link (menu and TransferTimer) or the
     // network link.
