@@ -118,7 +118,6 @@ public:
     QScrollBar* ScrollBarX = nullptr;
     QScrollBar* ScrollBarY = nullptr;
     QTimer* Timer1 = nullptr; // 100 ms: the cursor box's pulse and the main window's moves
-    QTimer* TransferTimer = nullptr;
     QTimer* PixelWarningTimer = nullptr;
 
     QToolButton* TextTool = nullptr;
@@ -243,6 +242,7 @@ public:
     // While live updates are on, the transfer timer starts again after an edit; the picture
     // follows when it fires.
     void RestartTransferTimer() override;
+    void StopTransferTimer();
     // The second view, kept current by the repaints above while it is shown; null until the
     // windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
@@ -325,10 +325,8 @@ public:
     void InstallCpuCommands();      // app/MainCpuMenu.cpp: the 6502 tools' commands
     void InstallDiskCommands();     // app/MainDiskMenu.cpp: "Mount disk..."
     void QueueRegisterUpdate();     // the registers to the live-update link
-    // The current picture to the real C64 over the serial link (menu and TransferTimer) or the
-    // network link.
+    // The current picture to the real C64 over the serial link.
     void Transfercurrent1Click();
-    void CodenetActiveClick();
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
     void Palette_PixlorClick();
