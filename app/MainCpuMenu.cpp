@@ -8,11 +8,8 @@
 void TMainWnd::InstallCpuCommands()
 {
     Goaddress1->setEnabled(true);
-    connect(Goaddress1, &QAction::triggered, this, [this] { Goaddress1Click(); });
-}
-
-void TMainWnd::Goaddress1Click()
-{
-    if (GotoAddress)
-        pixlor::ui::seam().ShowModal(*GotoAddress);
+    connect(Goaddress1, &QAction::triggered, this, [this] {
+        if (GotoAddress)
+            pixlor::ui::seam().ShowModal(*GotoAddress);
+    });
 }

@@ -1,7 +1,6 @@
-// The main window's Transfer menu handlers: each runs its command of the link folder, over the
+// The main window's Transfer menu: each item runs its command of the link folder, over the
 // link session the window table handed to the window.
 #include <QAction>
-#include <QTimer>
 
 #include "link/LinkCommands.h"
 #include "link/LinkSession.h"
@@ -16,14 +15,12 @@ void TMainWnd::InstallLinkCommands()
     LinkCommands->Start([this](std::string& port, std::string& speed) { SerialPortOptions(port, speed); },
                         Options.C64NetworkAddress);
 
-    connect(Transfercurrent1, &QAction::triggered, this, [this] { Transfercurrent1Click(); });
-    connect(CodenetActive, &QAction::triggered, this, [this] { CodenetActiveClick(); });
+    TLinkCommands* commands = LinkCommands.get();
+    connect(Transfercurrent1, &QAction::triggered, this, [commands] { commands->SendPicture(false); });
+    connect(CodenetActive, &QAction::triggered, this, [commands] { commands->SendPicture(true); });
     // The menu's check shows the session's live-update flag.
-    ActivateInteractive->setChecked(Links.LiveUpdate);
-    connect(ActivateInteractive, &QAction::toggled, this, [this](bool on) { Links.LiveUpdate = on; });
-    // Drawing, typing and the character editor start the one-shot timer after an edit while
-    // live updates are on; the picture follows when it fires.
-    connect(TransferTimer, &QTimer::timeout, this, [this] { Transfercurrent1Click(); });
+    ActivateInteractive->setChecked(commands->LiveUpdate());
+    connect(ActivateInteractive, &QAction::toggled, this, [commands](bool on) { commands->SetLiveUpdate(on); });
     for (QAction* a : {Transfercurrent1, CodenetActive, ActivateInteractive})
         a->setEnabled(true);
 }
@@ -38,22 +35,10 @@ void TMainWnd::ApplyNetworkAddress() { LinkCommands->ApplyNetworkAddress(Options
 
 bool TMainWnd::LiveUpdate() const { return Links.LiveUpdate; }
 
-void TMainWnd::RestartTransferTimer()
-{
-    if (LiveUpdate())
-        TransferTimer->start();
-}
+// Drawing, typing and the character editor restart the transfer timer after an edit.
+void TMainWnd::RestartTransferTimer() { LinkCommands->RestartTransferTimer(); }
+void TMainWnd::StopTransferTimer() { LinkCommands->StopTransferTimer(); }
 
-void TMainWnd::Transfercurrent1Click()
-{
-    TransferTimer->stop(); // fires once per start
-    LinkCommands->SendPicture(false);
-}
-
-void TMainWnd::CodenetActiveClick()
-{
-    TransferTimer->stop();
-    LinkCommands->SendPicture(true);
-}
+void TMainWnd::Transfercurrent1Click() { LinkCommands->SendPicture(false); }
 
 void TMainWnd::QueueRegisterUpdate() { LinkCommands->QueueRegisterUpdate(); }

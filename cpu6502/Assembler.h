@@ -40,16 +40,16 @@ public:
     std::vector<int> MessageLines;
 
     // Form components.
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QListWidget* messbox = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QPushButton* Button4 = nullptr; // "New"
+    QPushButton* Button1 = nullptr; // "Load"
+    QPushButton* Button2 = nullptr; // "Save"
+    QComboBox* ComboBox1 = nullptr; // the source's font size
+    QPlainTextEdit* Memo1 = nullptr; // the source text
+    QListWidget* messbox = nullptr; // the assembler's messages
+    QPushButton* Button5 = nullptr; // "Go!"
+    QPushButton* Button3 = nullptr; // "Compile!"
+    QStatusBar* StatusBar1 = nullptr; // the cursor's row and column
+    QTimer* Timer1 = nullptr; // 200 ms: shows the cursor's row and column
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 namespace pixlor {
 

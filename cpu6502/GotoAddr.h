@@ -20,8 +20,8 @@ public:
     void Button2Click(); // "Cancel"
 
     QLineEdit* StartAddr = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr; // "GO ->"
+    QPushButton* Button2 = nullptr; // "Cancel"
 
 private:
     pixlor::LinkSession& links_;

@@ -38,7 +38,7 @@ public:
     void Timer2Timer();
     void FormShow();
 
-    TFocusPaintBox* pb = nullptr;
+    TFocusPaintBox* pb = nullptr; // the monitor's text screen
     QTimer* Timer1 = nullptr; // 100 ms: the cursor frame, while shown
     QTimer* Timer2 = nullptr; // timed listings
 

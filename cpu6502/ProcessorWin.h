@@ -63,15 +63,15 @@ public:
     void ShowStack();
 
     // Form components.
-    TFocusPaintBox* pb = nullptr;
+    TFocusPaintBox* pb = nullptr; // the listing of memory ("Memory")
     std::array<QLineEdit*, pixlor::CpuRegisterCount> Edits{}; // epc, ea, ex, ey, esp
-    TFlagLabel* Label6 = nullptr;
-    TFlagLabel* lf = nullptr;
-    QListWidget* StackLB = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
+    TFlagLabel* Label6 = nullptr; // the flag names "NV-BDIZC"
+    TFlagLabel* lf = nullptr; // the flags' values (a click toggles one)
+    QListWidget* StackLB = nullptr; // the stack
+    QToolButton* SpeedButton1 = nullptr; // "PC": program counter to the current position
+    QToolButton* SpeedButton2 = nullptr; // "BRK": toggle breakpoint
+    QToolButton* SpeedButton3 = nullptr; // "EXE": execute one instruction
+    QToolButton* SpeedButton4 = nullptr; // "RUN": run until a breakpoint
     QTimer* RunTimer = nullptr;
 
 protected:

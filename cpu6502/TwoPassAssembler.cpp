@@ -1,6 +1,6 @@
 #include "cpu6502/TwoPassAssembler.h"
 
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -25,12 +25,12 @@ public:
     pixlor::D64LoadScreen Screen;
     static constexpr int Scale = 1;
 
-    TFocusPaintBox* pb = nullptr;
+    TFocusPaintBox* pb = nullptr; // the directory of the D64 image
     QScrollBar* pb_VScroll = nullptr;
     QLabel* FileData = nullptr;
     QPushButton* Btn_OpenDialog = nullptr;
     QPushButton* LoadSelected = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* Button1 = nullptr; // "Close"
 
 private:
     int offset_ = 0; // pixels the screen is drawn shifted up

@@ -28,12 +28,12 @@ public:
     pixlor::MountDiskContainer* Disk() const { return disk_; }
     void ShowDirectory();
 
-    QGroupBox* GroupBox = nullptr;
-    QWidget* DiscNamePanel = nullptr;
-    QGroupBox* Dir_GroupBox = nullptr;
+    QGroupBox* GroupBox = nullptr; // "Disk information"
+    QWidget* DiscNamePanel = nullptr; // the disc name
+    QGroupBox* Dir_GroupBox = nullptr; // "Directory"
     QWidget* ListHolder = nullptr;
     QScrollBar* ScrollBar = nullptr;
-    QPushButton* Button1 = nullptr;
+    QPushButton* Button1 = nullptr; // "Cancel"
     std::unique_ptr<TextViewBox> DirListView;
     std::unique_ptr<TextViewBox> DiskNameView;
 

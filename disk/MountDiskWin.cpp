@@ -20,7 +20,7 @@
 #include "machine/KeyCodes.h"
 #include "ui/KeyTranslate.h"
 #include "ui/TextViewBox.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "pictures/LoadFileAsWin.h"
 #include "ui/MachineView.h"
 #include "ui/Seam.h"

@@ -24,11 +24,11 @@ public:
     // MemViewBytes (button "8b") or MemViewBits ("1b"); kept while the program runs.
     int MemViewMode = 0;
 
-    QWidget* Panel1 = nullptr;
-    QToolButton* SpeedButton_8b = nullptr;
-    QToolButton* SpeedButton_1b = nullptr;
+    QWidget* Panel1 = nullptr; // the mode buttons and the width box
+    QToolButton* SpeedButton_8b = nullptr; // "8b": one pixel per byte
+    QToolButton* SpeedButton_1b = nullptr; // "1b": one pixel per bit
     QComboBox* WidthSelector = nullptr;
-    TFocusPaintBox* pb = nullptr;
+    TFocusPaintBox* pb = nullptr; // the memory picture
     QStatusBar* StatusBar = nullptr;
     QLabel* StatusPanel = nullptr; // the status bar's one panel
 

@@ -21,7 +21,7 @@
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "machine/Undobuffer.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;

@@ -47,17 +47,19 @@ public:
     // Components, named as in the form.
     QToolButton* SpeedButton2 = nullptr; // "<<"
     QToolButton* SpeedButton3 = nullptr; // ">>"
-    QLineEdit* cnr = nullptr;
+    QLineEdit* cnr = nullptr; // the character number
     QToolButton* Multi = nullptr;
-    TPaintBox* palcb = nullptr;
-    QWidget* pnc = nullptr;
-    TPaintBox* pbc = nullptr;
-    TFocusPaintBox* pb = nullptr;
-    QTimer* Timer1 = nullptr;
-    QAction* vb[4] = {};
-    QAction* cb[8] = {};
+    TPaintBox* palcb = nullptr; // the colours to draw with
+    QWidget* pnc = nullptr; // holds pbc
+    TPaintBox* pbc = nullptr; // the three pens: $D022, $D023 and the character colour
+    TFocusPaintBox* pb = nullptr; // the character's pixel grid
+    QTimer* Timer1 = nullptr; // 1 s: takes the hint off a pixel the ROM kept
+    QAction* vb[4] = {}; // Charset > Select VIC bank
+    QAction* cb[8] = {}; // Charset > Select Charset bank
+    // Charset menu: A1 "Clear charset", Charset11/21 "Load charset from ROM" > "Charset 1"/"Charset 2".
     QAction *A1 = nullptr, *Loadcharset1 = nullptr, *Savecharset1 = nullptr, *Charset11 = nullptr,
             *Charset21 = nullptr, *ImportcharsetfromWindows1 = nullptr;
+    // Char menu: Charset12/22 "Copy from ROM" > "Charset 1"/"Charset 2".
     QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Clear1 = nullptr, *Charset12 = nullptr,
             *Charset22 = nullptr, *Invert1 = nullptr, *Flip1 = nullptr, *Mirror1 = nullptr;
 

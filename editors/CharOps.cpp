@@ -1,5 +1,5 @@
 #include "editors/CharOps.h"
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 #include "ui/WindowList.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;

@@ -27,10 +27,10 @@ public:
     void RefreshView() override { Redraw(); }
 
     QToolButton* Multi = nullptr;
-    TPaintBox* palcb = nullptr;
-    TFocusPaintBox* pb = nullptr;
-    QAction* vb[4] = {};
-    QAction* cb[8] = {};
+    TPaintBox* palcb = nullptr; // the colours to draw with
+    TFocusPaintBox* pb = nullptr; // the 256 characters
+    QAction* vb[4] = {}; // Charset > Select VIC bank
+    QAction* cb[8] = {}; // Charset > Select Charset bank
 
 private:
     void pbPaint();

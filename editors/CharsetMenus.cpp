@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "editors/CharOps.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "ui/MachineView.h"
 #include "ui/PaintBox.h"
 

@@ -7,7 +7,7 @@
 #include "editors/ColorPick.h"
 #include "ui/PaintBox.h"
 #include "link/LinkSession.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 
 using namespace pixlor;
 

@@ -25,8 +25,8 @@ public:
 
     QLabel* Label1 = nullptr; // "Foreground color"
     QLabel* Label2 = nullptr; // "Background color"
-    TPaintBox* pbfc = nullptr;
-    TPaintBox* pbbc = nullptr;
+    TPaintBox* pbfc = nullptr; // the foreground (drawing) colour
+    TPaintBox* pbbc = nullptr; // the background colour ($D021)
 
     void pbfcMouseDown(int x, int y);
     void pbbcMouseDown(int x, int y);

@@ -10,7 +10,7 @@
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
 #include "link/LinkSession.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;

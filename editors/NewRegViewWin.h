@@ -31,10 +31,10 @@ public:
     void Redraw();
     void RefreshView() override { Redraw(); }
 
-    TFocusPaintBox* pb = nullptr;
+    TFocusPaintBox* pb = nullptr; // the registers
     QScrollBar* ScrollBar = nullptr;
-    QStatusBar* sb = nullptr;
-    QTimer* Timer1 = nullptr;
+    QStatusBar* sb = nullptr; // the chosen register's name
+    QTimer* Timer1 = nullptr; // 100 ms: the cursor frame's blink
     pixlor::RegView& View() { return *view_; }
 
 protected:

@@ -11,7 +11,7 @@
 
 #include "machine/FrameBuffer.h"
 #include "machine/MachineState.h"
-#include "main/MainViewLogic.h"
+#include "machine/ViewCanvas.h"
 
 namespace pixlor {
 

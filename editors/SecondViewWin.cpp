@@ -5,7 +5,7 @@
 
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editors/SecondView.h"
-#include "main/SecondViewLink.h"
+#include "ui/SecondViewLink.h"
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
@@ -41,13 +41,13 @@ public:
     void ScrollBarYScroll(int position);
     void Timer1Timer();
 
-    TFocusPaintBox* pb = nullptr;
+    TFocusPaintBox* pb = nullptr; // the view
     QWidget* Panel1 = nullptr; // bottom: ScrollBarX and the empty corner Panel3
     QWidget* Panel2 = nullptr; // right: ScrollBarY
-    QWidget* Panel3 = nullptr;
+    QWidget* Panel3 = nullptr; // the corner between the scroll bars
     QScrollBar* ScrollBarX = nullptr;
     QScrollBar* ScrollBarY = nullptr;
-    QTimer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr; // 100 ms: the frame's pulse
     pixlor::SecondView View;
 
 protected:

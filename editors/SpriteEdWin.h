@@ -58,20 +58,20 @@ public:
     void BlockCommand(void (pixlor::SpriteEditor::*command)(), bool changesMemory = true);
 
     // Form components.
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QLineEdit* cnr = nullptr;
-    QLabel* Label2 = nullptr;
-    TPaintBox* pbs = nullptr;
+    QToolButton* SpeedButton2 = nullptr; // "<<": the previous sprite block
+    QToolButton* SpeedButton3 = nullptr; // ">>": the next sprite block
+    QLineEdit* cnr = nullptr; // the memory position (sprite block)
+    QLabel* Label2 = nullptr; // the sprites that show this block
+    TPaintBox* pbs = nullptr; // the sprite at its real size
     QToolButton* Multi = nullptr;
-    TPaintBox* palcb = nullptr;
-    QWidget* pnc = nullptr;
-    TPaintBox* pbc = nullptr;
-    TFocusPaintBox* pb = nullptr;
-    std::array<QAction*, 4> vb{};
-    QAction* A1 = nullptr;
-    QAction* Loadcharset1 = nullptr;
-    QAction* Savecharset1 = nullptr;
+    TPaintBox* palcb = nullptr; // the colours to draw with
+    QWidget* pnc = nullptr; // holds pbc
+    TPaintBox* pbc = nullptr; // the three pens: $D025, the sprite's colour and $D026
+    TFocusPaintBox* pb = nullptr; // the sprite's pixel grid
+    std::array<QAction*, 4> vb{}; // Sprites > Select VIC bank
+    QAction* A1 = nullptr; // Sprites > Clear all sprites
+    QAction* Loadcharset1 = nullptr; // Sprites > Load sprites... (no action)
+    QAction* Savecharset1 = nullptr; // Sprites > Save sprites... (no action)
     QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Clear1 = nullptr;
     QAction *Invert2 = nullptr, *Flip2 = nullptr, *Mirror2 = nullptr;
     std::array<QAction*, 8> SelectItems{}; // Sprite01, Sprite11 ... Sprite71

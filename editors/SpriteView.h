@@ -8,8 +8,8 @@
 
 #include "machine/FrameBuffer.h"
 #include "machine/MachineState.h"
+#include "machine/NumberConvert.h" // ReadTwoHexDigits, for the editors' number boxes
 #include "machine/Undobuffer.h"
-#include "main/NumberConvert.h" // ReadTwoHexDigits, for the editors' number boxes
 
 namespace pixlor {
 

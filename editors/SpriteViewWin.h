@@ -30,10 +30,10 @@ public:
     void sp1Change(int tag);
     void sp1Enter(int tag);
 
-    TPaintBox* pb = nullptr;
-    QWidget* Panel1 = nullptr;
-    std::array<QLineEdit*, 8> sp{}; // sp1-sp8
-    std::array<QLabel*, 8> spt{};   // spt1-spt8
+    TPaintBox* pb = nullptr; // the eight sprites
+    QWidget* Panel1 = nullptr; // the memory positions
+    std::array<QLineEdit*, 8> sp{}; // sp1-sp8: each sprite's memory position (block)
+    std::array<QLabel*, 8> spt{};   // spt1-spt8: the address of that block
 
 private:
     void SelectAll(QLineEdit* edit);

@@ -46,9 +46,9 @@ public:
     QLineEdit* TargetStartAddr = nullptr;
     QLineEdit* TargetEndAddr = nullptr;
     QPlainTextEdit* TransferLog = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
+    QPushButton* Button1 = nullptr; // "Transfer" ("Cancel" while one runs)
+    QPushButton* Button2 = nullptr; // "Clear log"
+    QPushButton* Button3 = nullptr; // "Close"
     QProgressBar* TransferProgress = nullptr; // shown while a transfer runs
     QTimer* PollTimer = nullptr;              // looks at the running transfer
 

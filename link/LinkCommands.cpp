@@ -4,12 +4,13 @@
 
 #include <QMetaObject>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <deque>
 #include <utility>
 
 #include "link/LinkSession.h"
-#include "main/MainViewPort.h"
+#include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
@@ -56,6 +57,16 @@ private:
 
 } // namespace
 
+TLinkCommands::TLinkCommands(QWidget& window, MachineState& m, LinkSession& links, MainViewPort& view)
+    : window_(window), m_(m), links_(links), view_(view), transferTimer_(std::make_unique<QTimer>())
+{
+    transferTimer_->setInterval(400);
+    transferTimer_->setSingleShot(true);
+    QObject::connect(transferTimer_.get(), &QTimer::timeout, &window_, [this] { SendPicture(false); });
+}
+
+TLinkCommands::~TLinkCommands() = default;
+
 void TLinkCommands::Start(std::function<void(std::string& port, std::string& speed)> serialOptions,
                           const std::string& address)
 {
@@ -71,8 +82,21 @@ void TLinkCommands::ApplyNetworkAddress(const std::string& address) { links_.Set
 
 void TLinkCommands::SendPicture(bool network)
 {
+    transferTimer_->stop(); // fires once per start
     if (!links_.SendPicture(m_, view_.SelectedGfxMode(), network))
         ui::ShowMessage(&window_, QString(), "GfxMode not found", ui::MsgIcon::None);
 }
 
 void TLinkCommands::QueueRegisterUpdate() { links_.QueueRegisterUpdate(m_, view_.SelectedGfxMode()); }
+
+bool TLinkCommands::LiveUpdate() const { return links_.LiveUpdate; }
+
+void TLinkCommands::SetLiveUpdate(bool on) { links_.LiveUpdate = on; }
+
+void TLinkCommands::RestartTransferTimer()
+{
+    if (links_.LiveUpdate)
+        transferTimer_->start();
+}
+
+void TLinkCommands::StopTransferTimer() { transferTimer_->stop(); }

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "machine/MachineState.h"
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 namespace pixlor {
 

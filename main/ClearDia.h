@@ -31,15 +31,15 @@ public:
     // clear sends the picture once when live updates are on.
     std::function<void()> TransferCurrentHook;
 
-    QLabel* Label1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QRadioButton* rbBack = nullptr;
-    QRadioButton* rbZero = nullptr;
-    QRadioButton* rbff = nullptr;
-    QRadioButton* rbval = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QLabel* Label1 = nullptr; // the areas that will be cleared
+    QGroupBox* GroupBox1 = nullptr; // "Clear settings"
+    QRadioButton* rbBack = nullptr; // "Clear to background color and spaces"
+    QRadioButton* rbZero = nullptr; // "Clear with zero"
+    QRadioButton* rbff = nullptr; // "Clear with $FF"
+    QRadioButton* rbval = nullptr; // "Clear with value"
+    QLineEdit* Edit1 = nullptr; // the value for "Clear with value"
+    QPushButton* Button1 = nullptr; // "Yes"
+    QPushButton* Button2 = nullptr; // "No"
 
 protected:
     void showEvent(QShowEvent* e) override; // FormShow: Button1 has the focus

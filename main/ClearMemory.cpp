@@ -1,6 +1,6 @@
 #include "main/ClearMemory.h"
 
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 #include <algorithm>
 #include <charconv>

@@ -82,7 +82,7 @@ public:
         return w_.EditColorsHook && w_.EditColorsHook(indexes, chosen);
     }
     void PushUndo(int kind, const char* description) override { TheUndoBuffer.Push(w_.m, kind, description); }
-    void StopTransferTimer() override { w_.TransferTimer->stop(); }
+    void StopTransferTimer() override { w_.StopTransferTimer(); }
     void RestartTransferTimer() override { w_.RestartTransferTimer(); }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }
     void ToggleGrid() override { w_.Viewgrid1Click(); }

@@ -12,23 +12,12 @@
 
 #include "machine/FrameBuffer.h"
 #include "machine/MachineState.h"
+#include "machine/ViewCanvas.h"
 
 namespace pixlor {
 
-constexpr int ViewPictureWidth = 384;
-constexpr int ViewPictureHeight = 264;
 constexpr int ViewMinZoom = 1;
 constexpr int ViewMaxZoom = 24;
-
-// A canvas rectangle, right and bottom edges exclusive.
-struct ViewRect {
-    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-    bool operator==(const ViewRect&) const = default;
-    bool Empty() const { return X1 <= X0 || Y1 <= Y0; }
-};
-// The rectangles whose pixels a drawing step actually changed, for the surface to copy to the
-// screen; pixels that already had the pen's colour are left out.
-using ChangedRects = std::vector<ViewRect>;
 
 // What the scroll bars show after a layout.
 struct ViewLayout {
@@ -45,8 +34,6 @@ struct ViewLayout {
 ViewLayout LayoutView(MachineState& m, int paintWidth, int paintHeight);
 // The centre the next layout uses after a zoom: the middle of the cursor's cell.
 void CentreOnCursorCell(MachineState& m);
-// A scroll bar position limited to maximum - page size (and not below 0).
-int LimitScrollPosition(int position, int maximum, int pageSize);
 
 // The screen pixel under a canvas point, unclamped (integer division).
 void CanvasToScreenPixel(const MachineState& m, int x, int y, int& px, int& py);
@@ -75,16 +62,7 @@ bool PanView(MachineState& m, const Canvas& c, int dx, int dy, ChangedRects* exp
 // The same, answering only the bounds of the pixels that changed (empty when the cell looked
 // the same before), for the surface to copy to the screen.
 ViewRect PaintCellChanges(MachineState& m, const Canvas& c, int column, int row);
-// Copies src onto dst at (0, 0), clipped to both.
-void CopyCanvas(const Canvas& dst, const Canvas& src);
 
-// A pen line of one pixel from (x0, y0) to (x1, y1), the end point left out; horizontal or
-// vertical lines only (the cursor box and the grid need no others). Answers the bounds of the
-// pixels it changed (empty when the line was already there or lies off the canvas).
-ViewRect DrawPenLine(const Canvas& c, int x0, int y0, int x1, int y1, uint32_t pixel);
-
-// The pulse of the text cursor: 0, 50, ..., 250, 200, ..., 0, one step per 100 ms tick.
-void StepPulse(uint8_t& level, bool& rising);
 // Whether the timer draws the cursor box for this tool, and in which colour (0xFFRRGGBB).
 bool CursorBoxShown(int tool, bool showActiveChar);
 uint32_t CursorBoxPixel(int tool, uint8_t level);

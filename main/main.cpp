@@ -224,9 +224,6 @@ void TMainWnd::BuildForm()
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    TransferTimer = new QTimer(this);
-    TransferTimer->setInterval(400);
-    TransferTimer->setSingleShot(true);
     PixelWarningTimer = new QTimer(this);
     PixelWarningTimer->setInterval(1000);
 

@@ -12,12 +12,12 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
-#include "main/MainViewPort.h"
-#include "main/SecondViewLink.h"
 #include "main/Settings.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
 #include "ui/MachineView.h"
+#include "ui/MainViewPort.h"
+#include "ui/SecondViewLink.h"
 
 class QAction;
 class QActionGroup;
@@ -107,18 +107,17 @@ public:
     QPrinter& Printer();
 
     // Form components (names as the form gives them).
-    QWidget* Panel1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    QWidget* Panel3 = nullptr;
+    QWidget* Panel1 = nullptr; // top bar: window buttons, mode and zoom boxes
+    QWidget* Panel2 = nullptr; // left bar: drawing tools, brushes and the colours
+    QWidget* Panel3 = nullptr; // holds the view and its scroll bars
     QComboBox* GfxMode = nullptr;
     QComboBox* ZoomCombo = nullptr;
-    QLabel* InsertText = nullptr;
-    TFocusPaintBox* pb = nullptr;
-    TPaintBox* palcb = nullptr;
+    QLabel* InsertText = nullptr; // "Insert" while the text tool inserts
+    TFocusPaintBox* pb = nullptr; // the view
+    TPaintBox* palcb = nullptr; // the colours to draw with
     QScrollBar* ScrollBarX = nullptr;
     QScrollBar* ScrollBarY = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* TransferTimer = nullptr;
+    QTimer* Timer1 = nullptr; // 100 ms: the cursor box's pulse and the main window's moves
     QTimer* PixelWarningTimer = nullptr;
 
     QToolButton* TextTool = nullptr;
@@ -143,28 +142,28 @@ public:
     // Menu items by name.
     QAction* New1 = nullptr;
     QAction* Mountdisk1 = nullptr;
-    QAction* project1 = nullptr;
-    QAction* memory1 = nullptr;
+    QAction* project1 = nullptr; // File > Load > Project
+    QAction* memory1 = nullptr; // File > Load > Memory (.prg)...
     QAction* Koalaimage1 = nullptr;
     QAction* RawImage1 = nullptr;
     QMenu* LoadImageFormats = nullptr;
     QAction* LoadImageFormatFromExt = nullptr;
     QAction* ImportPCimage1 = nullptr;
     QAction* saveproject = nullptr;
-    QAction* savecolor = nullptr;
-    QAction* savevideo = nullptr;
-    QAction* savebmp = nullptr;
+    QAction* savecolor = nullptr; // File > Save > Colormem
+    QAction* savevideo = nullptr; // File > Save > Videomem
+    QAction* savebmp = nullptr; // File > Save > Bitmap data
     QAction* SaveKoala = nullptr;
     QAction* SaveDoodle = nullptr;
     QAction* savechars = nullptr;
     QAction* SaveSprites = nullptr;
     QAction* Executableprg1 = nullptr;
     QAction* Print1 = nullptr;
-    QAction* Import1 = nullptr;
-    QAction* Export1 = nullptr;
+    QAction* Import1 = nullptr; // File > Import (hidden, no action)
+    QAction* Export1 = nullptr; // File > Export (hidden, no action)
     QAction* Close1 = nullptr;
     QAction* UndoMenu = nullptr;
-    QAction* Clear1 = nullptr;
+    QAction* Clear1 = nullptr; // Edit > Clear: the clear dialog
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
@@ -172,12 +171,12 @@ public:
     QAction* VicBankItems[4] = {};
     QAction* Charbank1 = nullptr;
     QAction* Charbank2 = nullptr;
-    QAction* Sprites1 = nullptr;
+    QAction* Sprites1 = nullptr; // View > Sprites: the sprite view
     QAction* Spriteeditor1 = nullptr;
     QAction* Registers1 = nullptr;
     QAction* Monitor1 = nullptr;
     QAction* Secondview1 = nullptr;
-    QAction* Charset1 = nullptr;
+    QAction* Charset1 = nullptr; // View > Charset: the character-set window
     QAction* Chareditor1 = nullptr;
     QAction* Calcconverter1 = nullptr;
     QAction* Memotybitmap1 = nullptr;
@@ -193,7 +192,7 @@ public:
     QAction* Goaddress1 = nullptr;
     QAction* ActivateInteractive = nullptr;
     QAction* CodenetActive = nullptr;
-    QAction* PixlorHelp2 = nullptr;
+    QAction* PixlorHelp2 = nullptr; // Help > Pixlor Help (F1)
     QAction* About1 = nullptr;
 
     // The windows that the window buttons and View items show, that move along with this one
@@ -243,6 +242,7 @@ public:
     // While live updates are on, the transfer timer starts again after an edit; the picture
     // follows when it fires.
     void RestartTransferTimer() override;
+    void StopTransferTimer();
     // The second view, kept current by the repaints above while it is shown; null until the
     // windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
@@ -306,24 +306,15 @@ public:
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
     void InstallPictureCommands();  // app/MainPictureMenu.cpp: picture formats, projects, .prg files
-    // The picture and memory commands with their file dialogs; the handlers below run them.
+    // The picture and memory commands with their file dialogs, which the File items run; the
+    // Save items of a memory range go through the handlers below, which name the range.
     std::unique_ptr<TPictureCommands, TPictureDeleter> Pictures;
-    void project1Click();
-    void saveprojectClick();
-    void memory1Click();
+    void memory1Click(); // also the character editor's "Load charset..."
     void savecolorClick();
     void savevideoClick();
     void savebmpClick();
     void savecharsClick();
-    void Koalaimage1Click();
-    void RawImage1Click();
-    void SaveKoalaClick();
-    void SaveDoodleClick();
-    void Executableprg1Click();
-    void LoadImageFormatClick(QAction* item);
-    void LoadImageFormatFromExtClick();
     void InstallImportCommands();   // app/MainPictureMenu.cpp: PC picture import
-    void ImportPCimage1Click();     // app/MainPictureMenu.cpp
     // The Transfer menu (app/MainTransferMenu.cpp runs these commands): the transfer threads
     // start and end with the window, the network link's peer follows the options.
     std::unique_ptr<TLinkCommands, TLinkCommandsDeleter> LinkCommands;
@@ -333,12 +324,9 @@ public:
     bool LiveUpdate() const; // live updates are on (the link session's flag)
     void InstallCpuCommands();      // app/MainCpuMenu.cpp: the 6502 tools' commands
     void InstallDiskCommands();     // app/MainDiskMenu.cpp: "Mount disk..."
-    void Goaddress1Click();         // app/MainCpuMenu.cpp
     void QueueRegisterUpdate();     // the registers to the live-update link
-    // The current picture to the real C64 over the serial link (menu and TransferTimer) or the
-    // network link.
+    // The current picture to the real C64 over the serial link.
     void Transfercurrent1Click();
-    void CodenetActiveClick();
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
     void Palette_PixlorClick();

@@ -67,16 +67,16 @@ public:
     std::unique_ptr<pixlor::FrameImage> ImportResultBitmap;
 
     // Form components.
-    QGroupBox* GroupBox1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    TFocusPaintBox* pb2 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QFrame* Panel2 = nullptr;
-    TFocusPaintBox* pb = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // "Original picture"
+    QFrame* Panel1 = nullptr; // frames pb2
+    TFocusPaintBox* pb2 = nullptr; // the original picture
+    QGroupBox* GroupBox2 = nullptr; // "Processed 64-image"
+    QFrame* Panel2 = nullptr; // frames pb
+    TFocusPaintBox* pb = nullptr; // the converted picture
+    QGroupBox* GroupBox3 = nullptr; // "Resize"
+    QCheckBox* CheckBox1 = nullptr; // "Keep aspect ratio"
+    QCheckBox* CheckBox2 = nullptr; // "Zoom to fit"
+    QGroupBox* GroupBox4 = nullptr; // "Dither method"
     QRadioButton* None = nullptr;
     QRadioButton* Floyd = nullptr;
     QRadioButton* Jarvis = nullptr;
@@ -88,14 +88,14 @@ public:
     QGroupBox* Resolution = nullptr;
     QRadioButton* Hires = nullptr;
     QRadioButton* Lowres = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
+    QGroupBox* GroupBox5 = nullptr; // "Palette"
     QComboBox* PaletteSelect = nullptr;
-    QGroupBox* GroupBox6 = nullptr;
-    QComboBox* bgcolcb = nullptr;
+    QGroupBox* GroupBox6 = nullptr; // "Background color"
+    QComboBox* bgcolcb = nullptr; // the background colour
     QFrame* ColorSample = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QPushButton* Button1 = nullptr; // "Cancel"
+    QPushButton* Button2 = nullptr; // "OK"
+    QTimer* Timer1 = nullptr; // 200 ms after showing: the first preview
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -19,11 +19,11 @@ public:
     void Button1Click();
     void Button2Click();
 
-    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // "Load options"
     QComboBox* InterpretSelection = nullptr;
     QLabel* Information = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr; // "Load"
+    QPushButton* Button2 = nullptr; // "Cancel"
 };
 
 extern TLoadFileAsForm* LoadFileAsForm;

@@ -8,8 +8,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "main/MainViewPort.h"
-#include "main/Settings.h"
+#include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
 #include "pictures/ExecutableExport.h"
@@ -98,8 +97,9 @@ bool OpenAndRead(QWidget& w, TFileDia& dia, size_t limit, std::vector<uint8_t>& 
 
 } // namespace
 
-TPictureCommands::TPictureCommands(QWidget& window, MachineState& m, MainViewPort& view, const SettingsOptions& options)
-    : window_(window), m_(m), view_(view), options_(options)
+TPictureCommands::TPictureCommands(QWidget& window, MachineState& m, MainViewPort& view, const std::string& cruncherPath,
+                                   const bool& runCruncher)
+    : window_(window), m_(m), view_(view), cruncherPath_(cruncherPath), runCruncher_(runCruncher)
 {
     SaveDia.Filter = ProjectFilter;
     OpenDia.Filter = ProjectFilter;
@@ -227,11 +227,11 @@ void TPictureCommands::ExportExecutable(const QString& programDir)
     }
     SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
     const QString name = ChooseSaveName(window_, SaveDia2, ".prg", true);
-    if (name.isEmpty() || !SaveBytes(window_, name, MakeExecutable(m_, viewer, mode)) || !options_.RunExomizer)
+    if (name.isEmpty() || !SaveBytes(window_, name, MakeExecutable(m_, viewer, mode)) || !runCruncher_)
         return;
 
     // The cruncher packs the saved file in place; we do not wait for it.
-    const QString cruncher = QString::fromStdString(options_.ExomizerPath);
+    const QString cruncher = QString::fromStdString(cruncherPath_);
     const QString unpacked = ")\nUnpacked file saved as " + name;
     const QFileInfo program(cruncher);
     if (!program.isFile()) {

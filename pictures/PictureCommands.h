@@ -7,21 +7,22 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
 namespace pixlor {
 class MainViewPort;
 struct MachineState;
-struct SettingsOptions;
 }
 
 class TPictureCommands {
 public:
     // The dialogs open over `window`; a load goes through the view (mode box, refresh); the
-    // executable export reads the cruncher's options.
+    // executable export runs the cruncher at `cruncherPath` when `runCruncher` holds. Both are
+    // the owner's options, read at each export.
     TPictureCommands(QWidget& window, pixlor::MachineState& m, pixlor::MainViewPort& view,
-                     const pixlor::SettingsOptions& options);
+                     const std::string& cruncherPath, const bool& runCruncher);
     TPictureCommands(const TPictureCommands&) = delete;
     TPictureCommands& operator=(const TPictureCommands&) = delete;
 
@@ -55,5 +56,6 @@ private:
     QWidget& window_;
     pixlor::MachineState& m_;
     pixlor::MainViewPort& view_;
-    const pixlor::SettingsOptions& options_;
+    const std::string& cruncherPath_;
+    const bool& runCruncher_;
 };

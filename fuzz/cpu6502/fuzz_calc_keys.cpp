@@ -8,7 +8,7 @@
 
 #include "cpu6502/CalcEngine.h"
 #include "cpu6502/GotoLogic.h"
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 using namespace pixlor;
 

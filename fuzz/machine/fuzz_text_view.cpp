@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/NumberConvert.h"
 #include "machine/Undobuffer.h"
-#include "main/NumberConvert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

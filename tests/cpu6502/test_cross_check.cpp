@@ -17,20 +17,17 @@
 #include "AsmSourceGen.h"
 #include "cpu6502/P6502.h"
 #include "cpu6502/TwoPassAssembler.h"
+#include "support/HaveTool.h"
 #include "support/TempDir.h"
 
 using namespace pixlor;
 using pixlor::test::GenerateAsmSource;
 using pixlor::test::GeneratedSource;
+using pixlor::test::HaveTool;
 using pixlor::test::ReadAll;
 using pixlor::test::TempDir;
 
 namespace {
-
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 int RunShell(const std::string& command)
 {

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include "disk/DiskDrives.h"
+#include "support/HaveTool.h"
 #include "support/TempDir.h"
 #include "support/FileSizeLimit.h"
 #include "../disk/DiskFixture.h"

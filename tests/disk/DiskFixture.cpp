@@ -151,11 +151,6 @@ int RunCommand(const std::string& command)
     return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
 }
 
-bool HaveTool(const std::string& name)
-{
-    return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
-}
-
 int RunUnprivileged(const std::function<int()>& body)
 {
     const pid_t pid = ::fork();

@@ -42,7 +42,6 @@ std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed);
 
 // Runs a shell command line; answers its exit code.
 int RunCommand(const std::string& command);
-bool HaveTool(const std::string& name);
 
 // Runs body in a child process without root rights (so that file permissions hold);
 // answers the child's exit code, or -1 when it could not run.

@@ -3,6 +3,7 @@
 #include "DiskFixture.h"
 
 #include "disk/D64.h"
+#include "support/HaveTool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@ using namespace pixlor;
 using namespace pixlor::test;
 
 namespace {
-
-#define REQUIRE_TOOL(name)                                                                                             \
-    if (!HaveTool(name))                                                                                               \
-        GTEST_FAIL() << name " is not installed (scripts/install-deps.sh installs it)";
 
 std::vector<int> TracksOf(const std::vector<TrackSector>& chain)
 {

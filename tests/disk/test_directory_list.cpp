@@ -6,6 +6,7 @@
 #include "disk/DirectoryList.h"
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
+#include "support/HaveTool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,6 @@ using namespace pixlor;
 using namespace pixlor::test;
 
 namespace {
-
-#define REQUIRE_TOOL(name)                                                                                             \
-    if (!HaveTool(name))                                                                                               \
-        GTEST_FAIL() << name " is not installed (scripts/install-deps.sh installs it)";
 
 // Screen codes of plain text as the list shows it: "A"-"Z" as 1-26, everything else as is.
 std::string Codes(const std::string& text)

@@ -64,8 +64,8 @@ TEST(GlyphBaseline, CapitalsEndOnRowSevenWhenTheAscentWouldPushThemOut)
 
 TEST(QtGlyphRasterizer, KeepsWholeCapitalsWhereTheyFitAndTheirTopsWhereNot)
 {
-    if (!QFontDatabase::families().contains(Mono))
-        GTEST_SKIP() << Mono << " is not installed";
+    ASSERT_TRUE(QFontDatabase::families().contains(Mono))
+        << Mono << " is missing: install the package fonts-dejavu-core (scripts/install-deps.sh)";
     QtGlyphRasterizer r;
     for (int points = 5; points <= 12; ++points) {
         SCOPED_TRACE(points);

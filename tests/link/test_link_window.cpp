@@ -22,6 +22,7 @@
 #include "editors/ColorWin.h"
 #include "link/CodenetCom.h"
 #include "link/JXMemTrans.h"
+#include "link/LinkCommands.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "link/SerialCom.h"
@@ -169,9 +170,9 @@ TEST_F(LinkWindow, TransferCurrentSendsThePictureOnceAndFreesItsEntries)
     MainWnd->SelectGfxMode(GfxMultiBitmap);
     for (int i = 0; i < 8000; ++i)
         m.C64Mem[BitmapAddr(m) + i] = uint8_t(i * 3);
-    MainWnd->TransferTimer->start();
+    MainWnd->LinkCommands->TransferTimer().start();
     MainWnd->Transfercurrent1->trigger();
-    EXPECT_FALSE(MainWnd->TransferTimer->isActive()) << "the command uses up the pending timer";
+    EXPECT_FALSE(MainWnd->LinkCommands->TransferTimer().isActive()) << "the command uses up the pending timer";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
     ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), bitmap); }));
     EXPECT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; }));
@@ -188,11 +189,11 @@ TEST_F(LinkWindow, ADrawingStrokeReachesTheC64400msLaterWhileLiveUpdatesAreOn)
     QTest::mousePress(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 10, 10));
     QTest::mouseMove(MainWnd->pb, ViewPoint(m, 40, 10));
     QTest::mouseRelease(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 40, 10));
-    ASSERT_TRUE(MainWnd->TransferTimer->isActive());
+    ASSERT_TRUE(MainWnd->LinkCommands->TransferTimer().isActive());
     EXPECT_TRUE(c64.Wire().empty()) << "nothing before the timer fires";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
     ASSERT_TRUE(ProcessEventsUntil([&] { return Contains(c64.Wire(), bitmap); })) << "the stroke's bitmap";
-    EXPECT_FALSE(MainWnd->TransferTimer->isActive());
+    EXPECT_FALSE(MainWnd->LinkCommands->TransferTimer().isActive());
 }
 
 TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)

@@ -202,7 +202,7 @@ TEST_F(PictureCommands, ProjectSaveThenLoad)
     const MachineState saved = m;
 
     Choose("work");
-    w->saveprojectClick();
+    w->Pictures->SaveProject();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(seam.FileFilters.at(0), "Pixlor-Projects (*.PXP *.pxp);;All Files (*.*)");
     ASSERT_EQ(ReadAll(dir / "work.PXP").size(), 66611u);
@@ -252,7 +252,7 @@ TEST_F(PictureCommands, ProjectFilesThatAreRefused)
         SCOPED_TRACE(name);
         seam.Messages.clear();
         Choose(name);
-        w->project1Click();
+        w->Pictures->LoadProject();
         ExpectOnlyMessage("Error", message);
         EXPECT_EQ(m.C64Mem, before.C64Mem);
         EXPECT_EQ(m.VicReg, before.VicReg);
@@ -266,7 +266,7 @@ TEST_F(PictureCommands, FailedWriteKeepsTheOldFile)
     Choose("work.PXP");
     {
         pixlor::test::FileSizeLimit limit(4096);
-        w->saveprojectClick();
+        w->Pictures->SaveProject();
     }
     ExpectOnlyMessage("Error", "Couldn't write file!");
     EXPECT_EQ(ReadAll(dir / "work.PXP"), (std::vector<uint8_t>{1, 2, 3}));
@@ -413,7 +413,7 @@ TEST_F(PictureCommands, KoalaSaveThenLoad)
     seam.Messages.clear();
     const auto before = m.C64Mem;
     Choose("empty.koa");
-    w->Koalaimage1Click();
+    w->Pictures->LoadKoala();
     ExpectOnlyMessage("Error", "No picture data in file!");
     EXPECT_EQ(m.C64Mem, before);
     EXPECT_EQ(GfxModeFromRegisters(m), GfxNormalText);
@@ -425,7 +425,7 @@ TEST_F(PictureCommands, DoodleSave)
         m.C64Mem[a] = uint8_t(a * 11);
     ApplyGfxMode(m, GfxHiresBitmap); // screen $0400, bitmap $2000
     Choose("PIC.BIN");
-    w->SaveDoodleClick();
+    w->Pictures->SaveDoodle();
     EXPECT_EQ(seam.FileFilters.at(0), "Doodle (*.dd *.DD);;All Files (*.*)");
     const std::vector<uint8_t> f = ReadAll(dir / "PIC.dd");
     ASSERT_EQ(f.size(), 9026u);
@@ -448,7 +448,7 @@ TEST_F(PictureCommands, RawLoad)
     dir.Write("empty.raw", {});
     seam.Messages.clear();
     Choose("empty.raw");
-    w->RawImage1Click();
+    w->Pictures->LoadRaw();
     ExpectOnlyMessage("Error", "No picture data in file!");
 }
 

@@ -1,4 +1,4 @@
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 namespace pixlor {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/NumberConvert.h"
+#include "machine/NumberConvert.h"
 
 using namespace pixlor;
 
