@@ -20,11 +20,13 @@ TJXMemoryTransfer* JXMemoryTransfer = nullptr;
 
 namespace {
 
-QLineEdit* HexEdit(QWidget* parent, const char* name, int x, int y)
+// An edit for an address; an end, the first address after its range, can be $10000, so the end
+// fields hold five digits.
+QLineEdit* HexEdit(QWidget* parent, const char* name, int x, int y, int digits = 4)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(4);
+    e->setMaxLength(digits);
     e->setGeometry(x, y, 70, 24);
     return e;
 }
@@ -60,7 +62,7 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
     Label(source, "End address:", 10, 52);
     Label(source, "Length:", 10, 82);
     SourceStartAddr = HexEdit(source, "SourceStartAddr", 118, 22);
-    SourceEndAddr = HexEdit(source, "SourceEndAddr", 118, 52);
+    SourceEndAddr = HexEdit(source, "SourceEndAddr", 118, 52, 5);
     Length = HexEdit(source, "Length", 118, 82);
 
     auto* target = new QGroupBox("Target (hex)", this);
@@ -68,7 +70,7 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
     Label(target, "Start address:", 10, 22);
     Label(target, "End address:", 10, 52);
     TargetStartAddr = HexEdit(target, "TargetStartAddr", 118, 22);
-    TargetEndAddr = HexEdit(target, "TargetEndAddr", 118, 52);
+    TargetEndAddr = HexEdit(target, "TargetEndAddr", 118, 52, 5);
     TargetEndAddr->setReadOnly(true);
     TargetEndAddr->setEnabled(false);
 
