@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 
 #include "link/MemoryTransfer.h"
 #include "link/SerialCom.h"
@@ -101,11 +102,18 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
     PollTimer->setInterval(20);
     connect(PollTimer, &QTimer::timeout, this, [this] { PollTransfer(); });
 
-    run_ = std::make_unique<MemoryTransferRun>([this] {
-        if (!links_.SerialLink)
-            return TransferEnds{};
-        return TransferEnds{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
-    });
+    ClockMs = [] {
+        return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+    };
+    run_ = std::make_unique<MemoryTransferRun>(
+        [this] {
+            if (!links_.SerialLink)
+                return TransferEnds{};
+            return TransferEnds{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
+        },
+        [this] { return ClockMs(); });
     DeadlineMs = [this](uint32_t length) {
         std::string port, speed;
         links_.PortOptions(port, speed);
