@@ -121,6 +121,14 @@ void FakeSerialC64::SetMode(Mode mode)
 
 void FakeSerialC64::LimitReplies(size_t bytes) { replyLimit_ = bytes; }
 
+bool FakeSerialC64::EndAnswer(Mode next)
+{
+    SetMode(Mode::SilentReads);
+    const bool ended = WaitUntil([&] { return !answering_; });
+    SetMode(next);
+    return ended;
+}
+
 void FakeSerialC64::Send(const std::vector<uint8_t>& bytes)
 {
     size_t sent = 0;
@@ -229,7 +237,9 @@ void FakeSerialC64::Take(uint8_t byte)
             writeAt_ = start;
             dataLeft_ = uint16_t(first - start);
         } else if (mode_ == Mode::Answer || mode_ == Mode::Slow) {
+            answering_ = true;
             SendRead(start, first);
+            answering_ = false;
         }
     }
     command_.clear();

@@ -85,6 +85,9 @@ public:
     void Send(const std::vector<uint8_t>& bytes);
     // The bytes of answers written to the line so far.
     size_t Answered() const { return answered_; }
+    // Ends an answer being sent, where it is, and waits until it has ended; the mode then
+    // becomes `next`.
+    bool EndAnswer(Mode next);
 
     std::vector<uint8_t> Wire();   // every byte the line brought so far
     void ClearWire();
@@ -110,6 +113,7 @@ private:
     std::atomic<size_t> replyLimit_{SIZE_MAX};
     std::atomic<size_t> replyExtra_{0};
     std::atomic<size_t> answered_{0};
+    std::atomic<bool> answering_{false};
     std::atomic<std::chrono::milliseconds> byteInterval_{std::chrono::milliseconds(10)};
     std::atomic<bool> stop_{false};
     // Command parser.

@@ -434,9 +434,8 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
         EXPECT_FALSE(fetched);
         EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
         EXPECT_TRUE(LinkIdle()) << "the job ended and its entry went";
-        // The fake C64 stops sending the rest at once; the link waits for the line to go quiet.
-        c64.SetMode(FakeSerialC64::Mode::SilentReads);
-        c64.SetMode(FakeSerialC64::Mode::Slow);
+        // The fake C64 stops sending the rest; the link waits for the line to go quiet.
+        ASSERT_TRUE(c64.EndAnswer(FakeSerialC64::Mode::Slow));
     }
     // The next transfer gets its own bytes.
     {
