@@ -70,7 +70,7 @@ std::function<int64_t()> RacingClockOnThisThread()
 {
     auto now = std::make_shared<std::atomic<int64_t>>(1000);
     return [now, owner = std::this_thread::get_id()] {
-        return std::this_thread::get_id() == owner ? now->fetch_add(1) : now->load();
+        return std::this_thread::get_id() == owner ? now->fetch_add(1) : int64_t(1000);
     };
 }
 
