@@ -79,10 +79,11 @@ public:
 
     // The network link copies the bytes of every job, reads included.
     static int32_t QueueWrite(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
-                              TransferJobList* jobs, TransferStatusList* status, bool autoFree = false)
+                              TransferJobList* jobs, TransferStatusList* status, bool autoFree = false,
+                              uint32_t batch = 0)
     {
         GuardProcessorPort(type, address, data, length);
-        return Queue(address, data, length, type, jobs, status, autoFree, true);
+        return Queue(address, data, length, type, jobs, status, autoFree, true, nullptr, batch);
     }
 
     static std::string WinsockErrorText(int code);

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 
 #include "link/MemoryTransfer.h"
 #include "link/SerialCom.h"
@@ -20,11 +21,13 @@ TJXMemoryTransfer* JXMemoryTransfer = nullptr;
 
 namespace {
 
-QLineEdit* HexEdit(QWidget* parent, const char* name, int x, int y)
+// An edit for an address; an end, the first address after its range, can be $10000, so the end
+// fields hold five digits.
+QLineEdit* HexEdit(QWidget* parent, const char* name, int x, int y, int digits = 4)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(4);
+    e->setMaxLength(digits);
     e->setGeometry(x, y, 70, 24);
     return e;
 }
@@ -60,7 +63,7 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
     Label(source, "End address:", 10, 52);
     Label(source, "Length:", 10, 82);
     SourceStartAddr = HexEdit(source, "SourceStartAddr", 118, 22);
-    SourceEndAddr = HexEdit(source, "SourceEndAddr", 118, 52);
+    SourceEndAddr = HexEdit(source, "SourceEndAddr", 118, 52, 5);
     Length = HexEdit(source, "Length", 118, 82);
 
     auto* target = new QGroupBox("Target (hex)", this);
@@ -68,7 +71,7 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
     Label(target, "Start address:", 10, 22);
     Label(target, "End address:", 10, 52);
     TargetStartAddr = HexEdit(target, "TargetStartAddr", 118, 22);
-    TargetEndAddr = HexEdit(target, "TargetEndAddr", 118, 52);
+    TargetEndAddr = HexEdit(target, "TargetEndAddr", 118, 52, 5);
     TargetEndAddr->setReadOnly(true);
     TargetEndAddr->setEnabled(false);
 
@@ -99,11 +102,18 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
     PollTimer->setInterval(20);
     connect(PollTimer, &QTimer::timeout, this, [this] { PollTransfer(); });
 
-    run_ = std::make_unique<MemoryTransferRun>([this] {
-        if (!links_.SerialLink)
-            return TransferEnds{};
-        return TransferEnds{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
-    });
+    ClockMs = [] {
+        return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
+    };
+    run_ = std::make_unique<MemoryTransferRun>(
+        [this] {
+            if (!links_.SerialLink)
+                return TransferEnds{};
+            return TransferEnds{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
+        },
+        [this] { return ClockMs(); });
     DeadlineMs = [this](uint32_t length) {
         std::string port, speed;
         links_.PortOptions(port, speed);

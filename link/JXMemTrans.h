@@ -55,6 +55,8 @@ public:
     // The deadline of a transfer of so many bytes, in ms (from the port's speed); tests set
     // their own.
     std::function<int64_t(uint32_t length)> DeadlineMs;
+    // The clock the deadline counts on, in ms (a steady clock); tests set their own.
+    std::function<int64_t()> ClockMs;
     bool Transferring() const;
 
 private:

@@ -50,12 +50,14 @@ namespace {
 void QueuePlanned(const MachineState& m, const std::vector<PlannedJob>& planned, TransferJobList* jobs,
                   TransferStatusList* status)
 {
+    // One update is one batch: a port that cannot be opened is reported once for all of it.
+    const uint32_t batch = jobs->NewBatch();
     for (const PlannedJob& j : planned) {
         if (j.Type == JobPokeByte) {
-            TransferThread::QueuePoke(j.Address, j.Value, JobPokeByte, jobs, status, true);
+            TransferThread::QueuePoke(j.Address, j.Value, JobPokeByte, jobs, status, true, batch);
         } else if (uint32_t(j.Address) + j.Length <= m.C64Mem.size()) {
             TransferThread::QueueWrite(j.Address, m.C64Mem.data() + j.Address, int32_t(j.Length), j.Type, jobs,
-                                       status, true);
+                                       status, true, batch);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pixlor {
@@ -89,8 +90,14 @@ int OpenTerminal(const std::string& path)
     return fd;
 }
 
-void SerialThread::OpenPort()
+bool SerialThread::OpenPort()
 {
+    SerialPortHandle = -1;
+    saved_ = false;
+    aborted_ = false;
+    const uint32_t batch = RunningBatch();
+    if (batch != 0 && batch == failedBatch_)
+        return false; // said once for the whole batch
     SerialPortSource source;
     {
         const std::lock_guard lock(portLock_);
@@ -99,9 +106,6 @@ void SerialThread::OpenPort()
     std::string name, rate;
     if (source)
         source(name, rate);
-    SerialPortHandle = -1;
-    saved_ = false;
-    aborted_ = false;
     const std::string path = SerialDevicePath(name);
     speed_t speed = B0;
     const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
@@ -121,15 +125,45 @@ void SerialThread::OpenPort()
             ok = cfsetispeed(&raw, speed) == 0 && cfsetospeed(&raw, speed) == 0 &&
                  tcsetattr(fd, TCSANOW, &raw) == 0;
         }
-        if (ok) {
-            SerialPortHandle = fd;
-            return;
-        }
         SerialPortHandle = fd;
+        if (ok) {
+            failedBatch_ = 0;
+            // Whatever arrived while no job ran (bytes a C64 sent after its answer) is no
+            // answer to this job's request.
+            tcflush(fd, TCIFLUSH);
+            if (DrainOwedBytes())
+                return true;
+            aborted_ = true;
+        }
+        const bool givenUp = ok;
         ClosePort();
+        if (givenUp)
+            return false;
     }
-    // The job goes on with no port: its first write fails with its own message.
+    failedBatch_ = batch;
     Message("Error", "Error trying to init com port");
+    return false;
+}
+
+bool SerialThread::DrainOwedBytes()
+{
+    uint8_t scrap[4096];
+    while (owed_ > 0) {
+        const int ready = WaitPort(SerialPortHandle, POLLIN, LineQuietMs);
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            break; // quiet: the C64 sends no more
+        const ssize_t n = ::read(SerialPortHandle, scrap, sizeof scrap);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            break; // the line is gone: the request will say so
+        owed_ -= std::min(owed_, size_t(n));
+    }
+    owed_ = 0;
+    tcflush(SerialPortHandle, TCIFLUSH); // what came beyond the owed bytes
+    return true;
 }
 
 void SerialThread::ClosePort()
@@ -237,7 +271,8 @@ bool SerialThread::Flush()
 
 bool SerialThread::SendBlockHeader(uint8_t command, uint16_t start, uint16_t length)
 {
-    OpenPort();
+    if (!OpenPort())
+        return false;
     const uint16_t end = uint16_t(start + length);
     const uint8_t header[6] = {'A', command, uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF),
                                uint8_t(start >> 8)};
@@ -278,12 +313,16 @@ int32_t SerialThread::ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length
         return -1;
     int64_t since = Now();
     size_t offset = 0, largest = 0;
+    // A fetch cut off here leaves the C64 sending the rest: the next job waits for it first.
+    const auto cutOff = [&] {
+        owed_ = length - offset;
+        ClosePort();
+        return -1;
+    };
     while (offset < length) {
         size_t got;
-        if (!ReadBytes(SerialPortHandle, buffer + offset, length - offset, got)) {
-            ClosePort();
-            return -1;
-        }
+        if (!ReadBytes(SerialPortHandle, buffer + offset, length - offset, got))
+            return cutOff();
         offset += got;
         *progress = int32_t(offset);
         if (offset > largest) {
@@ -291,8 +330,7 @@ int32_t SerialThread::ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length
             since = Now();
         } else if (Now() - since >= TransferStallSeconds) {
             Message("INFO", Format("Transfer timed out (%i seconds)", int(TransferStallSeconds)));
-            ClosePort();
-            return -1;
+            return cutOff();
         }
     }
     ClosePort();
@@ -307,7 +345,8 @@ int32_t SerialThread::PokeByte(uint16_t address, uint8_t value)
 
 int32_t SerialThread::Jump(uint16_t address)
 {
-    OpenPort();
+    if (!OpenPort())
+        return -1;
     const uint8_t command[4] = {'A', 'D', uint8_t(address & 0xFF), uint8_t(address >> 8)};
     const bool sent = WriteAll(command, sizeof command) && Flush();
     ClosePort();

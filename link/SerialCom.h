@@ -54,8 +54,15 @@ protected:
 private:
     // Opens the port and sends the header of a block command; on failure the port is closed.
     bool SendBlockHeader(uint8_t command, uint16_t start, uint16_t length);
-    void OpenPort();
+    // Opens the port for the job, with nothing waiting on the line; false (the port closed) when
+    // it cannot be opened, after "Error trying to init com port" for the first job of its batch
+    // only, or when the job is given up on before it could begin.
+    bool OpenPort();
     void ClosePort();
+    // Throws away what a fetch that was cut off still brings: reads until the bytes the C64 still
+    // owed have come or the line has been quiet for LineQuietMs. False when the job is given up
+    // on meanwhile (what is still owed stays for the next job).
+    bool DrainOwedBytes();
     // One write or read (waiting for the port first); false after showing the system's error.
     // A write that cannot move a byte for 6 seconds fails; a read waits at most 100 ms.
     bool WriteBytes(int handle, const uint8_t* buffer, size_t count, size_t& written);
@@ -75,6 +82,14 @@ private:
     termios SerialSavedTimeouts{}; // the port's settings as found when it was opened
     bool saved_ = false;
     bool aborted_ = false; // output left unsent: thrown away when the port closes
+    // The batch whose port could not be opened: its other jobs fail without a message.
+    uint32_t failedBatch_ = 0;
+    // Bytes a fetch that was cut off still has coming from the C64.
+    size_t owed_ = 0;
 };
+
+// How long the line must stay silent after a fetch that was cut off before the next request
+// goes out.
+constexpr int LineQuietMs = 500;
 
 } // namespace pixlor

@@ -36,6 +36,15 @@ std::shared_ptr<TransferStatus> TransferStatusList::ShareLocked(int32_t handle)
     return it == entries_.end() ? nullptr : it->second;
 }
 
+uint32_t TransferJobList::NewBatch()
+{
+    uint32_t batch;
+    do
+        batch = ++lastBatch_;
+    while (batch == 0); // 0 asks for a batch of its own
+    return batch;
+}
+
 size_t TransferStatusList::Count()
 {
     const std::lock_guard lock(Lock);
@@ -116,12 +125,15 @@ void TransferThread::Message(const std::string& caption, const std::string& text
 
 int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
                               TransferJobList* jobs, TransferStatusList* status, bool autoFree, bool copyReads,
-                              std::shared_ptr<std::vector<uint8_t>> shared)
+                              std::shared_ptr<std::vector<uint8_t>> shared, uint32_t batch)
 {
+    if (batch == 0)
+        batch = jobs->NewBatch();
     const std::lock_guard jobLock(jobs->Lock);
     auto job = std::make_unique<TransferJob>();
     job->Type = type;
     job->Address = address;
+    job->Batch = batch;
     job->Shared = std::move(shared);
     {
         const std::lock_guard statusLock(status->Lock);
@@ -144,9 +156,9 @@ int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t len
 }
 
 int32_t TransferThread::QueuePoke(uint16_t address, uint8_t value, int32_t type, TransferJobList* jobs,
-                                  TransferStatusList* status, bool autoFree)
+                                  TransferStatusList* status, bool autoFree, uint32_t batch)
 {
-    return Queue(address, &value, 1, type, jobs, status, autoFree, false);
+    return Queue(address, &value, 1, type, jobs, status, autoFree, false, nullptr, batch);
 }
 
 void TransferThread::GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length)
@@ -301,8 +313,10 @@ void TransferThread::Execute()
             if (!entry)
                 entry = std::make_shared<TransferStatus>(); // nobody watches this job
             running_ = entry.get();
+            runningBatch_ = job->Batch;
             const int result = entry->Cancel ? -1 : RunJob(*job, &entry->Progress);
             running_ = nullptr;
+            runningBatch_ = 0;
             const std::lock_guard lock(status_->Lock);
             entry->Failed = result < 0;
             entry->Done = true;

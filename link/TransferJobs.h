@@ -33,6 +33,7 @@ struct TransferJob {
     int32_t Type = 0;
     uint16_t Address = 0;
     int32_t StatusHandle = -1;
+    uint32_t Batch = 0;           // the jobs of one command share it (NewBatch); never 0
     int32_t Length = 0;           // 0 when the job carries no data
     std::vector<uint8_t> Owned;   // the job's own copy of the bytes (write, one-byte write)
     uint8_t* Data = nullptr;      // Owned.data(), or the caller's buffer of a read; null when Length is 0
@@ -57,6 +58,12 @@ public:
     std::mutex Lock;
     std::condition_variable Queued;
     std::vector<std::unique_ptr<TransferJob>> Items;
+    // A batch number that no job queued so far has: the jobs that one command queues share one,
+    // so that a link reports a port it cannot open once per command, not once per job.
+    uint32_t NewBatch();
+
+private:
+    std::atomic<uint32_t> lastBatch_{0};
 };
 
 // The status entries of one link, by handle. A handle names the same entry for as long as the
@@ -122,15 +129,17 @@ public:
     // below $0002 loses the bytes meant for $0000 and $0001. A read (type 4) keeps the caller's
     // buffer, which must live until the job is done; every other type gets its own copy of the
     // bytes. With autoFree the status entry goes as soon as the job is done: pass it when
-    // nobody will wait for the job.
+    // nobody will wait for the job. A job joins `batch` (from jobs->NewBatch()); with 0 it is a
+    // batch of its own.
     static int32_t QueueWrite(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
-                              TransferJobList* jobs, TransferStatusList* status, bool autoFree = false)
+                              TransferJobList* jobs, TransferStatusList* status, bool autoFree = false,
+                              uint32_t batch = 0)
     {
         GuardProcessorPort(type, address, data, length);
-        return Queue(address, data, length, type, jobs, status, autoFree, false);
+        return Queue(address, data, length, type, jobs, status, autoFree, false, nullptr, batch);
     }
     static int32_t QueuePoke(uint16_t address, uint8_t value, int32_t type, TransferJobList* jobs,
-                             TransferStatusList* status, bool autoFree = false);
+                             TransferStatusList* status, bool autoFree = false, uint32_t batch = 0);
     // A read (type 4) into a buffer that the job holds on to, of the buffer's size.
     static int32_t QueueRead(uint16_t address, std::shared_ptr<std::vector<uint8_t>> buffer, TransferJobList* jobs,
                              TransferStatusList* status);
@@ -162,7 +171,7 @@ protected:
     static void GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length);
     static int32_t Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type, TransferJobList* jobs,
                          TransferStatusList* status, bool autoFree, bool copyReads,
-                         std::shared_ptr<std::vector<uint8_t>> shared = nullptr);
+                         std::shared_ptr<std::vector<uint8_t>> shared = nullptr, uint32_t batch = 0);
     // Runs one job against the link; 0 on success, -1 when the link operation failed. The
     // block operations below do the work; a job type the link has no operation for fails
     // without touching the link.
@@ -183,6 +192,8 @@ protected:
     int64_t Now() const { return hooks_.Seconds(); }
     // The job running was given up on, or the thread is told to end (worker thread only).
     bool JobCancelled() const { return stop_ || (running_ && running_->Cancel); }
+    // The batch of the job running (worker thread only; 0 while none runs).
+    uint32_t RunningBatch() const { return runningBatch_; }
     // A descriptor that becomes readable when the thread is told to end.
     int StopFd() const { return stopFd_; }
     // Sleeps up to ms milliseconds; false when the thread was told to end.
@@ -197,6 +208,7 @@ private:
     TransferLinkHooks hooks_;
     std::atomic<bool> stop_{false};
     const TransferStatus* running_ = nullptr; // the entry of the job running (worker thread only)
+    uint32_t runningBatch_ = 0;
     int stopFd_ = -1;
     std::thread thread_;
 };

@@ -66,6 +66,14 @@ std::function<int64_t()> RacingClock()
     return [now] { return now->fetch_add(1); };
 }
 
+std::function<int64_t()> RacingClockOnThisThread()
+{
+    auto now = std::make_shared<std::atomic<int64_t>>(1000);
+    return [now, owner = std::this_thread::get_id()] {
+        return std::this_thread::get_id() == owner ? now->fetch_add(1) : int64_t(1000);
+    };
+}
+
 namespace {
 void Wake(int fd)
 {
@@ -112,6 +120,28 @@ void FakeSerialC64::SetMode(Mode mode)
 }
 
 void FakeSerialC64::LimitReplies(size_t bytes) { replyLimit_ = bytes; }
+
+bool FakeSerialC64::EndAnswer(Mode next)
+{
+    SetMode(Mode::SilentReads);
+    const bool ended = WaitUntil([&] { return !answering_; });
+    SetMode(next);
+    return ended;
+}
+
+void FakeSerialC64::Send(const std::vector<uint8_t>& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+        if (n > 0) {
+            sent += size_t(n);
+        } else {
+            pollfd p{master_, POLLOUT, 0};
+            poll(&p, 1, 20);
+        }
+    }
+}
 
 std::vector<uint8_t> FakeSerialC64::Wire()
 {
@@ -207,7 +237,9 @@ void FakeSerialC64::Take(uint8_t byte)
             writeAt_ = start;
             dataLeft_ = uint16_t(first - start);
         } else if (mode_ == Mode::Answer || mode_ == Mode::Slow) {
+            answering_ = true;
             SendRead(start, first);
+            answering_ = false;
         }
     }
     command_.clear();
@@ -220,10 +252,13 @@ void FakeSerialC64::SendRead(uint16_t start, uint16_t end)
         const std::lock_guard lock(MemLock);
         for (uint16_t a = start; a != end && bytes.size() < replyLimit_; ++a)
             bytes.push_back(Mem[a]);
+        for (size_t i = 0, a = end; i < replyExtra_; ++i, ++a)
+            bytes.push_back(Mem[a & 0xFFFF]);
     }
     if (mode_ == Mode::Slow) {
         for (size_t i = 0; i < bytes.size() && mode_ == Mode::Slow && !stop_; ++i) {
-            [[maybe_unused]] const ssize_t n = write(master_, &bytes[i], 1);
+            if (write(master_, &bytes[i], 1) == 1)
+                ++answered_;
             pollfd p{wake_, POLLIN, 0};
             if (poll(&p, 1, int(byteInterval_.load().count())) > 0) {
                 uint64_t woken;
@@ -237,6 +272,7 @@ void FakeSerialC64::SendRead(uint16_t start, uint16_t end)
         const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
         if (n > 0) {
             sent += size_t(n);
+            answered_ += size_t(n);
         } else {
             pollfd p{master_, POLLOUT, 0};
             poll(&p, 1, 20);

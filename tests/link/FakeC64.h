@@ -20,8 +20,9 @@
 
 namespace pixlor::test {
 
-// Waits until pred holds or the time runs out; answers pred().
-bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Waits until pred holds; answers pred(). The limit only keeps a broken test from hanging: it
+// lies far beyond what any awaited event takes, loaded or not.
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 struct LinkMessage {
     std::string Caption, Text;
@@ -54,6 +55,9 @@ private:
 
 // A clock that moves one second each time it is read: six readings make a time-out.
 std::function<int64_t()> RacingClock();
+// The same on the thread that makes it; on every other thread (a link's worker) it stands
+// still. A waiter on this thread then gives up on a job before the link does.
+std::function<int64_t()> RacingClockOnThisThread();
 
 // The C64 end of a serial cable: the far side of a pseudo-terminal. It keeps the terminal side
 // open itself (in raw mode) so that the line never hangs up between jobs.
@@ -74,6 +78,16 @@ public:
     void LimitReplies(size_t bytes);
     // The pause after each byte of a slow answer; another mode ends a slow answer at once.
     void SetByteInterval(std::chrono::milliseconds interval) { byteInterval_ = interval; }
+    // Answers each read with this many bytes more than it asked for.
+    void AddToReplies(size_t bytes) { replyExtra_ = bytes; }
+    // Puts bytes on the line unasked, as a C64 that goes on sending; answers when they are all
+    // written.
+    void Send(const std::vector<uint8_t>& bytes);
+    // The bytes of answers written to the line so far.
+    size_t Answered() const { return answered_; }
+    // Ends an answer being sent, where it is, and waits until it has ended; the mode then
+    // becomes `next`.
+    bool EndAnswer(Mode next);
 
     std::vector<uint8_t> Wire();   // every byte the line brought so far
     void ClearWire();
@@ -97,6 +111,9 @@ private:
     std::vector<uint16_t> jumps_;
     std::atomic<Mode> mode_{Mode::Answer};
     std::atomic<size_t> replyLimit_{SIZE_MAX};
+    std::atomic<size_t> replyExtra_{0};
+    std::atomic<size_t> answered_{0};
+    std::atomic<bool> answering_{false};
     std::atomic<std::chrono::milliseconds> byteInterval_{std::chrono::milliseconds(10)};
     std::atomic<bool> stop_{false};
     // Command parser.

@@ -91,11 +91,10 @@ TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingT
     ASSERT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialLink->IsDone(second); }));
     EXPECT_TRUE(MainWnd->Links.SerialLink->IsDone(first));
     EXPECT_TRUE(seam.Messages.empty());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return seam.Messages.size() >= 4; }));
+    // Each poke is a command of its own: each says once that the port cannot be opened.
+    QCoreApplication::sendPostedEvents();
     const std::pair<QString, QString> want[] = {{"Error", "Error trying to init com port"},
-                                                {"INFO", "Error 9: Write failed\nBad file descriptor"},
-                                                {"Error", "Error trying to init com port"},
-                                                {"INFO", "Error 9: Write failed\nBad file descriptor"}};
+                                                {"Error", "Error trying to init com port"}};
     ASSERT_EQ(seam.Messages.size(), std::size(want));
     for (size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(seam.Messages[i].Caption, want[i].first);
@@ -137,9 +136,10 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
                                  MainWnd->Links.SerialJobs.get(), MainWnd->Links.SerialStatus.get(), true);
     ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a port that takes nothing";
     ASSERT_GT(MainWnd->Links.SerialStatus->Count(), 0u) << "jobs are left";
+    // Closed without waiting for the port: each of the four jobs would stall for six seconds.
     const auto before = std::chrono::steady_clock::now();
     ui::DestroyWindows();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(TransferStallSeconds));
 }
 
 namespace {
@@ -202,8 +202,11 @@ TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
     const auto queueBackground = [&] { MainWnd->Links.QueueBackgroundUpdate(m, MainWnd->SelectedGfxMode()); };
     m.Reg(D021) = 9;
     queueBackground();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(c64.Wire().empty()) << "live updates are off";
+    {
+        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
+        EXPECT_TRUE(MainWnd->Links.SerialJobs->Items.empty()) << "live updates are off: nothing is queued";
+    }
+    EXPECT_EQ(MainWnd->Links.SerialStatus->Count(), 0u);
     MainWnd->ActivateInteractive->setChecked(true);
     queueBackground();
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 9};
@@ -309,15 +312,12 @@ TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTr
     QTimer pulse;
     QObject::connect(&pulse, &QTimer::timeout, [&] { ++ticks; });
     pulse.start(10);
-    const auto clicked = std::chrono::steady_clock::now();
     QTest::mouseClick(d->Button1, Qt::LeftButton);
-    EXPECT_LT(std::chrono::steady_clock::now() - clicked, 500ms) << "the click does not wait for the C64";
+    EXPECT_TRUE(d->Transferring()) << "the click does not wait for the C64";
     EXPECT_EQ(ticks, 0);
-    // A second of silence: the event loop runs on, the dialog repaints and moves.
-    const auto second = std::chrono::steady_clock::now() + 1s;
-    while (std::chrono::steady_clock::now() < second)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_GT(ticks, 20);
+    // While the C64 is silent the event loop runs on, the dialog repaints and moves.
+    ASSERT_TRUE(c64.WaitForWire(6)) << "the C64 has the request";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ticks > 20; }));
     d->move(d->pos() + QPoint(30, 20));
     d->repaint();
     EXPECT_EQ(d->Button1->text(), "Cancel");
@@ -325,10 +325,9 @@ TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTr
     EXPECT_TRUE(d->Transferring());
     EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).");
 
-    const auto cancelled = std::chrono::steady_clock::now();
     QTest::mouseClick(d->Button1, Qt::LeftButton);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, 1s);
+    // Cancelled, not timed out: the cancel ended it before the silence did.
     EXPECT_EQ(d->TransferLog->toPlainText(),
               "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).\nTransfer cancelled\nTransfer failed");
     EXPECT_EQ(d->Button1->text(), "Transfer");
@@ -351,19 +350,105 @@ TEST_F(LinkWindow, ASlowC64ShowsProgressUntilTheDeadlineEndsTheTransfer)
         askedFor = length;
         return int64_t(700);
     };
+    bool late = false; // the deadline's clock passes it once the test has seen the progress
+    d->ClockMs = [&] { return late ? int64_t(701) : int64_t(0); };
     const auto before = m.C64Mem;
-    const auto started = std::chrono::steady_clock::now();
     QTest::mouseClick(d->Button1, Qt::LeftButton);
     EXPECT_EQ(askedFor, 0x100u);
     ASSERT_TRUE(ProcessEventsUntil([&] { return d->TransferProgress->value() >= 10; })) << "the bytes are counted";
     EXPECT_EQ(d->TransferProgress->maximum(), 0x100);
     EXPECT_TRUE(d->Transferring());
+    late = true;
     ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     EXPECT_EQ(d->TransferLog->toPlainText(),
               "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).\nTransfer timed out\nTransfer failed");
     EXPECT_TRUE(m.C64Mem == before);
     c64.SetMode(FakeSerialC64::Mode::SilentReads); // the rest of the answer stays unsent
+}
+
+TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
+{
+    port.Set("/nonexistent/pixlor-tty", "57600");
+    MainWnd->SelectGfxMode(GfxMultiText);
+    m.VicBank = 1; // the character set in RAM: the picture is twelve jobs
+    const auto linkIdle = [&] {
+        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
+        return MainWnd->Links.SerialJobs->Items.empty() && MainWnd->Links.SerialStatus->Count() == 0;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } cases[] = {
+        {"Transfer current", [&] { MainWnd->Transfercurrent1->trigger(); }},
+        {"Transfer current once more: the port is tried again", [&] { MainWnd->Transfercurrent1->trigger(); }},
+        {"a mode change while live updates are on",
+         [&] {
+             MainWnd->ActivateInteractive->setChecked(true);
+             MainWnd->GfxMode->setCurrentIndex(GfxExtendedText);
+             MainWnd->GfxModeChange();
+             MainWnd->ActivateInteractive->setChecked(false);
+         }},
+        {"a fetch of the memory transfer",
+         [&] {
+             TJXMemoryTransfer* d = FetchDialog();
+             QTest::mouseClick(d->Button1, Qt::LeftButton);
+             ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
+             EXPECT_TRUE(d->TransferLog->toPlainText().endsWith("Transfer failed"));
+             d->hide();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = seam.Messages.size();
+        c.command();
+        ASSERT_TRUE(WaitUntil(linkIdle)) << "every job ran";
+        QCoreApplication::sendPostedEvents(); // the worker's messages reach the user
+        ASSERT_EQ(seam.Messages.size(), before + 1);
+        EXPECT_EQ(seam.Messages.back().Caption, "Error");
+        EXPECT_EQ(seam.Messages.back().Text, "Error trying to init com port");
+    }
+    EXPECT_TRUE(c64.Wire().empty());
+}
+
+TEST_F(LinkWindow, TheMemoryTransfersEndFieldsShowTheWholeSum)
+{
+    MainWnd->Memorytransfer1->trigger();
+    TJXMemoryTransfer* d = JXMemoryTransfer;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    QApplication::setActiveWindow(d);
+    const auto type = [&](QLineEdit* e, const char* text) {
+        e->setFocus();
+        ASSERT_TRUE(e->hasFocus());
+        e->clear();
+        QTest::keyClicks(e, text);
+    };
+    const struct {
+        const char* what;
+        const char *start, *length, *target;
+        const char *sourceEnd, *targetEnd;
+        const char* lastLine;
+    } cases[] = {
+        {"a target range past $FFFF", "0400", "0100", "FF80", "0500", "10080",
+         "Error: The range must end at $FFFF or below!"},
+        {"a source range past $FFFF", "FF80", "0100", "0400", "10080", "0500",
+         "Error: The range must end at $FFFF or below!"},
+        {"a range that ends with the last byte", "F000", "1000", "E000", "10000", "F000", "Transfer completed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->Button2->setFocus();
+        for (QLineEdit* e : {d->SourceStartAddr, d->SourceEndAddr, d->Length, d->TargetStartAddr, d->TargetEndAddr})
+            e->clear();
+        type(d->SourceStartAddr, c.start);
+        type(d->Length, c.length);
+        type(d->TargetStartAddr, c.target);
+        EXPECT_EQ(d->SourceEndAddr->text(), c.sourceEnd);
+        EXPECT_EQ(d->TargetEndAddr->text(), c.targetEnd);
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
+        EXPECT_TRUE(d->TransferLog->toPlainText().endsWith(c.lastLine)) << d->TransferLog->toPlainText().toStdString();
+    }
+    EXPECT_TRUE(seam.Messages.empty());
 }
 
 TEST_F(LinkWindow, HelpDescribesTheTransferWindowAndCommands)

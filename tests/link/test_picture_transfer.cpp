@@ -122,9 +122,8 @@ TEST(TransferCurrent, SendsThePreambleAndTheBlocksOfEachModeAndBankOverTheSerial
         c64.ClearWire();
         EXPECT_TRUE(QueueLiveUpdate(m, LiveUpdate::Picture, c.mode, &jobs, &status));
         ASSERT_TRUE(c64.WaitForWire(want.size()));
-        std::this_thread::sleep_for(20ms); // nothing more follows
-        EXPECT_EQ(c64.Wire(), want);
         EXPECT_TRUE(WaitUntil([&] { return status.Count() == 0; })) << "nobody waits: the entries go";
+        EXPECT_EQ(c64.Wire(), want);
     }
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
 }
@@ -268,6 +267,7 @@ protected:
     MessageLog log;
     std::unique_ptr<SerialThread> link;
     MachineState m;
+    std::function<int64_t()> clockMs; // the runs' clock; empty: the steady clock
 
     void SetUp() override { Connect(); }
     void Connect(std::function<int64_t()> clock = {})
@@ -287,10 +287,10 @@ protected:
     {
         std::vector<std::string> lines;
         bool fetched = false;
-        MemoryTransferRun run([this] { return Ends(); });
+        MemoryTransferRun run([this] { return Ends(); }, clockMs);
         if (run.Start(m, f, direction, deadline, lines)) {
             EXPECT_TRUE(run.Running());
-            const auto until = std::chrono::steady_clock::now() + 20s;
+            const auto until = std::chrono::steady_clock::now() + 40s; // only a broken run takes this long
             while (!run.Poll(m, lines, fetched) && std::chrono::steady_clock::now() < until) {
                 if (during)
                     during(run);
@@ -343,43 +343,53 @@ TEST_F(DialogTransfer, FetchesARangeIntoMemory)
 
 TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
 {
+    // The C64 that does not answer is given up on by the run, which looks at it on this thread
+    // and sees its clock race; the link's worker, whose clock stands, never times out first.
     struct Case {
         const char* what;
         std::function<void()> setUp;
         MemDirection direction;
         std::vector<std::string> lines;
+        std::vector<LinkMessage> messages; // the link shows
     } cases[] = {
         {"a dead port, sending", [&] { port.Set("/nonexistent/pixlor-tty", "115200"); }, MemDirection::ToC64,
-         {"Copying 0100 bytes from 0400 to 2000 (PC -> C64).", "Transfer failed"}},
+         {"Copying 0100 bytes from 0400 to 2000 (PC -> C64).", "Transfer failed"},
+         {{"Error", "Error trying to init com port"}}},
         {"a dead port, fetching", [&] { port.Set("/nonexistent/pixlor-tty", "115200"); }, MemDirection::FromC64,
-         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer failed"}},
+         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer failed"},
+         {{"Error", "Error trying to init com port"}}},
         {"a C64 that never answers",
          [&] {
              port.Set(c64.Path(), "115200");
              c64.SetMode(FakeSerialC64::Mode::SilentReads);
              c64.LimitReplies(0);
-             Connect(RacingClock());
+             Connect(RacingClockOnThisThread());
          },
          MemDirection::FromC64,
-         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"}},
+         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"},
+         {}},
         {"a C64 that answers half",
          [&] {
              c64.SetMode(FakeSerialC64::Mode::Answer);
              c64.LimitReplies(0x80);
-             Connect(RacingClock());
+             Connect(RacingClockOnThisThread());
          },
          MemDirection::FromC64,
-         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"}},
+         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setUp();
         const auto before = m.C64Mem;
+        const size_t shown = log.Messages().size();
         bool fetched = true;
         EXPECT_EQ(Run({u"0400", u"0500", u"0100", u"2000", u"2100"}, c.direction, &fetched), c.lines);
         EXPECT_FALSE(fetched);
         EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
         EXPECT_EQ(status.Count(), 0u);
+        const std::vector<LinkMessage> messages = log.Messages();
+        EXPECT_EQ(std::vector<LinkMessage>(messages.begin() + ptrdiff_t(shown), messages.end()), c.messages);
     }
 }
 
@@ -387,22 +397,24 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
 {
     c64.SetMode(FakeSerialC64::Mode::Slow);
     c64.SetByteInterval(20ms); // a byte now and then: never a stall
+    // The runs' clock passes every deadline once the test says so.
+    std::atomic<bool> late{false};
+    clockMs = [&] { return late ? int64_t(1) << 40 : 0; };
     struct Case {
         const char* what;
         int64_t deadlineMs;
-        int cancelAfterPolls; // -1: never
+        bool cancel; // else the deadline passes
         const char* given;
     } cases[] = {
-        {"the deadline passes", 400, -1, "Transfer timed out"},
-        {"the user cancels", 60000, 30, "Transfer cancelled"},
+        {"the deadline passes", 400, false, "Transfer timed out"},
+        {"the user cancels", 60000, true, "Transfer cancelled"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = m.C64Mem;
         bool fetched = true;
-        int polls = 0;
         int32_t progress = 0;
-        const auto started = std::chrono::steady_clock::now();
+        late = false;
         const auto lines = Run({u"0400", u"0500", u"0100", u"2000", u"2100"}, MemDirection::FromC64, &fetched,
                                [&](uint32_t length) {
                                    EXPECT_EQ(length, 0x100u);
@@ -410,28 +422,29 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
                                },
                                [&](MemoryTransferRun& run) {
                                    progress = run.Progress();
-                                   if (++polls == c.cancelAfterPolls)
+                                   if (progress > 0 && c.cancel)
                                        run.Cancel();
+                                   else if (progress > 0)
+                                       late = true;
                                });
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+        // Given up on with bytes still to come: at 20 ms a byte, the rest takes five seconds.
         EXPECT_EQ(lines, (std::vector<std::string>{"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", c.given,
                                                    "Transfer failed"}));
         EXPECT_GT(progress, 0) << "bytes came, slowly";
         EXPECT_FALSE(fetched);
         EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
         EXPECT_TRUE(LinkIdle()) << "the job ended and its entry went";
-        // The fake C64 stops sending the rest and takes what the line still holds unanswered.
-        c64.SetMode(FakeSerialC64::Mode::SilentReads);
-        std::this_thread::sleep_for(200ms);
-        c64.SetMode(FakeSerialC64::Mode::Slow);
+        // The fake C64 stops sending the rest; the link waits for the line to go quiet.
+        ASSERT_TRUE(c64.EndAnswer(FakeSerialC64::Mode::Slow));
     }
-    // The link takes the next transfer at once.
+    // The next transfer gets its own bytes.
     {
         const std::lock_guard l(c64.MemLock);
         for (int i = 0; i < 0x10; ++i)
             c64.Mem[0x400 + i] = uint8_t(0x5A + i);
     }
     c64.SetMode(FakeSerialC64::Mode::Answer);
+    late = false;
     EXPECT_EQ(Run({u"0400", u"0410", u"0010", u"2000", u"2010"}, MemDirection::FromC64).back(), "Transfer completed");
     {
         const std::lock_guard l(c64.MemLock);

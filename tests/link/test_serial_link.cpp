@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "FakeC64.h"
@@ -58,6 +59,11 @@ protected:
         return count;
     }
 };
+
+bool Contains(const Bytes& wire, const Bytes& part)
+{
+    return std::search(wire.begin(), wire.end(), part.begin(), part.end()) != wire.end();
+}
 
 Bytes Concat(Bytes a, const Bytes& b)
 {
@@ -151,17 +157,104 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
     }
 }
 
-TEST_F(SerialLink, AMissingPortShowsItsMessagesFailsTheJobAndTheNextJobOpensAfresh)
+TEST_F(SerialLink, AMissingPortShowsItsMessageFailsTheJobAndTheNextJobOpensAfresh)
 {
     port.Set("/nonexistent/pixlor-tty", "57600");
     EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitFailed);
-    const std::vector<LinkMessage> want = {{"Error", "Error trying to init com port"},
-                                           {"INFO", "Error 9: Write failed\nBad file descriptor"}};
+    // Nothing was written to a port that never opened, so no write failed either.
+    const std::vector<LinkMessage> want = {{"Error", "Error trying to init com port"}};
     EXPECT_EQ(log.Messages(), want);
     port.Set(c64.Path(), "57600");
     EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitDone);
     c64.WaitForWire(10);
     EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x04, 0x10, 0x00, 0x10, 1, 2, 3, 4}));
+}
+
+TEST_F(SerialLink, APortThatCannotBeOpenedIsReportedOncePerBatchOfJobs)
+{
+    port.Set("/nonexistent/pixlor-tty", "57600");
+    const Bytes block(1000, 0x42);
+    static uint8_t readBuffer[16];
+    const LinkMessage initError{"Error", "Error trying to init com port"};
+    for (size_t batches = 1; batches <= 2; ++batches) {
+        SCOPED_TRACE(batches);
+        // Every kind of job in one batch, as one command queues them.
+        const uint32_t batch = jobs.NewBatch();
+        std::vector<int32_t> handles;
+        for (uint8_t i = 0; i < 7; ++i)
+            handles.push_back(SerialThread::QueuePoke(uint16_t(0xD020 + i), i, JobPokeByte, &jobs, &status, false, batch));
+        handles.push_back(SerialThread::QueueWrite(0x0400, block.data(), int32_t(block.size()), JobWriteBlock, &jobs,
+                                                   &status, false, batch));
+        handles.push_back(
+            SerialThread::QueueWrite(0x0400, readBuffer, sizeof readBuffer, JobReadBlock, &jobs, &status, false, batch));
+        handles.push_back(SerialThread::QueueWrite(0xC000, nullptr, 0, JobJump, &jobs, &status, false, batch));
+        for (int32_t h : handles)
+            EXPECT_EQ(link->WaitForJob(h), WaitFailed);
+        EXPECT_EQ(log.Messages(), std::vector<LinkMessage>(batches, initError))
+            << "one message for each batch, and no write failures of the port that never opened";
+    }
+    // The port is back: the next batch goes through.
+    port.Set(c64.Path(), "57600");
+    const uint32_t batch = jobs.NewBatch();
+    SerialThread::QueuePoke(0xD020, 1, JobPokeByte, &jobs, &status, true, batch);
+    EXPECT_EQ(link->WaitForJob(SerialThread::QueuePoke(0xD021, 2, JobPokeByte, &jobs, &status, false, batch)), WaitDone);
+    ASSERT_TRUE(c64.WaitForWire(14));
+    EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 1, 'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2}));
+    EXPECT_EQ(log.Messages().size(), 2u);
+}
+
+TEST_F(SerialLink, AFetchGetsItsOwnBytesWhateverTheLineStillHeld)
+{
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (size_t a = 0; a < c64.Mem.size(); ++a)
+            c64.Mem[a] = uint8_t(a * 13 + (a >> 8));
+    }
+    const auto fetch = [&](uint16_t start, size_t length) {
+        auto buffer = std::make_shared<Bytes>(length, 0xEE);
+        EXPECT_EQ(link->WaitForJob(SerialThread::QueueRead(start, buffer, &jobs, &status)), WaitDone);
+        return *buffer;
+    };
+    const auto memory = [&](uint16_t start, size_t length) {
+        const std::lock_guard l(c64.MemLock);
+        return Bytes(c64.Mem.begin() + start, c64.Mem.begin() + start + length);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before; // leaves the line with bytes that answer no request
+    } cases[] = {
+        {"a cancelled fetch that the C64 goes on answering",
+         [&] {
+             c64.SetMode(FakeSerialC64::Mode::Slow);
+             c64.SetByteInterval(1ms);
+             const size_t answeredBefore = c64.Answered();
+             const int32_t h = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x200), &jobs, &status);
+             ASSERT_TRUE(WaitUntil([&] { return link->GetProgress(h) >= 16; }));
+             link->CancelJob(h);
+             ASSERT_TRUE(Done(h));
+             EXPECT_EQ(link->StateOf(h), JobEnd::Failed);
+             link->RemoveStatus(h);
+             EXPECT_LT(c64.Answered() - answeredBefore, 0x200u) << "the C64 is still sending the block";
+         }},
+        {"an answer with bytes too many",
+         [&] {
+             c64.AddToReplies(5);
+             EXPECT_EQ(fetch(0x1000, 0x100), memory(0x1000, 0x100));
+             c64.AddToReplies(0);
+         }},
+        {"bytes the C64 sent after its answer",
+         [&] {
+             EXPECT_EQ(fetch(0x1000, 0x100), memory(0x1000, 0x100));
+             c64.Send({'A', 'C', 1, 2, 3, 4, 5, 6, 7, 8});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c64.SetMode(FakeSerialC64::Mode::Answer);
+        c.before();
+        EXPECT_EQ(fetch(0x3000, 0x100), memory(0x3000, 0x100));
+    }
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
 }
 
 TEST_F(SerialLink, OnlyATerminalAtASupportedSpeedIsEverOpened)
@@ -212,9 +305,8 @@ TEST_F(SerialLink, OnlyATerminalAtASupportedSpeedIsEverOpened)
         SCOPED_TRACE(c.what);
         port.Set(c.name, c.rate);
         const size_t before = log.Messages().size();
-        const auto started = std::chrono::steady_clock::now();
+        // Failed, not stalled: an open that blocked would leave the job running.
         EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), WaitFailed);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
         ASSERT_GT(log.Messages().size(), before);
         EXPECT_EQ(log.Messages()[before], (LinkMessage{"Error", "Error trying to init com port"}));
         EXPECT_EQ(opensBelowDir(), std::vector<std::string>{});
@@ -302,9 +394,10 @@ TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
         last = Write(0x1000, block);
     ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a line that takes nothing";
     ASSERT_FALSE(link->IsDone(last));
+    // Ended without waiting for the line: each of the four jobs would stall for six seconds.
     const auto before = std::chrono::steady_clock::now();
     link.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(TransferStallSeconds));
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{}) << "nothing is shown while the program ends";
     EXPECT_EQ(OpenOnTerminal(), 1);
 }
@@ -329,13 +422,14 @@ TEST_F(SerialLink, AJobGivenUpOnEndsFailedAtOnceWithoutAMessage)
                                                        : Write(0x1000, big);
         const int32_t waiting = Write(0xD020, {1});
         link->CancelJob(waiting);
-        ASSERT_TRUE(WaitUntil([&] { return link->GetProgress(running) > 0 || c.type == JobReadBlock; }));
-        std::this_thread::sleep_for(200ms);
+        // The job waits on the line: the C64 has the read's request, or the line is full.
+        if (c.type == JobReadBlock)
+            ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), {'A', 'C', 0x00, 0x90, 0x00, 0x10}); }));
+        else
+            ASSERT_TRUE(c64.WaitForBlockedWriter());
         EXPECT_EQ(link->StateOf(running), JobEnd::Running);
-        const auto before = std::chrono::steady_clock::now();
         link->CancelJob(running);
         ASSERT_TRUE(Done(running));
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
         EXPECT_EQ(link->StateOf(running), JobEnd::Failed);
         ASSERT_TRUE(Done(waiting));
         EXPECT_EQ(link->StateOf(waiting), JobEnd::Failed) << "not run";
@@ -343,11 +437,13 @@ TEST_F(SerialLink, AJobGivenUpOnEndsFailedAtOnceWithoutAMessage)
         link->RemoveStatus(waiting);
     }
     c64.SetMode(FakeSerialC64::Mode::Answer);
-    std::this_thread::sleep_for(200ms); // what the line still held
-    c64.ClearWire();
+    const Bytes next = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2};
     EXPECT_EQ(link->WaitForJob(Write(0xD021, {2})), WaitDone);
-    ASSERT_TRUE(c64.WaitForWire(7));
-    EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2})) << "the cancelled poke never went out";
+    // The fake C64 reads what the line still held, then the next poke.
+    ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), next); }));
+    const Bytes wire = c64.Wire();
+    EXPECT_TRUE(std::equal(next.rbegin(), next.rend(), wire.rbegin())) << "nothing after the next poke";
+    EXPECT_FALSE(Contains(wire, {'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 1})) << "the cancelled poke never went out";
     for (const LinkMessage& message : log.Messages())
         ADD_FAILURE() << message.Caption << ": " << message.Text;
 }

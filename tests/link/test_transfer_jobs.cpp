@@ -79,6 +79,16 @@ long ContextSwitches(long tid)
     return total;
 }
 
+// The scheduler's state of a thread: 'R' running or ready, 'S' asleep, ...
+char ThreadState(long tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')'); // the thread's name may hold anything
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+}
+
 } // namespace
 
 TEST(TransferQueue, GuardsTheProcessorPortOfWriteBlocksOnly)
@@ -192,29 +202,58 @@ TEST_F(StatusOnly, WaitForJobAnswersDoneFailedOrTimedOutAndFreesTheEntry)
 
 TEST_F(StatusOnly, WaitKeepsGoingWhileProgressMovesAndAfterATimeOutUntilTheJobEnds)
 {
-    // Moving progress keeps the wait alive although the clock races.
-    const int32_t moving = Add();
-    std::thread worker([e = Entry(moving)] {
-        for (int i = 1; i <= 30; ++i) {
-            std::this_thread::sleep_for(5ms);
-            e->Progress = i;
-        }
-        e->Done = true;
-    });
-    EXPECT_EQ(link.WaitForJob(moving), WaitDone);
-    worker.join();
+    // The job's progress and end follow the waiter's readings of the clock, which moves a second
+    // each time it is read.
+    std::atomic<TransferStatus*> watched{nullptr};
+    std::atomic<int64_t> readings{0};
+    std::function<void(int64_t reading, TransferStatus& e)> onReading;
+    std::mutex onReadingLock;
+    ScriptedLink clocked{nullptr, &status, log.Hooks([&] {
+                             const int64_t n = ++readings;
+                             const std::lock_guard l(onReadingLock);
+                             if (TransferStatus* e = watched.load(); e && onReading)
+                                 onReading(n, *e);
+                             return 1000 + n;
+                         }),
+                         [](auto&, auto&, auto*) { return 0; }};
 
-    // A stalled job times out, but the wait does not return while the job may still write.
+    // Moving progress keeps the wait alive although the clock races: each reading sees a
+    // little more.
+    const int32_t moving = Add();
+    {
+        const std::lock_guard l(onReadingLock);
+        onReading = [](int64_t, TransferStatus& e) {
+            if (++e.Progress == 30)
+                e.Done = true;
+        };
+    }
+    watched = Entry(moving);
+    EXPECT_EQ(clocked.WaitForJob(moving), WaitDone);
+
+    // A stalled job times out, but the wait does not return while the job may still write: the
+    // job ends only once the waiter has seen the stall.
     const int32_t stalled = Add();
-    std::atomic<bool> finished{false};
+    std::atomic<bool> stallSeen{false}, finished{false};
+    {
+        const std::lock_guard l(onReadingLock);
+        onReading = [&, from = readings.load()](int64_t n, TransferStatus&) {
+            // One reading as the wait starts, then six without progress.
+            if (n - from >= 1 + TransferStallSeconds) {
+                stallSeen = true;
+                stallSeen.notify_all();
+            }
+        };
+    }
+    watched = Entry(stalled);
     std::thread late([&, e = Entry(stalled)] {
-        std::this_thread::sleep_for(300ms);
+        stallSeen.wait(false);
         finished = true;
         e->Done = true;
     });
-    EXPECT_EQ(link.WaitForJob(stalled), WaitTimedOut);
+    EXPECT_EQ(clocked.WaitForJob(stalled), WaitTimedOut);
     EXPECT_TRUE(finished);
     late.join();
+    watched = nullptr;
     EXPECT_EQ(status.Count(), 0u);
 }
 
@@ -345,23 +384,22 @@ TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
     }
 
     // Many jobs whose entries go at any moment, waited for, freed by the worker or removed by
-    // hand, from two threads at once. Bounded in count and in time.
+    // hand, from two threads at once. Bounded in count.
     ScriptedLink link(&jobs, &status, log.Hooks(), [](TransferThread&, const TransferJob& job, auto* progress) {
         for (int32_t i = 1; i <= job.Length; ++i) {
             *progress = i;
-            if (i % 16 == 0)
+            if (i % 64 == 0)
                 std::this_thread::yield();
         }
         return 0;
     });
     constexpr int Jobs = 400;
-    const auto until = std::chrono::steady_clock::now() + 5s;
     std::mutex handlesLock;
     std::vector<int32_t> handles;
     std::atomic<bool> queued{false};
     std::thread remover([&] {
         uint32_t r = 12345;
-        while (std::chrono::steady_clock::now() < until) {
+        for (;;) {
             const bool last = queued; // read before the list: nothing is added after it is set
             int32_t h = -1;
             {
@@ -382,7 +420,7 @@ TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
         }
     });
     uint8_t block[256] = {};
-    for (int i = 0; i < Jobs && std::chrono::steady_clock::now() < until; ++i) {
+    for (int i = 0; i < Jobs; ++i) {
         const int32_t h = TransferThread::QueueWrite(uint16_t(0x2000 + i), block, 1 + i % 256, JobWriteBlock, &jobs,
                                                      &status, i % 5 == 0);
         if (i % 5 != 0) {
@@ -395,7 +433,7 @@ TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
     }
     queued = true;
     remover.join();
-    ASSERT_TRUE(handles.empty()) << "the remover ran out of time";
+    ASSERT_TRUE(handles.empty());
     ASSERT_TRUE(WaitUntil([&] { return jobsLeft() == 0 && status.Count() == 0; }));
 }
 
@@ -416,10 +454,15 @@ TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
              return std::make_unique<CodenetThread>(jobs, status, log.Hooks(), "127.0.0.1", nowhere);
          }},
     };
-    const auto wakeUpsWhileIdle = [](long tid) {
-        std::this_thread::sleep_for(50ms); // settled
+    // Counted from when the worker, its queue empty, has gone to sleep.
+    const auto wakeUpsWhileIdle = [](long tid, TransferJobList& jobs) {
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::lock_guard l(jobs.Lock);
+            return jobs.Items.empty();
+        }));
+        EXPECT_TRUE(WaitUntil([&] { return ThreadState(tid) == 'S'; }));
         const long before = ContextSwitches(tid);
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(300ms); // what is counted: a worker polling every 10 ms wakes 30 times
         return ContextSwitches(tid) - before;
     };
     for (const Case& c : cases) {
@@ -435,15 +478,16 @@ TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
                 started.push_back(tid);
         ASSERT_EQ(started.size(), 1u) << "the link's worker";
         const long worker = started[0];
-        EXPECT_LE(wakeUpsWhileIdle(worker), 1) << "a worker polling every 10 ms wakes 30 times";
+        EXPECT_LE(wakeUpsWhileIdle(worker, jobs), 1) << "a worker polling every 10 ms wakes 30 times";
 
         // A job wakes it (one of a type no link runs: it fails without touching the link).
         EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, 99, &jobs, &status)), WaitFailed);
-        EXPECT_LE(wakeUpsWhileIdle(worker), 1) << "asleep again once the queue is empty";
+        EXPECT_LE(wakeUpsWhileIdle(worker, jobs), 1) << "asleep again once the queue is empty";
 
+        // Woken, not left to find out by itself: a sleeper that is not woken never ends.
         const auto before = std::chrono::steady_clock::now();
         link.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
     }
 }
 
