@@ -130,18 +130,4 @@ private:
 // written) when the result did not succeed.
 bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo);
 
-// Reads a whole source file: only a regular file, opened without blocking, of at most
-// SourceFileLimit bytes. False (bytes empty) otherwise.
-constexpr size_t SourceFileLimit = size_t(16) << 20;
-bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes);
-
-// Source file bytes as UTF-8 text: kept when they are valid UTF-8, else read as Latin-1.
-std::string DecodeSourceText(const std::vector<uint8_t>& bytes);
-// ReadSourceFile and DecodeSourceText in one, the text read straight into its string.
-bool ReadSourceText(const std::string& path, std::string& text);
-// The text split at line feeds (a carriage return before one is dropped); an empty text is one
-// empty line, a final line feed ends the last line. The views point into the text.
-std::vector<std::string_view> SplitSourceLineViews(std::string_view text);
-std::vector<std::string> SplitSourceLines(std::string_view text);
-
 } // namespace pixlor
