@@ -21,7 +21,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "machine/MachineState.h"
@@ -97,12 +96,28 @@ private:
         std::span<const std::string_view> text;
         size_t size() const { return line.size(); }
     };
+    // How pass 1 rewrites a line: the label field; the statement as a head (an upper-case
+    // mnemonic and its blank, or "=") and a body; the comment. Views into the line or into the
+    // assembler's own text.
+    struct LineParts {
+        std::string_view label, body, comment;
+        char head[4] = {};
+        size_t headSize = 0;
+        void Clear() { *this = LineParts{}; }
+        void SetHead(std::string_view h, bool blank);
+    };
+    // An operand with its names replaced: text for the line assembler, or an addressing mode
+    // and its value read already (mode -1 when no mode takes it).
+    struct Operand {
+        std::string_view text;
+        bool isText = false;
+        int mode = -1;
+        uint16_t value = 0;
+    };
     void CompilePass1(Source src, AsmResult& r);
     bool CompilePass2(Source src, AsmResult& r);
-    // One line with "$" for "¤"; pass is 1 or 2. labelField and statement receive the rewrite
-    // of pass 1.
-    int AssembleLine(std::string_view line, int pass, AsmResult& r, std::string& labelField,
-                     std::string& statement, std::string& comment);
+    // One line with "$" for "¤"; pass is 1 or 2. In pass 1, parts receives the rewrite.
+    int AssembleLine(std::string_view line, int pass, AsmResult& r, LineParts& parts);
     bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);
     bool DefineLabel(std::string_view name, int pass, AsmResult& r);
     bool AssembleDirective(std::string_view text, int pass);
@@ -110,19 +125,23 @@ private:
     bool DirectiveWords(std::string_view args, int pass, bool highFirst);
     bool DirectiveText(std::string_view args, int pass);
     void PutByte(uint8_t value, int pass);
-    std::string SubstituteSymbols(std::string_view operand, int pass) const;
-    const std::string* FindVariable(std::string_view name) const;
+    // The operand holds no blank.
+    Operand SubstituteSymbols(std::string_view operand, int pass);
+    bool FindVariable(std::string_view name, uint16_t& value) const;
     // Pass 1 has reached the label's line (pass 2: every label).
     bool LabelDefined(std::string_view name) const;
-    // The address text ("$" and 4 hex digits) of a label, or null when the name is no label.
-    bool FindLabel(std::string_view name, int pass, std::string& text) const;
-    bool ResolvePcRelative(std::string_view operand, std::string& text) const;
+    // The address a label stands for (in pass 1 the current PC for a label further down);
+    // false when the name is no label.
+    bool FindLabel(std::string_view name, int pass, uint16_t& address) const;
+    bool ResolvePcRelative(std::string_view operand, uint16_t& address) const;
 
     const MachineState& m_;
     std::unique_ptr<MachineState> scratch_; // pass 2 writes here
     std::unique_ptr<P6502> cpu_;
     std::unique_ptr<Names> names_;
     int codeStart_ = -1;
+    std::string operandText_; // an operand SubstituteSymbols rebuilt
+    std::string originText_;  // the origin statement of pass 1 without its blanks
 };
 
 // Writes the compiled image into the machine. Only bytes that differ are written; before

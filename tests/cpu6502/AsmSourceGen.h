@@ -1,7 +1,11 @@
-// A generated 6502 program, written once in the assembler window's syntax and once in acme's,
-// for the cross-check and the benchmark: blocks of instructions under labels, branches to the
-// neighbouring blocks, jumps and subroutine calls forward and back, tables further down read
-// with ,X and ,Y, variables, the location counter and every data directive.
+// Generated 6502 programs, written once in the assembler window's syntax and once in acme's,
+// for the cross-check and the benchmark.
+// - GenerateAsmSource: blocks of instructions under labels, branches to the neighbouring
+//   blocks, jumps and subroutine calls forward and back, tables further down read with ,X and
+//   ,Y, variables, the location counter and every data directive.
+// - GenerateForwardSource: nearly every operand names a label defined further down (jumps,
+//   calls, ,X and ,Y reads, the address bytes with #< and #>, forward branches), as in a
+//   program whose main loop comes first and its routines and tables after it.
 #pragma once
 
 #include <cstdint>
@@ -101,6 +105,82 @@ inline GeneratedSource GenerateAsmSource(int lineCount, unsigned seed)
         else
             both(".wordhl $1234", "  !be16 $1234");
         both(".text \"PIXLOR\"", "  !raw \"PIXLOR\"");
+    }
+    return g;
+}
+
+namespace gen {
+
+// acme wants its mnemonics in lower case after a blank or a label.
+inline std::string AcmeLine(const std::string& ours, size_t mnemonicAt)
+{
+    std::string acme = ours;
+    for (size_t i = mnemonicAt; i < mnemonicAt + 3 && i < acme.size(); ++i)
+        if (acme[i] >= 'A' && acme[i] <= 'Z')
+            acme[i] = char(acme[i] - 'A' + 'a');
+    return acme;
+}
+
+} // namespace gen
+
+inline GeneratedSource GenerateForwardSource(int lineCount, unsigned seed)
+{
+    GeneratedSource g;
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto both = [&](const std::string& ours, const std::string& acme) {
+        g.Ours.push_back(ours);
+        g.Acme += acme + "\n";
+    };
+    const std::string origin = "$1000";
+    g.Origin = 0x1000;
+    both("*=" + origin, "* = " + origin);
+
+    // Blocks of 3-5 lines under the labels F0, F1, ...; every operand names a block further
+    // down (up to Reach blocks ahead) or one of the tables after the last block. A branch goes
+    // to the next block, which lies at most 5 lines of 3 bytes ahead.
+    constexpr int Reach = 40;
+    constexpr int Tables = 16;
+    const int codeLines = lineCount - 1 - (Reach + 1) - Tables * 3;
+    int block = 0;
+    int lines = 0;
+    auto ahead = [&] { return std::string("F") + std::to_string(block + 1 + pick(Reach)); };
+    auto table = [&] { return std::string("TAB") + std::to_string(pick(Tables)); };
+    while (lines < codeLines) {
+        const int size = 3 + pick(3);
+        for (int k = 0; k < size && lines < codeLines; ++k, ++lines) {
+            std::string op;
+            switch (pick(12)) {
+                case 0: op = "JMP " + ahead(); break;
+                case 1: op = "JSR " + ahead(); break;
+                case 2: op = "LDA " + table() + ",X"; break;
+                case 3: op = "LDX " + table() + ",Y"; break;
+                case 4: op = "LDA #<" + ahead(); break;
+                case 5: op = "LDY #>" + ahead(); break;
+                case 6: op = "BNE F" + std::to_string(block + 1); break;
+                case 7: op = "BCC F" + std::to_string(block + 1); break;
+                case 8: op = "STA " + ahead() + ",Y"; break;
+                case 9: op = "LDA " + ahead(); break;
+                case 10: op = "CMP #>" + table(); break;
+                default: op = "STA " + table() + ",X"; break;
+            }
+            if (k == 0) {
+                const std::string label = "F" + std::to_string(block);
+                both(label + " " + op, gen::AcmeLine(label + " " + op, label.size() + 1));
+            } else {
+                both("  " + op, gen::AcmeLine("  " + op, 2));
+            }
+        }
+        ++block;
+    }
+    for (int b = block; b <= block + Reach; ++b) {
+        const std::string label = "F" + std::to_string(b);
+        both(label + " RTS", label + " rts");
+    }
+    for (int t = 0; t < Tables; ++t) {
+        both("TAB" + std::to_string(t), "TAB" + std::to_string(t));
+        both(".byte 1, 2, 3, 4", "  !byte 1, 2, 3, 4");
+        both(".word $1234, 4660", "  !word $1234, 4660");
     }
     return g;
 }
