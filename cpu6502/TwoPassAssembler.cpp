@@ -39,7 +39,14 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+constexpr std::array<char, 256> UpperTable = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return t;
+}();
+
+char Upper(char c) { return UpperTable[uint8_t(c)]; }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -198,7 +205,17 @@ struct TwoPassAssembler::Names {
     // Every label the source defines: its address once pass 1 has reached it, else -1.
     NameTable labels;
     NameTable variables; // their values
-    std::vector<uint16_t> endPC; // per line, where pass 1 left PC
+    // Per line: what pass 2 does (the mnemonic or directive in text, the operand in operand)
+    // and where pass 1 left PC.
+    struct Line {
+        const char* text = nullptr;
+        const char* operand = nullptr;
+        uint32_t textSize = 0, operandSize = 0;
+        uint16_t origin = 0;
+        uint16_t endPC = 0;
+        LineWork work = LineWork::None;
+    };
+    std::vector<Line> lines;
 };
 
 void TwoPassAssembler::LineParts::SetHead(std::string_view h, bool blank)
@@ -554,14 +571,19 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (v < 0)
             return LineError;
         cpu_->PC = uint16_t(v);
-        if (rewrite)
+        if (rewrite) {
             parts.body = t;
+            parts.work = LineWork::Origin;
+            parts.origin = uint16_t(v);
+        }
         return LineStatement;
     }
 
     if (s[0] == '.') {
-        if (rewrite)
+        if (rewrite) {
             parts.body = s;
+            parts.work = LineWork::Directive;
+        }
         return AssembleDirective(s, pass) ? LineStatement : LineError;
     }
 
@@ -598,8 +620,11 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (IsMnemonic(first)) {
             if (!IsImpliedMnemonic(first))
                 return LineError;
-            if (rewrite)
+            if (rewrite) {
                 parts.SetHead(first, false);
+                parts.work = LineWork::Instruction;
+                parts.mnemonic = first;
+            }
             return AssembleInstruction(first, {}, pass) ? LineStatement : LineError;
         }
         if (first.find(',') != std::string_view::npos)
@@ -621,8 +646,11 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
             parts.label = first;
         SplitWord(rest, mnemonic, operand);
         if (operand.empty() && IsImpliedMnemonic(mnemonic)) {
-            if (rewrite)
+            if (rewrite) {
                 parts.SetHead(mnemonic, false);
+                parts.work = LineWork::Instruction;
+                parts.mnemonic = mnemonic;
+            }
             return AssembleInstruction(mnemonic, {}, pass) ? LineLabelAndStatement : LineError;
         }
         if (!IsMnemonic(mnemonic))
@@ -636,6 +664,9 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
     if (rewrite) {
         parts.SetHead(mnemonic, true);
         parts.body = operand;
+        parts.work = LineWork::Instruction;
+        parts.mnemonic = mnemonic;
+        parts.operand = operand;
     }
     if (!AssembleInstruction(mnemonic, operand, pass))
         return LineError;
@@ -647,7 +678,7 @@ void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
     cpu_->PC = DefaultOrigin;
     r.Lines.clear();
     r.Lines.reserve(src.size());
-    names_->endPC.assign(src.size(), 0);
+    names_->lines.assign(src.size(), Names::Line{});
     bool failed = false;
     LineParts parts;
     for (size_t i = 0; i < src.size(); ++i) {
@@ -656,7 +687,17 @@ void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
         const int result = AssembleLine(src.text[i], 1, r, parts);
         for (size_t k = firstMessage; k < r.Messages.size(); ++k)
             r.Messages[k].Line = lineNo;
-        names_->endPC[i] = cpu_->PC;
+        Names::Line& work = names_->lines[i];
+        work.endPC = cpu_->PC;
+        if (result != LineError) {
+            work.work = parts.work;
+            work.origin = parts.origin;
+            const std::string_view text = parts.work == LineWork::Directive ? parts.body : parts.mnemonic;
+            work.text = text.data();
+            work.textSize = uint32_t(text.size());
+            work.operand = parts.operand.data();
+            work.operandSize = uint32_t(parts.operand.size());
+        }
         // The rewritten line, made in one piece.
         const std::string_view head(parts.head, parts.headSize);
         size_t field = 0; // the label field's width
@@ -691,17 +732,31 @@ void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
     r.Verdict = failed ? AsmVerdict::Failed : AsmVerdict::None;
 }
 
+bool TwoPassAssembler::RedoLine(size_t line)
+{
+    const Names::Line& l = names_->lines[line];
+    switch (l.work) {
+        case LineWork::None: return true;
+        case LineWork::Origin: cpu_->PC = l.origin; return true;
+        case LineWork::Directive: return AssembleDirective({l.text, l.textSize}, 2);
+        case LineWork::Instruction:
+            return AssembleInstruction({l.text, l.textSize}, {l.operand, l.operandSize}, 2);
+    }
+    return false;
+}
+
 bool TwoPassAssembler::CompilePass2(Source src, AsmResult& r)
 {
+    // Pass 2 runs only after a pass 1 without errors, so every line reads as it did there; it
+    // redoes the work pass 1 found on each line.
     cpu_->PC = DefaultOrigin;
-    LineParts unused;
     for (size_t i = 0; i < src.size(); ++i) {
         const int lineNo = int(i + 1);
-        if (AssembleLine(src.text[i], 2, r, unused) == LineError) {
+        if (!RedoLine(i)) {
             r.Messages.push_back({"Syntax error in line: " + std::to_string(lineNo), lineNo});
             return false;
         }
-        if (cpu_->PC != names_->endPC[i]) {
+        if (cpu_->PC != names_->lines[i].endPC) {
             // The line took another size than in pass 1 (a variable defined further down).
             r.Messages.push_back({"Phase error in line: " + std::to_string(lineNo), lineNo});
             return false;

@@ -12,8 +12,10 @@
 // Pass 1 is a dry run from $C000: it collects the labels and variables and rewrites every line
 // into the 10-column label field. The label names are known before pass 1 starts, so an
 // operand that names a label further down is sized exactly as pass 2 will assemble it. Pass 2
-// writes into a copy of memory; every line must start at the address it had in pass 1. Nothing
-// reaches the machine unless the whole compile succeeds (CommitAssembly does that).
+// redoes, line by line, the work pass 1 read (origin, directive or instruction) without reading
+// the text again, writing into a copy of memory; every line must start at the address it had
+// in pass 1. Nothing reaches the machine unless the whole compile succeeds (CommitAssembly does
+// that).
 #pragma once
 
 #include <cstdint>
@@ -96,13 +98,20 @@ private:
         std::span<const std::string_view> text;
         size_t size() const { return line.size(); }
     };
+    // What pass 2 does on a line that pass 1 read without error: nothing (a label, a variable,
+    // a comment), set PC, a directive, or an instruction.
+    enum class LineWork : uint8_t { None, Origin, Directive, Instruction };
     // How pass 1 rewrites a line: the label field; the statement as a head (an upper-case
     // mnemonic and its blank, or "=") and a body; the comment. Views into the line or into the
-    // assembler's own text.
+    // assembler's own text. Also the line's work for pass 2: the origin, the directive's text
+    // (in body), or the mnemonic and the operand.
     struct LineParts {
         std::string_view label, body, comment;
         char head[4] = {};
         size_t headSize = 0;
+        LineWork work = LineWork::None;
+        uint16_t origin = 0;
+        std::string_view mnemonic, operand;
         void Clear() { *this = LineParts{}; }
         void SetHead(std::string_view h, bool blank);
     };
@@ -118,6 +127,8 @@ private:
     bool CompilePass2(Source src, AsmResult& r);
     // One line with "$" for "¤"; pass is 1 or 2. In pass 1, parts receives the rewrite.
     int AssembleLine(std::string_view line, int pass, AsmResult& r, LineParts& parts);
+    // A line's work in pass 2 (see LineWork), as AssembleLine would do it; false on an error.
+    bool RedoLine(size_t line);
     bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);
     bool DefineLabel(std::string_view name, int pass, AsmResult& r);
     bool AssembleDirective(std::string_view text, int pass);
