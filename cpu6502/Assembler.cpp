@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "ui/MachineView.h"
+#include "cpu6502/AsmSource.h"
 #include "cpu6502/ProcessorWin.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "pictures/FileIO.h"

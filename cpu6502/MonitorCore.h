@@ -217,8 +217,9 @@ private:
     void CmdLoad();
     void CmdSave();
     // The drive of the command's device (null for device 6, the host folder); false, after the
-    // message, for a device without one or a name that is not all printable ASCII.
-    bool FindFileTarget(MonitorDrive*& drive);
+    // message, for a device without one, a name that is not all printable ASCII, or no name
+    // (for a save, none after the replace prefix either).
+    bool FindFileTarget(MonitorDrive*& drive, bool save);
     void LoadHost();
     void LoadDrive(MonitorDrive& drive);
     void SaveHost();

@@ -225,14 +225,17 @@ bool MonitorCore::ParseLoadSave(int row, int col)
     return true;
 }
 
-bool MonitorCore::FindFileTarget(MonitorDrive*& drive)
+bool MonitorCore::FindFileTarget(MonitorDrive*& drive, bool save)
 {
     drive = Device == 6 || !Drives ? nullptr : Drives->Drive(Device);
     if (Device != 6 && !drive) {
         Print(Format("\nError: Device %i not found\n.", Device));
         return false;
     }
-    if (!PrintableName(FilePath)) {
+    // No file is written or read without a name: "" and, for a save, "@:" alone are refused
+    // before any drive, folder dialog or link is asked.
+    const bool noName = FilePath.empty() || (save && FilePath == "@:");
+    if (noName || !PrintableName(FilePath)) {
         Print("\nFILE ERROR\n.");
         return false;
     }
@@ -248,7 +251,7 @@ void MonitorCore::CmdLoad()
         return;
     }
     MonitorDrive* drive = nullptr;
-    if (!FindFileTarget(drive))
+    if (!FindFileTarget(drive, false))
         return;
     if (drive)
         LoadDrive(*drive);
@@ -264,7 +267,7 @@ void MonitorCore::CmdSave()
         return;
     }
     MonitorDrive* drive = nullptr;
-    if (!FindFileTarget(drive))
+    if (!FindFileTarget(drive, true))
         return;
     if (drive)
         SaveDrive(*drive);

@@ -147,6 +147,9 @@ public:
     int FindOpcode(const char* mnemonic, int mode, uint16_t at);
     // The last two steps of Assemble, on a parsed mnemonic and the operand as trimmed text.
     bool AssembleParsed(uint16_t at, const char (&mnemonic)[4], std::string_view operand, bool dryRun);
+    // Assembles at PC an operand already read: its mode and its value (the byte of an
+    // immediate or zero-page operand, the word of an absolute one), as ParseOperand leaves them.
+    bool AssembleValue(const char (&mnemonic)[4], int mode, uint16_t value, bool dryRun);
 
     // The characters the screen codes show: a reverse character (128-255) as the one it
     // reverses, 1-26 as "A"-"Z", 0 as the at sign, 27 and 29 as the brackets; the others stay
@@ -176,6 +179,8 @@ private:
     // Reads one whole operand number ("$", "%" or decimal) that must fill the trimmed text and
     // be at most limit.
     bool ReadOperandNumber(std::string_view text, uint32_t limit, uint32_t& value);
+    // The opcode of the mnemonic in the parsed mode, written at `at` unless dryRun; PC moves on.
+    bool AssembleInMode(uint16_t at, const char (&mnemonic)[4], int mode, bool dryRun);
 
     MachineState& m_;
     bool inInstruction_ = false;

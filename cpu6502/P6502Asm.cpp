@@ -298,6 +298,18 @@ bool P6502::AssembleParsed(uint16_t at, const char (&mnemonic)[4], std::string_v
 {
     const int mode = ParseOperand(operand);
     if (mode < 0) return false;
+    return AssembleInMode(at, mnemonic, mode, dryRun);
+}
+
+bool P6502::AssembleValue(const char (&mnemonic)[4], int mode, uint16_t value, bool dryRun)
+{
+    ParsedWord = value;
+    ParsedByte = uint8_t(value);
+    return AssembleInMode(PC, mnemonic, mode, dryRun);
+}
+
+bool P6502::AssembleInMode(uint16_t at, const char (&mnemonic)[4], int mode, bool dryRun)
+{
     const int opcode = FindOpcode(mnemonic, mode, at);
     if (opcode < 0) return false;
 

@@ -2,16 +2,11 @@
 
 #include "machine/NumberConvert.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <deque>
 
+#include "cpu6502/AsmSource.h"
 #include "cpu6502/P6502.h"
 #include "machine/Undobuffer.h"
 
@@ -44,15 +39,14 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+constexpr std::array<char, 256> UpperTable = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return t;
+}();
 
-std::string UpperCase(std::string_view s)
-{
-    std::string u(s);
-    for (char& c : u)
-        c = Upper(c);
-    return u;
-}
+char Upper(char c) { return UpperTable[uint8_t(c)]; }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -131,88 +125,107 @@ void SplitWord(std::string_view s, std::string_view& first, std::string_view& re
     rest = Trim(s.substr(i));
 }
 
-// The code point that starts at s[i], and i moved past it; false on a malformed sequence.
-bool NextCodePoint(std::string_view s, size_t& i, uint32_t& cp)
-{
-    const uint8_t c = uint8_t(s[i]);
-    int extra = 0;
-    if (c < 0x80) {
-        cp = c;
-    } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return false;
-    }
-    if (extra > 0 && i + size_t(extra) >= s.size())
-        return false;
-    for (int k = 1; k <= extra; ++k) {
-        const uint8_t d = uint8_t(s[i + size_t(k)]);
-        if ((d & 0xC0) != 0x80)
-            return false;
-        cp = cp << 6 | (d & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
-    i += size_t(extra) + 1;
-    return true;
-}
-
-bool IsUtf8(std::string_view s)
-{
-    uint32_t cp = 0;
-    for (size_t i = 0; i < s.size();) {
-        // Runs of ASCII, eight bytes at a time.
-        while (i + 8 <= s.size()) {
-            uint64_t word;
-            std::memcpy(&word, s.data() + i, 8);
-            if (word & 0x8080808080808080u)
-                break;
-            i += 8;
-        }
-        if (i < s.size() && !NextCodePoint(s, i, cp))
-            return false;
-    }
-    return true;
-}
-
 // "\xC2\xA4" is the UTF-8 form of the currency sign.
 bool HasCurrencySign(std::string_view s) { return s.find("\xC2\xA4") != std::string_view::npos; }
 
-// Names compared without regard to case, looked up by views.
-struct NoCaseHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const
+// Names compared without regard to case, each with a value; open addressing over a power of
+// two slots. The names are views: the text they point into outlives the table's use (one
+// compile).
+class NameTable {
+public:
+    // The name's value, or null when the name is not in the table.
+    const int32_t* Find(std::string_view name) const
     {
-        uint64_t h = 14695981039346656037u; // FNV-1a
-        for (char c : s)
-            h = (h ^ uint8_t(Upper(c))) * 1099511628211u;
-        return size_t(h);
+        if (slots_.empty())
+            return nullptr;
+        const Slot& slot = slots_[SlotOf(name, Hash(name))];
+        return slot.used ? &slot.value : nullptr;
     }
+    // The name's value; a missing name is added with the initial value (added tells which).
+    int32_t& Insert(std::string_view name, int32_t initial, bool& added)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            Grow();
+        const uint32_t hash = Hash(name);
+        Slot& slot = slots_[SlotOf(name, hash)];
+        added = !slot.used;
+        if (added) {
+            slot = Slot{name, hash, initial, true};
+            ++count_;
+        }
+        return slot.value;
+    }
+
+private:
+    struct Slot {
+        std::string_view name;
+        uint32_t hash = 0;
+        int32_t value = 0;
+        bool used = false;
+    };
+
+    static uint32_t Hash(std::string_view name)
+    {
+        uint32_t h = 2166136261u; // FNV-1a
+        for (const char c : name)
+            h = (h ^ uint8_t(Upper(c))) * 16777619u;
+        return h;
+    }
+    // The slot that holds the name, or the free one where it belongs.
+    size_t SlotOf(std::string_view name, uint32_t hash) const
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = hash & mask;
+        while (slots_[i].used && !(slots_[i].hash == hash && EqualNoCase(slots_[i].name, name)))
+            i = (i + 1) & mask;
+        return i;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.used)
+                slots_[SlotOf(slot.name, slot.hash)] = slot;
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
 };
-struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
-};
-template <class T>
-using NameMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+
+// A variable's value as the operand text it stands for: "$" and at least two hex digits.
+// The line assembler reads that text as a zero-page number only from $10 to $FF (below $10
+// the text starts with a zero).
+bool VariableIsZeroPage(uint16_t v) { return v >= 0x10 && v <= 0xFF; }
 
 } // namespace
 
-// The names of one compile. Keys are upper case.
+// The names of one compile, views into its lines.
 struct TwoPassAssembler::Names {
     // Every label the source defines: its address once pass 1 has reached it, else -1.
-    NameMap<int32_t> labels;
-    NameMap<std::string> variables;
-    std::vector<uint16_t> endPC; // per line, where pass 1 left PC
+    NameTable labels;
+    NameTable variables; // their values
+    // Per line: what pass 2 does (the mnemonic or directive in text, the operand in operand)
+    // and where pass 1 left PC.
+    struct Line {
+        const char* text = nullptr;
+        const char* operand = nullptr;
+        uint32_t textSize = 0, operandSize = 0;
+        uint16_t origin = 0;
+        uint16_t endPC = 0;
+        LineWork work = LineWork::None;
+    };
+    std::vector<Line> lines;
 };
+
+void TwoPassAssembler::LineParts::SetHead(std::string_view h, bool blank)
+{
+    headSize = 0;
+    for (const char c : h.substr(0, sizeof head - 1))
+        head[headSize++] = Upper(c);
+    if (blank)
+        head[headSize++] = ' ';
+}
 
 TwoPassAssembler::TwoPassAssembler(const MachineState& m)
     : m_(m),
@@ -289,52 +302,63 @@ int64_t TwoPassAssembler::LineStartOffset(std::string_view text, int line)
     return -1;
 }
 
-const std::string* TwoPassAssembler::FindVariable(std::string_view name) const
+bool TwoPassAssembler::FindVariable(std::string_view name, uint16_t& value) const
 {
     if (name.empty())
-        return nullptr;
-    const auto it = names_->variables.find(name);
-    return it == names_->variables.end() ? nullptr : &it->second;
+        return false;
+    const int32_t* v = names_->variables.Find(name);
+    if (!v)
+        return false;
+    value = uint16_t(*v);
+    return true;
 }
 
 bool TwoPassAssembler::LabelDefined(std::string_view name) const
 {
-    const auto it = names_->labels.find(name);
-    return it != names_->labels.end() && it->second >= 0;
+    const int32_t* at = names_->labels.Find(name);
+    return at && *at >= 0;
 }
 
-bool TwoPassAssembler::FindLabel(std::string_view name, int pass, std::string& text) const
+bool TwoPassAssembler::FindLabel(std::string_view name, int pass, uint16_t& address) const
 {
     if (name.empty())
         return false;
-    const auto it = names_->labels.find(name);
-    if (it == names_->labels.end())
+    const int32_t* at = names_->labels.Find(name);
+    if (!at)
         return false;
-    if (it->second >= 0) {
-        text = Prefixed("$", unsigned(it->second), 4);
+    if (*at >= 0) {
+        address = uint16_t(*at);
         return true;
     }
     if (pass == 1) {
         // Defined further down: pass 2 puts a four-digit address here, so pass 1 sizes it as
         // one. The current PC keeps a branch in reach; an indirect zero-page form needs a
         // value below $100 ("(" comes only from SubstituteSymbols' own parenthesis form).
-        text = Prefixed("$", cpu_->PC, 4);
+        address = cpu_->PC;
         return true;
     }
     return false;
 }
 
-std::string TwoPassAssembler::SubstituteSymbols(std::string_view operand, int pass) const
+// A name stands for a four-digit address ("$C000", "$00FB"), which the line assembler reads as
+// an absolute operand; a variable stands for its own text (VariableText). Where the result is
+// such a number alone, with ",X" or ",Y", or after "#", it is handed on read already; the
+// parenthesis forms are handed on as text.
+TwoPassAssembler::Operand TwoPassAssembler::SubstituteSymbols(std::string_view operand, int pass)
 {
-    const std::string t = RemoveSpaces(operand);
-    const std::string_view v(t);
-    std::string addr;
+    const std::string_view v = operand;
+    auto read = [](int mode, unsigned value) { return Operand{{}, false, mode, uint16_t(value)}; };
+    auto rebuilt = [this](std::string_view before, const std::string& number, std::string_view after) {
+        operandText_.assign(before);
+        operandText_ += number;
+        operandText_ += after;
+        return Operand{operandText_, true};
+    };
+    uint16_t addr = 0;
 
     // Labels.
-    if (v.size() > 2 && v[0] == '#' && (v[1] == '>' || v[1] == '<') && FindLabel(v.substr(2), pass, addr)) {
-        const unsigned a = unsigned(HexToInt(std::string_view(addr).substr(1)));
-        return Prefixed("#$", v[1] == '>' ? a >> 8 : a & 0xFF, 2);
-    }
+    if (v.size() > 2 && v[0] == '#' && (v[1] == '>' || v[1] == '<') && FindLabel(v.substr(2), pass, addr))
+        return read(AmImmediate, v[1] == '>' ? addr >> 8 : addr & 0xFF);
     const size_t open = v.find('(');
     size_t nameEnd = std::string_view::npos;
     if (open != std::string_view::npos) {
@@ -347,39 +371,35 @@ std::string TwoPassAssembler::SubstituteSymbols(std::string_view operand, int pa
         if (FindLabel(name, pass, addr)) {
             const bool forward = pass == 1 && !LabelDefined(name);
             if (forward && v.substr(nameEnd, 1) == ",")
-                addr = "$0000"; // a forward (zp,X) pointer
+                addr = 0; // a forward (zp,X) pointer
             if (forward && EndsWithNoCase(v, "),Y"))
-                addr = "$0000"; // a forward (zp),Y pointer
-            return std::string(v.substr(0, open + 1)) + addr + std::string(v.substr(nameEnd));
+                addr = 0; // a forward (zp),Y pointer
+            return rebuilt(v.substr(0, open + 1), Prefixed("$", addr, 4), v.substr(nameEnd));
         }
     }
-    for (const char* suffix : {",Y", ",X"}) {
-        if (EndsWithNoCase(v, suffix) && FindLabel(v.substr(0, v.size() - 2), pass, addr))
-            return addr + suffix;
-    }
+    if (EndsWithNoCase(v, ",Y") && FindLabel(v.substr(0, v.size() - 2), pass, addr))
+        return read(AmAbsoluteY, addr);
+    if (EndsWithNoCase(v, ",X") && FindLabel(v.substr(0, v.size() - 2), pass, addr))
+        return read(AmAbsoluteX, addr);
     if (FindLabel(v, pass, addr))
-        return addr;
+        return read(AmAbsolute, addr);
 
     // Variables.
-    if (v.size() > 1 && v[0] == '#') {
-        if (const std::string* s = FindVariable(v.substr(1)))
-            return "#" + *s;
-    }
-    for (const char* suffix : {",Y", ",X"}) {
-        if (EndsWithNoCase(v, suffix))
-            if (const std::string* s = FindVariable(v.substr(0, v.size() - 2)))
-                return *s + suffix;
-    }
-    if (const std::string* s = FindVariable(v))
-        return *s;
-    if (nameEnd != std::string_view::npos) {
-        if (const std::string* s = FindVariable(v.substr(open + 1, nameEnd - open - 1)))
-            return std::string(v.substr(0, open + 1)) + *s + std::string(v.substr(nameEnd));
-    }
-    return t;
+    uint16_t value = 0;
+    if (v.size() > 1 && v[0] == '#' && FindVariable(v.substr(1), value))
+        return read(value <= 0xFF ? AmImmediate : -1, value);
+    if (EndsWithNoCase(v, ",Y") && FindVariable(v.substr(0, v.size() - 2), value))
+        return read(VariableIsZeroPage(value) ? AmZeroPageY : AmAbsoluteY, value);
+    if (EndsWithNoCase(v, ",X") && FindVariable(v.substr(0, v.size() - 2), value))
+        return read(VariableIsZeroPage(value) ? AmZeroPageX : AmAbsoluteX, value);
+    if (FindVariable(v, value))
+        return read(VariableIsZeroPage(value) ? AmZeroPage : AmAbsolute, value);
+    if (nameEnd != std::string_view::npos && FindVariable(v.substr(open + 1, nameEnd - open - 1), value))
+        return rebuilt(v.substr(0, open + 1), VariableText(value), v.substr(nameEnd));
+    return Operand{v, true};
 }
 
-bool TwoPassAssembler::ResolvePcRelative(std::string_view operand, std::string& text) const
+bool TwoPassAssembler::ResolvePcRelative(std::string_view operand, uint16_t& address) const
 {
     std::string_view rest = operand.substr(1);
     int64_t n = 0;
@@ -406,7 +426,7 @@ bool TwoPassAssembler::ResolvePcRelative(std::string_view operand, std::string& 
         v -= 0x10000;
     if (v < 0 || v > 0xFFFF)
         return false;
-    text = Prefixed("$", unsigned(v), 4);
+    address = uint16_t(v);
     return true;
 }
 
@@ -486,46 +506,48 @@ bool TwoPassAssembler::DefineLabel(std::string_view name, int pass, AsmResult& r
 {
     if (pass != 1)
         return true;
-    int32_t& at = names_->labels.try_emplace(UpperCase(name), -1).first->second;
-    const bool added = at < 0;
-    if (added)
-        at = cpu_->PC;
-    if (!added) {
+    bool added = false;
+    int32_t& at = names_->labels.Insert(name, -1, added);
+    if (at >= 0) {
         r.Messages.push_back({"Duplicate label: " + std::string(name), -1});
         return false;
     }
+    at = cpu_->PC;
     return true;
 }
 
 bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass)
 {
     const char mn[4] = {Upper(mnemonic[0]), Upper(mnemonic[1]), Upper(mnemonic[2]), 0};
-    std::string resolved;
+    Operand op{{}, false, AmImplied, 0};
     if (!operand.empty()) {
         if (operand[0] == '*') {
-            if (!ResolvePcRelative(operand, resolved))
+            uint16_t address = 0;
+            if (!ResolvePcRelative(operand, address))
                 return false;
+            op = Operand{{}, false, AmAbsolute, address}; // "$" and four digits
         } else {
-            resolved = SubstituteSymbols(operand, pass);
+            op = SubstituteSymbols(operand, pass);
         }
     }
     const uint16_t before = cpu_->PC;
-    bool ok = cpu_->AssembleOperand(mn, resolved, pass == 1);
-    // A name pass 1 cannot know yet (a variable defined further down): size it as absolute.
+    const bool dryRun = pass == 1;
+    bool ok = op.isText ? cpu_->AssembleOperand(mn, op.text, dryRun)
+                        : op.mode >= 0 && cpu_->AssembleValue(mn, op.mode, op.value, dryRun);
+    // A name pass 1 cannot know yet (a variable defined further down): size it as absolute,
+    // as "$0000" would be.
     if (!ok && pass == 1 && !operand.empty() && operand[0] != '*')
-        ok = cpu_->AssembleOperand(mn, "$0000", true);
+        ok = cpu_->AssembleValue(mn, AmAbsolute, 0, true);
     if (ok && codeStart_ < 0)
         codeStart_ = before;
     return ok;
 }
 
-int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r, std::string& labelField,
-                                   std::string& statement, std::string& comment)
+int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r, LineParts& parts)
 {
-    labelField.clear();
-    statement.clear();
-    comment.clear();
     const bool rewrite = pass == 1; // only pass 1 hands back the rewritten line
+    if (rewrite)
+        parts.Clear();
     std::string_view s = Trim(line);
     if (s.empty())
         return LineLabelOrEmpty;
@@ -533,26 +555,35 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
     const size_t semicolon = s.find(';');
     if (semicolon != std::string_view::npos) {
         if (rewrite)
-            comment = std::string(s.substr(semicolon));
+            parts.comment = s.substr(semicolon);
         s = Trim(s.substr(0, semicolon));
         if (s.empty())
             return LineComment;
     }
 
     if (s[0] == '*') {
-        const std::string t = RemoveSpaces(s);
-        const int64_t v = t.size() > 2 && t[1] == '=' ? ParseWord(std::string_view(t).substr(2)) : -1;
+        originText_.clear();
+        for (const char c : s)
+            if (!IsBlank(c))
+                originText_ += c;
+        const std::string_view t = originText_;
+        const int64_t v = t.size() > 2 && t[1] == '=' ? ParseWord(t.substr(2)) : -1;
         if (v < 0)
             return LineError;
         cpu_->PC = uint16_t(v);
-        if (rewrite)
-            statement = t;
+        if (rewrite) {
+            parts.body = t;
+            parts.work = LineWork::Origin;
+            parts.origin = uint16_t(v);
+        }
         return LineStatement;
     }
 
     if (s[0] == '.') {
-        if (rewrite)
-            statement = std::string(s);
+        if (rewrite) {
+            parts.body = s;
+            parts.work = LineWork::Directive;
+        }
         return AssembleDirective(s, pass) ? LineStatement : LineError;
     }
 
@@ -566,15 +597,17 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (v < 0)
             return LineError;
         if (pass == 1) {
-            auto [it, added] = names_->variables.emplace(UpperCase(name), VariableText(unsigned(v)));
+            bool added = false;
+            names_->variables.Insert(name, int32_t(v), added);
             if (!added) {
                 r.Messages.push_back({"Duplicate variable: " + std::string(name), -1});
                 return LineError;
             }
         }
         if (rewrite) {
-            labelField = std::string(name);
-            statement = "=" + std::string(value);
+            parts.label = name;
+            parts.SetHead("=", false);
+            parts.body = value;
         }
         return LineLabelAndStatement;
     }
@@ -587,8 +620,11 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (IsMnemonic(first)) {
             if (!IsImpliedMnemonic(first))
                 return LineError;
-            if (rewrite)
-                statement = UpperCase(first);
+            if (rewrite) {
+                parts.SetHead(first, false);
+                parts.work = LineWork::Instruction;
+                parts.mnemonic = first;
+            }
             return AssembleInstruction(first, {}, pass) ? LineStatement : LineError;
         }
         if (first.find(',') != std::string_view::npos)
@@ -596,7 +632,7 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
         if (!DefineLabel(first, pass, r))
             return LineError;
         if (rewrite)
-            labelField = std::string(first);
+            parts.label = first;
         return LineLabelOrEmpty;
     }
     if (IsMnemonic(first)) {
@@ -607,11 +643,14 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
             return LineError;
         hasLabel = true;
         if (rewrite)
-            labelField = std::string(first);
+            parts.label = first;
         SplitWord(rest, mnemonic, operand);
         if (operand.empty() && IsImpliedMnemonic(mnemonic)) {
-            if (rewrite)
-                statement = UpperCase(mnemonic);
+            if (rewrite) {
+                parts.SetHead(mnemonic, false);
+                parts.work = LineWork::Instruction;
+                parts.mnemonic = mnemonic;
+            }
             return AssembleInstruction(mnemonic, {}, pass) ? LineLabelAndStatement : LineError;
         }
         if (!IsMnemonic(mnemonic))
@@ -622,8 +661,13 @@ int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r
     for (char c : operand)
         if (IsBlank(c))
             return LineError;
-    if (rewrite)
-        statement = UpperCase(mnemonic) + " " + std::string(operand);
+    if (rewrite) {
+        parts.SetHead(mnemonic, true);
+        parts.body = operand;
+        parts.work = LineWork::Instruction;
+        parts.mnemonic = mnemonic;
+        parts.operand = operand;
+    }
     if (!AssembleInstruction(mnemonic, operand, pass))
         return LineError;
     return hasLabel ? LineLabelAndStatement : LineStatement;
@@ -634,57 +678,85 @@ void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
     cpu_->PC = DefaultOrigin;
     r.Lines.clear();
     r.Lines.reserve(src.size());
-    names_->endPC.assign(src.size(), 0);
+    names_->lines.assign(src.size(), Names::Line{});
     bool failed = false;
-    std::string labelField, statement, comment;
+    LineParts parts;
     for (size_t i = 0; i < src.size(); ++i) {
         const int lineNo = int(i + 1);
         const size_t firstMessage = r.Messages.size();
-        const int result = AssembleLine(src.text[i], 1, r, labelField, statement, comment);
+        const int result = AssembleLine(src.text[i], 1, r, parts);
         for (size_t k = firstMessage; k < r.Messages.size(); ++k)
             r.Messages[k].Line = lineNo;
-        names_->endPC[i] = cpu_->PC;
-        std::string out;
-        switch (result) {
-            case LineLabelOrEmpty: out = labelField; break;
-            case LineStatement:
-                out.reserve(LabelFieldWidth + statement.size());
-                out.assign(LabelFieldWidth, ' ');
-                out += statement;
-                break;
-            case LineLabelAndStatement:
-                out.reserve(std::max(LabelFieldWidth, labelField.size() + 1) + statement.size());
-                out = labelField;
-                out.resize(std::max(LabelFieldWidth, labelField.size() + 1), ' ');
-                out += statement;
-                break;
-            default: out = src.line[i]; break;
+        Names::Line& work = names_->lines[i];
+        work.endPC = cpu_->PC;
+        if (result != LineError) {
+            work.work = parts.work;
+            work.origin = parts.origin;
+            const std::string_view text = parts.work == LineWork::Directive ? parts.body : parts.mnemonic;
+            work.text = text.data();
+            work.textSize = uint32_t(text.size());
+            work.operand = parts.operand.data();
+            work.operandSize = uint32_t(parts.operand.size());
         }
-        if (result <= LineLabelAndStatement && !comment.empty()) {
-            if (!out.empty())
-                out += ' ';
-            out += comment;
+        // The rewritten line, made in one piece.
+        const std::string_view head(parts.head, parts.headSize);
+        size_t field = 0; // the label field's width
+        if (result == LineStatement)
+            field = LabelFieldWidth;
+        else if (result == LineLabelAndStatement)
+            field = std::max(LabelFieldWidth, parts.label.size() + 1);
+        const bool withComment = result <= LineLabelAndStatement && !parts.comment.empty();
+        std::string& out = r.Lines.emplace_back();
+        if (result > LineLabelAndStatement) {
+            out.assign(src.line[i]);
+        } else {
+            const size_t main = result == LineLabelOrEmpty ? parts.label.size() : field + head.size() + parts.body.size();
+            out.reserve(main + (withComment ? parts.comment.size() + 1 : 0));
+            out.assign(parts.label);
+            if (result != LineLabelOrEmpty) {
+                out.resize(field, ' ');
+                out += head;
+                out += parts.body;
+            }
+            if (withComment) {
+                if (!out.empty())
+                    out += ' ';
+                out += parts.comment;
+            }
         }
         if (result == LineError) {
             r.Messages.push_back({"Syntax error in line: " + std::to_string(lineNo), lineNo});
             failed = true;
         }
-        r.Lines.push_back(std::move(out));
     }
     r.Verdict = failed ? AsmVerdict::Failed : AsmVerdict::None;
 }
 
+bool TwoPassAssembler::RedoLine(size_t line)
+{
+    const Names::Line& l = names_->lines[line];
+    switch (l.work) {
+        case LineWork::None: return true;
+        case LineWork::Origin: cpu_->PC = l.origin; return true;
+        case LineWork::Directive: return AssembleDirective({l.text, l.textSize}, 2);
+        case LineWork::Instruction:
+            return AssembleInstruction({l.text, l.textSize}, {l.operand, l.operandSize}, 2);
+    }
+    return false;
+}
+
 bool TwoPassAssembler::CompilePass2(Source src, AsmResult& r)
 {
+    // Pass 2 runs only after a pass 1 without errors, so every line reads as it did there; it
+    // redoes the work pass 1 found on each line.
     cpu_->PC = DefaultOrigin;
-    std::string labelField, statement, comment;
     for (size_t i = 0; i < src.size(); ++i) {
         const int lineNo = int(i + 1);
-        if (AssembleLine(src.text[i], 2, r, labelField, statement, comment) == LineError) {
+        if (!RedoLine(i)) {
             r.Messages.push_back({"Syntax error in line: " + std::to_string(lineNo), lineNo});
             return false;
         }
-        if (cpu_->PC != names_->endPC[i]) {
+        if (cpu_->PC != names_->lines[i].endPC) {
             // The line took another size than in pass 1 (a variable defined further down).
             r.Messages.push_back({"Phase error in line: " + std::to_string(lineNo), lineNo});
             return false;
@@ -730,7 +802,8 @@ AsmResult TwoPassAssembler::Compile(std::span<const std::string_view> lines)
         SplitWord(s, first, rest);
         if (IsMnemonic(first) || (rest.empty() && first.find(',') != std::string_view::npos))
             continue;
-        names_->labels.try_emplace(UpperCase(first), -1);
+        bool added = false;
+        names_->labels.Insert(first, -1, added);
     }
 
     CompilePass1(src, r);
@@ -792,109 +865,6 @@ bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo)
     for (const Run& run : runs)
         std::copy_n(result.Image.begin() + run.at, run.length, m.C64Mem.begin() + run.at);
     return true;
-}
-
-namespace {
-
-// Reads a whole source file into a vector or a string, see ReadSourceFile.
-template <class Buffer>
-bool ReadWholeFile(const std::string& path, Buffer& bytes)
-{
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= SourceFileLimit;
-    // Straight into a buffer of the file's size; one byte more tells whether it grew.
-    size_t have = 0;
-    if (ok)
-        bytes.resize(size_t(st.st_size) + 1);
-    while (ok) {
-        if (have == bytes.size()) {
-            if (bytes.size() > SourceFileLimit) {
-                ok = false; // grew while being read
-                break;
-            }
-            bytes.resize(std::min(bytes.size() * 2, SourceFileLimit + 1));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ok = false;
-        if (got <= 0)
-            break;
-        have += size_t(got);
-    }
-    ::close(fd);
-    ok = ok && have <= SourceFileLimit;
-    bytes.resize(ok ? have : 0);
-    return ok;
-}
-
-// Latin-1 bytes as UTF-8.
-std::string Latin1ToUtf8(std::string_view raw)
-{
-    const size_t high = size_t(std::count_if(raw.begin(), raw.end(), [](char b) { return uint8_t(b) >= 0x80; }));
-    std::string s(raw.size() + high, '\0');
-    size_t o = 0;
-    for (const char c : raw) {
-        const uint8_t b = uint8_t(c);
-        if (b < 0x80) {
-            s[o++] = c;
-        } else {
-            s[o++] = char(0xC0 | b >> 6);
-            s[o++] = char(0x80 | (b & 0x3F));
-        }
-    }
-    return s;
-}
-
-} // namespace
-
-bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes) { return ReadWholeFile(path, bytes); }
-
-bool ReadSourceText(const std::string& path, std::string& text)
-{
-    if (!ReadWholeFile(path, text))
-        return false;
-    if (!IsUtf8(text))
-        text = Latin1ToUtf8(text);
-    return true;
-}
-
-std::string DecodeSourceText(const std::vector<uint8_t>& bytes)
-{
-    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return IsUtf8(raw) ? std::string(raw) : Latin1ToUtf8(raw);
-}
-
-std::vector<std::string_view> SplitSourceLineViews(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    lines.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-    size_t start = 0;
-    for (;;) {
-        const size_t nl = text.find('\n', start);
-        std::string_view l = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (!l.empty() && l.back() == '\r')
-            l.remove_suffix(1);
-        if (nl == std::string_view::npos) {
-            if (!l.empty() || lines.empty())
-                lines.push_back(l);
-            break;
-        }
-        lines.push_back(l);
-        start = nl + 1;
-    }
-    return lines;
-}
-
-std::vector<std::string> SplitSourceLines(std::string_view text)
-{
-    const std::vector<std::string_view> views = SplitSourceLineViews(text);
-    return {views.begin(), views.end()};
 }
 
 } // namespace pixlor

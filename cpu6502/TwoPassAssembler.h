@@ -12,8 +12,10 @@
 // Pass 1 is a dry run from $C000: it collects the labels and variables and rewrites every line
 // into the 10-column label field. The label names are known before pass 1 starts, so an
 // operand that names a label further down is sized exactly as pass 2 will assemble it. Pass 2
-// writes into a copy of memory; every line must start at the address it had in pass 1. Nothing
-// reaches the machine unless the whole compile succeeds (CommitAssembly does that).
+// redoes, line by line, the work pass 1 read (origin, directive or instruction) without reading
+// the text again, writing into a copy of memory; every line must start at the address it had
+// in pass 1. Nothing reaches the machine unless the whole compile succeeds (CommitAssembly does
+// that).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "machine/MachineState.h"
@@ -97,12 +98,37 @@ private:
         std::span<const std::string_view> text;
         size_t size() const { return line.size(); }
     };
+    // What pass 2 does on a line that pass 1 read without error: nothing (a label, a variable,
+    // a comment), set PC, a directive, or an instruction.
+    enum class LineWork : uint8_t { None, Origin, Directive, Instruction };
+    // How pass 1 rewrites a line: the label field; the statement as a head (an upper-case
+    // mnemonic and its blank, or "=") and a body; the comment. Views into the line or into the
+    // assembler's own text. Also the line's work for pass 2: the origin, the directive's text
+    // (in body), or the mnemonic and the operand.
+    struct LineParts {
+        std::string_view label, body, comment;
+        char head[4] = {};
+        size_t headSize = 0;
+        LineWork work = LineWork::None;
+        uint16_t origin = 0;
+        std::string_view mnemonic, operand;
+        void Clear() { *this = LineParts{}; }
+        void SetHead(std::string_view h, bool blank);
+    };
+    // An operand with its names replaced: text for the line assembler, or an addressing mode
+    // and its value read already (mode -1 when no mode takes it).
+    struct Operand {
+        std::string_view text;
+        bool isText = false;
+        int mode = -1;
+        uint16_t value = 0;
+    };
     void CompilePass1(Source src, AsmResult& r);
     bool CompilePass2(Source src, AsmResult& r);
-    // One line with "$" for "¤"; pass is 1 or 2. labelField and statement receive the rewrite
-    // of pass 1.
-    int AssembleLine(std::string_view line, int pass, AsmResult& r, std::string& labelField,
-                     std::string& statement, std::string& comment);
+    // One line with "$" for "¤"; pass is 1 or 2. In pass 1, parts receives the rewrite.
+    int AssembleLine(std::string_view line, int pass, AsmResult& r, LineParts& parts);
+    // A line's work in pass 2 (see LineWork), as AssembleLine would do it; false on an error.
+    bool RedoLine(size_t line);
     bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);
     bool DefineLabel(std::string_view name, int pass, AsmResult& r);
     bool AssembleDirective(std::string_view text, int pass);
@@ -110,38 +136,28 @@ private:
     bool DirectiveWords(std::string_view args, int pass, bool highFirst);
     bool DirectiveText(std::string_view args, int pass);
     void PutByte(uint8_t value, int pass);
-    std::string SubstituteSymbols(std::string_view operand, int pass) const;
-    const std::string* FindVariable(std::string_view name) const;
+    // The operand holds no blank.
+    Operand SubstituteSymbols(std::string_view operand, int pass);
+    bool FindVariable(std::string_view name, uint16_t& value) const;
     // Pass 1 has reached the label's line (pass 2: every label).
     bool LabelDefined(std::string_view name) const;
-    // The address text ("$" and 4 hex digits) of a label, or null when the name is no label.
-    bool FindLabel(std::string_view name, int pass, std::string& text) const;
-    bool ResolvePcRelative(std::string_view operand, std::string& text) const;
+    // The address a label stands for (in pass 1 the current PC for a label further down);
+    // false when the name is no label.
+    bool FindLabel(std::string_view name, int pass, uint16_t& address) const;
+    bool ResolvePcRelative(std::string_view operand, uint16_t& address) const;
 
     const MachineState& m_;
     std::unique_ptr<MachineState> scratch_; // pass 2 writes here
     std::unique_ptr<P6502> cpu_;
     std::unique_ptr<Names> names_;
     int codeStart_ = -1;
+    std::string operandText_; // an operand SubstituteSymbols rebuilt
+    std::string originText_;  // the origin statement of pass 1 without its blanks
 };
 
 // Writes the compiled image into the machine. Only bytes that differ are written; before
 // that, one snapshot of them goes onto the undo stack (when one is given). False (and nothing
 // written) when the result did not succeed.
 bool CommitAssembly(MachineState& m, const AsmResult& result, UndoBuffer* undo);
-
-// Reads a whole source file: only a regular file, opened without blocking, of at most
-// SourceFileLimit bytes. False (bytes empty) otherwise.
-constexpr size_t SourceFileLimit = size_t(16) << 20;
-bool ReadSourceFile(const std::string& path, std::vector<uint8_t>& bytes);
-
-// Source file bytes as UTF-8 text: kept when they are valid UTF-8, else read as Latin-1.
-std::string DecodeSourceText(const std::vector<uint8_t>& bytes);
-// ReadSourceFile and DecodeSourceText in one, the text read straight into its string.
-bool ReadSourceText(const std::string& path, std::string& text);
-// The text split at line feeds (a carriage return before one is dropped); an empty text is one
-// empty line, a final line feed ends the last line. The views point into the text.
-std::vector<std::string_view> SplitSourceLineViews(std::string_view text);
-std::vector<std::string> SplitSourceLines(std::string_view text);
 
 } // namespace pixlor

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu6502/AsmSource.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "machine/MachineState.h"
 

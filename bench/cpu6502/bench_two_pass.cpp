@@ -1,5 +1,8 @@
-// The two-pass assembler on a generated 20,000-line program with forward labels, against acme
-// assembling the same program.
+// The two-pass assembler on generated 20,000-line programs, against acme assembling the same
+// program. Each benchmark runs on two sources (its argument): 0 the mixed program (labels used
+// above and below their lines, variables, the location counter, every directive), 1 a program
+// in which nearly every label is used before its line (jumps, calls, ,X and ,Y, #< and #>,
+// forward branches).
 // - BM_FirstCompile: the way a user meets it, a fresh process per compile that reads the file
 //   and compiles it once (bench_asm_file), against acme on the same program; both net of their
 //   own process start (the same program on an empty file), the runs alternated, the bytes of
@@ -28,10 +31,11 @@ namespace {
 
 constexpr int Lines = 20000;
 
-const test::GeneratedSource& Source()
+const test::GeneratedSource& Source(int64_t shape)
 {
-    static const test::GeneratedSource g = test::GenerateAsmSource(Lines, 7);
-    return g;
+    static const test::GeneratedSource mixed = test::GenerateAsmSource(Lines, 7);
+    static const test::GeneratedSource forward = test::GenerateForwardSource(Lines, 7);
+    return shape == 0 ? mixed : forward;
 }
 
 std::string RamDir() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
@@ -64,12 +68,13 @@ void BM_FirstCompile(benchmark::State& state)
     const std::string base = RamDir() + "/pixlor-bench-" + std::to_string(getpid());
     const std::string oursSrc = base + ".asm", oursEmpty = base + "-empty.asm", oursOut = base + "-ours.bin";
     const std::string acmeSrc = base + ".a", acmeEmpty = base + "-empty.a", acmeOut = base + "-acme.bin";
+    const test::GeneratedSource& source = Source(state.range(0));
     std::string text;
-    for (const std::string& l : Source().Ours)
+    for (const std::string& l : source.Ours)
         text += l + "\n";
     WriteText(oursSrc, text);
     WriteText(oursEmpty, "");
-    WriteText(acmeSrc, Source().Acme);
+    WriteText(acmeSrc, source.Acme);
     WriteText(acmeEmpty, "");
 
     // The four runs of one round; each round starts one later, so none always goes first.
@@ -112,12 +117,12 @@ void BM_FirstCompile(benchmark::State& state)
                                  acmeOut + ".empty"})
         std::remove(f.c_str());
 }
-BENCHMARK(BM_FirstCompile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_FirstCompile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 void BM_TwoPassAssemblerWarm(benchmark::State& state)
 {
     MachineState m;
-    const auto& lines = Source().Ours;
+    const auto& lines = Source(state.range(0)).Ours;
     for (auto _ : state) {
         TwoPassAssembler a(m);
         AsmResult r = a.Compile(lines);
@@ -129,6 +134,6 @@ void BM_TwoPassAssemblerWarm(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(lines.size()));
 }
-BENCHMARK(BM_TwoPassAssemblerWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TwoPassAssemblerWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu6502/AsmSource.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "machine/Undobuffer.h"
 

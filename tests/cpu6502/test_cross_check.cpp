@@ -22,6 +22,7 @@
 
 using namespace pixlor;
 using pixlor::test::GenerateAsmSource;
+using pixlor::test::GenerateForwardSource;
 using pixlor::test::GeneratedSource;
 using pixlor::test::HaveTool;
 using pixlor::test::ReadAll;
@@ -368,6 +369,17 @@ TEST(CrossCheck, GeneratedProgramAgreesWithAcme)
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         const GeneratedSource g = GenerateAsmSource(3000, seed);
+        ExpectSameBytes(g.Ours, g.Acme, g.Origin);
+    }
+}
+
+// Nearly every label named before its line: pass 1 must size each reference as pass 2 fills it.
+TEST(CrossCheck, ForwardReferencesAgreeWithAcme)
+{
+    ASSERT_TRUE(HaveTool("acme")) << "acme is missing (scripts/install-deps.sh installs it)";
+    for (unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        const GeneratedSource g = GenerateForwardSource(3000, seed);
         ExpectSameBytes(g.Ours, g.Acme, g.Origin);
     }
 }

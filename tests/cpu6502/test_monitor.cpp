@@ -1,7 +1,21 @@
 // The monitor's screen, keys and commands, with a fake C64 behind the link.
 #include "MonitorFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <numeric>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "machine/KeyCodes.h"
 
 #include "pictures/PictureFiles.h"
 
@@ -536,6 +550,103 @@ TEST(MonitorQueuedLink, RunsBlockJobsThroughTheTransferQueueAndFailsWithoutALink
     mon.Print(".RM 1230");
     mon.KeyDown(vk::Return, 0);
     EXPECT_EQ(mon.RowText(0), ".RM 1230 - TIMEOUT -");
+}
+
+// ---- Keys ----
+
+// The characters of screen codes $00-$3F, as the help writes them.
+const char* const ScreenCharacters[64] = {
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
+    "V", "W", "X", "Y", "Z", "[", "&pound;", "]", "&uarr;", "&larr;", " ", "!", "&quot;", "#", "$", "%", "&amp;", "'",
+    "(", ")", "*", "+", ",", "-", ".", "/", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "&lt;", "=",
+    "&gt;", "?"};
+
+using Combo = std::pair<int, ShiftState>;
+
+// Where a US keyboard has a character: its key and Shift; none for the pound sign and the arrows.
+std::optional<Combo> UsKeyOf(const std::string& c)
+{
+    if (c.size() == 1 && ((c[0] >= '0' && c[0] <= '9') || (c[0] >= 'A' && c[0] <= 'Z')))
+        return Combo{c[0], 0};
+    static const std::map<std::string, Combo> keys = {
+        {" ", {vk::Space, 0}},           {"!", {'1', ssShift}},           {"@", {'2', ssShift}},
+        {"#", {'3', ssShift}},           {"$", {'4', ssShift}},           {"%", {'5', ssShift}},
+        {"&amp;", {'7', ssShift}},       {"*", {'8', ssShift}},           {"(", {'9', ssShift}},
+        {")", {'0', ssShift}},           {"-", {vk::OemMinus, 0}},        {"=", {vk::OemPlus, 0}},
+        {"+", {vk::OemPlus, ssShift}},   {"[", {vk::Oem4, 0}},            {"]", {vk::Oem6, 0}},
+        {";", {vk::Oem1, 0}},            {":", {vk::Oem1, ssShift}},      {"'", {vk::Oem7, 0}},
+        {"&quot;", {vk::Oem7, ssShift}}, {",", {vk::OemComma, 0}},        {"&lt;", {vk::OemComma, ssShift}},
+        {".", {vk::OemPeriod, 0}},       {"&gt;", {vk::OemPeriod, ssShift}}, {"/", {vk::Oem2, 0}},
+        {"?", {vk::Oem2, ssShift}},
+    };
+    const auto it = keys.find(c);
+    return it == keys.end() ? std::nullopt : std::optional<Combo>(it->second);
+}
+
+// A key as the help's tables name it ("Shift+2", "Alt+8", "=", "&lt; &gt; (ISO key)").
+std::optional<Combo> HelpKey(std::string name)
+{
+    ShiftState shift = 0;
+    for (const auto& [prefix, bit] : {std::pair<const char*, ShiftState>{"Shift+", ssShift}, {"Alt+", ssAlt}})
+        if (name.rfind(prefix, 0) == 0) {
+            shift = bit;
+            name.erase(0, std::strlen(prefix));
+        }
+    if (name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'A' && name[0] <= 'Z')))
+        return Combo{name[0], shift};
+    static const std::map<std::string, int> named = {
+        {"=", vk::OemPlus}, {",", vk::OemComma}, {"-", vk::OemMinus}, {".", vk::OemPeriod}, {"/", vk::Oem2},
+        {"`", vk::Oem3},    {"[", vk::Oem4},     {"\\", vk::Oem5},    {"]", vk::Oem6},
+        {"&lt; &gt; (ISO key left of Z)", vk::Oem102}, {"&lt; &gt; (ISO key)", vk::Oem102},
+    };
+    const auto it = named.find(name);
+    return it == named.end() ? std::nullopt : std::optional<Combo>(Combo{it->second, shift});
+}
+
+// The monitor's help has a row for every character typed on another key than where a US keyboard
+// shows it, and each row's key types that character on the monitor screen.
+TEST_F(MonitorTest, TheHelpNamesTheKeyOfEveryCharacterThatMoves)
+{
+    const char* src = std::getenv("PIXLOR_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    std::ifstream in(std::string(src) + "/data/help/pixlor_help.html");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string html = text.str();
+    const size_t section = html.find("<section id=\"window-monitor\"");
+    const size_t from = html.find("<caption>Characters that move</caption>", section);
+    ASSERT_NE(section, std::string::npos);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_LT(from, html.find("</section>", section)) << "in the monitor's section";
+    const std::string table = html.substr(from, html.find("</table>", from) - from);
+
+    // What the monitor types for a key.
+    auto typed = [&](const Combo& k) {
+        Home();
+        mon->Cell(0, 0) = 0xEE;
+        mon->KeyDown(k.first, k.second);
+        return mon->Cell(0, 0);
+    };
+    const std::regex row(R"(<tr><td>([^<]*)</td><td><kbd>([^<]*)</kbd></td>)");
+    std::set<std::string> listed;
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it) {
+        const std::string c = (*it)[1], keyName = (*it)[2];
+        SCOPED_TRACE(c + " on " + keyName);
+        const auto code = std::find(std::begin(ScreenCharacters), std::end(ScreenCharacters), c) - ScreenCharacters;
+        ASSERT_LT(code, 64) << "no C64 character";
+        const std::optional<Combo> key = HelpKey(keyName);
+        ASSERT_TRUE(key) << "no key of the tables";
+        EXPECT_EQ(typed(*key), code);
+        EXPECT_TRUE(listed.insert(c).second) << "listed twice";
+    }
+    for (const std::string c : {"&quot;", "@", ":", "?"})
+        EXPECT_TRUE(listed.count(c)) << c;
+    for (int code = 0; code < 64; ++code) {
+        const std::string c = ScreenCharacters[code];
+        const std::optional<Combo> us = UsKeyOf(c);
+        const bool moves = !us || typed(*us) != code;
+        EXPECT_EQ(listed.count(c) != 0, moves) << c << (moves ? " moves but is not listed" : " does not move");
+    }
 }
 
 } // namespace

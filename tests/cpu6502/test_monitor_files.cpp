@@ -520,6 +520,73 @@ TEST_F(MonitorDiskTest, TheReplacePrefixReplacesTheFileOnTheImage)
     EXPECT_EQ(m.C64Mem[0x5003], 103);
 }
 
+// A command without a file name, on the program's own drives (an image on 8, a folder on 9) and
+// on device 6: the file error, before any folder dialog, drive or link is asked; nothing is
+// written and nothing is read, not even the nameless ".prg" a host folder may hold.
+struct NoNameCase {
+    const char* name;
+    const char* line;
+};
+
+const NoNameCase NoNames[] = {
+    {"host save", ".S \"\",6,C000,C010"},
+    {"host save with only the replace prefix", ".S \"@:\",6,C000,C010"},
+    {"remote host save", ".RS \"\",6,C000,C010"},
+    {"image save", ".S \"\",8,C000,C010"},
+    {"image save with only the replace prefix", ".S \"@:\",8,C000,C010"},
+    {"remote image save", ".RS \"\",8,C000,C010"},
+    {"folder drive save", ".S \"\",9,C000,C010"},
+    {"folder drive save with only the replace prefix", ".S \"@:\",9,C000,C010"},
+    {"host load", ".L \"\",6"},
+    {"host load to an address", ".L \"\",6,C000"},
+    {"remote host load", ".RL \"\",6"},
+    {"image load", ".L \"\",8"},
+    {"folder drive load", ".L \"\",9"},
+    {"remote folder drive load", ".RL \"\",9,C000,C010"},
+};
+
+class NoNameCommand : public MonitorDiskTest, public ::testing::WithParamInterface<NoNameCase> {};
+
+TEST_P(NoNameCommand, IsAFileErrorAndTouchesNothing)
+{
+    const std::string host = dir / "host", folder = dir / "drive9";
+    std::filesystem::create_directories(host);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(disks.Drive(9)->Mount(MountDiskContainer::MountFolder, folder));
+    mon->HostFolder = host;
+    const auto nameless = Prg(0xC000, Range(16, 0x40));
+    for (const std::string& f : {host, folder})
+        std::ofstream(f + "/.prg", std::ios::binary).write(reinterpret_cast<const char*>(nameless.data()),
+                                                          std::streamsize(nameless.size()));
+    const auto image = ReadAll(dir / "disk.d64");
+    std::copy_n(Range(16).begin(), 16, m.C64Mem.begin() + 0xC000);
+    const auto memory = m.C64Mem;
+    const auto remote = link.Memory;
+    folders = {host};
+
+    Enter(GetParam().line);
+    EXPECT_EQ(Reply(), "FILE ERROR");
+    EXPECT_EQ(mon->RowText(2), ".");
+    EXPECT_EQ(folders.size(), 1u) << "no folder dialog";
+    EXPECT_TRUE(link.Jobs.empty()) << "the C64 is not asked";
+    EXPECT_EQ(m.C64Mem, memory);
+    EXPECT_EQ(link.Memory, remote);
+    EXPECT_EQ(ReadAll(dir / "disk.d64"), image);
+    EXPECT_EQ(disks.Drive(8)->GetFileCount(), 0);
+    for (const std::string& f : {host, folder}) {
+        EXPECT_EQ(FileCount(f), 1u) << f;
+        EXPECT_EQ(ReadAll(f + "/.prg"), nameless) << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, NoNameCommand, ::testing::ValuesIn(NoNames), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(uint8_t(ch)))
+            ch = '_';
+    return n;
+});
+
 // Cross-check: what the monitor saves to an image extracts byte for byte with cbmconvert.
 TEST_F(MonitorDiskTest, ASavedRangeExtractsUnchangedWithCbmconvert)
 {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu6502/AsmSource.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "machine/Undobuffer.h"
 
