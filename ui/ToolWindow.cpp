@@ -161,6 +161,10 @@ void ShowActive(QWidget* window)
     Reactivate(window);
 }
 
+// On X11 the request goes to the window manager (_NET_ACTIVE_WINDOW, from an application), which
+// may refuse it as focus stealing; openbox grants it while a window of the same family has the
+// focus, as the main window (all others are transient for it) has after the click on its button
+// or menu, and after one of our dialogs closed.
 void Reactivate(QWidget* window)
 {
     if (!window || !window->isVisible())

@@ -534,9 +534,11 @@ protected:
             const std::vector<unsigned long> stack = Stacking();
             const int at = StackIndex(stack, d);
             EXPECT_GE(at, 0) << "not among the window manager's clients";
-            for (QWidget* t : tools)
-                if (t->isVisible())
+            for (QWidget* t : tools) {
+                if (t->isVisible()) {
                     EXPECT_GT(at, StackIndex(stack, t)) << "under " << t->windowTitle().toStdString();
+                }
+            }
             if (opener && *opener) {
                 QWindow* transient = d->windowHandle()->transientParent();
                 EXPECT_EQ(transient, (*opener)->window()->windowHandle())
@@ -838,8 +840,9 @@ TEST_F(FocusOnDesktop, AToolWindowShownFromItsViewItemOrButtonIsActiveAndTakesTh
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             EXPECT_EQ(focus->window(), w);
-            if (c.Focus)
+            if (c.Focus) {
                 EXPECT_EQ(focus, c.Focus()) << "focus on " << focus->metaObject()->className();
+            }
             ASSERT_NO_FATAL_FAILURE(ExpectKeyGoesTo(w));
             w->hide();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Framed(w); }, 5000));
