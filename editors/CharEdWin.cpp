@@ -157,6 +157,7 @@ TCharEdWnd::TCharEdWnd(MachineState& m, UndoBuffer& undo, MainViewPort& mainView
     pbc->OnMouseDown = [this](TPaintBox*, Qt::MouseButton, int, int y) { pbcMouseDown(y); };
 
     resize(484, 417);
+    pb->setFocus(); // the window's keys go to the paint box, not to a button
 }
 
 bool TCharEdWnd::Multicolor() const { return (m.Reg(D016) & 0x10) != 0; }

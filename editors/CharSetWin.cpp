@@ -62,6 +62,7 @@ TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* paren
     palcb->OnMouseDown = [this](TPaintBox*, Qt::MouseButton b, int x, int y) { palcbMouseDown(b, x, y); };
 
     ui::ResizeToOuterSize(this, 933, 299);
+    pb->setFocus(); // the window's keys go to the paint box, not to a button
 }
 
 void TCharSetWnd::Redraw()

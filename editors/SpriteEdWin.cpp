@@ -128,6 +128,7 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
 
     SetMultiDown(Editor.Multi);
     ShowColorBoxes();
+    pb->setFocus(); // the window's keys go to the paint box, not to a button
     if (parent)
         new FirstShowHook(parent, this, [this] { SelectSpriteSlot(0); });
 }

@@ -451,22 +451,23 @@ void TMainWnd::EnableWindowCommands(LayoutWindow slot, bool enabled)
 }
 
 namespace {
+// A window shown from its button or View item becomes the active window, so that typing goes to
+// it and not into the main view.
 void ShowExactly(QWidget* window, bool visible)
 {
-    if (window)
-        window->setVisible(visible);
+    if (!window)
+        return;
+    if (visible)
+        pixlor::ui::ShowActive(window);
+    else
+        window->hide();
 }
 void ShowFromMenu(QToolButton* button, QWidget* window)
 {
     button->setChecked(true);
-    if (window)
-        window->show();
+    pixlor::ui::ShowActive(window);
 }
-void ShowOnly(QWidget* window)
-{
-    if (window)
-        window->show();
-}
+void ShowOnly(QWidget* window) { pixlor::ui::ShowActive(window); }
 } // namespace
 
 void TMainWnd::BtnSecondViewClick() { ShowExactly(LayoutWindows[LayoutSecondView], BtnSecondView->isChecked()); }
@@ -489,11 +490,7 @@ void TMainWnd::Processor1Click() { ShowOnly(LayoutWindows[LayoutProcessor]); }
 void TMainWnd::Assembler1Click() { ShowOnly(LayoutWindows[LayoutAssembler]); }
 void TMainWnd::Memorytransfer1Click()
 {
-    if (QWidget* w = LayoutWindows[LayoutMemoryTransfer]) {
-        w->show();
-        w->activateWindow();
-        w->setFocus();
-    }
+    ShowOnly(LayoutWindows[LayoutMemoryTransfer]);
 }
 
 void TMainWnd::FormCreate()

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "ui/ToolWindow.h"
+
 namespace pixlor::ui {
 
 namespace {
@@ -48,12 +50,15 @@ void AboveEveryWindow(QWidget& dialog, QWidget* opener)
     }
 }
 
-// Runs a box or dialog modally above every window, its opener as transient parent.
+// Runs a box or dialog modally above every window, its opener as transient parent. When it has
+// closed, its opener is the active window again: the window manager would hand the keyboard to
+// the main window instead.
 int RunAbove(QDialog& dialog, QWidget* opener)
 {
     AboveEveryWindow(dialog, opener);
     const int result = dialog.exec();
     lastOpener = opener ? opener->window() : nullptr;
+    Reactivate(lastOpener);
     return result;
 }
 

@@ -88,7 +88,11 @@ private:
         QRect menu;
         if (auto* mainWindow = qobject_cast<QMainWindow*>(main_.data()); mainShown && mainWindow && mainWindow->menuBar())
             menu = QRect(mainWindow->menuBar()->mapToGlobal(QPoint(0, 0)), mainWindow->menuBar()->size());
-        const QPoint place = FirstPlaceRect(window_->size().grownBy(frame), over, area, menu).topLeft();
+        const QSize outer = window_->size().grownBy(frame);
+        const QRect placed = FirstPlaceRect(outer, over, area, menu);
+        if (placed.height() < outer.height())
+            window_->resize(window_->width(), window_->height() - (outer.height() - placed.height()));
+        const QPoint place = placed.topLeft();
         // A native window without its frame yet is moved by its client area: the frame comes round it.
         const bool byClient = !framed && window_->testAttribute(Qt::WA_WState_Created);
         window_->move(byClient ? place + QPoint(frame.left(), frame.top()) : place);
@@ -109,6 +113,8 @@ private:
 
 QRect FirstPlaceRect(QSize outer, const QRect& over, const QRect& area, const QRect& menu)
 {
+    // A window taller than the screen is made as tall as fits; its contents scroll.
+    outer.setHeight(std::min(outer.height(), area.height()));
     QRect r(QPoint(0, 0), outer);
     r.moveCenter(over.center());
     r = KeptInside(r, area);
@@ -125,6 +131,11 @@ QRect FirstPlaceRect(QSize outer, const QRect& over, const QRect& area, const QR
             return right;
         if (area.contains(left))
             return left;
+        // Neither: below the menu, as tall as the room there.
+        if (menu.bottom() < area.bottom()) {
+            below.setBottom(area.bottom());
+            return below;
+        }
     }
     return r;
 }
@@ -140,6 +151,26 @@ void MoveWithMainWindow(QWidget* window, QPoint delta)
     window->move(window->pos() + delta);
     if (window->property(AwaitingPlace).toBool())
         window->setAttribute(Qt::WA_Moved, moved);
+}
+
+void ShowActive(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    Reactivate(window);
+}
+
+// On X11 the request goes to the window manager (_NET_ACTIVE_WINDOW, from an application), which
+// may refuse it as focus stealing; openbox grants it while a window of the same family has the
+// focus, as the main window (all others are transient for it) has after the click on its button
+// or menu, and after one of our dialogs closed.
+void Reactivate(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
 }
 
 TModalDialog::TModalDialog(MachineState& machine, WindowId window, QWidget* parent)

@@ -33,13 +33,24 @@ enum class FirstPlace { CentredOnScreen, CentredOnMainWindow };
 // Places `window` at its first showing, unless something (a loaded layout) has given it a
 // position before. The window comes up whole on the screen, its title bar visible, and clear of
 // the main window's menu bar: where its centred place would cover the menu, it goes just below.
+// A window too tall for that is made shorter.
 void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place);
 // The frame rectangle of that first place for a window of outer size `outer`, centred on `over`
-// within the screen's usable `area`, kept off `menu` (the main menu bar; empty for none).
+// within the screen's usable `area`, kept off `menu` (the main menu bar; empty for none). A
+// window taller than the area gets the area's height, and one that fits neither below the menu
+// nor beside it the height of the room below it.
 QRect FirstPlaceRect(QSize outer, const QRect& over, const QRect& area, const QRect& menu);
 // Moves `window` by `delta` along with the main window, shown or hidden. A window that has not
 // been shown yet and has no position given still takes its first place when it is shown.
 void MoveWithMainWindow(QWidget* window, QPoint delta);
+
+// Shows `window` (a tool window its View item or window button asks for) raised and as the
+// active window, so that what the user types next goes to it: to the control that its showing
+// gives the focus, else to its first control.
+void ShowActive(QWidget* window);
+// Makes the visible `window` the active window again, raised (the opener of a dialog that has
+// just closed); nothing for a hidden one.
+void Reactivate(QWidget* window);
 
 class TModalDialog : public QDialog {
     Q_OBJECT

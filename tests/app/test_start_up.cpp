@@ -74,7 +74,7 @@ TEST_F(StartUp, TheOtherWindowsFollowTheFirstFrameInTheirOrderAndTheCommandsLook
 
     MainWnd->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-    QTRY_VERIFY(OthersMade());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OthersMade(); }));
     EXPECT_EQ(WindowCommandStates(), before);
 
     std::vector<std::string> order;

@@ -108,8 +108,9 @@ TEST_F(WindowLooks, EveryWindowOpensAtItsFormSize)
         SCOPED_TRACE(ui::WindowRowOf(row.Id).Global);
         Show(w);
         EXPECT_EQ(w->width(), row.Client.width());
-        if (row.Client.height() > 0)
+        if (row.Client.height() > 0) {
             EXPECT_EQ(w->height(), row.Client.height());
+        }
         // Nothing inside needs more than the form gives: no control is squeezed below its minimum.
         EXPECT_LE(w->minimumSizeHint().width(), w->width());
         EXPECT_LE(w->minimumSizeHint().height(), w->height());

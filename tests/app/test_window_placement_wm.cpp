@@ -19,17 +19,22 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +45,7 @@
 #include "cpu6502/Assembler.h"
 #include "cpu6502/CalcCon.h"
 #include "cpu6502/GotoAddr.h"
+#include "cpu6502/MonitorCore.h"
 #include "cpu6502/MonitorWin.h"
 #include "cpu6502/ProcessorWin.h"
 #include "disk/EditDirectory.h"
@@ -177,6 +183,40 @@ QRect MainMenu()
     return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
 }
 
+// The window the window manager calls active (_NET_ACTIVE_WINDOW); 0 for none.
+unsigned long ActiveWindowId()
+{
+    const std::vector<unsigned long> v = PropNumbers(RunTool("xprop", {"-root", "_NET_ACTIVE_WINDOW"}));
+    return v.empty() ? 0 : v[0];
+}
+
+// Both the window manager and Qt take `w` as the active window.
+bool IsActive(const QWidget* w) { return ActiveWindowId() == w->winId() && QApplication::activeWindow() == w; }
+
+// A key typed on the real keyboard: it goes to the window the X server gives the input focus.
+void RealKey(const char* key) { RunTool("xdotool", {"key", key}); }
+
+// A menu item chosen with real clicks: its menu in the main menu bar, then the item.
+void RealMenuClick(QAction* item)
+{
+    QMenu* menu = nullptr;
+    for (QObject* o : item->associatedObjects())
+        if ((menu = qobject_cast<QMenu*>(o)))
+            break;
+    ASSERT_NE(menu, nullptr) << item->text().toStdString();
+    QMenuBar* bar = MainWnd->menuBar();
+    const QPoint title = bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center());
+    RunTool("xdotool", {"mousemove", "--sync", QString::number(title.x()), QString::number(title.y())});
+    RunTool("xdotool", {"click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed(); }, 5000));
+    const QPoint at = menu->mapToGlobal(menu->actionGeometry(item).center());
+    RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction() == item; }, 5000));
+    RunTool("xdotool", {"click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
+}
+
 // With PIXLOR_SCREENSHOT_DIR set, a picture of the whole screen for each window checked.
 void Screenshot(const std::string& name)
 {
@@ -264,18 +304,25 @@ protected:
     MachineState m;
     test::TempDir dir;
 
-    void SetUp() override
+    // With `asAtStart`, the windows are made as the program makes them: the main window first,
+    // the others after its first frame.
+    void SetUp() override { SetUpWindows(false); }
+    void SetUpWindows(bool asAtStart)
     {
         if (QGuiApplication::platformName() != "xcb")
             GTEST_SKIP() << "needs an X display";
         if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
             GTEST_SKIP() << "needs a window manager (run through run-with-wm.sh)";
         ui::SetUpApplication(*qApp); // the program's look, as at start-up
-        ui::CreateWindows(m);
+        if (asAtStart)
+            ui::CreateWindowsAfterFirstFrame(m);
+        else
+            ui::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(WaitFramed(MainWnd));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return MonitorWnd != nullptr; }, 5000));
         // The view timer records the main window's place; from then on tool windows follow it.
-        QTRY_VERIFY_WITH_TIMEOUT(MainWnd->MainPosCaptured, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return MainWnd->MainPosCaptured; }, 5000));
     }
     void TearDown() override
     {
@@ -291,7 +338,8 @@ protected:
         const QPoint from = WmFrame(MainWnd).topLeft();
         RunTool("xdotool", {"windowmove", QString::number(MainWnd->winId()), QString::number(from.x() + delta.x()),
                         QString::number(from.y() + delta.y())});
-        QTRY_VERIFY_WITH_TIMEOUT(WmFrame(MainWnd).topLeft() != from && MainWnd->pos() != QPoint(), 5000);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return WmFrame(MainWnd).topLeft() != from && MainWnd->pos() != QPoint(); }, 5000));
         QTest::qWait(100);
     }
 };
@@ -304,13 +352,10 @@ struct ToolCase {
     QWidget* (*Window)();
 };
 
-TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWindowWasDragged)
+// The tool windows as a user opens them: from their buttons, View items and menus.
+std::vector<ToolCase> ToolCases(MachineState& m)
 {
-    DragMainWindow(QPoint(-200, -70));
-    const QRect mainFrame = WmFrame(MainWnd);
-    Table.push_back({"Main window (dragged by -200,-70)", mainFrame, MainWnd->size()});
-
-    const ToolCase cases[] = {
+    return {
         {{"Sprite view", Place::Screen, Size::Client, {670, 134}}, [] { MainWnd->BtnSprites->click(); },
          []() -> QWidget* { return SpriteViewWnd; }},
         {{"Sprite editor", Place::Screen, Size::Outer, {600, 551}}, [] { MainWnd->BtnEditSprites->click(); },
@@ -337,12 +382,21 @@ TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWin
          []() -> QWidget* { return JXMemoryTransfer; }},
         // From the character editor's menu, with the character set in RAM at $3000.
         {{"Font import", Place::Screen, Size::Client, {279, 199}},
-         [this] {
+         [&m] {
              m.Reg(D018) = 0x1C;
              CharEdWnd->ImportcharsetfromWindows1->trigger();
          },
          []() -> QWidget* { return ImportCharsetDlg; }},
     };
+}
+
+TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWindowWasDragged)
+{
+    DragMainWindow(QPoint(-200, -70));
+    const QRect mainFrame = WmFrame(MainWnd);
+    Table.push_back({"Main window (dragged by -200,-70)", mainFrame, MainWnd->size()});
+
+    const std::vector<ToolCase> cases = ToolCases(m);
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.E.Name);
         ASSERT_TRUE(c.Window()->isHidden());
@@ -454,6 +508,9 @@ protected:
             ASSERT_TRUE(WaitFramed(w));
             tools.push_back(w);
         }
+        // Each took the keyboard as it opened; the user goes back to the main window.
+        RunTool("xdotool", {"windowactivate", "--sync", QString::number(MainWnd->winId())});
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == MainWnd; }, 5000));
     }
 
     // Steps: wait for a new modal dialog of kind `is`; check it lies above every tool window
@@ -477,9 +534,11 @@ protected:
             const std::vector<unsigned long> stack = Stacking();
             const int at = StackIndex(stack, d);
             EXPECT_GE(at, 0) << "not among the window manager's clients";
-            for (QWidget* t : tools)
-                if (t->isVisible())
+            for (QWidget* t : tools) {
+                if (t->isVisible()) {
                     EXPECT_GT(at, StackIndex(stack, t)) << "under " << t->windowTitle().toStdString();
+                }
+            }
             if (opener && *opener) {
                 QWindow* transient = d->windowHandle()->transientParent();
                 EXPECT_EQ(transient, (*opener)->window()->windowHandle())
@@ -637,6 +696,233 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
 
     EXPECT_TRUE(script.Run(50000)) << "stuck at " << script.Stuck();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// ---- Windows taller than the screen ------------------------------------------------------------
+
+// The same windows on a small screen (the test runs on 1280x720 and 1366x768): each comes up
+// whole on the screen and clear of the main menu; one whose form is taller than the screen is
+// as tall as fits, the others as large as their forms.
+class SmallScreen : public WindowsOnDesktop {};
+
+TEST_F(SmallScreen, EveryToolWindowFitsOnTheScreenClearOfTheMainMenu)
+{
+    DragMainWindow(QPoint(-40, -20));
+    Table.push_back({"Main window (dragged by -40,-20)", WmFrame(MainWnd), MainWnd->size()});
+    const QRect area = ScreenArea();
+    for (const ToolCase& c : ToolCases(m)) {
+        SCOPED_TRACE(c.E.Name);
+        QWidget* w = c.Window();
+        ASSERT_TRUE(w->isHidden());
+        c.Open();
+        ASSERT_TRUE(WaitFramed(w));
+        const QRect frame = WmFrame(w);
+        Table.push_back({std::string(c.E.Name) + " (" + Str(area).toStdString() + ")", frame, w->size()});
+        Screenshot(std::string("small ") + c.E.Name);
+        EXPECT_TRUE(area.contains(frame)) << "off the screen: " << Str(frame).toStdString();
+        EXPECT_FALSE(frame.intersects(MainMenu()))
+            << "over the main menu " << Str(MainMenu()).toStdString() << ": " << Str(frame).toStdString();
+        const QSize frameSize = frame.size() - w->size();
+        const int formHeight = c.E.Kind == Size::Outer ? c.E.Form.height() : c.E.Form.height() + frameSize.height();
+        if (c.E.Kind != Size::None && formHeight > area.height()) {
+            // As tall as the screen, or as the room below the menu.
+            EXPECT_GE(frame.height(), area.bottom() - MainMenu().bottom() - OuterTolerance)
+                << "outer height " << frame.height();
+        } else if (c.E.Kind == Size::Client) {
+            EXPECT_LE(std::abs(w->height() - c.E.Form.height()), ClientTolerance) << "client height " << w->height();
+        } else if (c.E.Kind == Size::Outer) {
+            EXPECT_LE(std::abs(frame.height() - c.E.Form.height()), OuterTolerance) << "outer height " << frame.height();
+        }
+        w->hide();
+    }
+    // The register view's list scrolls in the height it got.
+    EXPECT_TRUE(NewRegViewWnd->ScrollBar->maximum() > 0 || NewRegViewWnd->height() + 100 > area.height());
+}
+
+// ---- The keyboard goes to the window the user opened ------------------------------------------
+
+// Records which windows the key presses reached.
+class KeySpy : public QObject {
+public:
+    KeySpy() { qApp->installEventFilter(this); }
+    ~KeySpy() override { qApp->removeEventFilter(this); }
+    bool Reached(const QWidget* window) const
+    {
+        return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+    }
+    void Clear() { windows_.clear(); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            if (auto* w = qobject_cast<QWidget*>(o))
+                windows_.push_back(w->window());
+        return false;
+    }
+
+private:
+    std::vector<const QWidget*> windows_;
+};
+
+class FocusOnDesktop : public WindowsOnDesktop {
+protected:
+    KeySpy keys;
+
+    void SetUp() override { SetUpWindows(true); }
+
+    // The user works in the main window's view.
+    void WorkInMainWindow()
+    {
+        RunTool("xdotool", {"windowactivate", "--sync", QString::number(MainWnd->winId())});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(MainWnd); }, 5000));
+    }
+    // A key typed now reaches `w` and not the main window, and writes nothing into the screen.
+    void ExpectKeyGoesTo(QWidget* w)
+    {
+        const std::vector<uint8_t> screen(m.C64Mem.begin() + 0x400, m.C64Mem.begin() + 0x400 + 1000);
+        keys.Clear();
+        RealKey("q");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keys.Reached(w); }, 5000));
+        EXPECT_FALSE(keys.Reached(MainWnd)) << "the key reached the main window";
+        EXPECT_TRUE(std::equal(screen.begin(), screen.end(), m.C64Mem.begin() + 0x400)) << "screen memory changed";
+    }
+};
+
+struct FocusCase {
+    const char* Name;
+    QAction* TMainWnd::*Item;
+    QToolButton* TMainWnd::*Button; // none for a window without one
+    QWidget* (*Window)();
+    QWidget* (*Focus)(); // the control that takes the keyboard; any of the window's when none
+};
+
+const FocusCase FocusCases[] = {
+    {"Sprite view", &TMainWnd::Sprites1, &TMainWnd::BtnSprites, [] { return (QWidget*)SpriteViewWnd; }, nullptr},
+    {"Sprite editor", &TMainWnd::Spriteeditor1, &TMainWnd::BtnEditSprites, [] { return (QWidget*)SpriteEdWnd; },
+     [] { return (QWidget*)SpriteEdWnd->pb; }},
+    {"Register view", &TMainWnd::Registers1, &TMainWnd::BtnRegisters, [] { return (QWidget*)NewRegViewWnd; },
+     [] { return (QWidget*)NewRegViewWnd->pb; }},
+    {"Monitor", &TMainWnd::Monitor1, &TMainWnd::BtnMonitor, [] { return (QWidget*)MonitorWnd; },
+     [] { return (QWidget*)MonitorWnd->pb; }},
+    {"Second view", &TMainWnd::Secondview1, &TMainWnd::BtnSecondView, [] { return (QWidget*)SecondViewWnd; },
+     [] { return (QWidget*)SecondViewWnd->pb; }},
+    {"Character-set window", &TMainWnd::Charset1, &TMainWnd::BtnCharset, [] { return (QWidget*)CharSetWnd; },
+     [] { return (QWidget*)CharSetWnd->pb; }},
+    {"Character editor", &TMainWnd::Chareditor1, &TMainWnd::BtnEditCharset, [] { return (QWidget*)CharEdWnd; },
+     [] { return (QWidget*)CharEdWnd->pb; }},
+    {"Calculator", &TMainWnd::Calcconverter1, nullptr, [] { return (QWidget*)CalcConverter; },
+     [] { return (QWidget*)CalcConverter->BinNum; }},
+    {"Memory bitmap view", &TMainWnd::Memotybitmap1, nullptr, [] { return (QWidget*)BitmapMemView; }, nullptr},
+    {"CPU window", &TMainWnd::Processor1, nullptr, [] { return (QWidget*)ProcessorWnd; },
+     [] { return (QWidget*)ProcessorWnd->pb; }},
+    {"Assembler", &TMainWnd::Assembler1, nullptr, [] { return (QWidget*)AssemblerWnd; },
+     [] { return (QWidget*)AssemblerWnd->Memo1; }},
+    {"Memory transfer", &TMainWnd::Memorytransfer1, nullptr, [] { return (QWidget*)JXMemoryTransfer; }, nullptr},
+};
+
+TEST_F(FocusOnDesktop, AToolWindowShownFromItsViewItemOrButtonIsActiveAndTakesTheKeys)
+{
+    DragMainWindow(QPoint(-200, -70));
+    for (const FocusCase& c : FocusCases) {
+        SCOPED_TRACE(c.Name);
+        QWidget* w = c.Window();
+        for (const bool byButton : {false, true}) {
+            if (byButton && !c.Button)
+                continue;
+            SCOPED_TRACE(byButton ? "from its button" : "from its menu item");
+            ASSERT_NO_FATAL_FAILURE(WorkInMainWindow());
+            ASSERT_TRUE(w->isHidden());
+            if (byButton)
+                RealClick(MainWnd->*c.Button);
+            else
+                ASSERT_NO_FATAL_FAILURE(RealMenuClick(MainWnd->*c.Item));
+            ASSERT_TRUE(WaitFramed(w));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(w); }, 5000));
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->window(), w);
+            if (c.Focus) {
+                EXPECT_EQ(focus, c.Focus()) << "focus on " << focus->metaObject()->className();
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectKeyGoesTo(w));
+            w->hide();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Framed(w); }, 5000));
+        }
+    }
+}
+
+// Answers the next modal dialog that `is` accepts with a real click on its button `button`;
+// `prepare` runs on the dialog first.
+class Answer : public QObject {
+public:
+    Answer(std::function<bool(QWidget*)> is, QString button, std::function<void(QWidget*)> prepare = {})
+        : is_(std::move(is)), button_(std::move(button)), prepare_(std::move(prepare))
+    {
+        timer_.setInterval(30);
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+    bool Answered() const { return answered_; }
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (answered_ || !modal || !is_(modal) || !Framed(modal))
+            return;
+        timer_.stop();
+        if (prepare_)
+            prepare_(modal);
+        if (QAbstractButton* b = AnswerButton(modal, {button_})) {
+            answered_ = true;
+            RealClick(b);
+        } else {
+            timer_.start();
+        }
+    }
+    std::function<bool(QWidget*)> is_;
+    QString button_;
+    std::function<void(QWidget*)> prepare_;
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+TEST_F(FocusOnDesktop, AWindowGetsTheKeyboardBackAfterTheDialogItOpenedCloses)
+{
+    DragMainWindow(QPoint(-200, -70));
+    // The monitor's save to a folder: its folder dialog answered with a real click.
+    ASSERT_NO_FATAL_FAILURE(WorkInMainWindow());
+    ASSERT_NO_FATAL_FAILURE(RealMenuClick(MainWnd->Monitor1));
+    ASSERT_TRUE(WaitFramed(MonitorWnd));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(MonitorWnd); }, 5000));
+    pixlor::MonitorCore& core = MonitorWnd->Core();
+    core.ScreenCursorCol = 0;
+    for (int c = 0; c < MonitorColumns; ++c)
+        core.Cell(c, core.ScreenCursorRow) = 32;
+    core.Print(".S \"FOCUS\",6,C000,C010");
+    const QString folder = QString::fromStdString(dir.path());
+    Answer chooseFolder(
+        [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }, "Choose",
+        [folder](QWidget* w) { static_cast<QFileDialog*>(w)->setDirectory(folder); });
+    RealKey("Return");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + "/FOCUS.prg"); }, 20000));
+    EXPECT_TRUE(chooseFolder.Answered());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(MonitorWnd); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), MonitorWnd->pb);
+    ASSERT_NO_FATAL_FAILURE(ExpectKeyGoesTo(MonitorWnd));
+    MonitorWnd->hide();
+
+    // The character editor's message box (no import into the character ROM).
+    ASSERT_NO_FATAL_FAILURE(WorkInMainWindow());
+    ASSERT_NO_FATAL_FAILURE(RealMenuClick(MainWnd->Chareditor1));
+    ASSERT_TRUE(WaitFramed(CharEdWnd));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(CharEdWnd); }, 5000));
+    QWidget* focused = QApplication::focusWidget();
+    Answer ok([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }, "OK");
+    QTimer::singleShot(0, [] { CharEdWnd->ImportcharsetfromWindows1->trigger(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok.Answered() && !QApplication::activeModalWidget(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(CharEdWnd); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+    ASSERT_NO_FATAL_FAILURE(ExpectKeyGoesTo(CharEdWnd));
 }
 
 // Prints every window's measured place and size, for the record.

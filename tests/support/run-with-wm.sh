@@ -2,6 +2,7 @@
 # Runs a test program on a virtual X display of its own with a window manager (openbox) running,
 # as on a user's desktop: starts Xvfb on a free display, waits for it, starts openbox, waits until
 # it manages the screen, runs the program, then stops both. Exits with the program's status.
+# PIXLOR_WM_SCREEN gives the screen's size and depth (1920x1080x24 unless set).
 set -u
 dir=$(mktemp -d "${TMPDIR:-/tmp}/pixlor-wm.XXXXXX") || exit 1
 xvfb=
@@ -15,7 +16,7 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb picks a free display itself and writes its number to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${PIXLOR_WM_SCREEN:-1920x1080x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 i=0
 while [ ! -s "$dir/display" ]; do
