@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/Application.h"
 #include "app/Windows.h"
