@@ -44,7 +44,12 @@
 #include "main/WindowLayout.h"
 #include "link/LinkSession.h"
 
-namespace pixlor::ui {
+namespace pixlor::app {
+
+using ui::FirstPlace;
+using ui::TMachineView;
+using ui::WindowCount;
+using ui::WindowId;
 
 namespace {
 
@@ -77,8 +82,6 @@ QWidget* MakeMainWindow(const Services& s, QWidget*)
     return MainWnd;
 }
 
-constexpr bool Built = true;
-[[maybe_unused]] constexpr bool StandIn = false; // for a window not finished yet
 constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace::CentredOnMainWindow;
 
 struct WindowRow {
@@ -87,9 +90,6 @@ struct WindowRow {
     QWidget* (*Create)(const Services& s, QWidget* mainWindow);
     QWidget* (*Window)();
     void (*Clear)();
-    // False while the class is only a stand-in: the main window keeps the button and View item
-    // that would show it disabled. A window that lands sets its row to Built.
-    bool IsBuilt;
     FirstPlace Place; // where it first appears
 };
 
@@ -103,31 +103,31 @@ struct WindowRow {
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
 constexpr WindowRow WindowTable[] = {
-    {WindowId::MainWnd, &MakeMainWindow, &Get<TMainWnd, &MainWnd>, &Forget<TMainWnd, &MainWnd>, Built, OnScreen},
-    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, s.Links, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TPreferences, Preferences, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), Built, OnScreen},
-    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), Built, OnMain},
-    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), Built, OnScreen},
-    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), Built, OnScreen},
-    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), Built, OnMain},
-    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, s.Links, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), Built, OnScreen},
-    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView), Built, OnScreen},
+    {WindowId::MainWnd, &MakeMainWindow, &Get<TMainWnd, &MainWnd>, &Forget<TMainWnd, &MainWnd>, OnScreen},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, s.Links, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TPreferences, Preferences, s.m), OnMain},
+    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), OnScreen},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), OnMain},
+    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), OnScreen},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), OnScreen},
+    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), OnMain},
+    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen},
+    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), OnMain},
+    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), OnMain},
+    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), OnMain},
+    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), OnMain},
+    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, s.Links, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), OnMain},
+    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), OnScreen},
+    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen},
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView), OnScreen},
 };
 
 #undef PIXLOR_WINDOW
@@ -159,7 +159,7 @@ void CreateOtherWindows(MachineState& m)
         if (row.Id == WindowId::MainWnd)
             continue;
         QWidget* w = row.Create(services, MainWnd);
-        PlaceAtFirstShow(w, MainWnd, row.Place);
+        ui::PlaceAtFirstShow(w, MainWnd, row.Place);
         // Once the main window is up its start has set up the machine: a view made after that
         // catches up as the earlier ones did.
         if (auto* view = dynamic_cast<TMachineView*>(w); view && MainWnd->isVisible())
@@ -167,7 +167,7 @@ void CreateOtherWindows(MachineState& m)
     }
     for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot) {
         const WindowRow& row = WindowTable[int(LayoutWindowIds[size_t(slot)])];
-        MainWnd->AttachWindow(LayoutWindow(slot), row.Window(), row.IsBuilt);
+        MainWnd->AttachWindow(LayoutWindow(slot), row.Window());
     }
     // The main view keeps the second view current.
     MainWnd->SecondView = SecondViewWnd;
@@ -185,7 +185,7 @@ void CreateOtherWindows(MachineState& m)
     };
     // Notices of the disk images (their BAM check) reach the user as message boxes.
     const D64::NoticeHandler notice = [](const std::string& caption, const std::string& text) {
-        ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
+        ui::ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
     };
     for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
         MountDiskDlg->Drives.Drive(device)->OnNotice = notice;
@@ -245,7 +245,7 @@ void CreateWindowsAfterFirstFrame(MachineState& m)
     CreateMainWindow(m);
     // The first frame shows the window commands as they are once their windows are attached.
     for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot)
-        MainWnd->EnableWindowCommands(LayoutWindow(slot), WindowTable[int(LayoutWindowIds[size_t(slot)])].IsBuilt);
+        MainWnd->EnableWindowCommands(LayoutWindow(slot), true);
     MainWnd->WindowsNeededHook = [] { MakeRemainingWindows(); };
     Maker = new RemainingWindowsMaker(MainWnd);
 }
@@ -272,14 +272,6 @@ std::vector<QWidget*> AllWindows()
     return windows;
 }
 
-bool WindowIsBuilt(const QWidget* window)
-{
-    for (const WindowRow& row : WindowTable)
-        if (window && row.Window() == window)
-            return row.IsBuilt;
-    return false;
-}
-
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
@@ -292,4 +284,4 @@ void DestroyWindows()
     TheLinks.reset();
 }
 
-} // namespace pixlor::ui
+} // namespace pixlor::app

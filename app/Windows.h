@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace pixlor::ui {
+namespace pixlor::app {
 
 // Creates the main window, then the 24 others in start-up order (all hidden).
 void CreateWindows(MachineState& m);
@@ -20,8 +20,6 @@ void CreateWindowsAfterFirstFrame(MachineState& m);
 void MakeRemainingWindows();
 // The 25 windows in creation order (the remaining ones are made first).
 std::vector<QWidget*> AllWindows();
-// False for a window whose class is still a stand-in (its commands stay disabled).
-bool WindowIsBuilt(const QWidget* window);
 void DestroyWindows();
 
-} // namespace pixlor::ui
+} // namespace pixlor::app

@@ -429,7 +429,7 @@ const WindowCommands WindowCommandTable[] = {
 };
 } // namespace
 
-void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window, bool built)
+void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window)
 {
     if (slot <= LayoutMainWindow || slot >= LayoutWindowCount)
         return;
@@ -440,7 +440,7 @@ void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window, bool built)
                 QToolButton* button = this->*c.Button;
                 connect(tool, &pixlor::ui::TToolWindow::hidden, button, [button] { button->setChecked(false); });
             }
-    EnableWindowCommands(slot, built && window);
+    EnableWindowCommands(slot, window != nullptr);
 }
 
 void TMainWnd::EnableWindowCommands(LayoutWindow slot, bool enabled)

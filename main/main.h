@@ -200,9 +200,9 @@ public:
     // and that the layout file keeps, by layout slot; slot LayoutMainWindow is this window.
     // The window table (app/Windows.cpp) hands each of them over as it is made.
     std::array<QWidget*, pixlor::LayoutWindowCount> LayoutWindows{};
-    // Takes over the window of a layout slot. A tool window releases its button when it hides;
-    // the button and the View item of a window that is only a stand-in so far stay disabled.
-    void AttachWindow(pixlor::LayoutWindow slot, QWidget* window, bool built);
+    // Takes over the window of a layout slot and enables its button and View item. A tool window
+    // releases its button when it hides.
+    void AttachWindow(pixlor::LayoutWindow slot, QWidget* window);
     // Enables or disables the window button and View item that show the window of `slot`.
     void EnableWindowCommands(pixlor::LayoutWindow slot, bool enabled);
 

@@ -271,7 +271,7 @@ protected:
         if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
             GTEST_SKIP() << "needs a window manager (run through run-with-wm.sh)";
         ui::SetUpApplication(*qApp); // the program's look, as at start-up
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(WaitFramed(MainWnd));
         // The view timer records the main window's place; from then on tool windows follow it.
@@ -282,7 +282,7 @@ protected:
         if (!MainWnd)
             return;
         // The main window asks before it closes; the windows go without it.
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
 
     // Drags the main window by `delta` through the window manager, as a user does.

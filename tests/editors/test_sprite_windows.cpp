@@ -57,10 +57,8 @@ protected:
     }
 };
 
-TEST_F(SpriteWindows, StartsOnSpriteZerosBlockAndTheWindowsAreBuilt)
+TEST_F(SpriteWindows, StartsOnSpriteZerosBlock)
 {
-    EXPECT_TRUE(ui::WindowIsBuilt(SpriteEdWnd));
-    EXPECT_TRUE(ui::WindowIsBuilt(SpriteViewWnd));
     EXPECT_EQ(SpriteEdWnd->Editor.Block, SpritePointer(m, 0));
     EXPECT_EQ(SpriteEdWnd->cnr->text().toStdString(), HexByte(SpritePointer(m, 0)));
     EXPECT_TRUE(SpriteEdWnd->Loadcharset1 && !SpriteEdWnd->Loadcharset1->isEnabled());

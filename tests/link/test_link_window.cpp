@@ -45,7 +45,7 @@ protected:
 
     void SetUp() override
     {
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
         MainWnd->Links.SerialLink->SetPortSource(port.Source());
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
     int32_t Poke(uint16_t address, uint8_t value)
     {
@@ -137,7 +137,7 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
     ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a port that takes nothing";
     ASSERT_GT(MainWnd->Links.SerialStatus->Count(), 0u) << "jobs are left";
     const auto before = std::chrono::steady_clock::now();
-    ui::DestroyWindows();
+    app::DestroyWindows();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
 }
 

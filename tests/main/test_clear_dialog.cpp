@@ -27,7 +27,7 @@ protected:
 
     void SetUp() override
     {
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
         // Text mode, bank 0, screen at $0400, every byte of screen and colour RAM marked.
@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
     // Runs Edit > Clear; `work` handles the dialog while it is shown.
     void RunClear(std::function<void(TClearDlg&)> work)

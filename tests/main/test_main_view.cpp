@@ -625,7 +625,7 @@ TEST(MainViewWindows, ToolWindowsFollowTheMainWindow)
 {
     test::FakeSeam seam;
     MachineState m;
-    ui::CreateWindows(m);
+    app::CreateWindows(m);
     MainWnd->Timer1->stop();
     MainWnd->move(100, 100);
     MainWnd->show();
@@ -656,7 +656,7 @@ TEST(MainViewWindows, ToolWindowsFollowTheMainWindow)
     QCoreApplication::processEvents();
     QTest::qWait(20);
     EXPECT_EQ(SpriteViewWnd->pos(), sprites + QPoint(10, -5));
-    ui::DestroyWindows();
+    app::DestroyWindows();
 }
 
 } // namespace
