@@ -43,6 +43,7 @@
 #include "disk/MountDiskWin.h"
 #include "main/WindowLayout.h"
 #include "link/LinkSession.h"
+#include "machine/Undobuffer.h"
 
 namespace pixlor::app {
 
@@ -53,8 +54,9 @@ using ui::WindowId;
 
 namespace {
 
-// The links to the real C64, made with the windows and freed after them.
+// The links to the real C64 and the one undo stack, made with the windows and freed after them.
 std::unique_ptr<LinkSession> TheLinks;
+std::unique_ptr<UndoBuffer> TheUndo;
 
 // What the windows are handed as they are made: each constructor takes the part it uses.
 struct Services {
@@ -78,7 +80,7 @@ void Forget()
 // The main window has no parent and hands out the view the others get.
 QWidget* MakeMainWindow(const Services& s, QWidget*)
 {
-    MainWnd = new TMainWnd(s.m, s.Links);
+    MainWnd = new TMainWnd(s.m, s.Undo, s.Links);
     return MainWnd;
 }
 
@@ -112,7 +114,7 @@ constexpr WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), OnScreen},
     {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), OnScreen},
     {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), OnScreen},
-    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m, s.Undo), OnScreen},
     {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), OnMain},
     {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen},
     {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen},
@@ -148,13 +150,14 @@ MachineState* PendingMachine = nullptr;
 void CreateMainWindow(MachineState& m)
 {
     TheLinks = std::make_unique<LinkSession>();
-    WindowTable[0].Create(Services{m, TheUndoBuffer, *TheLinks, nullptr}, nullptr);
+    TheUndo = std::make_unique<UndoBuffer>();
+    WindowTable[0].Create(Services{m, *TheUndo, *TheLinks, nullptr}, nullptr);
     PendingMachine = &m;
 }
 
 void CreateOtherWindows(MachineState& m)
 {
-    const Services services{m, TheUndoBuffer, *TheLinks, MainWnd};
+    const Services services{m, *TheUndo, *TheLinks, MainWnd};
     for (const WindowRow& row : WindowTable) {
         if (row.Id == WindowId::MainWnd)
             continue;
@@ -171,6 +174,10 @@ void CreateOtherWindows(MachineState& m)
     }
     // The main view keeps the second view current.
     MainWnd->SecondView = SecondViewWnd;
+    // Edit > Clear, Edit > Preferences and Help > About run their dialogs.
+    MainWnd->ClearDialog = ClearDlg;
+    MainWnd->PreferencesDialog = Preferences;
+    MainWnd->AboutDialog = AboutDlg;
     // The character editor's Charset menu loads and saves through the main window's file commands.
     CharEdWnd->LoadCharsetCommand = [] { MainWnd->memory1Click(); };
     CharEdWnd->SaveCharsetCommand = [] { MainWnd->savecharsClick(); };
@@ -282,6 +289,12 @@ void DestroyWindows()
     for (const WindowRow& row : WindowTable)
         row.Clear();
     TheLinks.reset();
+    TheUndo.reset();
+}
+
+UndoBuffer& UndoStack()
+{
+    return *TheUndo;
 }
 
 } // namespace pixlor::app

@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace pixlor {
+class UndoBuffer;
+}
+
 namespace pixlor::app {
 
 // Creates the main window, then the 24 others in start-up order (all hidden).
@@ -21,5 +25,7 @@ void MakeRemainingWindows();
 // The 25 windows in creation order (the remaining ones are made first).
 std::vector<QWidget*> AllWindows();
 void DestroyWindows();
+// The windows' one undo stack, made with the main window and freed after the windows.
+UndoBuffer& UndoStack();
 
 } // namespace pixlor::app

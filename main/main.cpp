@@ -66,8 +66,8 @@ void SetIcon(QToolButton* b, const char* icon, int size)
 
 } // namespace
 
-TMainWnd::TMainWnd(MachineState& machine, pixlor::LinkSession& links, QWidget* parent)
-    : QMainWindow(parent), TMachineView(this), m(machine), Links(links)
+TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, pixlor::LinkSession& links, QWidget* parent)
+    : QMainWindow(parent), TMachineView(this), m(machine), Undo(undo), Links(links)
 {
     setObjectName("MainWnd");
     setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));

@@ -30,8 +30,11 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 class QWidget;
+class TAboutDlg;
+class TClearDlg;
 class TFocusPaintBox;
 class TPaintBox;
+class TPreferences;
 
 namespace pixlor::ui {
 class TToolWindow;
@@ -55,10 +58,12 @@ struct TPictureDeleter {
 class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView, public pixlor::MainViewPort {
     Q_OBJECT
 public:
-    TMainWnd(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
+    TMainWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::LinkSession& links, QWidget* parent = nullptr);
     ~TMainWnd() override;
 
     pixlor::MachineState& m;
+    // The one undo stack: the main view's snapshots go on it and Edit > Undo takes them back.
+    pixlor::UndoBuffer& Undo;
     // The links to the real C64; the window starts their threads as it is made and ends them as
     // it goes.
     pixlor::LinkSession& Links;
@@ -283,6 +288,11 @@ public:
     // makes the other windows after the main window's first frame, and a layout loaded at start
     // comes before it. Without one the layout holds the windows attached so far.
     std::function<void()> WindowsNeededHook;
+    // The dialogs of Edit > Clear, Edit > Preferences and Help > About, handed over where the
+    // windows are put together; without its dialog the command does nothing.
+    TClearDlg* ClearDialog = nullptr;
+    TPreferences* PreferencesDialog = nullptr;
+    TAboutDlg* AboutDialog = nullptr;
     QTimer* StatusTimer = nullptr; // shows a queued status: zero interval, single shot
     bool StatusQueued = false;
     int QueuedStatusX = 0, QueuedStatusY = 0;
@@ -421,6 +431,3 @@ extern TMainWnd* MainWnd;
 
 // The zoom a printout uses: the page's short side over 320 (landscape: its height), never below 1.
 int PrintZoom(int pageWidth, int pageHeight, bool landscape);
-
-// The one undo stack of the program (main/MainDraw.cpp); it outlives every window.
-extern pixlor::UndoBuffer TheUndoBuffer;

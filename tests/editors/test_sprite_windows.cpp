@@ -20,6 +20,7 @@
 #include "editors/SpriteViewWin.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
+#include "machine/Undobuffer.h"
 #include "ui/PaintBox.h"
 #include "main/main.h"
 #include "support/TempDir.h"
@@ -83,7 +84,7 @@ TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[block], 0x80);
     EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(1));
-    EXPECT_EQ(TheUndoBuffer.TopDescription(), "Edit sprite");
+    EXPECT_EQ(app::UndoStack().TopDescription(), "Edit sprite");
     MainWnd->UndoMenu->trigger();
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[block], 0x00);
@@ -102,7 +103,7 @@ TEST_F(SpriteWindows, AssignChangesThePointerTheViewShows)
     EXPECT_EQ(SpriteViewWnd->sp[4]->text(), "3f");
     EXPECT_EQ(SpriteViewWnd->spt[4]->text(), "$0fc0");
     EXPECT_TRUE(SpriteEdWnd->Label2->text().endsWith("(SPRITE 4)"));
-    EXPECT_EQ(TheUndoBuffer.TopDescription(), "Prite pointer change");
+    EXPECT_EQ(app::UndoStack().TopDescription(), "Prite pointer change");
 }
 
 TEST_F(SpriteWindows, ClickingASpriteInTheViewSelectsItsSlot)
