@@ -36,6 +36,7 @@
 #include "editors/ImportCharset.h"
 #include "pictures/LoadFileAsWin.h"
 #include "pictures/ImportDia.h"
+#include "pictures/PictureCommands.h"
 #include "editors/ColorWin.h"
 #include "disk/D64Load.h"
 #include "disk/EditDirectory.h"
@@ -129,7 +130,8 @@ constexpr WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), OnMain},
     {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), OnScreen},
     {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen},
-    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView), OnScreen},
+    // The mount dialog runs the two dialogs made before it.
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView, *EditDirectoryWin, *LoadFileAsForm), OnScreen},
 };
 
 #undef PIXLOR_WINDOW
@@ -181,11 +183,41 @@ void CreateOtherWindows(MachineState& m)
     // The character editor's Charset menu loads and saves through the main window's file commands.
     CharEdWnd->LoadCharsetCommand = [] { MainWnd->memory1Click(); };
     CharEdWnd->SaveCharsetCommand = [] { MainWnd->savecharsClick(); };
-    // The picture import starts from the Palette menu's palette and leaves its choice there.
+    CharEdWnd->ImportCharsetCommand = [] {
+        ImportCharsetDlg->show();
+        ImportCharsetDlg->raise();
+    };
+    // A character picked in the character-set window goes to the character editor while it is
+    // shown; the font import shows the character-set window while it is open.
+    CharSetWnd->CharacterPicked = [](uint8_t code) {
+        if (!CharEdWnd->isVisible())
+            return false;
+        CharEdWnd->SelectChar(code);
+        return true;
+    };
+    ImportCharsetDlg->SetWindow = CharSetWnd;
+    // A sprite picked in the sprite view goes to the sprite editor while it is shown.
+    SpriteViewWnd->SpritePicked = [](int slot) {
+        if (SpriteEdWnd->isVisible())
+            SpriteEdWnd->SelectSpriteSlot(slot);
+    };
+    // "Import PC image..." runs the picture import, which starts from the Palette menu's
+    // palette and leaves its choice there.
+    MainWnd->Pictures->ImportDialog = ImportPicDlg;
     ImportPicDlg->CheckedPalette = [] { return MainWnd->CheckedPalette(); };
     ImportPicDlg->ChoosePalette = [](int index) { MainWnd->ChoosePalette(index); };
     // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
+    // The assembler's Go! and the monitor's G show the CPU window at an address; Escape there
+    // hands the focus back to the assembler or the monitor.
+    AssemblerWnd->ShowCpuAt = [](uint16_t address) { ProcessorWnd->ShowAt(address); };
+    MonitorWnd->ShowCpuAt = [](uint16_t address) { ProcessorWnd->ShowAt(address); };
+    ProcessorWnd->ReturnFocus = [] {
+        if (AssemblerWnd->isVisible())
+            AssemblerWnd->activateWindow();
+        else if (MonitorWnd->isVisible())
+            MonitorWnd->activateWindow();
+    };
     // F9 on the main view edits the cell's colours in the colour editor.
     MainWnd->EditColorsHook = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
         return ColorEditorWin->Edit(indexes, chosen);

@@ -34,6 +34,8 @@ public:
     // commands, handed in where the windows are put together (nothing while unset).
     std::function<void()> LoadCharsetCommand;
     std::function<void()> SaveCharsetCommand;
+    // "Import charset from Windows" opens the font import, handed in the same way.
+    std::function<void()> ImportCharsetCommand;
 
     // Brings the toggle, the slot captions and the three boxes up to date.
     void Refresh();
