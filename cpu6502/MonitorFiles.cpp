@@ -254,7 +254,7 @@ void MonitorCore::CmdLoad()
         LoadDrive(*drive);
     else
         LoadHost();
-    RefreshEditors();
+    MemoryChanged();
 }
 
 void MonitorCore::CmdSave()

@@ -39,7 +39,7 @@ TMonitorWnd::TMonitorWnd(MachineState& m, LinkSession& links, QWidget* parent)
         return QueuedMonitorLink::Ends{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
     });
     MonitorHooks hooks;
-    hooks.RefreshEditors = ui::RefreshMachineViews;
+    hooks.MemoryChanged = ui::RefreshMachineViews;
     hooks.ShowCpu = [this](uint16_t pc) {
         if (ShowCpuAt)
             ShowCpuAt(pc);

@@ -166,7 +166,7 @@ void TCharEdWnd::showEvent(QShowEvent* e)
     ui::TToolWindow::showEvent(e);
 }
 
-void TCharEdWnd::Refresh()
+void TCharEdWnd::RefreshView()
 {
     updating_ = true;
     Multi->setChecked(Multicolor());

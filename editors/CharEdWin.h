@@ -38,8 +38,7 @@ public:
     std::function<void()> ImportCharsetCommand;
 
     // Brings the toggle, the slot captions and the three boxes up to date.
-    void Refresh();
-    void RefreshView() override { Refresh(); }
+    void RefreshView() override;
     // Makes `code` the current character and repaints.
     void SelectChar(uint8_t code);
     uint8_t CurrentChar() const { return current_; }

@@ -63,7 +63,7 @@ TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* paren
     ui::ResizeToOuterSize(this, 933, 299);
 }
 
-void TCharSetWnd::Redraw()
+void TCharSetWnd::RefreshView()
 {
     pb->Invalidate();
     palcb->update();

@@ -31,8 +31,7 @@ public:
     std::function<bool(uint8_t code)> CharacterPicked;
 
     // Repaints the grid.
-    void Redraw();
-    void RefreshView() override { Redraw(); }
+    void RefreshView() override;
 
     QToolButton* Multi = nullptr;
     TPaintBox* palcb = nullptr;

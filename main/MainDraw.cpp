@@ -62,7 +62,7 @@ public:
     // The text tool. Every change of memory or registers reaches all views, the register view
     // among them.
     void RefreshMachineViews() override { ui::RefreshMachineViews(); }
-    void RedrawRegisterView() override {} // the views' refresh redraws the register view
+    void RegisterChanged() override {} // the views' refresh redraws the register view
     void FocusView() override { w_.pb->setFocus(); }
     void SetPanCursor(bool sizeAll) override
     {

@@ -644,7 +644,6 @@ void TMainWnd::MachineLoaded(int mode)
             const QSignalBlocker block(GfxMode);
             GfxMode->setCurrentIndex(mode);
         }
-        ApplyGfxMode(m, mode);
         // Sent only now that the picture is in memory.
         if (LiveUpdate())
             QueueRegisterUpdate();

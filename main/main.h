@@ -81,16 +81,16 @@ public:
     void UpdateSaveCaptions();
     void ApplyPalette(const std::array<uint8_t, 48>& table);
     // The refresh-all of the main window itself: full repaint, charbank items from $D018, colour
-    // picker and Save-menu captions. ui::RefreshMachineViews() runs it first, as this window's
-    // RefreshView(); whoever changed memory or registers calls that, not this.
-    void RefreshAll();
+    // picker and Save-menu captions. ui::RefreshMachineViews() runs it first; whoever changed
+    // memory or registers calls that, not this.
     void RefreshView() override;
     // The charbank items and the Save-menu captions from the registers; their menus also run
     // these when they are about to show, so they hold while the window is hidden too.
     void UpdateMemoryItems();
     void UpdateCharbankItems();
-    // After a file was loaded into memory: the mode box shows `mode` (-1: left as it is), the
-    // live-update link gets the registers, then every view is refreshed once.
+    // After a file was loaded into memory in graphics mode `mode`, which the loader set: the mode
+    // box shows it (-1: left as it is), the live-update link gets the registers, then every view
+    // is refreshed once.
     void MachineLoaded(int mode = -1) override;
     int FullRepaints = 0; // full repaints of the main view so far
     void SetZoom(int zoom);
@@ -236,7 +236,7 @@ public:
     // own; FormCreate calls these in order and FormDestroy calls the Destroy hooks.
     void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
 
-    // Main view (main/MainView.cpp). RefreshAll and SetZoom are declared above.
+    // Main view (main/MainView.cpp). RefreshView and SetZoom are declared above.
     void pbPaint(TFocusPaintBox* sender); // full repaint; any sender draws onto pb
     void RepaintDirtyCells();
     void RepaintCell(int column, int row);

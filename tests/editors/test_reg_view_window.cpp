@@ -62,7 +62,7 @@ TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
 
 TEST_F(RegViewWindow, APaletteChangeReachesTheGlyphs)
 {
-    NewRegViewWnd->Redraw();
+    NewRegViewWnd->RefreshView();
     const QPoint p = Digit(0, 0);
     const Canvas c = NewRegViewWnd->pb->canvas();
     // Somewhere in the first character cell lies the light-blue text or the blue background.

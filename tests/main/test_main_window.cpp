@@ -172,6 +172,26 @@ TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
     EXPECT_EQ(m.Reg(D016) & 0x10, 0);
 }
 
+TEST_F(MainWindow, MachineLoadedShowsTheLoadersModeWithoutWritingTheRegisters)
+{
+    // A loader has set the registers; the box follows them and leaves every bit as loaded, even
+    // the ones a choice in the box would rewrite (the character-set bits of $D018).
+    m.Reg(D011) = 0x1B;
+    m.Reg(D016) = 0x18;
+    m.Reg(D018) = 0x1A;
+    ASSERT_EQ(MainWnd->GfxMode->currentIndex(), GfxNormalText);
+    const int repaints = MainWnd->FullRepaints;
+    MainWnd->MachineLoaded(GfxMultiText);
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxMultiText);
+    EXPECT_EQ(m.Reg(D011), 0x1B);
+    EXPECT_EQ(m.Reg(D016), 0x18);
+    EXPECT_EQ(m.Reg(D018), 0x1A);
+    EXPECT_GT(MainWnd->FullRepaints, repaints);
+    // -1 leaves the box as it is.
+    MainWnd->MachineLoaded(-1);
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxMultiText);
+}
+
 TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 {
     MainWnd->EnableWindowCommands(LayoutMonitor, true);
