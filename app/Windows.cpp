@@ -183,19 +183,7 @@ void CreateOtherWindows(MachineState& m)
     // The character editor's Charset menu loads and saves through the main window's file commands.
     CharEdWnd->LoadCharsetCommand = [] { MainWnd->memory1Click(); };
     CharEdWnd->SaveCharsetCommand = [] { MainWnd->savecharsClick(); };
-    CharEdWnd->ImportCharsetCommand = [] {
-        ImportCharsetDlg->show();
-        ImportCharsetDlg->raise();
-    };
-    // A character picked in the character-set window goes to the character editor while it is
-    // shown; the font import shows the character-set window while it is open.
-    CharSetWnd->CharacterPicked = [](uint8_t code) {
-        if (!CharEdWnd->isVisible())
-            return false;
-        CharEdWnd->SelectChar(code);
-        return true;
-    };
-    ImportCharsetDlg->SetWindow = CharSetWnd;
+    ConnectCharacterWindows(*CharEdWnd, *CharSetWnd, *ImportCharsetDlg);
     // A sprite picked in the sprite view goes to the sprite editor while it is shown.
     SpriteViewWnd->SpritePicked = [](int slot) {
         if (SpriteEdWnd->isVisible())
@@ -272,6 +260,21 @@ private:
 QPointer<RemainingWindowsMaker> Maker;
 
 } // namespace
+
+void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import)
+{
+    editor.ImportCharsetCommand = [&import] {
+        import.show();
+        import.raise();
+    };
+    set.CharacterPicked = [&editor](uint8_t code) {
+        if (!editor.isVisible())
+            return false;
+        editor.SelectChar(code);
+        return true;
+    };
+    import.SetWindow = &set;
+}
 
 void CreateWindows(MachineState& m)
 {

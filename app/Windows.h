@@ -6,6 +6,9 @@
 #include "machine/MachineState.h"
 
 class QWidget;
+class TCharEdWnd;
+class TCharSetWnd;
+class TImportCharsetDlg;
 
 namespace pixlor {
 class UndoBuffer;
@@ -25,6 +28,10 @@ void MakeRemainingWindows();
 // The 25 windows in creation order (the remaining ones are made first).
 std::vector<QWidget*> AllWindows();
 void DestroyWindows();
+// The character editor opens the font import; a character picked in the character-set window
+// goes to the editor while it is shown; the font import shows the character-set window while it
+// is open. The window table connects its three so; a test connects its own.
+void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import);
 // The windows' one undo stack, made with the main window and freed after the windows.
 UndoBuffer& UndoStack();
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/Windows.h"
 #include "editors/CharEdWin.h"
 #include "editors/CharOps.h"
 #include "editors/CharSetWin.h"
@@ -40,18 +41,7 @@ protected:
         CharEdWnd = new TCharEdWnd(m, undo, *main, main.get());
         CharSetWnd = new TCharSetWnd(m, *main, main.get());
         ImportCharsetDlg = new TImportCharsetDlg(m, main.get());
-        // Wired as the window table wires them.
-        CharEdWnd->ImportCharsetCommand = [] {
-            ImportCharsetDlg->show();
-            ImportCharsetDlg->raise();
-        };
-        CharSetWnd->CharacterPicked = [](uint8_t code) {
-            if (!CharEdWnd->isVisible())
-                return false;
-            CharEdWnd->SelectChar(code);
-            return true;
-        };
-        ImportCharsetDlg->SetWindow = CharSetWnd;
+        app::ConnectCharacterWindows(*CharEdWnd, *CharSetWnd, *ImportCharsetDlg);
         main->show();
         m.VicBank = 1;
         m.Reg(D018) = 0x14; // screen $4400, characters $5000
