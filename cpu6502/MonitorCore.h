@@ -103,7 +103,7 @@ private:
 
 // What the monitor asks of its surroundings; any hook may be left empty.
 struct MonitorHooks {
-    std::function<void()> MemoryChanged;      // every view of the machine is refreshed
+    std::function<void()> MemoryChanged;      // memory changed: every view of the machine follows
     std::function<void(uint16_t pc)> ShowCpu; // G: the CPU window's PC set, the window shown
     std::function<void()> Hide;               // Esc and X
     std::function<std::string()> ChooseFolder; // device-6 save; empty when cancelled
