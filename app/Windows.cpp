@@ -36,6 +36,7 @@
 #include "editors/ImportCharset.h"
 #include "pictures/LoadFileAsWin.h"
 #include "pictures/ImportDia.h"
+#include "pictures/PictureCommands.h"
 #include "editors/ColorWin.h"
 #include "disk/D64Load.h"
 #include "disk/EditDirectory.h"
@@ -43,13 +44,20 @@
 #include "disk/MountDiskWin.h"
 #include "main/WindowLayout.h"
 #include "link/LinkSession.h"
+#include "machine/Undobuffer.h"
 
-namespace pixlor::ui {
+namespace pixlor::app {
+
+using ui::FirstPlace;
+using ui::TMachineView;
+using ui::WindowCount;
+using ui::WindowId;
 
 namespace {
 
-// The links to the real C64, made with the windows and freed after them.
+// The links to the real C64 and the one undo stack, made with the windows and freed after them.
 std::unique_ptr<LinkSession> TheLinks;
+std::unique_ptr<UndoBuffer> TheUndo;
 
 // What the windows are handed as they are made: each constructor takes the part it uses.
 struct Services {
@@ -73,12 +81,10 @@ void Forget()
 // The main window has no parent and hands out the view the others get.
 QWidget* MakeMainWindow(const Services& s, QWidget*)
 {
-    MainWnd = new TMainWnd(s.m, s.Links);
+    MainWnd = new TMainWnd(s.m, s.Undo, s.Links);
     return MainWnd;
 }
 
-constexpr bool Built = true;
-[[maybe_unused]] constexpr bool StandIn = false; // for a window not finished yet
 constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace::CentredOnMainWindow;
 
 struct WindowRow {
@@ -87,9 +93,6 @@ struct WindowRow {
     QWidget* (*Create)(const Services& s, QWidget* mainWindow);
     QWidget* (*Window)();
     void (*Clear)();
-    // False while the class is only a stand-in: the main window keeps the button and View item
-    // that would show it disabled. A window that lands sets its row to Built.
-    bool IsBuilt;
     FirstPlace Place; // where it first appears
 };
 
@@ -103,31 +106,32 @@ struct WindowRow {
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
 constexpr WindowRow WindowTable[] = {
-    {WindowId::MainWnd, &MakeMainWindow, &Get<TMainWnd, &MainWnd>, &Forget<TMainWnd, &MainWnd>, Built, OnScreen},
-    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, s.Links, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TPreferences, Preferences, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), Built, OnScreen},
-    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), Built, OnMain},
-    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), Built, OnScreen},
-    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), Built, OnScreen},
-    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), Built, OnMain},
-    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, s.Links, *s.MainView), Built, OnScreen},
-    {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), Built, OnMain},
-    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), Built, OnScreen},
-    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), Built, OnScreen},
-    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView), Built, OnScreen},
+    {WindowId::MainWnd, &MakeMainWindow, &Get<TMainWnd, &MainWnd>, &Forget<TMainWnd, &MainWnd>, OnScreen},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, s.Links, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TPreferences, Preferences, s.m), OnMain},
+    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), OnScreen},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), OnMain},
+    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), OnScreen},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), OnScreen},
+    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m, s.Undo), OnScreen},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), OnMain},
+    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen},
+    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), OnMain},
+    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), OnMain},
+    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), OnMain},
+    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), OnMain},
+    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, s.Links, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), OnMain},
+    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), OnScreen},
+    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen},
+    // The mount dialog runs the two dialogs made before it.
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView, *EditDirectoryWin, *LoadFileAsForm), OnScreen},
 };
 
 #undef PIXLOR_WINDOW
@@ -148,18 +152,19 @@ MachineState* PendingMachine = nullptr;
 void CreateMainWindow(MachineState& m)
 {
     TheLinks = std::make_unique<LinkSession>();
-    WindowTable[0].Create(Services{m, TheUndoBuffer, *TheLinks, nullptr}, nullptr);
+    TheUndo = std::make_unique<UndoBuffer>();
+    WindowTable[0].Create(Services{m, *TheUndo, *TheLinks, nullptr}, nullptr);
     PendingMachine = &m;
 }
 
 void CreateOtherWindows(MachineState& m)
 {
-    const Services services{m, TheUndoBuffer, *TheLinks, MainWnd};
+    const Services services{m, *TheUndo, *TheLinks, MainWnd};
     for (const WindowRow& row : WindowTable) {
         if (row.Id == WindowId::MainWnd)
             continue;
         QWidget* w = row.Create(services, MainWnd);
-        PlaceAtFirstShow(w, MainWnd, row.Place);
+        ui::PlaceAtFirstShow(w, MainWnd, row.Place);
         // Once the main window is up its start has set up the machine: a view made after that
         // catches up as the earlier ones did.
         if (auto* view = dynamic_cast<TMachineView*>(w); view && MainWnd->isVisible())
@@ -167,25 +172,47 @@ void CreateOtherWindows(MachineState& m)
     }
     for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot) {
         const WindowRow& row = WindowTable[int(LayoutWindowIds[size_t(slot)])];
-        MainWnd->AttachWindow(LayoutWindow(slot), row.Window(), row.IsBuilt);
+        MainWnd->AttachWindow(LayoutWindow(slot), row.Window());
     }
     // The main view keeps the second view current.
     MainWnd->SecondView = SecondViewWnd;
+    // Edit > Clear, Edit > Preferences and Help > About run their dialogs.
+    MainWnd->ClearDialog = ClearDlg;
+    MainWnd->PreferencesDialog = Preferences;
+    MainWnd->AboutDialog = AboutDlg;
     // The character editor's Charset menu loads and saves through the main window's file commands.
     CharEdWnd->LoadCharsetCommand = [] { MainWnd->memory1Click(); };
     CharEdWnd->SaveCharsetCommand = [] { MainWnd->savecharsClick(); };
-    // The picture import starts from the Palette menu's palette and leaves its choice there.
+    ConnectCharacterWindows(*CharEdWnd, *CharSetWnd, *ImportCharsetDlg);
+    // A sprite picked in the sprite view goes to the sprite editor while it is shown.
+    SpriteViewWnd->SpritePicked = [](int slot) {
+        if (SpriteEdWnd->isVisible())
+            SpriteEdWnd->SelectSpriteSlot(slot);
+    };
+    // "Import PC image..." runs the picture import, which starts from the Palette menu's
+    // palette and leaves its choice there.
+    MainWnd->Pictures->ImportDialog = ImportPicDlg;
     ImportPicDlg->CheckedPalette = [] { return MainWnd->CheckedPalette(); };
     ImportPicDlg->ChoosePalette = [](int index) { MainWnd->ChoosePalette(index); };
     // The monitor works on the mount dialog's four drives.
     MonitorWnd->SetDrives(MountDiskDlg->Drives);
+    // The assembler's Go! and the monitor's G show the CPU window at an address; Escape there
+    // hands the focus back to the assembler or the monitor.
+    AssemblerWnd->ShowCpuAt = [](uint16_t address) { ProcessorWnd->ShowAt(address); };
+    MonitorWnd->ShowCpuAt = [](uint16_t address) { ProcessorWnd->ShowAt(address); };
+    ProcessorWnd->ReturnFocus = [] {
+        if (AssemblerWnd->isVisible())
+            AssemblerWnd->activateWindow();
+        else if (MonitorWnd->isVisible())
+            MonitorWnd->activateWindow();
+    };
     // F9 on the main view edits the cell's colours in the colour editor.
     MainWnd->EditColorsHook = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
         return ColorEditorWin->Edit(indexes, chosen);
     };
     // Notices of the disk images (their BAM check) reach the user as message boxes.
     const D64::NoticeHandler notice = [](const std::string& caption, const std::string& text) {
-        ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
+        ui::ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
     };
     for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
         MountDiskDlg->Drives.Drive(device)->OnNotice = notice;
@@ -234,6 +261,21 @@ QPointer<RemainingWindowsMaker> Maker;
 
 } // namespace
 
+void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import)
+{
+    editor.ImportCharsetCommand = [&import] {
+        import.show();
+        import.raise();
+    };
+    set.CharacterPicked = [&editor](uint8_t code) {
+        if (!editor.isVisible())
+            return false;
+        editor.SelectChar(code);
+        return true;
+    };
+    import.SetWindow = &set;
+}
+
 void CreateWindows(MachineState& m)
 {
     CreateMainWindow(m);
@@ -245,7 +287,7 @@ void CreateWindowsAfterFirstFrame(MachineState& m)
     CreateMainWindow(m);
     // The first frame shows the window commands as they are once their windows are attached.
     for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot)
-        MainWnd->EnableWindowCommands(LayoutWindow(slot), WindowTable[int(LayoutWindowIds[size_t(slot)])].IsBuilt);
+        MainWnd->EnableWindowCommands(LayoutWindow(slot), true);
     MainWnd->WindowsNeededHook = [] { MakeRemainingWindows(); };
     Maker = new RemainingWindowsMaker(MainWnd);
 }
@@ -272,14 +314,6 @@ std::vector<QWidget*> AllWindows()
     return windows;
 }
 
-bool WindowIsBuilt(const QWidget* window)
-{
-    for (const WindowRow& row : WindowTable)
-        if (window && row.Window() == window)
-            return row.IsBuilt;
-    return false;
-}
-
 void DestroyWindows()
 {
     // Every other window is a child of the main window and goes with it.
@@ -290,6 +324,12 @@ void DestroyWindows()
     for (const WindowRow& row : WindowTable)
         row.Clear();
     TheLinks.reset();
+    TheUndo.reset();
 }
 
-} // namespace pixlor::ui
+UndoBuffer& UndoStack()
+{
+    return *TheUndo;
+}
+
+} // namespace pixlor::app

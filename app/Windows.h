@@ -6,8 +6,15 @@
 #include "machine/MachineState.h"
 
 class QWidget;
+class TCharEdWnd;
+class TCharSetWnd;
+class TImportCharsetDlg;
 
-namespace pixlor::ui {
+namespace pixlor {
+class UndoBuffer;
+}
+
+namespace pixlor::app {
 
 // Creates the main window, then the 24 others in start-up order (all hidden).
 void CreateWindows(MachineState& m);
@@ -20,8 +27,12 @@ void CreateWindowsAfterFirstFrame(MachineState& m);
 void MakeRemainingWindows();
 // The 25 windows in creation order (the remaining ones are made first).
 std::vector<QWidget*> AllWindows();
-// False for a window whose class is still a stand-in (its commands stay disabled).
-bool WindowIsBuilt(const QWidget* window);
 void DestroyWindows();
+// The character editor opens the font import; a character picked in the character-set window
+// goes to the editor while it is shown; the font import shows the character-set window while it
+// is open. The window table connects its three so; a test connects its own.
+void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import);
+// The windows' one undo stack, made with the main window and freed after the windows.
+UndoBuffer& UndoStack();
 
-} // namespace pixlor::ui
+} // namespace pixlor::app

@@ -19,9 +19,9 @@ int main(int argc, char** argv)
     fonts.Wait();
     pixlor::InstallCrashReporter(QCoreApplication::applicationDirPath().toStdString());
     pixlor::ui::SetUpApplication(app);
-    pixlor::ui::CreateWindowsAfterFirstFrame(TheMachine);
+    pixlor::app::CreateWindowsAfterFirstFrame(TheMachine);
     MainWnd->show();
     const int rc = app.exec();
-    pixlor::ui::DestroyWindows();
+    pixlor::app::DestroyWindows();
     return rc == 0 ? 0 : rc;
 }

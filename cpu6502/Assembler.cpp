@@ -17,7 +17,6 @@
 
 #include "ui/MachineView.h"
 #include "cpu6502/AsmSource.h"
-#include "cpu6502/ProcessorWin.h"
 #include "cpu6502/TwoPassAssembler.h"
 #include "pictures/FileIO.h"
 #include "ui/Seam.h"
@@ -217,8 +216,8 @@ void TAssemblerWnd::Button5Click()
         ui::ShowMessage(this, "Error", "No code start detected!", ui::MsgIcon::Error);
         return;
     }
-    if (ProcessorWnd)
-        ProcessorWnd->ShowAt(uint16_t(CodeStart));
+    if (ShowCpuAt)
+        ShowCpuAt(uint16_t(CodeStart));
 }
 
 void TAssemblerWnd::ComboBox1Change()

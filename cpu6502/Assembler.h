@@ -3,6 +3,8 @@
 // assembler itself is TwoPassAssembler.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/ToolWindow.h"
@@ -33,6 +35,9 @@ public:
     void ComboBox1Change();
     void Timer1Timer();
     void messboxClick(int row);
+
+    // Go!: shows the CPU window at the code's start. Set where the windows are put together.
+    std::function<void(uint16_t address)> ShowCpuAt;
 
     // Address of the first instruction of the last successful compile, -1 when none.
     int CodeStart = -1;

@@ -224,10 +224,10 @@ void MonitorCore::Pulse()
     }
 }
 
-void MonitorCore::RefreshEditors()
+void MonitorCore::MemoryChanged()
 {
-    if (Hooks.RefreshEditors)
-        Hooks.RefreshEditors();
+    if (Hooks.MemoryChanged)
+        Hooks.MemoryChanged();
 }
 
 void MonitorCore::RemoteFailed()
@@ -501,7 +501,7 @@ bool MonitorCore::CmdAssemble(int row)
     ListKind = ListDisassembly;
     ListTop = at;
     ListAddr = pc;
-    RefreshEditors(); // the new bytes may lie in what the views show
+    MemoryChanged(); // the new bytes may lie in what the views show
     return true;
 }
 
@@ -556,7 +556,7 @@ bool MonitorCore::CmdCopy()
         std::memmove(m.C64Mem.data() + CmdTarget, m.C64Mem.data() + CmdStart, length);
     }
     Print("\n" + Hex4(length) + (MonitorRemote ? " REMOTE BYTES COPIED\n." : " BYTES COPIED\n."));
-    RefreshEditors();
+    MemoryChanged();
     return true;
 }
 
@@ -577,7 +577,7 @@ bool MonitorCore::CmdFill()
         std::fill_n(m.C64Mem.data() + CmdStart, length, uint8_t(FillValue));
     }
     Print("\n" + Hex4(length) + (MonitorRemote ? " REMOTE BYTES FILLED\n." : " BYTES FILLED\n."));
-    RefreshEditors();
+    MemoryChanged();
     return true;
 }
 
@@ -745,7 +745,7 @@ bool MonitorCore::EditDisassemblyLine(int row)
     ListLine(ListDisassembly, false);
     FreshRow();
     Print(".>" + Hex4(ListAddr) + " ");
-    RefreshEditors();
+    MemoryChanged();
     return true;
 }
 
@@ -782,7 +782,7 @@ bool MonitorCore::EditMemoryLine(int row, bool remote)
     FreshRow();
     Print((remote ? ".;" : ".:") + Hex4(ListAddr) + " ");
     if (!remote)
-        RefreshEditors();
+        MemoryChanged();
     return true;
 }
 
@@ -803,7 +803,7 @@ bool MonitorCore::EditScreenCodeLine(int row)
     ListLine(ListScreenCodes, false);
     FreshRow();
     Print(".," + Hex4(ListAddr) + " ");
-    RefreshEditors();
+    MemoryChanged();
     return true;
 }
 

@@ -103,7 +103,7 @@ private:
 
 // What the monitor asks of its surroundings; any hook may be left empty.
 struct MonitorHooks {
-    std::function<void()> RefreshEditors;     // memory changed: every view of the machine
+    std::function<void()> MemoryChanged;      // memory changed: every view of the machine follows
     std::function<void(uint16_t pc)> ShowCpu; // G: the CPU window's PC set, the window shown
     std::function<void()> Hide;               // Esc and X
     std::function<std::string()> ChooseFolder; // device-6 save; empty when cancelled
@@ -197,7 +197,7 @@ private:
     bool EditScreenCodeLine(int row);
     void ScrollListingBack();
     void ScrollListingForward();
-    void RefreshEditors();
+    void MemoryChanged();
     // Blanks the row and writes text from column 0.
     void WriteRow(int row, std::string_view text);
     // Moves to column 0 of the next row (scrolling at the bottom) and blanks it.

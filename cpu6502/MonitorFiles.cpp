@@ -257,7 +257,7 @@ void MonitorCore::CmdLoad()
         LoadDrive(*drive);
     else
         LoadHost();
-    RefreshEditors();
+    MemoryChanged();
 }
 
 void MonitorCore::CmdSave()

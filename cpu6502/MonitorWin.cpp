@@ -4,12 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "cpu6502/ProcessorWin.h"
 #include "disk/DiskDrives.h"
-#include "editors/CharEdWin.h"
-#include "editors/CharSetWin.h"
-#include "editors/NewRegViewWin.h"
-#include "editors/SpriteEdWin.h"
 #include "editors/SpriteViewWin.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
@@ -28,13 +23,6 @@ namespace {
 constexpr int CellPixels = 16; // zoom 2
 constexpr uint8_t Foreground = 1, Background = 6;
 
-// G: the CPU window shown at an address, not started.
-void ShowProcessorAt(uint16_t pc)
-{
-    if (ProcessorWnd)
-        ProcessorWnd->ShowAt(pc);
-}
-
 } // namespace
 
 TMonitorWnd::TMonitorWnd(MachineState& m, LinkSession& links, QWidget* parent)
@@ -51,8 +39,11 @@ TMonitorWnd::TMonitorWnd(MachineState& m, LinkSession& links, QWidget* parent)
         return QueuedMonitorLink::Ends{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
     });
     MonitorHooks hooks;
-    hooks.RefreshEditors = ui::RefreshMachineViews;
-    hooks.ShowCpu = ShowProcessorAt;
+    hooks.MemoryChanged = ui::RefreshMachineViews;
+    hooks.ShowCpu = [this](uint16_t pc) {
+        if (ShowCpuAt)
+            ShowCpuAt(pc);
+    };
     hooks.Hide = [this] { hide(); };
     hooks.ChooseFolder = [this] {
         const QString folder = ui::seam().FolderName(this, "Select folder", lastFolder_);

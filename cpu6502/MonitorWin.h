@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -30,6 +32,8 @@ public:
     // The drives 8-11 the monitor loads from and saves to (the mount dialog's); until they are
     // given, those devices are not found.
     void SetDrives(pixlor::DiskDrives& drives);
+    // G: shows the CPU window at an address, not started. Set where the windows are put together.
+    std::function<void(uint16_t address)> ShowCpuAt;
 
     // Handlers (names as in the form).
     void pbPaint();

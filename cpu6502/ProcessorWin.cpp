@@ -11,9 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "cpu6502/Assembler.h"
 #include "ui/MachineView.h"
-#include "cpu6502/MonitorWin.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
@@ -254,10 +252,8 @@ void TProcessorWnd::pbKeyDown(int key)
     SyncRunState();
     if (action == CpuAction::Hide) {
         hide();
-        if (AssemblerWnd && AssemblerWnd->isVisible())
-            AssemblerWnd->activateWindow();
-        else if (MonitorWnd && MonitorWnd->isVisible())
-            MonitorWnd->activateWindow();
+        if (ReturnFocus)
+            ReturnFocus();
         return;
     }
     if (action == CpuAction::Repaint)

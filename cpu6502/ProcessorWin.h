@@ -47,6 +47,9 @@ public:
     void SetPC(uint16_t pc);
     // Go!: PC set, the window shown with the focus on the listing.
     void ShowAt(uint16_t pc);
+    // Run after Escape hid the window: the window the user came from (the assembler or the
+    // monitor, when shown) takes the focus again. Set where the windows are put together.
+    std::function<void()> ReturnFocus;
 
     // Handlers (names as in the form).
     void FormShow();

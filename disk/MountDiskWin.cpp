@@ -44,8 +44,10 @@ void Show(QWidget* parent, const std::vector<DiskMessage>& messages)
 
 } // namespace
 
-TMountDiskDlg::TMountDiskDlg(MachineState& m, MainViewPort& mainView, QWidget* parent)
-    : ui::TModalDialog(m, ui::WindowId::MountDiskDlg, parent), mainView_(mainView)
+TMountDiskDlg::TMountDiskDlg(MachineState& m, MainViewPort& mainView, TEditDirectoryWin& directory,
+                             TLoadFileAsForm& loadAs, QWidget* parent)
+    : ui::TModalDialog(m, ui::WindowId::MountDiskDlg, parent), mainView_(mainView), directory_(directory),
+      loadAs_(loadAs)
 {
     setObjectName("MountDiskDlg");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -345,7 +347,7 @@ void TMountDiskDlg::LoadFileClick(int page)
 
 void TMountDiskDlg::LoadFileAsClick(int page)
 {
-    if (!LoadFileAsForm || ui::seam().ShowModal(*LoadFileAsForm) != QDialog::Accepted)
+    if (ui::seam().ShowModal(loadAs_) != QDialog::Accepted)
         return;
     const LoadOutcome out = LoadCurrentFileAs(m, Drive(page), GetLoadFileAsFormat());
     mainView_.MachineLoaded(out.Mode);
@@ -355,8 +357,8 @@ void TMountDiskDlg::LoadFileAsClick(int page)
 void TMountDiskDlg::EditDirectoryClick(int page)
 {
     MountDiskContainer& drive = Drive(page);
-    if (!EditDirectoryWin || !drive.IsMounted() || drive.GetMountType() != MountDiskContainer::MountImage)
+    if (!drive.IsMounted() || drive.GetMountType() != MountDiskContainer::MountImage)
         return;
-    EditDirectoryWin->SetDisk(&drive);
-    ui::seam().ShowModal(*EditDirectoryWin);
+    directory_.SetDisk(&drive);
+    ui::seam().ShowModal(directory_);
 }

@@ -18,6 +18,8 @@ class QRadioButton;
 class QScrollBar;
 class QTabWidget;
 class QWidget;
+class TEditDirectoryWin;
+class TLoadFileAsForm;
 class TextViewBox;
 
 namespace pixlor {
@@ -27,8 +29,10 @@ class MainViewPort;
 class TMountDiskDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
-    // "Load file as" loads through `mainView`, whose mode box shows the mode of the load.
-    TMountDiskDlg(pixlor::MachineState& m, pixlor::MainViewPort& mainView, QWidget* parent = nullptr);
+    // "Load file as" asks for the format in `loadAs` and loads through `mainView`, whose mode box
+    // shows the mode of the load; "Edit directory" opens `directory` on a mounted image.
+    TMountDiskDlg(pixlor::MachineState& m, pixlor::MainViewPort& mainView, TEditDirectoryWin& directory,
+                  TLoadFileAsForm& loadAs, QWidget* parent = nullptr);
     ~TMountDiskDlg() override;
 
     // The drives 8-11, for the whole run; the monitor works on the same four.
@@ -79,6 +83,8 @@ private:
     void BuildPage(int page);
 
     pixlor::MainViewPort& mainView_;
+    TEditDirectoryWin& directory_;
+    TLoadFileAsForm& loadAs_;
 };
 
 extern TMountDiskDlg* MountDiskDlg;

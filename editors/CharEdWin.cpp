@@ -13,8 +13,6 @@
 
 #include "editors/CharOps.h"
 #include "editors/CharsetMenus.h"
-#include "editors/CharSetWin.h"
-#include "editors/ImportCharset.h"
 #include "editors/PenBox.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
@@ -169,7 +167,7 @@ void TCharEdWnd::showEvent(QShowEvent* e)
     ui::TToolWindow::showEvent(e);
 }
 
-void TCharEdWnd::Refresh()
+void TCharEdWnd::RefreshView()
 {
     updating_ = true;
     Multi->setChecked(Multicolor());
@@ -355,10 +353,8 @@ void TCharEdWnd::ImportcharsetfromWindows1Click()
         ui::ShowMessage(this, "Information", "I'm sorry, i cannot import to ROM. Please select a RAM bank.");
         return;
     }
-    if (ImportCharsetDlg) {
-        ImportCharsetDlg->show();
-        ImportCharsetDlg->raise();
-    }
+    if (ImportCharsetCommand)
+        ImportCharsetCommand();
 }
 
 void TCharEdWnd::Command(bool done)

@@ -34,10 +34,11 @@ public:
     // commands, handed in where the windows are put together (nothing while unset).
     std::function<void()> LoadCharsetCommand;
     std::function<void()> SaveCharsetCommand;
+    // "Import charset from Windows" opens the font import, handed in the same way.
+    std::function<void()> ImportCharsetCommand;
 
     // Brings the toggle, the slot captions and the three boxes up to date.
-    void Refresh();
-    void RefreshView() override { Refresh(); }
+    void RefreshView() override;
     // Makes `code` the current character and repaints.
     void SelectChar(uint8_t code);
     uint8_t CurrentChar() const { return current_; }

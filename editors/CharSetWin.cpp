@@ -8,7 +8,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editors/CharEdWin.h"
 #include "editors/CharOps.h"
 #include "editors/CharsetMenus.h"
 #include "machine/Chargen.h"
@@ -65,7 +64,7 @@ TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* paren
     pb->setFocus(); // the window's keys go to the paint box, not to a button
 }
 
-void TCharSetWnd::Redraw()
+void TCharSetWnd::RefreshView()
 {
     pb->Invalidate();
     palcb->update();
@@ -103,9 +102,7 @@ void TCharSetWnd::pbMouseMove(int x, int y)
 void TCharSetWnd::pbMouseDown(int x, int y)
 {
     const uint8_t code = CharSetClickCode(CharSetGrid(pb->width(), pb->height()), x, y);
-    if (CharEdWnd && CharEdWnd->isVisible())
-        CharEdWnd->SelectChar(code);
-    else
+    if (!CharacterPicked || !CharacterPicked(code))
         mainView_.TypeChar(code);
 }
 

@@ -4,6 +4,9 @@
 // the editor is hidden.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
 
@@ -22,9 +25,13 @@ public:
     // A click types into the main view through `mainView` while the character editor is hidden.
     TCharSetWnd(pixlor::MachineState& m, pixlor::MainViewPort& mainView, QWidget* parent = nullptr);
 
+    // A click picked `code`: the character editor, while shown, makes it its current character
+    // and answers true; otherwise (false or unset) the main view types it. Set where the windows
+    // are put together.
+    std::function<bool(uint8_t code)> CharacterPicked;
+
     // Repaints the grid.
-    void Redraw();
-    void RefreshView() override { Redraw(); }
+    void RefreshView() override;
 
     QToolButton* Multi = nullptr;
     TPaintBox* palcb = nullptr; // the colours to draw with

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "editors/CharSetWin.h"
 #include "editors/QtGlyphRasterizer.h"
 #include "ui/MachineView.h"
 
@@ -74,9 +73,9 @@ void TImportCharsetDlg::showEvent(QShowEvent* e)
     fontcombo->setCurrentIndex(fontcombo->count() > 0 ? 0 : -1);
     filling_ = false;
     Render();
-    setWindowWasVisible_ = CharSetWnd && CharSetWnd->isVisible();
-    if (CharSetWnd)
-        CharSetWnd->show();
+    setWindowWasVisible_ = SetWindow && SetWindow->isVisible();
+    if (SetWindow)
+        SetWindow->show();
 }
 
 void TImportCharsetDlg::Render()
@@ -91,8 +90,8 @@ void TImportCharsetDlg::Render()
 
 void TImportCharsetDlg::RestoreSetWindow()
 {
-    if (CharSetWnd)
-        CharSetWnd->setVisible(setWindowWasVisible_);
+    if (SetWindow)
+        SetWindow->setVisible(setWindowWasVisible_);
 }
 
 void TImportCharsetDlg::Button1Click()

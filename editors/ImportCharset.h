@@ -18,6 +18,10 @@ public:
     explicit TImportCharsetDlg(pixlor::MachineState& m, QWidget* parent = nullptr);
     ~TImportCharsetDlg() override;
 
+    // The character-set window: shown while the dialog is, and put back as it was when the dialog
+    // closes. Set where the windows are put together.
+    QWidget* SetWindow = nullptr;
+
     // Replaces the rasteriser (tests).
     void SetRasterizer(std::unique_ptr<pixlor::GlyphRasterizer> r);
     const pixlor::FontImport& Import() const { return import_; }

@@ -66,8 +66,6 @@ TNewRegViewWnd::TNewRegViewWnd(MachineState& m, UndoBuffer& undo, LinkSession& l
 
 TNewRegViewWnd::~TNewRegViewWnd() = default;
 
-void TNewRegViewWnd::Redraw() { Repaint(); }
-
 void TNewRegViewWnd::Repaint()
 {
     if (view_->Editing())

@@ -28,8 +28,7 @@ public:
     ~TNewRegViewWnd() override;
 
     // Repaints the view (registers changed elsewhere).
-    void Redraw();
-    void RefreshView() override { Redraw(); }
+    void RefreshView() override { Repaint(); }
 
     TFocusPaintBox* pb = nullptr; // the registers
     QScrollBar* ScrollBar = nullptr;

@@ -186,7 +186,7 @@ void TSpriteEdWnd::SetMultiDown(bool down)
     updating_ = false;
 }
 
-void TSpriteEdWnd::RefreshAll()
+void TSpriteEdWnd::RefreshView()
 {
     SyncMultiButton();
     ShowColorBoxes();

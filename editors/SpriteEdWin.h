@@ -25,8 +25,7 @@ public:
     pixlor::SpriteEditor Editor;
 
     // Multi from the registers, the pen box, the grid and the palette.
-    void RefreshAll();
-    void RefreshView() override { RefreshAll(); }
+    void RefreshView() override;
     void SelectSpriteSlot(int n);
     void SyncColor();
     void SyncMultiButton();

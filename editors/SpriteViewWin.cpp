@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "editors/SpriteEdWin.h"
 #include "editors/SpriteView.h"
 #include "ui/PaintBox.h"
 #include "machine/Undobuffer.h"
@@ -70,8 +69,8 @@ void TSpriteViewWnd::pbPaint(TPaintBox* sender) { PaintSpriteView(sender->canvas
 void TSpriteViewWnd::pbMouseDown(TPaintBox*, Qt::MouseButton, int X, int Y)
 {
     const int n = SpriteViewHit(X, Y);
-    if (n >= 0 && SpriteEdWnd && SpriteEdWnd->isVisible())
-        SpriteEdWnd->SelectSpriteSlot(n);
+    if (n >= 0 && SpritePicked)
+        SpritePicked(n);
 }
 
 void TSpriteViewWnd::SelectAll(QLineEdit* edit) { edit->setSelection(0, 10); }

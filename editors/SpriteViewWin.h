@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "ui/MachineView.h"
 #include "ui/ToolWindow.h"
@@ -20,6 +21,10 @@ class TSpriteViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachi
 public:
     // A typed sprite pointer goes on `undo`.
     TSpriteViewWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, QWidget* parent = nullptr);
+
+    // A click on sprite `slot` (0-7): the sprite editor, while shown, edits it. Set where the
+    // windows are put together.
+    std::function<void(int slot)> SpritePicked;
 
     // Repaints the sprites and rewrites the edits and labels.
     void Redraw();

@@ -227,6 +227,6 @@ void TAboutDlg::OpenUrl(const QString& url) { ui::seam().OpenUrl(url); }
 
 void TMainWnd::About1Click()
 {
-    if (AboutDlg)
-        ui::seam().ShowModal(*AboutDlg);
+    if (AboutDialog)
+        ui::seam().ShowModal(*AboutDialog);
 }

@@ -18,7 +18,8 @@ using namespace pixlor;
 
 TClearDlg* ClearDlg = nullptr;
 
-TClearDlg::TClearDlg(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::ClearDlg, parent)
+TClearDlg::TClearDlg(MachineState& m, UndoBuffer& undo, QWidget* parent)
+    : ui::TModalDialog(m, ui::WindowId::ClearDlg, parent), undo_(undo)
 {
     setObjectName("ClearDlg");
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
@@ -116,20 +117,25 @@ void TClearDlg::showEvent(QShowEvent* e)
     Button1->setFocus();
 }
 
+bool TClearDlg::AskAndClear()
+{
+    Label1->setText(QString::fromStdString(ClearAreasText(ClearAreasOf(m))));
+    setResult(QDialog::Rejected); // only a Yes of this showing counts
+    if (ui::seam().ShowModal(*this) != QDialog::Accepted)
+        return false;
+    ClearMemory(m, undo_, Option(), Value());
+    ui::RefreshMachineViews();
+    return true;
+}
+
 void TMainWnd::Clear1Click()
 {
-    if (!ClearDlg)
+    if (!ClearDialog || !ClearDialog->AskAndClear())
         return;
-    ClearDlg->Label1->setText(QString::fromStdString(ClearAreasText(ClearAreasOf(m))));
-    ClearDlg->setResult(QDialog::Rejected); // only a Yes of this showing counts
-    if (ui::seam().ShowModal(*ClearDlg) != QDialog::Accepted)
-        return;
-    ClearMemory(m, TheUndoBuffer, ClearDlg->Option(), ClearDlg->Value());
-    ui::RefreshMachineViews();
     if (!LiveUpdate())
         return;
-    if (ClearDlg->TransferCurrentHook)
-        ClearDlg->TransferCurrentHook();
+    if (ClearDialog->TransferCurrentHook)
+        ClearDialog->TransferCurrentHook();
     else
         Transfercurrent1Click();
 }

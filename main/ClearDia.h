@@ -14,10 +14,19 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace pixlor {
+class UndoBuffer;
+}
+
 class TClearDlg : public pixlor::ui::TModalDialog {
     Q_OBJECT
 public:
-    explicit TClearDlg(pixlor::MachineState& m, QWidget* parent = nullptr);
+    // A clear goes on the undo stack as one snapshot.
+    TClearDlg(pixlor::MachineState& m, pixlor::UndoBuffer& undo, QWidget* parent = nullptr);
+
+    // Shows the dialog over the areas a clear erases; with Yes clears them with the chosen fill
+    // and refreshes the views. True when it cleared.
+    bool AskAndClear();
 
     void rbBackClick(); // any of the four options: Edit1 only with "Clear with value"
     void Button1Click(); // "Yes": refuses a value text that is no value, else closes with Yes
@@ -43,6 +52,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override; // FormShow: Button1 has the focus
+
+private:
+    pixlor::UndoBuffer& undo_;
 };
 
 extern TClearDlg* ClearDlg;

@@ -21,7 +21,7 @@ public:
     void StrokeEnded() override {}
 
     void RefreshMachineViews() override {}
-    void RedrawRegisterView() override {}
+    void RegisterChanged() override {}
     void FocusView() override {}
     void SetPanCursor(bool) override {}
     void SetStatusText(int, const char*) override {}

@@ -7,14 +7,12 @@
 #include <QToolButton>
 
 #include "ui/FocusPaintBox.h"
+#include "machine/Undobuffer.h"
 #include "main/main.h"
 #include "ui/MachineView.h"
 #include "ui/PaintBox.h"
 
 using namespace pixlor;
-
-// Constructed before any window exists and destroyed after the message loop has ended.
-pixlor::UndoBuffer TheUndoBuffer;
 
 namespace {
 
@@ -64,7 +62,7 @@ public:
     // The text tool. Every change of memory or registers reaches all views, the register view
     // among them.
     void RefreshMachineViews() override { ui::RefreshMachineViews(); }
-    void RedrawRegisterView() override {} // the views' refresh redraws the register view
+    void RegisterChanged() override {} // the views' refresh redraws the register view
     void FocusView() override { w_.pb->setFocus(); }
     void SetPanCursor(bool sizeAll) override
     {
@@ -81,7 +79,7 @@ public:
     {
         return w_.EditColorsHook && w_.EditColorsHook(indexes, chosen);
     }
-    void PushUndo(int kind, const char* description) override { TheUndoBuffer.Push(w_.m, kind, description); }
+    void PushUndo(int kind, const char* description) override { w_.Undo.Push(w_.m, kind, description); }
     void StopTransferTimer() override { w_.StopTransferTimer(); }
     void RestartTransferTimer() override { w_.RestartTransferTimer(); }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }
@@ -153,11 +151,11 @@ void TMainWnd::InstallDrawCommands()
 
     connect(UndoMenu, &QAction::triggered, this, [this] { UndoMenuClick(); });
     UndoMenuOwner = this;
-    TheUndoBuffer.OnChange = [this] { UpdateUndoMenu(); };
-    connect(this, &QObject::destroyed, [self = this] {
+    Undo.OnChange = [this] { UpdateUndoMenu(); };
+    connect(this, &QObject::destroyed, [self = this, &undo = Undo] {
         if (UndoMenuOwner == self) {
             UndoMenuOwner = nullptr;
-            TheUndoBuffer.OnChange = nullptr;
+            undo.OnChange = nullptr;
         }
     });
     UpdateUndoMenu();
@@ -190,12 +188,12 @@ void TMainWnd::SaveDrawUndo()
     // The text tool clears its cursor-moved flag itself before it asks for the snapshot.
     const DrawUndo u = DrawUndoFor(m, m.CurrentTool);
     if (u.Kind)
-        TheUndoBuffer.Push(m, u.Kind, u.Description);
+        Undo.Push(m, u.Kind, u.Description);
 }
 
 void TMainWnd::UpdateUndoMenu()
 {
-    const std::string top = TheUndoBuffer.TopDescription();
+    const std::string top = Undo.TopDescription();
     if (top.empty()) {
         UndoMenu->setEnabled(false);
         return;
@@ -206,6 +204,6 @@ void TMainWnd::UpdateUndoMenu()
 
 void TMainWnd::UndoMenuClick()
 {
-    TheUndoBuffer.Undo(m);
+    Undo.Undo(m);
     ui::RefreshMachineViews();
 }

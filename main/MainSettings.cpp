@@ -193,9 +193,9 @@ bool TMainWnd::WriteSettings()
 
 void TMainWnd::Preferences1Click()
 {
-    if (!Preferences)
+    if (!PreferencesDialog)
         return;
-    TPreferences& d = *Preferences;
+    TPreferences& d = *PreferencesDialog;
     d.ComPortSelect->setCurrentText(QString::fromStdString(Options.ComPort));
     d.ComPortSpeedSelect->setCurrentText(QString::fromStdString(Options.ComPortSpeed));
     d.ShowGrid->setChecked(Options.ShowGrid);

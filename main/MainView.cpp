@@ -194,7 +194,7 @@ void TMainWnd::pbPaint(TFocusPaintBox*)
     pb->UpdateAll();
 }
 
-void TMainWnd::RefreshAll()
+void TMainWnd::RefreshView()
 {
     // Before its first paint event the view has no picture to bring up to date: that event
     // paints it (at start-up the surface does not have its final size yet).
@@ -203,8 +203,6 @@ void TMainWnd::RefreshAll()
     UpdateMemoryItems();
     palcb->update();
 }
-
-void TMainWnd::RefreshView() { RefreshAll(); }
 
 void TMainWnd::UpdateMemoryItems()
 {

@@ -106,7 +106,7 @@ void TextTool::TextToolKey(int key, ShiftState shift)
     case vk::Control:
         if ((key == vk::Shift && (shift & ssCtrl)) || (key == vk::Control && (shift & ssShift)))
             ToggleCharset();
-        host().RedrawRegisterView();
+        host().RegisterChanged();
         Repaint();
         return;
     case vk::Left:
@@ -360,7 +360,7 @@ void TextTool::SelectCharbank(int bank)
         m.Reg(D018) |= 0x02;
     else
         m.Reg(D018) &= uint8_t(~0x02);
-    host().RedrawRegisterView();
+    host().RegisterChanged();
     host().CheckCharbank(bank == 2 ? 2 : 1);
     Repaint();
     host().FocusView();

@@ -66,8 +66,8 @@ void SetIcon(QToolButton* b, const char* icon, int size)
 
 } // namespace
 
-TMainWnd::TMainWnd(MachineState& machine, pixlor::LinkSession& links, QWidget* parent)
-    : QMainWindow(parent), TMachineView(this), m(machine), Links(links)
+TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, pixlor::LinkSession& links, QWidget* parent)
+    : QMainWindow(parent), TMachineView(this), m(machine), Undo(undo), Links(links)
 {
     setObjectName("MainWnd");
     setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));
@@ -426,7 +426,7 @@ const WindowCommands WindowCommandTable[] = {
 };
 } // namespace
 
-void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window, bool built)
+void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window)
 {
     if (slot <= LayoutMainWindow || slot >= LayoutWindowCount)
         return;
@@ -437,7 +437,7 @@ void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window, bool built)
                 QToolButton* button = this->*c.Button;
                 connect(tool, &pixlor::ui::TToolWindow::hidden, button, [button] { button->setChecked(false); });
             }
-    EnableWindowCommands(slot, built && window);
+    EnableWindowCommands(slot, window != nullptr);
 }
 
 void TMainWnd::EnableWindowCommands(LayoutWindow slot, bool enabled)
@@ -638,7 +638,6 @@ void TMainWnd::MachineLoaded(int mode)
             const QSignalBlocker block(GfxMode);
             GfxMode->setCurrentIndex(mode);
         }
-        ApplyGfxMode(m, mode);
         // Sent only now that the picture is in memory.
         if (LiveUpdate())
             QueueRegisterUpdate();

@@ -30,8 +30,11 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 class QWidget;
+class TAboutDlg;
+class TClearDlg;
 class TFocusPaintBox;
 class TPaintBox;
+class TPreferences;
 
 namespace pixlor::ui {
 class TToolWindow;
@@ -55,10 +58,12 @@ struct TPictureDeleter {
 class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView, public pixlor::MainViewPort {
     Q_OBJECT
 public:
-    TMainWnd(pixlor::MachineState& m, pixlor::LinkSession& links, QWidget* parent = nullptr);
+    TMainWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::LinkSession& links, QWidget* parent = nullptr);
     ~TMainWnd() override;
 
     pixlor::MachineState& m;
+    // The one undo stack: the main view's snapshots go on it and Edit > Undo takes them back.
+    pixlor::UndoBuffer& Undo;
     // The links to the real C64; the window starts their threads as it is made and ends them as
     // it goes.
     pixlor::LinkSession& Links;
@@ -76,16 +81,16 @@ public:
     void UpdateSaveCaptions();
     void ApplyPalette(const std::array<uint8_t, 48>& table);
     // The refresh-all of the main window itself: full repaint, charbank items from $D018, colour
-    // picker and Save-menu captions. ui::RefreshMachineViews() runs it first, as this window's
-    // RefreshView(); whoever changed memory or registers calls that, not this.
-    void RefreshAll();
+    // picker and Save-menu captions. ui::RefreshMachineViews() runs it first; whoever changed
+    // memory or registers calls that, not this.
     void RefreshView() override;
     // The charbank items and the Save-menu captions from the registers; their menus also run
     // these when they are about to show, so they hold while the window is hidden too.
     void UpdateMemoryItems();
     void UpdateCharbankItems();
-    // After a file was loaded into memory: the mode box shows `mode` (-1: left as it is), the
-    // live-update link gets the registers, then every view is refreshed once.
+    // After a file was loaded into memory in graphics mode `mode`, which the loader set: the mode
+    // box shows it (-1: left as it is), the live-update link gets the registers, then every view
+    // is refreshed once.
     void MachineLoaded(int mode = -1) override;
     int FullRepaints = 0; // full repaints of the main view so far
     void SetZoom(int zoom);
@@ -199,9 +204,9 @@ public:
     // and that the layout file keeps, by layout slot; slot LayoutMainWindow is this window.
     // The window table (app/Windows.cpp) hands each of them over as it is made.
     std::array<QWidget*, pixlor::LayoutWindowCount> LayoutWindows{};
-    // Takes over the window of a layout slot. A tool window releases its button when it hides;
-    // the button and the View item of a window that is only a stand-in so far stay disabled.
-    void AttachWindow(pixlor::LayoutWindow slot, QWidget* window, bool built);
+    // Takes over the window of a layout slot and enables its button and View item. A tool window
+    // releases its button when it hides.
+    void AttachWindow(pixlor::LayoutWindow slot, QWidget* window);
     // Enables or disables the window button and View item that show the window of `slot`.
     void EnableWindowCommands(pixlor::LayoutWindow slot, bool enabled);
 
@@ -230,7 +235,7 @@ public:
     // own; FormCreate calls these in order and FormDestroy calls the Destroy hooks.
     void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
 
-    // Main view (main/MainView.cpp). RefreshAll and SetZoom are declared above.
+    // Main view (main/MainView.cpp). RefreshView and SetZoom are declared above.
     void pbPaint(TFocusPaintBox* sender); // full repaint; any sender draws onto pb
     void RepaintDirtyCells();
     void RepaintCell(int column, int row);
@@ -283,6 +288,11 @@ public:
     // makes the other windows after the main window's first frame, and a layout loaded at start
     // comes before it. Without one the layout holds the windows attached so far.
     std::function<void()> WindowsNeededHook;
+    // The dialogs of Edit > Clear, Edit > Preferences and Help > About, handed over where the
+    // windows are put together; without its dialog the command does nothing.
+    TClearDlg* ClearDialog = nullptr;
+    TPreferences* PreferencesDialog = nullptr;
+    TAboutDlg* AboutDialog = nullptr;
     QTimer* StatusTimer = nullptr; // shows a queued status: zero interval, single shot
     bool StatusQueued = false;
     int QueuedStatusX = 0, QueuedStatusY = 0;
@@ -409,6 +419,3 @@ extern TMainWnd* MainWnd;
 
 // The zoom a printout uses: the page's short side over 320 (landscape: its height), never below 1.
 int PrintZoom(int pageWidth, int pageHeight, bool landscape);
-
-// The one undo stack of the program (main/MainDraw.cpp); it outlives every window.
-extern pixlor::UndoBuffer TheUndoBuffer;

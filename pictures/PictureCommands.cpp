@@ -300,15 +300,15 @@ void TPictureCommands::LoadImageFormatFromExt()
 void TPictureCommands::ImportPicture()
 {
     const QString fileName = seam().OpenFileName(&window_, QString(), QString(), OpenDia3Filter);
-    if (fileName.isEmpty() || !ImportPicDlg)
+    if (fileName.isEmpty() || !ImportDialog)
         return;
-    ImportPicDlg->PictureFileName = fileName;
+    ImportDialog->PictureFileName = fileName;
     // A picture that cannot be read never reaches the dialog, whose OK would store a blank one.
-    const PictureError error = ImportPicDlg->ReadPicture();
+    const PictureError error = ImportDialog->ReadPicture();
     if (error != PictureError::None) {
         ui::ShowMessage(&window_, "Error", PictureErrorText(error), ui::MsgIcon::Error);
         return;
     }
-    if (seam().ShowModal(*ImportPicDlg) == QDialog::Accepted)
+    if (seam().ShowModal(*ImportDialog) == QDialog::Accepted)
         view_.MachineLoaded(GfxModeFromRegisters(m_));
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class QWidget;
+class TImportPicDlg;
 
 namespace pixlor {
 class MainViewPort;
@@ -48,6 +49,9 @@ public:
     void LoadImageFormatFromExt();
     // Runs the import dialog on a chosen picture.
     void ImportPicture();
+    // The dialog "Import PC image", made after the main window and handed over where the windows
+    // are put together; without it "Import PC image..." does nothing.
+    TImportPicDlg* ImportDialog = nullptr;
 
 private:
     // Loads a picture file (2-byte load address, then the picture data) as format id.

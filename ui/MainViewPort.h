@@ -12,8 +12,9 @@ public:
     // An editor wrote $D011/$D016 and the registers already hold `mode`: the mode box shows it
     // and every view is refreshed, without rewriting the registers from the box.
     virtual void GfxModeSynced(int mode) = 0;
-    // A file was loaded into memory: the mode box shows `mode` (-1: left as it is), the
-    // live-update link gets the registers, then every view is refreshed once.
+    // A file was loaded into memory and its loader set the registers to graphics mode `mode`:
+    // the mode box shows it (-1: left as it is), the live-update link gets the registers, then
+    // every view is refreshed once.
     virtual void MachineLoaded(int mode) = 0;
     // The graphics mode chosen in the mode box (what transfers and exports use).
     virtual int SelectedGfxMode() const = 0;

@@ -20,6 +20,7 @@
 
 #include "ui/FocusPaintBox.h"
 #include "machine/Palette.h"
+#include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
 #include "main/main.h"
 #include "link/LinkSession.h"
@@ -80,7 +81,8 @@ int ChangedCells(const MachineState& m, const std::array<uint8_t, 65536>& before
 std::unique_ptr<TMainWnd> OpenWindow(MachineState& m)
 {
     static LinkSession links; // one window at a time starts and ends its threads
-    auto w = std::make_unique<TMainWnd>(m, links);
+    static UndoBuffer undo;
+    auto w = std::make_unique<TMainWnd>(m, undo, links);
     w->Timer1->stop();
     w->resize(1920 + 100, 1080 + 120);
     w->show();

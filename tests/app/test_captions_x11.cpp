@@ -40,18 +40,18 @@ protected:
         ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty())
             << "xdotool is missing (scripts/install-deps.sh installs it)";
         ui::SetUpApplication(*qApp); // as the program does before its first window
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
     }
     void TearDown() override
     {
         if (MainWnd)
-            ui::DestroyWindows();
+            app::DestroyWindows();
     }
 };
 
 TEST_F(CaptionsX11, EveryWindowShowsExactlyItsOwnCaption)
 {
-    for (QWidget* w : ui::AllWindows()) {
+    for (QWidget* w : app::AllWindows()) {
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->windowTitle().toStdString();
         EXPECT_EQ(XWindowName(w->winId()).toStdString(), w->windowTitle().toStdString());

@@ -32,13 +32,13 @@ class StartUp : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui::CreateWindowsAfterFirstFrame(m);
+        app::CreateWindowsAfterFirstFrame(m);
         MainWnd->ConfigFolder = QString::fromStdString(dir.path());
     }
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
     // Whether any window after the main window is made yet; the first and the last of the list
     // stand for all, since they are made together in one go.
@@ -78,7 +78,7 @@ TEST_F(StartUp, TheOtherWindowsFollowTheFirstFrameInTheirOrderAndTheCommandsLook
     EXPECT_EQ(WindowCommandStates(), before);
 
     std::vector<std::string> order;
-    for (QWidget* w : ui::AllWindows()) {
+    for (QWidget* w : app::AllWindows()) {
         ASSERT_NE(w, nullptr);
         order.push_back(w->metaObject()->className());
         EXPECT_EQ(w->isVisible(), w == MainWnd) << order.back();
@@ -88,10 +88,10 @@ TEST_F(StartUp, TheOtherWindowsFollowTheFirstFrameInTheirOrderAndTheCommandsLook
     EXPECT_TRUE(SecondViewWnd->isVisible());
 
     // The same windows in the same order as when all are made at once.
-    ui::DestroyWindows();
-    ui::CreateWindows(m);
+    app::DestroyWindows();
+    app::CreateWindows(m);
     std::vector<std::string> atOnce;
-    for (QWidget* w : ui::AllWindows())
+    for (QWidget* w : app::AllWindows())
         atOnce.push_back(w->metaObject()->className());
     EXPECT_EQ(order, atOnce);
     EXPECT_EQ(order.size(), size_t(ui::WindowCount));
@@ -133,12 +133,12 @@ TEST_F(StartUp, ALayoutLoadedAtStartPlacesItsWindowsBeforeTheFirstFrame)
 
 TEST_F(StartUp, ClosingBeforeTheOtherWindowsAreMadeLeavesNoWindow)
 {
-    ui::DestroyWindows();
+    app::DestroyWindows();
     EXPECT_EQ(MainWnd, nullptr);
     EXPECT_FALSE(OthersMade());
-    ui::MakeRemainingWindows(); // nothing is left to make
+    app::MakeRemainingWindows(); // nothing is left to make
     EXPECT_FALSE(OthersMade());
-    ui::CreateWindowsAfterFirstFrame(m); // the fixture's closing finds a main window again
+    app::CreateWindowsAfterFirstFrame(m); // the fixture's closing finds a main window again
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(WindowListTest, EveryWindowStartsWithTheCaptionOfItsRow)
         {ui::WindowId::MonitorWnd, "Pixlor - Monitor"},
         {ui::WindowId::MountDiskDlg, "Mount disk"},
     };
-    const std::vector<QWidget*> windows = ui::AllWindows();
+    const std::vector<QWidget*> windows = app::AllWindows();
     ASSERT_EQ(windows.size(), size_t(ui::WindowCount));
     ASSERT_EQ(captions.size(), size_t(ui::WindowCount));
     for (size_t i = 0; i < captions.size(); ++i) {
@@ -80,7 +80,7 @@ TEST_F(WindowListTest, HiddenWindowsKeepNoPictureUntilShown)
     // image, not even the second view, whose frame keeps pulsing while it is hidden.
     for (int tick = 0; tick < 3; ++tick)
         SecondViewWnd->Timer1Timer();
-    for (QWidget* w : ui::AllWindows()) {
+    for (QWidget* w : app::AllWindows()) {
         if (w == MainWnd)
             continue;
         SCOPED_TRACE(w->objectName().toStdString());

@@ -102,7 +102,7 @@ TEST_F(WindowLooks, EveryWindowOpensAtItsFormSize)
         {ui::WindowId::MonitorWnd, {640, 400}},
         {ui::WindowId::MountDiskDlg, {448, 421}},
     };
-    const std::vector<QWidget*> windows = ui::AllWindows();
+    const std::vector<QWidget*> windows = app::AllWindows();
     for (const Row& row : rows) {
         QWidget* w = windows[size_t(row.Id)];
         SCOPED_TRACE(ui::WindowRowOf(row.Id).Global);

@@ -315,9 +315,9 @@ protected:
             GTEST_SKIP() << "needs a window manager (run through run-with-wm.sh)";
         ui::SetUpApplication(*qApp); // the program's look, as at start-up
         if (asAtStart)
-            ui::CreateWindowsAfterFirstFrame(m);
+            app::CreateWindowsAfterFirstFrame(m);
         else
-            ui::CreateWindows(m);
+            app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(WaitFramed(MainWnd));
         ASSERT_TRUE(QTest::qWaitFor([&] { return MonitorWnd != nullptr; }, 5000));
@@ -329,7 +329,7 @@ protected:
         if (!MainWnd)
             return;
         // The main window asks before it closes; the windows go without it.
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
 
     // Drags the main window by `delta` through the window manager, as a user does.

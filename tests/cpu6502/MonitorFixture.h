@@ -116,7 +116,7 @@ protected:
     void SetUp() override
     {
         MonitorHooks h;
-        h.RefreshEditors = [this] { ++refreshes; };
+        h.MemoryChanged = [this] { ++refreshes; };
         h.ShowCpu = [this](uint16_t pc) { cpuShown.push_back(pc); };
         h.Hide = [this] { ++hides; };
         h.ChooseFolder = [this] {

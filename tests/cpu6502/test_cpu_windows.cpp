@@ -276,6 +276,28 @@ TEST_F(CpuWindows, RegisterEditsAndFlags)
     EXPECT_EQ(ProcessorWnd->Cpu().P & 1, 1);
 }
 
+TEST_F(CpuWindows, TheMonitorsGShowsTheCpuWindowAndEscapeThereReturnsTheFocus)
+{
+    MonitorWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MonitorWnd));
+    MonitorWnd->Core().ClearScreen();
+    MonitorWnd->Core().Print(".G 2000");
+    MonitorWnd->pbKeyDown(vk::Return, 0);
+    ASSERT_TRUE(ProcessorWnd->isVisible());
+    EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x2000);
+    EXPECT_FALSE(ProcessorWnd->View().Running) << "shown, not started";
+    // Escape hides the CPU window; the monitor has the focus again.
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(ProcessorWnd->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == MonitorWnd; }));
+    // With the assembler shown too, the assembler takes it.
+    AssemblerWnd->show();
+    ProcessorWnd->ShowAt(0x2000);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ProcessorWnd; }));
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == AssemblerWnd; }));
+}
+
 TEST_F(CpuWindows, AMonitorWriteRelistsTheShownListingAndStack)
 {
     std::fill_n(m.C64Mem.begin() + 0x1000, 0x40, uint8_t(0xEA)); // NOP

@@ -55,7 +55,7 @@ protected:
 
     void SetUp() override
     {
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         Image image = Image::Blank("PICS", "P1");
         image.SetEntry(18, 1, 0, 0x82, {17, 0}, "FIRST", 1);
         image.WriteChain({{17, 0}}, Prg(0x2000, {1, 2, 3}));
@@ -71,7 +71,7 @@ protected:
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
     TMountDiskDlg::TDrivePage& Page(int page) { return dlg->Pages[size_t(page)]; }
     void MountPath(int page, const std::string& path, bool folder = false)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/Windows.h"
 #include "editors/CharEdWin.h"
 #include "editors/CharOps.h"
 #include "editors/CharSetWin.h"
@@ -36,10 +37,11 @@ class CharWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        main = std::make_unique<TMainWnd>(m, links);
-        CharEdWnd = new TCharEdWnd(m, TheUndoBuffer, *main, main.get());
+        main = std::make_unique<TMainWnd>(m, undo, links);
+        CharEdWnd = new TCharEdWnd(m, undo, *main, main.get());
         CharSetWnd = new TCharSetWnd(m, *main, main.get());
         ImportCharsetDlg = new TImportCharsetDlg(m, main.get());
+        app::ConnectCharacterWindows(*CharEdWnd, *CharSetWnd, *ImportCharsetDlg);
         main->show();
         m.VicBank = 1;
         m.Reg(D018) = 0x14; // screen $4400, characters $5000
@@ -79,6 +81,7 @@ protected:
 
     test::FakeSeam seam;
     MachineState m;
+    UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> main;
 };
@@ -87,14 +90,14 @@ TEST_F(CharWindows, AStrokeDrawsIntoMemoryWithOneUndoEntryAndRefreshesTheMainVie
 {
     ShowEditor();
     CharEdWnd->SelectChar(1);
-    const size_t undos = TheUndoBuffer.Count();
+    const size_t undos = undo.Count();
     const int repaints = main->FullRepaints;
     QTest::mousePress(CharEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
     QTest::mouseMove(CharEdWnd->pb, Cell(1, 0));
     QTest::mouseMove(CharEdWnd->pb, Cell(2, 1));
     QTest::mouseRelease(CharEdWnd->pb, Qt::LeftButton, {}, Cell(2, 1));
     QApplication::processEvents();
-    EXPECT_EQ(TheUndoBuffer.Count(), undos + 1);
+    EXPECT_EQ(undo.Count(), undos + 1);
     EXPECT_EQ(m.C64Mem[0x5008] & 0xC0, 0xC0);
     EXPECT_EQ(m.C64Mem[0x5009] & 0x20, 0x20);
     EXPECT_GT(main->FullRepaints, repaints);
@@ -102,7 +105,7 @@ TEST_F(CharWindows, AStrokeDrawsIntoMemoryWithOneUndoEntryAndRefreshesTheMainVie
     // The right button erases.
     QTest::mouseClick(CharEdWnd->pb, Qt::RightButton, {}, Cell(0, 0));
     EXPECT_EQ(m.C64Mem[0x5008] & 0x80, 0);
-    EXPECT_EQ(TheUndoBuffer.Count(), undos + 2);
+    EXPECT_EQ(undo.Count(), undos + 2);
 }
 
 TEST_F(CharWindows, ARefusedPixelShowsTheRomHintForASecond)

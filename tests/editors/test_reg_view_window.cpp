@@ -43,15 +43,15 @@ protected:
 
 TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
 {
-    const size_t before = TheUndoBuffer.Count();
+    const size_t before = app::UndoStack().Count();
     ClickLine(0x20, RegView::HighColumn);
     ASSERT_TRUE(NewRegViewWnd->View().Editing());
     EXPECT_EQ(NewRegViewWnd->sb->currentMessage(), "Border Color");
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_F);
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_0);
     EXPECT_EQ(m.Reg(0xD020), 0xF0);
-    EXPECT_EQ(TheUndoBuffer.Count(), before + 1);
-    EXPECT_EQ(TheUndoBuffer.TopDescription(), "register change");
+    EXPECT_EQ(app::UndoStack().Count(), before + 1);
+    EXPECT_EQ(app::UndoStack().TopDescription(), "register change");
     // The main view's corner is border; colour 0 of the palette.
     EXPECT_EQ(MainWnd->pb->canvas().At(1, 1), ColorRefToPixel(m.PaletteColor[0]));
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
@@ -62,7 +62,7 @@ TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
 
 TEST_F(RegViewWindow, APaletteChangeReachesTheGlyphs)
 {
-    NewRegViewWnd->Redraw();
+    NewRegViewWnd->RefreshView();
     const QPoint p = Digit(0, 0);
     const Canvas c = NewRegViewWnd->pb->canvas();
     // Somewhere in the first character cell lies the light-blue text or the blue background.
@@ -93,12 +93,12 @@ TEST_F(RegViewWindow, AColourChangedElsewhereIsNotWrittenBackByDown)
 {
     ClickLine(0x21, RegView::HighColumn); // editing $D021 = 06
     ASSERT_TRUE(NewRegViewWnd->View().Editing());
-    const size_t before = TheUndoBuffer.Count();
+    const size_t before = app::UndoStack().Count();
     m.Reg(0xD021) = 0x02; // as the colour editor sets it
     ui::RefreshMachineViews();
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Down);
     EXPECT_EQ(m.Reg(0xD021), 0x02);
-    EXPECT_EQ(TheUndoBuffer.Count(), before);
+    EXPECT_EQ(app::UndoStack().Count(), before);
     EXPECT_EQ(NewRegViewWnd->View().Selected(), 0x22);
 }
 

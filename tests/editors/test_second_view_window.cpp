@@ -53,9 +53,8 @@ protected:
     }
 };
 
-TEST_F(SecondViewWindow, IsBuiltAndShowsItsZoomInTheCaption)
+TEST_F(SecondViewWindow, ShowsItsZoomInTheCaption)
 {
-    EXPECT_TRUE(ui::WindowIsBuilt(SecondViewWnd));
     EXPECT_TRUE(MainWnd->BtnSecondView->isChecked());
     EXPECT_EQ(Caption(), "Pixlor - SecondView - 1x");
     EXPECT_TRUE(SecondViewWnd->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -20,6 +20,7 @@
 #include "editors/SpriteViewWin.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
+#include "machine/Undobuffer.h"
 #include "ui/PaintBox.h"
 #include "main/main.h"
 #include "support/TempDir.h"
@@ -57,10 +58,8 @@ protected:
     }
 };
 
-TEST_F(SpriteWindows, StartsOnSpriteZerosBlockAndTheWindowsAreBuilt)
+TEST_F(SpriteWindows, StartsOnSpriteZerosBlock)
 {
-    EXPECT_TRUE(ui::WindowIsBuilt(SpriteEdWnd));
-    EXPECT_TRUE(ui::WindowIsBuilt(SpriteViewWnd));
     EXPECT_EQ(SpriteEdWnd->Editor.Block, SpritePointer(m, 0));
     EXPECT_EQ(SpriteEdWnd->cnr->text().toStdString(), HexByte(SpritePointer(m, 0)));
     EXPECT_TRUE(SpriteEdWnd->Loadcharset1 && !SpriteEdWnd->Loadcharset1->isEnabled());
@@ -85,7 +84,7 @@ TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[block], 0x80);
     EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(1));
-    EXPECT_EQ(TheUndoBuffer.TopDescription(), "Edit sprite");
+    EXPECT_EQ(app::UndoStack().TopDescription(), "Edit sprite");
     MainWnd->UndoMenu->trigger();
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[block], 0x00);
@@ -104,7 +103,7 @@ TEST_F(SpriteWindows, AssignChangesThePointerTheViewShows)
     EXPECT_EQ(SpriteViewWnd->sp[4]->text(), "3f");
     EXPECT_EQ(SpriteViewWnd->spt[4]->text(), "$0fc0");
     EXPECT_TRUE(SpriteEdWnd->Label2->text().endsWith("(SPRITE 4)"));
-    EXPECT_EQ(TheUndoBuffer.TopDescription(), "Prite pointer change");
+    EXPECT_EQ(app::UndoStack().TopDescription(), "Prite pointer change");
 }
 
 TEST_F(SpriteWindows, ClickingASpriteInTheViewSelectsItsSlot)

@@ -46,7 +46,7 @@ protected:
 
     void SetUp() override
     {
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
         MainWnd->Links.SerialLink->SetPortSource(port.Source());
@@ -54,7 +54,7 @@ protected:
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
     int32_t Poke(uint16_t address, uint8_t value)
     {
@@ -138,7 +138,7 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
     ASSERT_GT(MainWnd->Links.SerialStatus->Count(), 0u) << "jobs are left";
     // Closed without waiting for the port: each of the four jobs would stall for six seconds.
     const auto before = std::chrono::steady_clock::now();
-    ui::DestroyWindows();
+    app::DestroyWindows();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(TransferStallSeconds));
 }
 

@@ -16,6 +16,7 @@
 
 #include "machine/FrameBuffer.h"
 #include "machine/MachineState.h"
+#include "machine/Undobuffer.h"
 
 namespace pixlor::test {
 
@@ -23,7 +24,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wnd = std::make_unique<TMainWnd>(*machine, links);
+        wnd = std::make_unique<TMainWnd>(*machine, undo, links);
         wnd->show();
         QApplication::processEvents();
         wnd->activateWindow();
@@ -34,6 +35,7 @@ protected:
     FakeSeam seam;
     std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
     MachineState& m = *machine;
+    UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> wnd;
 };

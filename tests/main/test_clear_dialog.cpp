@@ -14,6 +14,7 @@
 #include "main/ClearDia.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "machine/Undobuffer.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -27,7 +28,7 @@ protected:
 
     void SetUp() override
     {
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
         // Text mode, bank 0, screen at $0400, every byte of screen and colour RAM marked.
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
     // Runs Edit > Clear; `work` handles the dialog while it is shown.
     void RunClear(std::function<void(TClearDlg&)> work)
@@ -69,12 +70,12 @@ TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
 {
     ASSERT_TRUE(MainWnd->Clear1->isEnabled());
     const auto before = m.C64Mem;
-    const size_t undoBefore = TheUndoBuffer.Count();
+    const size_t undoBefore = app::UndoStack().Count();
     RunClear([](TClearDlg& d) { d.Button2->click(); });
     EXPECT_EQ(shownText, "This will erase:\nVideomem at $0400 - $07e7 (1000 bytes)\nColormem at $d800 - $dbe7 "
                          "(1000 bytes)\nAre you sure?");
     EXPECT_EQ(m.C64Mem, before);
-    EXPECT_EQ(TheUndoBuffer.Count(), undoBefore);
+    EXPECT_EQ(app::UndoStack().Count(), undoBefore);
     EXPECT_EQ(m.CursorCol, 9);
 
     const int repaints = MainWnd->FullRepaints;
@@ -86,7 +87,7 @@ TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
     EXPECT_EQ(m.CursorCol, 0);
     EXPECT_EQ(m.CursorRow, 0);
     EXPECT_GT(MainWnd->FullRepaints, repaints) << "the view shows the cleared screen";
-    EXPECT_EQ(TheUndoBuffer.Count(), undoBefore + 1);
+    EXPECT_EQ(app::UndoStack().Count(), undoBefore + 1);
     EXPECT_TRUE(MainWnd->UndoMenu->isEnabled());
     EXPECT_EQ(MainWnd->UndoMenu->text(), "Undo clear screen");
     MainWnd->UndoMenu->trigger();

@@ -7,6 +7,7 @@
 
 #include "ui/FocusPaintBox.h"
 #include "machine/Pixeloperator.h"
+#include "machine/Undobuffer.h"
 #include "MainWindowFixture.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
@@ -20,10 +21,10 @@ class MainDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, links);
+        w = std::make_unique<TMainWnd>(m, undo, links);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        TheUndoBuffer.Clear();
+        undo.Clear();
         w->UpdateUndoMenu();
         m.ScrollX = m.ScrollY = 0;
         for (uint32_t a = 0x0400; a < 0x4000; ++a)
@@ -34,7 +35,7 @@ protected:
     void TearDown() override
     {
         w.reset();
-        TheUndoBuffer.Clear();
+        undo.Clear();
     }
 
     // Canvas point of a screen pixel.
@@ -42,6 +43,7 @@ protected:
 
     test::FakeSeam seam;
     MachineState m;
+    UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> w;
 };
@@ -63,13 +65,13 @@ TEST_F(MainDraw, FreehandStrokeInMulticolourIsUndone)
 
     for (auto [gx, gy] : {std::pair{5, 10}, {10, 10}, {15, 10}, {15, 15}, {15, 20}})
         EXPECT_EQ(GetPixel(m, gx, gy), 5) << gx << "," << gy;
-    EXPECT_EQ(TheUndoBuffer.Count(), 1u);
+    EXPECT_EQ(undo.Count(), 1u);
     EXPECT_TRUE(w->UndoMenu->isEnabled());
     EXPECT_EQ(w->UndoMenu->text(), "Undo multicolor drawing");
 
     w->UndoMenu->trigger();
     EXPECT_EQ(m.C64Mem, before.C64Mem);
-    EXPECT_EQ(TheUndoBuffer.Count(), 0u);
+    EXPECT_EQ(undo.Count(), 0u);
     EXPECT_FALSE(w->UndoMenu->isEnabled());
 }
 

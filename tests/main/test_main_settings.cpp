@@ -61,11 +61,11 @@ protected:
     void SetUp() override
     {
         PresetPaletteCustom = PresetPaletteDefault;
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
     }
     void TearDown() override
     {
-        ui::DestroyWindows();
+        app::DestroyWindows();
         PresetPaletteCustom = PresetPaletteDefault;
     }
     // First showing of the main window (reset, defaults, settings, layout) with our folder.
@@ -423,8 +423,8 @@ TEST_F(MainSettings, StartLoadsTheLayoutOnlyWhenAsked)
     const std::string layout = "[ProcessorWnd]\nLeft=123\nTop=45\nWidth=300\nHeight=200\nVisible=1\n";
     for (bool asked : {false, true}) {
         SCOPED_TRACE(asked);
-        ui::DestroyWindows();
-        ui::CreateWindows(m);
+        app::DestroyWindows();
+        app::CreateWindows(m);
         MainWnd->ConfigFolder = QString::fromStdString(dir.path());
         WriteText(SettingsFile(), std::string("[Editor]\nLoadLayoutAtStart=") + (asked ? "1" : "0") + "\n");
         WriteText(LayoutFile(), layout);
@@ -448,8 +448,8 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
             else
                 std::filesystem::create_directory(path);
         };
-        ui::DestroyWindows();
-        ui::CreateWindows(m);
+        app::DestroyWindows();
+        app::CreateWindows(m);
         MainWnd->ConfigFolder = QString::fromStdString(folder.path());
         make(SettingsFile());
         MainWnd->show();
@@ -457,8 +457,8 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
         EXPECT_FALSE(MainWnd->Options.LoadLayoutAtStart);
 
         // The settings ask for the layout, which is no file: every window stays where it was.
-        ui::DestroyWindows();
-        ui::CreateWindows(m);
+        app::DestroyWindows();
+        app::CreateWindows(m);
         MainWnd->ConfigFolder = QString::fromStdString(folder.path());
         std::filesystem::remove(SettingsFile());
         WriteText(SettingsFile(), "[Editor]\nLoadLayoutAtStart=1\n");

@@ -28,6 +28,7 @@
 #include "support/FakeSeam.h"
 #include "support/WheelInput.h"
 #include "link/LinkSession.h"
+#include "machine/Undobuffer.h"
 
 using namespace pixlor;
 
@@ -39,7 +40,7 @@ class MainView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, links);
+        w = std::make_unique<TMainWnd>(m, undo, links);
         w->Timer1->stop(); // the tests tick it themselves
         w->resize(918, 645);
         w->show();
@@ -90,6 +91,7 @@ protected:
 
     test::FakeSeam seam;
     MachineState m;
+    UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> w;
 
@@ -625,7 +627,7 @@ TEST(MainViewWindows, ToolWindowsFollowTheMainWindow)
 {
     test::FakeSeam seam;
     MachineState m;
-    ui::CreateWindows(m);
+    app::CreateWindows(m);
     MainWnd->Timer1->stop();
     MainWnd->move(100, 100);
     MainWnd->show();
@@ -656,7 +658,7 @@ TEST(MainViewWindows, ToolWindowsFollowTheMainWindow)
     QCoreApplication::processEvents();
     QTest::qWait(20);
     EXPECT_EQ(SpriteViewWnd->pos(), sprites + QPoint(10, -5));
-    ui::DestroyWindows();
+    app::DestroyWindows();
 }
 
 } // namespace

@@ -44,14 +44,14 @@ protected:
 
     void SetUp() override
     {
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         MainWnd->show(); // runs the first-show start-up
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
     }
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
     QAction* Action(const char* name) { return MainWnd->findChild<QAction*>(name); }
 };
@@ -65,7 +65,7 @@ TEST_F(MainWindow, CreatesTheWindowsInStartUpOrder)
         "TCalcConverter",   "TGotoAddress",   "TImportCharsetDlg", "TLoadFileAsForm", "TImportPicDlg",
         "TColorWnd",        "TLoadD64",       "TEditDirectoryWin", "TMonitorWnd",    "TMountDiskDlg",
     };
-    const std::vector<QWidget*> windows = ui::AllWindows();
+    const std::vector<QWidget*> windows = app::AllWindows();
     ASSERT_EQ(windows.size(), std::size(order));
     for (size_t i = 0; i < windows.size(); ++i) {
         ASSERT_NE(windows[i], nullptr) << order[i];
@@ -172,9 +172,28 @@ TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
     EXPECT_EQ(m.Reg(D016) & 0x10, 0);
 }
 
+TEST_F(MainWindow, MachineLoadedShowsTheLoadersModeWithoutWritingTheRegisters)
+{
+    // A loader has set the registers; the box follows them and leaves every bit as loaded, even
+    // the ones a choice in the box would rewrite (the character-set bits of $D018).
+    m.Reg(D011) = 0x1B;
+    m.Reg(D016) = 0x18;
+    m.Reg(D018) = 0x1A;
+    ASSERT_EQ(MainWnd->GfxMode->currentIndex(), GfxNormalText);
+    const int repaints = MainWnd->FullRepaints;
+    MainWnd->MachineLoaded(GfxMultiText);
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxMultiText);
+    EXPECT_EQ(m.Reg(D011), 0x1B);
+    EXPECT_EQ(m.Reg(D016), 0x18);
+    EXPECT_EQ(m.Reg(D018), 0x1A);
+    EXPECT_GT(MainWnd->FullRepaints, repaints);
+    // -1 leaves the box as it is.
+    MainWnd->MachineLoaded(-1);
+    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxMultiText);
+}
+
 TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 {
-    // The toggling itself, on the monitor whether or not its window has landed yet.
     MainWnd->EnableWindowCommands(LayoutMonitor, true);
     QToolButton* button = MainWnd->BtnMonitor;
     QTest::mouseClick(button, Qt::LeftButton);
@@ -190,7 +209,7 @@ TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
     EXPECT_FALSE(button->isChecked());
 }
 
-TEST_F(MainWindow, CommandsOfWindowsNotBuiltYetAreDisabled)
+TEST_F(MainWindow, CommandsOfEveryWindowAreEnabled)
 {
     struct Command {
         const char* item;
@@ -207,20 +226,11 @@ TEST_F(MainWindow, CommandsOfWindowsNotBuiltYetAreDisabled)
     for (const Command& c : commands) {
         QWidget* window = MainWnd->LayoutWindows[size_t(c.slot)];
         ASSERT_NE(window, nullptr) << c.item;
-        const bool built = ui::WindowIsBuilt(window);
-        EXPECT_EQ(Action(c.item)->isEnabled(), built) << c.item;
+        EXPECT_TRUE(Action(c.item)->isEnabled()) << c.item;
         if (c.button) {
             QToolButton* button = MainWnd->findChild<QToolButton*>(c.button);
             ASSERT_NE(button, nullptr) << c.button;
-            EXPECT_EQ(button->isEnabled(), built) << c.button;
-            if (!built) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                EXPECT_FALSE(window->isVisible()) << c.button << " shows no empty window";
-            }
-        }
-        if (!built) {
-            Action(c.item)->trigger();
-            EXPECT_FALSE(window->isVisible()) << c.item << " shows no empty window";
+            EXPECT_TRUE(button->isEnabled()) << c.button;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include "machine/HostFile.h"
+#include "machine/Undobuffer.h"
 #include "main/main.h"
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
@@ -27,7 +28,7 @@ class ExecutableCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, links);
+        w = std::make_unique<TMainWnd>(m, undo, links);
         w->ResetMachine();
         viewer.assign(600, 0xEA);
         viewer[69] = 0x10;
@@ -68,6 +69,7 @@ protected:
 
     FakeSeam seam;
     MachineState m;
+    UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> w;
     TempDir program; // the program's own folder, holding the viewer

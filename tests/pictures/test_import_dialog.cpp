@@ -56,14 +56,14 @@ protected:
     void SetUp() override
     {
         m = std::make_unique<MachineState>();
-        ui::CreateWindows(*m);
+        app::CreateWindows(*m);
         m->C64Mem.fill(0xAB);
         m->Reg(D011) = 0x1B;
         m->Reg(D016) = 0x08;
         m->Reg(D018) = 0x14;
         m->Reg(D021) = 0x0E;
     }
-    void TearDown() override { ui::DestroyWindows(); }
+    void TearDown() override { app::DestroyWindows(); }
 
     std::string WriteBmp(const std::string& name)
     {

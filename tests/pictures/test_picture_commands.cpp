@@ -15,6 +15,7 @@
 #include "support/FileSizeLimit.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
+#include "machine/Undobuffer.h"
 #include "main/main.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PictureFiles.h"
@@ -33,7 +34,7 @@ class PictureCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, links);
+        w = std::make_unique<TMainWnd>(m, undo, links);
         w->ResetMachine();
         w->UpdateSaveCaptions();
     }
@@ -57,6 +58,7 @@ protected:
 
     FakeSeam seam;
     MachineState m;
+    UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> w;
     TempDir dir;

@@ -57,7 +57,7 @@ public:
     void StrokeEnded() override { ++strokes; }
 
     void RefreshMachineViews() override { ++repaints; }
-    void RedrawRegisterView() override { ++registerRedraws; }
+    void RegisterChanged() override { ++registerRedraws; }
     void FocusView() override {}
     void SetPanCursor(bool sizeAll) override { panCursor = sizeAll; }
     void SetStatusText(int panel, const char* text) override { statusTexts.push_back(std::to_string(panel) + text); }

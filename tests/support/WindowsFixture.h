@@ -19,14 +19,14 @@ protected:
 
     void SetUp() override
     {
-        ui::CreateWindows(m);
+        app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
     }
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
-        ui::DestroyWindows();
+        app::DestroyWindows();
     }
 };
 
