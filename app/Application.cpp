@@ -6,7 +6,7 @@
 
 #include "app/SlateStyle.h"
 
-namespace pixlor::ui {
+namespace pixlor::app {
 
 void SetUpApplication(QApplication& app)
 {
@@ -24,4 +24,4 @@ void FontConfigLoader::Wait()
         thread_.join();
 }
 
-} // namespace pixlor::ui
+} // namespace pixlor::app

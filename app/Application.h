@@ -5,7 +5,7 @@
 
 class QApplication;
 
-namespace pixlor::ui {
+namespace pixlor::app {
 
 // Applies the visual style and names the application "Pixlor". Window captions stay exactly as
 // each window sets them: no display name is set, since the platform would append it to every one.
@@ -26,4 +26,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace pixlor::ui
+} // namespace pixlor::app

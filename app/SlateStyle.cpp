@@ -10,7 +10,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
 
-namespace pixlor::ui {
+namespace pixlor::app {
 
 namespace {
 
@@ -123,4 +123,4 @@ bool ApplySlateClassico(QApplication& app)
     return true;
 }
 
-} // namespace pixlor::ui
+} // namespace pixlor::app

@@ -3,7 +3,7 @@
 
 class QApplication;
 
-namespace pixlor::ui {
+namespace pixlor::app {
 // Applies the look; answers false (and leaves the default look) when it cannot be applied.
 bool ApplySlateClassico(QApplication& app);
 }

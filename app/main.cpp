@@ -14,11 +14,11 @@ pixlor::MachineState TheMachine; // the emulated C64 that every window edits
 
 int main(int argc, char** argv)
 {
-    pixlor::ui::FontConfigLoader fonts;
+    pixlor::app::FontConfigLoader fonts;
     QApplication app(argc, argv);
     fonts.Wait();
     pixlor::InstallCrashReporter(QCoreApplication::applicationDirPath().toStdString());
-    pixlor::ui::SetUpApplication(app);
+    pixlor::app::SetUpApplication(app);
     pixlor::app::CreateWindowsAfterFirstFrame(TheMachine);
     MainWnd->show();
     const int rc = app.exec();

@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on an X display (xvfb-run)";
         ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty())
             << "xdotool is missing (scripts/install-deps.sh installs it)";
-        ui::SetUpApplication(*qApp); // as the program does before its first window
+        app::SetUpApplication(*qApp); // as the program does before its first window
         app::CreateWindows(m);
     }
     void TearDown() override

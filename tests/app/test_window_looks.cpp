@@ -40,7 +40,7 @@ class WindowLooks : public test::WindowsTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(ui::ApplySlateClassico(*qApp));
+        ASSERT_TRUE(app::ApplySlateClassico(*qApp));
         WindowsTest::SetUp();
     }
     static void Show(QWidget* w)

@@ -313,7 +313,7 @@ protected:
             GTEST_SKIP() << "needs an X display";
         if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
             GTEST_SKIP() << "needs a window manager (run through run-with-wm.sh)";
-        ui::SetUpApplication(*qApp); // the program's look, as at start-up
+        app::SetUpApplication(*qApp); // the program's look, as at start-up
         if (asAtStart)
             app::CreateWindowsAfterFirstFrame(m);
         else
