@@ -12,6 +12,10 @@ class QStatusBar;
 class QTimer;
 class TFocusPaintBox;
 
+namespace pixlor::ui {
+class TElidedLabel;
+}
+
 namespace pixlor {
 class LinkSession;
 class MainViewPort;
@@ -34,6 +38,9 @@ public:
     TFocusPaintBox* pb = nullptr;
     QScrollBar* ScrollBar = nullptr;
     QStatusBar* sb = nullptr;
+    // The status bar's one panel: the selected register's name, ending in "..." where the
+    // window is too narrow for it.
+    pixlor::ui::TElidedLabel* SbPanel0 = nullptr;
     QTimer* Timer1 = nullptr;
     pixlor::RegView& View() { return *view_; }
 
