@@ -1,5 +1,7 @@
 #include "disk/MountDiskWin.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -218,10 +220,8 @@ void TMountDiskDlg::MountClick(int page)
     p.Status->setText(QString::fromStdString(out.Status));
     if (out.Mounted) {
         p.Unmount->setEnabled(true);
-        PrintDiskNameLine(*p.DiskNameView, drive);
-        p.DiskNameView->Paint();
-        PrintDirectoryRows(*p.DirListView, drive);
-        UpdateListScrollBar(page);
+        p.DirListView->ScrollY = 0; // a new list starts at its top
+        ShowDriveContents(page);
         p.DirListView->PaintBox()->show();
         for (QPushButton* b : {p.LoadFile, p.LoadFileTo, p.LoadFileAs})
             b->setEnabled(true);
@@ -229,6 +229,31 @@ void TMountDiskDlg::MountClick(int page)
     }
     // Only a writable image that is mounted has a directory to edit.
     p.EditDirectory->setEnabled(out.Mounted && type == MountDiskContainer::MountImage && !drive.IsReadOnly());
+}
+
+void TMountDiskDlg::showEvent(QShowEvent* e)
+{
+    ui::TModalDialog::showEvent(e);
+    for (int page = 0; page < DiskDrives::Count; ++page)
+        if (Drive(page).IsMounted())
+            ShowDriveContents(page);
+}
+
+void TMountDiskDlg::ShowDriveContents(int page)
+{
+    TDrivePage& p = Pages[size_t(page)];
+    MountDiskContainer& drive = Drive(page);
+    PrintDiskNameLine(*p.DiskNameView, drive);
+    p.DiskNameView->Paint();
+    const int32_t scroll = p.DirListView->ScrollY;
+    PrintDirectoryRows(*p.DirListView, drive);
+    const int32_t current = drive.GetCurrent();
+    if (current >= 0 && uint32_t(current) < p.DirListView->GetRows())
+        p.DirListView->InvertLine(uint32_t(current));
+    // The list stays where it was scrolled to, as far as it still reaches.
+    p.DirListView->ScrollY = std::clamp(scroll, 0, std::max(0, int(p.DirListView->GetRows()) * RowHeight - p.ListHolder->height()));
+    UpdateListScrollBar(page);
+    p.DirListView->Paint();
 }
 
 void TMountDiskDlg::UnmountClick(int page)
