@@ -124,7 +124,6 @@ void TMountDiskDlg::BuildPage(int page)
     p.DiscName->setObjectName("DiscName" + n);
     p.DiscNamePanel = new QWidget(info);
     p.DiscNamePanel->setObjectName("DiscNamePanel" + n);
-    p.DiscNamePanel->setFixedSize(192, 8);
     infoLayout->addWidget(p.DiscNamePanel, 3, 0);
     middle->addWidget(info, 1);
 
@@ -192,6 +191,7 @@ void TMountDiskDlg::BuildPage(int page)
     p.DiskNameView->SetParent(p.DiscNamePanel);
     p.DiskNameView->PaintBox()->setObjectName("DiskNameView" + n);
     p.DiskNameView->SetColors(16, 17);
+    p.DiscNamePanel->setFixedSize(TextLineWidth(*p.DiskNameView), TextLineHeight(*p.DiskNameView));
 
     connect(p.BrowseBtn, &QPushButton::clicked, this, [this, page] { BrowseBtn_Click(page); });
     connect(p.Mount, &QPushButton::clicked, this, [this, page] { MountClick(page); });

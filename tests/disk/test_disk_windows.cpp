@@ -252,6 +252,57 @@ TEST_F(DiskWindows, TheListShowsOnlyTheMountedEntries)
     EXPECT_EQ(shownRows(), (std::vector<int>{0, 1}));
 }
 
+// The disc name line of the mount dialog's pages and of the directory view: its panel is one
+// whole line of the text view, nothing covers any of it, and every row of a glyph is drawn.
+TEST_F(DiskWindows, TheDiscNameLineShowsWholeGlyphs)
+{
+    for (int row = 0; row < 8; ++row)
+        m.CharRom[size_t(16 * 8 + row)] = uint8_t(0x81 | (1 << (row % 6 + 1))); // "P": a mark in every row
+    struct Line {
+        const char* name;
+        QWidget* window;
+        QWidget* panel;
+        TextViewBox* view;
+    };
+    std::vector<Line> lines;
+    for (int page = 0; page < 4; ++page) {
+        MountPath(page, dir / "pics.d64");
+        lines.push_back({"mount dialog page", dlg, Page(page).DiscNamePanel, Page(page).DiskNameView.get()});
+    }
+    EditDirectoryWin->SetDisk(&dlg->Drive(0));
+    EditDirectoryWin->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(EditDirectoryWin));
+    lines.push_back({"directory view", EditDirectoryWin, EditDirectoryWin->DiscNamePanel,
+                     EditDirectoryWin->DiskNameView.get()});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        SCOPED_TRACE(std::string(l.name) + " " + std::to_string(i));
+        if (l.window == dlg)
+            dlg->PageControl->setCurrentIndex(int(i));
+        QApplication::processEvents();
+        TFocusPaintBox* box = l.view->PaintBox();
+        const int line = 8 * int(l.view->Scale());
+        EXPECT_EQ(l.panel->size(), QSize(24 * line, line));
+        EXPECT_EQ(box->geometry(), l.panel->rect()) << "the line fills its panel";
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << "nothing covers the line";
+        // The panel lies inside its group, clear of the group's frame.
+        const QWidget* group = l.panel->parentWidget();
+        const QRect inGroup(l.panel->mapTo(group, QPoint(0, 0)), l.panel->size());
+        EXPECT_TRUE(group->contentsRect().contains(inGroup)) << inGroup.y() << " in " << group->height();
+        // Column 1 holds the "P" of "PICS": each of its 8 rows has the glyph's foreground.
+        const Canvas c = box->canvas();
+        const uint32_t ink = ColorRefToPixel(m.PaletteColor[16]);
+        for (int y = 0; y < line; ++y) {
+            bool inked = false;
+            for (int x = line; x < 2 * line; ++x)
+                inked = inked || c.At(x, y) == ink;
+            EXPECT_TRUE(inked) << "glyph row " << y;
+        }
+    }
+    EditDirectoryWin->hide();
+}
+
 // Files the monitor saves to a drive while the dialog is hidden are listed when it shows again,
 // with the current entry still on its file.
 TEST_F(DiskWindows, TheListShowsTheDriveAsItIsEachTimeTheDialogShows)
