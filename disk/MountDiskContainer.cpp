@@ -534,7 +534,8 @@ int32_t MountDiskContainer::WriteDirFile(std::string_view name, const uint8_t* m
     // The listing follows the drive's own writes, as an image's directory does; the current
     // entry stays on its file.
     if (ListPrgFiles(folderPath_, files)) {
-        const std::string current = current_ >= 0 && current_ < GetDirFileCount() ? fileNames_[size_t(current_)].FileName : "";
+        const std::string current =
+            current_ >= 0 && current_ < GetDirFileCount() ? fileNames_[size_t(current_)].FileName : "";
         fileNames_ = std::move(files);
         current_ = -1;
         for (size_t i = 0; i < fileNames_.size() && !current.empty(); ++i)

@@ -251,7 +251,8 @@ void TMountDiskDlg::ShowDriveContents(int page)
     if (current >= 0 && uint32_t(current) < p.DirListView->GetRows())
         p.DirListView->InvertLine(uint32_t(current));
     // The list stays where it was scrolled to, as far as it still reaches.
-    p.DirListView->ScrollY = std::clamp(scroll, 0, std::max(0, int(p.DirListView->GetRows()) * RowHeight - p.ListHolder->height()));
+    p.DirListView->ScrollY =
+        std::clamp(scroll, 0, std::max(0, int(p.DirListView->GetRows()) * RowHeight - p.ListHolder->height()));
     UpdateListScrollBar(page);
     p.DirListView->Paint();
 }

@@ -272,8 +272,8 @@ TEST_F(DiskWindows, TheDiscNameLineShowsWholeGlyphs)
     EditDirectoryWin->SetDisk(&dlg->Drive(0));
     EditDirectoryWin->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(EditDirectoryWin));
-    lines.push_back({"directory view", EditDirectoryWin, EditDirectoryWin->DiscNamePanel,
-                     EditDirectoryWin->DiskNameView.get()});
+    lines.push_back(
+        {"directory view", EditDirectoryWin, EditDirectoryWin->DiscNamePanel, EditDirectoryWin->DiskNameView.get()});
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         SCOPED_TRACE(std::string(l.name) + " " + std::to_string(i));
@@ -318,8 +318,9 @@ TEST_F(DiskWindows, TheListShowsTheDriveAsItIsEachTimeTheDialogShows)
     for (const char* name : {"THIRD", "FOURTH"}) {
         // As the monitor's S does it.
         ASSERT_GT(dlg->Drive(0).WriteFile(name, m.C64Mem.data(), uint32_t(m.C64Mem.size()), 0xC000, 16), 0);
-        ASSERT_GT(dlg->Drive(1).WriteFile(std::string("A") + name, m.C64Mem.data(), uint32_t(m.C64Mem.size()),
-                                          0xC000, 16), 0);
+        ASSERT_GT(
+            dlg->Drive(1).WriteFile(std::string("A") + name, m.C64Mem.data(), uint32_t(m.C64Mem.size()), 0xC000, 16),
+            0);
     }
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));

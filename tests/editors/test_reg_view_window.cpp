@@ -79,7 +79,8 @@ TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
             const QString name = QString::fromLatin1(VicRegNames[r]);
             EXPECT_EQ(panel->text(), name);
             const QString shown = panel->shownText();
-            EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), panel->contentsRect().width()) << shown.toStdString();
+            EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), panel->contentsRect().width())
+                << shown.toStdString();
             if (shown != name) {
                 ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
                 EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
