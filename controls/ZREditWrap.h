@@ -33,7 +33,8 @@ public:
     bool ReverseAcceptBehaviour() const { return filter_.ReverseAcceptBehaviour; }
     void SetReverseAcceptBehaviour(bool v) { filter_.ReverseAcceptBehaviour = v; }
     QString BalloonTitle = "Unacceptable Character";
-    QString BalloonSubTitle = "You are now allowed to enter that character here.";
+    // Tells what just happened: the character was refused.
+    QString BalloonSubTitle = "You are not allowed to enter that character here.";
 
     // Fired for every key that passes the filter, before the edit handles it.
     std::function<void(TZREditWrap* sender, QChar key)> OnKeyPress;

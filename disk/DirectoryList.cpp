@@ -44,6 +44,10 @@ std::string Format(const char* format, ...)
 
 } // namespace
 
+int32_t TextLineHeight(const TextView& view) { return int32_t(8 * view.Scale()); }
+
+int32_t TextLineWidth(const TextView& view) { return int32_t(view.Columns()) * TextLineHeight(view); }
+
 const char* FileTypeName(int32_t type)
 {
     static const char* const names[] = {"DEL", "SEQ", "PRG", "USR", "REL"};

@@ -19,6 +19,11 @@ namespace pixlor {
 class TextView;
 struct MachineState;
 
+// The pixels of one line of a text view: 8 x scale high, and as wide as its columns. A panel
+// that holds a one-line view is given this size, so every glyph shows whole.
+int32_t TextLineHeight(const TextView& view);
+int32_t TextLineWidth(const TextView& view);
+
 // "DEL" .. "REL" for the types 0-4, "???" for any other.
 const char* FileTypeName(int32_t type);
 

@@ -25,7 +25,6 @@ TEditDirectoryWin::TEditDirectoryWin(MachineState& m, QWidget* parent) : ui::TMo
     info->addWidget(new QLabel("Disc name:", GroupBox));
     DiscNamePanel = new QWidget(GroupBox);
     DiscNamePanel->setObjectName("DiscNamePanel");
-    DiscNamePanel->setFixedSize(192, 8);
     info->addWidget(DiscNamePanel);
     info->addStretch(1);
     outer->addWidget(GroupBox);
@@ -57,6 +56,7 @@ TEditDirectoryWin::TEditDirectoryWin(MachineState& m, QWidget* parent) : ui::TMo
     DiskNameView->SetParent(DiscNamePanel);
     DiskNameView->PaintBox()->setObjectName("DiskNameView");
     DiskNameView->SetColors(16, 17);
+    DiscNamePanel->setFixedSize(TextLineWidth(*DiskNameView), TextLineHeight(*DiskNameView));
     resize(417, 316);
 }
 

@@ -531,6 +531,17 @@ int32_t MountDiskContainer::WriteDirFile(std::string_view name, const uint8_t* m
         error_ = 1006;
         return 0;
     }
+    // The listing follows the drive's own writes, as an image's directory does; the current
+    // entry stays on its file.
+    if (ListPrgFiles(folderPath_, files)) {
+        const std::string current =
+            current_ >= 0 && current_ < GetDirFileCount() ? fileNames_[size_t(current_)].FileName : "";
+        fileNames_ = std::move(files);
+        current_ = -1;
+        for (size_t i = 0; i < fileNames_.size() && !current.empty(); ++i)
+            if (fileNames_[i].FileName == current)
+                current_ = int32_t(i);
+    }
     error_ = 1000;
     return int32_t(length);
 }

@@ -1,5 +1,7 @@
 #include "disk/MountDiskWin.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,7 +126,6 @@ void TMountDiskDlg::BuildPage(int page)
     p.DiscName->setObjectName("DiscName" + n);
     p.DiscNamePanel = new QWidget(info);
     p.DiscNamePanel->setObjectName("DiscNamePanel" + n);
-    p.DiscNamePanel->setFixedSize(192, 8);
     infoLayout->addWidget(p.DiscNamePanel, 3, 0);
     middle->addWidget(info, 1);
 
@@ -192,6 +193,7 @@ void TMountDiskDlg::BuildPage(int page)
     p.DiskNameView->SetParent(p.DiscNamePanel);
     p.DiskNameView->PaintBox()->setObjectName("DiskNameView" + n);
     p.DiskNameView->SetColors(16, 17);
+    p.DiscNamePanel->setFixedSize(TextLineWidth(*p.DiskNameView), TextLineHeight(*p.DiskNameView));
 
     connect(p.BrowseBtn, &QPushButton::clicked, this, [this, page] { BrowseBtn_Click(page); });
     connect(p.Mount, &QPushButton::clicked, this, [this, page] { MountClick(page); });
@@ -220,10 +222,8 @@ void TMountDiskDlg::MountClick(int page)
     p.Status->setText(QString::fromStdString(out.Status));
     if (out.Mounted) {
         p.Unmount->setEnabled(true);
-        PrintDiskNameLine(*p.DiskNameView, drive);
-        p.DiskNameView->Paint();
-        PrintDirectoryRows(*p.DirListView, drive);
-        UpdateListScrollBar(page);
+        p.DirListView->ScrollY = 0; // a new list starts at its top
+        ShowDriveContents(page);
         p.DirListView->PaintBox()->show();
         for (QPushButton* b : {p.LoadFile, p.LoadFileTo, p.LoadFileAs})
             b->setEnabled(true);
@@ -231,6 +231,32 @@ void TMountDiskDlg::MountClick(int page)
     }
     // Only a writable image that is mounted has a directory to edit.
     p.EditDirectory->setEnabled(out.Mounted && type == MountDiskContainer::MountImage && !drive.IsReadOnly());
+}
+
+void TMountDiskDlg::showEvent(QShowEvent* e)
+{
+    ui::TModalDialog::showEvent(e);
+    for (int page = 0; page < DiskDrives::Count; ++page)
+        if (Drive(page).IsMounted())
+            ShowDriveContents(page);
+}
+
+void TMountDiskDlg::ShowDriveContents(int page)
+{
+    TDrivePage& p = Pages[size_t(page)];
+    MountDiskContainer& drive = Drive(page);
+    PrintDiskNameLine(*p.DiskNameView, drive);
+    p.DiskNameView->Paint();
+    const int32_t scroll = p.DirListView->ScrollY;
+    PrintDirectoryRows(*p.DirListView, drive);
+    const int32_t current = drive.GetCurrent();
+    if (current >= 0 && uint32_t(current) < p.DirListView->GetRows())
+        p.DirListView->InvertLine(uint32_t(current));
+    // The list stays where it was scrolled to, as far as it still reaches.
+    p.DirListView->ScrollY =
+        std::clamp(scroll, 0, std::max(0, int(p.DirListView->GetRows()) * RowHeight - p.ListHolder->height()));
+    UpdateListScrollBar(page);
+    p.DirListView->Paint();
 }
 
 void TMountDiskDlg::UnmountClick(int page)

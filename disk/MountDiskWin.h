@@ -78,6 +78,12 @@ public:
     void ListSelect(int page, int row);
     void ListScroll(int page, int delta);
     void UpdateListScrollBar(int page);
+    // The disk name line and the file list of a mounted drive as the drive holds them now (the
+    // monitor writes to the drives while the dialog is hidden), its current entry marked.
+    void ShowDriveContents(int page);
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void BuildPage(int page);

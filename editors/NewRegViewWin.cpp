@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "machine/Chargen.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
 #include "link/LinkSession.h"
@@ -43,6 +44,9 @@ TNewRegViewWnd::TNewRegViewWnd(MachineState& m, UndoBuffer& undo, LinkSession& l
     sb = new QStatusBar(this);
     sb->setObjectName("sb");
     sb->setSizeGripEnabled(false);
+    SbPanel0 = new ui::TElidedLabel(sb);
+    SbPanel0->setObjectName("SbPanel0");
+    sb->addWidget(SbPanel0, 1);
     column->addWidget(sb);
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -144,4 +148,4 @@ void TNewRegViewWnd::ValueTyped(int mode)
     pb->setFocus();
 }
 
-void TNewRegViewWnd::ShowRegisterName(const char* name) { sb->showMessage(QString::fromLatin1(name)); }
+void TNewRegViewWnd::ShowRegisterName(const char* name) { SbPanel0->setText(QString::fromLatin1(name)); }

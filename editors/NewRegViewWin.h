@@ -12,6 +12,10 @@ class QStatusBar;
 class QTimer;
 class TFocusPaintBox;
 
+namespace pixlor::ui {
+class TElidedLabel;
+}
+
 namespace pixlor {
 class LinkSession;
 class MainViewPort;
@@ -32,7 +36,10 @@ public:
 
     TFocusPaintBox* pb = nullptr; // the registers
     QScrollBar* ScrollBar = nullptr;
-    QStatusBar* sb = nullptr; // the chosen register's name
+    QStatusBar* sb = nullptr;
+    // The status bar's one panel: the selected register's name, ending in "..." where the
+    // window is too narrow for it.
+    pixlor::ui::TElidedLabel* SbPanel0 = nullptr;
     QTimer* Timer1 = nullptr; // 100 ms: the cursor frame's blink
     pixlor::RegView& View() { return *view_; }
 

@@ -24,9 +24,11 @@ int UndoKindSize(int kind)
     }
 }
 
-UndoItem::UndoItem(std::string description, int kind, int size)
+uint8_t* AllocateUndoBlock(size_t size) { return new (std::nothrow) uint8_t[size](); }
+
+UndoItem::UndoItem(std::string description, int kind, int size, UndoBlockAllocator allocate)
     : description_(std::move(description)), kind_(kind), size_(size),
-      data_(size > 0 ? new (std::nothrow) uint8_t[size_t(size)]() : nullptr)
+      data_(size > 0 && allocate ? allocate(size_t(size)) : nullptr)
 {
 }
 
@@ -61,7 +63,7 @@ bool UndoBuffer::Push(MachineState& m, int kind, const std::string& description)
     if (kind == UndoCharset && CharsetInRomWindow(m))
         return false; // nothing in RAM to save
     try {
-        auto item = std::make_unique<UndoItem>(description, kind, size);
+        auto item = std::make_unique<UndoItem>(description, kind, size, AllocateBlock);
         if (!item->Data())
             return false;
         const uint32_t screen = ScreenAddr(m), bitmap = BitmapAddr(m);

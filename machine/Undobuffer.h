@@ -39,6 +39,12 @@ enum UndoKind : int {
 // Bytes a snapshot of this kind holds; 0 for a kind outside 1-6.
 int UndoKindSize(int kind);
 
+// Gives a snapshot's block of size bytes, zero-filled and freed with delete[], or null when there
+// is no memory for it. AllocateUndoBlock is the one every snapshot uses unless its maker names
+// another.
+using UndoBlockAllocator = uint8_t* (*)(size_t size);
+uint8_t* AllocateUndoBlock(size_t size);
+
 // One snapshot: its description, kind, and the saved bytes with the places they came from.
 class UndoItem {
 public:
@@ -50,7 +56,7 @@ public:
     };
 
     // Allocates a zero-filled block of size bytes; Data() is null when that failed.
-    UndoItem(std::string description, int kind, int size);
+    UndoItem(std::string description, int kind, int size, UndoBlockAllocator allocate = AllocateUndoBlock);
     UndoItem(const UndoItem&) = delete;
     UndoItem& operator=(const UndoItem&) = delete;
 
@@ -97,6 +103,8 @@ public:
 
     // Runs after every push and undo (the main window's Undo menu item follows the stack).
     std::function<void()> OnChange;
+    // Where Push takes its snapshots' blocks from.
+    UndoBlockAllocator AllocateBlock = AllocateUndoBlock;
 
 private:
     std::vector<std::unique_ptr<UndoItem>> items_; // oldest first

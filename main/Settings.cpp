@@ -37,8 +37,25 @@ const std::array<std::string, 48>& CustomColorKeys()
 
 bool IsIPv4Address(const std::string& text)
 {
+    // "255.255.255.255" is the longest; a longer value is refused without being read.
+    if (text.size() > 15)
+        return false;
     in_addr address{};
     return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+std::string NoticeQuote(std::string_view value)
+{
+    std::string out;
+    const size_t shown = std::min(value.size(), NoticeQuoteLength);
+    out.reserve(shown + 3);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = uint8_t(value[i]);
+        out += c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    if (value.size() > shown)
+        out += "...";
+    return out;
 }
 
 void ReadSettings(const IniFile& ini, SettingsOptions& o, PaletteTable& custom, std::string* notice)
@@ -51,7 +68,7 @@ void ReadSettings(const IniFile& ini, SettingsOptions& o, PaletteTable& custom, 
     } else {
         o.C64NetworkAddress = DefaultC64NetworkAddress;
         if (notice)
-            *notice = "The C64's network address \"" + address +
+            *notice = "The C64's network address \"" + NoticeQuote(address) +
                       "\" (C64NetworkAddress in the section [Serial] of the settings file) is not an IPv4 "
                       "address such as 192.168.1.64. The network link uses " +
                       DefaultC64NetworkAddress + ".";

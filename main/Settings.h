@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "machine/Palette.h"
 #include "main/IniFile.h"
@@ -37,6 +39,10 @@ std::string CustomColorKey(int colour, int channel);
 void ReadSettings(const IniFile& ini, SettingsOptions& options, PaletteTable& custom, std::string* notice = nullptr);
 // True for a dotted IPv4 address of four decimal numbers 0-255 ("192.168.1.64").
 bool IsIPv4Address(const std::string& text);
+// A value from the file as a message quotes it: its first NoticeQuoteLength bytes, each one
+// that is no printable ASCII character shown as "?", and "..." when the value goes on.
+constexpr size_t NoticeQuoteLength = 40;
+std::string NoticeQuote(std::string_view value);
 // Writes every key the preferences dialog sets, the nine options first, then the 48 colour
 // channels. C64NetworkAddress is left as the file has it.
 void WriteSettings(IniFile& ini, const SettingsOptions& options, const PaletteTable& custom);

@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolButton>
 

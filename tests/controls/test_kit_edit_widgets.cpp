@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -104,8 +105,15 @@ TEST_F(KitEditWrap, BalloonTextsAndTiming)
     QWidget parent;
     auto* e = new TZREditWrap(&parent);
     EXPECT_EQ(e->BalloonTitle, "Unacceptable Character");
-    EXPECT_EQ(e->BalloonSubTitle, "You are now allowed to enter that character here.");
+    // The balloon tells of a refusal: "not allowed", never "now allowed".
+    EXPECT_EQ(e->BalloonSubTitle, "You are not allowed to enter that character here.");
     QTest::keyClick(e, 'x');
+    ASSERT_NE(e->BalloonWindow(), nullptr);
+    QStringList shown;
+    for (const QLabel* label : e->BalloonWindow()->findChildren<QLabel*>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains("You are not allowed to enter that character here.")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("<b>Unacceptable Character</b>")) << shown.join('|').toStdString();
     clock.Advance(300);
     QTest::keyClick(e, 'y');
     clock.Advance(300);

@@ -252,6 +252,110 @@ TEST_F(DiskWindows, TheListShowsOnlyTheMountedEntries)
     EXPECT_EQ(shownRows(), (std::vector<int>{0, 1}));
 }
 
+// The disc name line of the mount dialog's pages and of the directory view: its panel is one
+// whole line of the text view, nothing covers any of it, and every row of a glyph is drawn.
+TEST_F(DiskWindows, TheDiscNameLineShowsWholeGlyphs)
+{
+    for (int row = 0; row < 8; ++row)
+        m.CharRom[size_t(16 * 8 + row)] = uint8_t(0x81 | (1 << (row % 6 + 1))); // "P": a mark in every row
+    struct Line {
+        const char* name;
+        QWidget* window;
+        QWidget* panel;
+        TextViewBox* view;
+    };
+    std::vector<Line> lines;
+    for (int page = 0; page < 4; ++page) {
+        MountPath(page, dir / "pics.d64");
+        lines.push_back({"mount dialog page", dlg, Page(page).DiscNamePanel, Page(page).DiskNameView.get()});
+    }
+    EditDirectoryWin->SetDisk(&dlg->Drive(0));
+    EditDirectoryWin->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(EditDirectoryWin));
+    lines.push_back(
+        {"directory view", EditDirectoryWin, EditDirectoryWin->DiscNamePanel, EditDirectoryWin->DiskNameView.get()});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        SCOPED_TRACE(std::string(l.name) + " " + std::to_string(i));
+        if (l.window == dlg)
+            dlg->PageControl->setCurrentIndex(int(i));
+        QApplication::processEvents();
+        TFocusPaintBox* box = l.view->PaintBox();
+        const int line = 8 * int(l.view->Scale());
+        EXPECT_EQ(l.panel->size(), QSize(24 * line, line));
+        EXPECT_EQ(box->geometry(), l.panel->rect()) << "the line fills its panel";
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << "nothing covers the line";
+        // The panel lies inside its group, clear of the group's frame.
+        const QWidget* group = l.panel->parentWidget();
+        const QRect inGroup(l.panel->mapTo(group, QPoint(0, 0)), l.panel->size());
+        EXPECT_TRUE(group->contentsRect().contains(inGroup)) << inGroup.y() << " in " << group->height();
+        // Column 1 holds the "P" of "PICS": each of its 8 rows has the glyph's foreground.
+        const Canvas c = box->canvas();
+        const uint32_t ink = ColorRefToPixel(m.PaletteColor[16]);
+        for (int y = 0; y < line; ++y) {
+            bool inked = false;
+            for (int x = line; x < 2 * line; ++x)
+                inked = inked || c.At(x, y) == ink;
+            EXPECT_TRUE(inked) << "glyph row " << y;
+        }
+    }
+    EditDirectoryWin->hide();
+}
+
+// Files the monitor saves to a drive while the dialog is hidden are listed when it shows again,
+// with the current entry still on its file.
+TEST_F(DiskWindows, TheListShowsTheDriveAsItIsEachTimeTheDialogShows)
+{
+    dir.Write("folder/B.PRG", Prg(0x1000, {1}));
+    dir.Write("folder/D.PRG", Prg(0x1000, {2}));
+    MountPath(0, dir / "pics.d64");
+    MountPath(1, dir / "folder", true);
+    ClickRow(0, 1); // SECOND
+    ClickRow(1, 1); // D
+    ASSERT_EQ(dlg->Drive(1).GetCurrent(), 1);
+    dlg->hide();
+    for (const char* name : {"THIRD", "FOURTH"}) {
+        // As the monitor's S does it.
+        ASSERT_GT(dlg->Drive(0).WriteFile(name, m.C64Mem.data(), uint32_t(m.C64Mem.size()), 0xC000, 16), 0);
+        ASSERT_GT(
+            dlg->Drive(1).WriteFile(std::string("A") + name, m.C64Mem.data(), uint32_t(m.C64Mem.size()), 0xC000, 16),
+            0);
+    }
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+
+    TextViewBox& image = *Page(0).DirListView;
+    ASSERT_EQ(image.GetRows(), 5u);
+    EXPECT_EQ(Row(image, 3, 40).substr(0, 13), Codes("1    \"THIRD\" "));
+    EXPECT_EQ(Row(image, 4, 40).substr(0, 14), Codes("1    \"FOURTH\" "));
+    EXPECT_EQ(image.CodeAt(6, 1), uint8_t(Codes("S")[0] + 128)) << "the current row stays marked";
+    EXPECT_EQ(image.CodeAt(6, 0), uint8_t(Codes("F")[0]));
+    EXPECT_EQ(Row(*Page(0).DiskNameView, 0, 5), Codes("\"PICS"));
+
+    TextViewBox& folder = *Page(1).DirListView;
+    ASSERT_EQ(folder.GetRows(), 4u);
+    EXPECT_EQ(Row(folder, 0, 40).substr(5, 8), Codes("\"AFOURTH"));
+    EXPECT_EQ(Row(folder, 1, 40).substr(5, 7), Codes("\"ATHIRD"));
+    EXPECT_EQ(dlg->Drive(1).GetCurrent(), 3) << "still D, now below the new files";
+    EXPECT_EQ(folder.CodeAt(6, 3), uint8_t(Codes("D")[0] + 128));
+
+    // The painted list has the new rows too.
+    QApplication::processEvents();
+    const Canvas c = image.PaintBox()->canvas();
+    bool rowFiveShown = false;
+    for (int y = 32; y < 40 && !rowFiveShown; ++y)
+        for (int x = 0; x < c.Width && !rowFiveShown; ++x)
+            rowFiveShown = c.At(x, y) != (0xFF000000u | image.PaintBox()->Color.rgb());
+    EXPECT_TRUE(rowFiveShown);
+
+    // Loading takes the file the list shows as current.
+    seam.Messages.clear();
+    Page(0).LoadFile->click();
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    EXPECT_EQ(seam.Messages[0].Text, "$012c bytes written from $c000 to $c12c");
+}
+
 TEST_F(DiskWindows, LongListScrollsWithTheWheel)
 {
     for (int i = 0; i < 60; ++i)

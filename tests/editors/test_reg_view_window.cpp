@@ -1,6 +1,7 @@
 // The register view window as the user works it, with the main window beside it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QStatusBar>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "app/Windows.h"
 #include "editors/NewRegViewWin.h"
 #include "machine/Chargen.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/Undobuffer.h"
 #include "main/main.h"
@@ -46,7 +48,7 @@ TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
     const size_t before = app::UndoStack().Count();
     ClickLine(0x20, RegView::HighColumn);
     ASSERT_TRUE(NewRegViewWnd->View().Editing());
-    EXPECT_EQ(NewRegViewWnd->sb->currentMessage(), "Border Color");
+    EXPECT_EQ(NewRegViewWnd->SbPanel0->text(), "Border Color");
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_F);
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_0);
     EXPECT_EQ(m.Reg(0xD020), 0xF0);
@@ -58,6 +60,36 @@ TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
     EXPECT_FALSE(NewRegViewWnd->View().Editing());
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
     EXPECT_FALSE(NewRegViewWnd->isVisible());
+}
+
+// Every register's name shows whole in the status bar or ends in an ellipsis; none is cut
+// off at the bar's edge.
+TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
+{
+    ui::TElidedLabel* panel = NewRegViewWnd->SbPanel0;
+    ClickLine(0, RegView::HighColumn);
+    for (const int width : {166, 500}) {
+        SCOPED_TRACE(width);
+        NewRegViewWnd->resize(width, NewRegViewWnd->height());
+        QApplication::processEvents();
+        EXPECT_GE(panel->width(), NewRegViewWnd->sb->width() - 24) << "the panel spans the bar";
+        QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Home);
+        for (int r = 0; r < RegView::Lines; ++r) {
+            ASSERT_EQ(NewRegViewWnd->View().Selected(), r);
+            const QString name = QString::fromLatin1(VicRegNames[r]);
+            EXPECT_EQ(panel->text(), name);
+            const QString shown = panel->shownText();
+            EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), panel->contentsRect().width())
+                << shown.toStdString();
+            if (shown != name) {
+                ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+                EXPECT_EQ(width, 166) << "a wide window shows every name whole: " << name.toStdString();
+            }
+            QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Down);
+        }
+    }
+    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
 }
 
 TEST_F(RegViewWindow, APaletteChangeReachesTheGlyphs)

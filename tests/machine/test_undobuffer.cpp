@@ -1,27 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 
 using namespace pixlor;
-
-// Lets a test make the snapshot's block allocation fail.
-namespace {
-bool FailBlockAllocation = false;
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    if (FailBlockAllocation)
-        return nullptr;
-    try {
-        return ::operator new[](n);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 namespace {
 
@@ -251,13 +235,20 @@ TEST(UndoBufferTest, FailedAllocationPushesNothing)
     UndoBuffer u;
     int changes = 0;
     u.OnChange = [&] { ++changes; };
-    FailBlockAllocation = true;
+    static size_t asked = 0;
+    u.AllocateBlock = [](size_t size) -> uint8_t* {
+        asked = size;
+        return nullptr; // no memory left
+    };
     const bool pushed = u.Push(m, UndoMulticolor, "multicolor drawing");
-    FailBlockAllocation = false;
+    EXPECT_EQ(asked, size_t(UndoKindSize(UndoMulticolor)));
     EXPECT_FALSE(pushed);
     EXPECT_EQ(u.Count(), 0u);
     EXPECT_EQ(changes, 0);
+    u.AllocateBlock = AllocateUndoBlock;
     EXPECT_TRUE(u.Push(m, UndoMulticolor, "multicolor drawing"));
+    EXPECT_EQ(u.Count(), 1u);
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace

@@ -202,6 +202,21 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
     EXPECT_EQ(seam.Messages.size(), 1u);
 }
 
+TEST_F(MainSettings, AHundredThousandCharacterNetworkAddressGivesOneShortMessage)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    const std::string value(100000, '9');
+    WriteText(SettingsFile(), "[Serial]\nC64NetworkAddress=" + value + "\nComPort=COM4\n");
+    MainWnd->show();
+    EXPECT_EQ(MainWnd->Options.C64NetworkAddress, DefaultC64NetworkAddress);
+    EXPECT_EQ(MainWnd->Options.ComPort, "COM4");
+    EXPECT_EQ(MainWnd->Links.CodenetLink->PeerAddress(), DefaultC64NetworkAddress);
+    ASSERT_EQ(seam.Messages.size(), 1u);
+    const QString text = seam.Messages[0].Text;
+    EXPECT_TRUE(text.contains("\"" + QString(int(NoticeQuoteLength), '9') + "...\"")) << text.toStdString();
+    EXPECT_LT(text.size(), 250) << text.toStdString();
+}
+
 TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
 {
     Start(dir.path());

@@ -177,6 +177,44 @@ TEST(Settings, TheC64NetworkAddressIsAnIPv4AddressOrTheDefaultWithOneNotice)
     }
 }
 
+TEST(Settings, TheNoticeQuotesAFewDozenPrintableCharactersOfTheValue)
+{
+    const std::string digits(100000, '1');
+    const std::string addressThenJunk = "127.0.0.1" + std::string(100000 - 9, 'x');
+    std::string dotted; // a long value of nothing but digits and dots
+    while (dotted.size() < 100000)
+        dotted += "192.168.1.64.";
+    dotted.resize(100000);
+    struct Row {
+        std::string value;
+        std::string quoted; // as the notice shows it, between its double quotes
+    };
+    const Row rows[] = {
+        {digits, std::string(NoticeQuoteLength, '1') + "..."},
+        {addressThenJunk, addressThenJunk.substr(0, NoticeQuoteLength) + "..."},
+        {dotted, dotted.substr(0, NoticeQuoteLength) + "..."},
+        {"1.2.3.\t4\x1b[2J\xc3\xa9", "1.2.3.?4?[2J??"},
+        {std::string(NoticeQuoteLength, '7'), std::string(NoticeQuoteLength, '7')},
+        {std::string(NoticeQuoteLength + 1, '7'), std::string(NoticeQuoteLength, '7') + "..."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.quoted);
+        const std::string text = "[Serial]\nC64NetworkAddress=" + r.value + "\nComPort=COM3\n";
+        SettingsOptions o;
+        PaletteTable custom;
+        std::string notice;
+        IniFile ini = ReadText(text.c_str(), o, custom, &notice);
+        EXPECT_EQ(o.C64NetworkAddress, DefaultC64NetworkAddress);
+        EXPECT_EQ(o.ComPort, "COM3"); // the keys after it are read as ever
+        EXPECT_NE(notice.find("\"" + r.quoted + "\""), std::string::npos) << notice;
+        EXPECT_LT(notice.size(), 250u) << notice;
+        EXPECT_NE(notice.find(std::string("uses ") + DefaultC64NetworkAddress), std::string::npos) << notice;
+        // The file keeps the whole value.
+        WriteSettings(ini, o, custom);
+        EXPECT_EQ(ini.ReadString("Serial", "C64NetworkAddress", "missing"), r.value);
+    }
+}
+
 TEST(Settings, UnknownSectionsAndKeysSurviveAWrite)
 {
     IniFile ini;
