@@ -131,6 +131,30 @@ TEST(WithCc1541, OurSavesGoOnDisksItMade)
     EXPECT_EQ(d64.LoadFileByName("THREE", back.data(), 65536, 0, 0, true), 5000);
 }
 
+// The help tells users without a command for it to make an empty image with cc1541: that image
+// mounts writable, named as asked (cc1541 turns lower-case letters into the C64's capitals),
+// with the whole disk free, and takes a save.
+TEST(WithCc1541, TheEmptyImageTheHelpMakesMountsWritableAndTakesASave)
+{
+    REQUIRE_TOOL("cc1541");
+    TempDir dir;
+    ASSERT_EQ(RunCommand("cd '" + dir.path() + "' && cc1541 -n \"my disk\" -i 01 empty.d64 >/dev/null"), 0);
+    D64 d64;
+    ASSERT_TRUE(d64.Mount(dir / "empty.d64")) << d64.GetErrorText();
+    EXPECT_FALSE(d64.IsReadOnly());
+    EXPECT_EQ(std::vector<uint8_t>(d64.GetDiskName(), d64.GetDiskName() + 16), PaddedName("MY DISK"));
+    EXPECT_EQ(d64.GetDirEntries(), 0);
+    EXPECT_EQ(d64.BlocksFree(), 681); // the free blocks of track 18 count too
+    std::vector<uint8_t> mem = RandomBytes(65536, 7);
+    ASSERT_EQ(d64.SaveFile("FIRST", mem.data(), 65536, 0x2000, 1000), 1000) << d64.GetErrorText();
+    D64 again;
+    ASSERT_TRUE(again.Mount(dir / "empty.d64"));
+    ASSERT_EQ(again.GetDirEntries(), 1);
+    std::vector<uint8_t> back(65536, 0);
+    ASSERT_EQ(again.LoadFileByName("FIRST", back.data(), 65536, 0, 0, true), 1000);
+    EXPECT_TRUE(std::equal(mem.begin() + 0x2000, mem.begin() + 0x2000 + 1000, back.begin() + 0x2000));
+}
+
 TEST(WithCbmconvert, OurSavesExtractByteIdentical)
 {
     REQUIRE_TOOL("cbmconvert");
