@@ -183,7 +183,7 @@ TEST(Settings, TheNoticeQuotesAFewDozenPrintableCharactersOfTheValue)
     const std::string addressThenJunk = "127.0.0.1" + std::string(100000 - 9, 'x');
     std::string dotted; // a long value of nothing but digits and dots
     while (dotted.size() < 100000)
-        dotted += "192.168.1.64.";
+        dotted += "127.0.0.1.";
     dotted.resize(100000);
     struct Row {
         std::string value;
