@@ -4,8 +4,8 @@
 # Meant for a tree without precompiled headers, where a missing include shows:
 #   cmake -S . -B build/gcc -G Ninja -DPIXLOR_TESTS=ON -DPIXLOR_BENCH=ON -DPIXLOR_FUZZ=OFF -DPIXLOR_PCH=OFF
 #   bash scripts/syntax-check.sh build/gcc
-# What the compile commands read from the build tree (moc output, resources, generated data) is
-# built first. Prints the compiler's messages of every failing file and fails when any does.
+# What the compile commands read from the build tree (moc output, resources) is made first.
+# Prints the compiler's messages of every failing file and fails when any does.
 # Usage: syntax-check.sh <build folder> [jobs]
 set -euo pipefail
 build=${1:?usage: syntax-check.sh <build folder> [jobs]}
@@ -17,17 +17,17 @@ if [ ! -f "$db" ]; then
   exit 2
 fi
 
-# Every object's order-only prerequisites (the autogen targets, generated headers and data),
-# and the sources that are themselves made by the build.
-targets=$(ninja -C "$build" -t targets all | sed 's/: [^:]*$//')
-mapfile -t prerequisites < <(grep '^cmake_object_order_depends_target_' <<<"$targets")
-mapfile -t generated < <(sed -n 's/^  "file": "\(.*\)",\{0,1\}$/\1/p' "$db" | sed -n "s|^$build/||p" |
-  grep -Fx -f <(printf '%s\n' "$targets") || true)
-if ! ninja -C "$build" -j "$jobs" "${prerequisites[@]}" "${generated[@]}" >"$build/syntax-check-prepare.log" 2>&1; then
-  cat "$build/syntax-check-prepare.log" >&2
-  echo "syntax-check: the generated sources could not be made" >&2
-  exit 1
-fi
+# What the compile commands read from the build tree: moc's and uic's output and the compiled-in
+# resources. Their commands run straight from the build file, without what a real build makes
+# first (the libraries the targets link), so nothing is compiled for real here.
+mapfile -t generate < <(sed -n 's/^  COMMAND = \(.*\(cmake_autogen\|libexec\/rcc\|libexec\/uic\) .*\)$/\1/p' "$build/build.ninja")
+for command in "${generate[@]}"; do
+  if ! bash -c "$command" >>"$build/syntax-check-prepare.log" 2>&1; then
+    cat "$build/syntax-check-prepare.log" >&2
+    echo "syntax-check: the generated sources could not be made" >&2
+    exit 1
+  fi
+done
 
 # CMake writes one key per line; a command is a shell command line in a JSON string, so only
 # \" and \\ need undoing. Each command loses its "-o <object>" and gains -fsyntax-only.
