@@ -55,10 +55,11 @@ void AboveEveryWindow(QWidget& dialog, QWidget* opener)
 // the main window instead.
 int RunAbove(QDialog& dialog, QWidget* opener)
 {
+    EndDialogWatch();
     AboveEveryWindow(dialog, opener);
     const int result = dialog.exec();
     lastOpener = opener ? opener->window() : nullptr;
-    Reactivate(lastOpener);
+    ReactivateAfterDialog(lastOpener);
     return result;
 }
 
