@@ -181,15 +181,11 @@ void TPictureCommands::LoadRaw()
     if (!OpenAndRead(window_, OpenDia2, 64000, bytes))
         return;
     const PictureLoad loaded = LoadRawPicture(m_, bytes.data(), bytes.size());
-    if (!loaded && loaded.Mode < 0) {
-        ShowError(window_, NoPictureData);
-        return;
-    }
-    view_.MachineLoaded(loaded.Mode);
     if (!loaded) {
         ShowError(window_, NoPictureData);
         return;
     }
+    view_.MachineLoaded(loaded.Mode);
     ui::ShowMessage(&window_, "RAW image", "Image loaded");
 }
 
@@ -260,10 +256,13 @@ void TPictureCommands::LoadPictureFile(const QString& name, int id)
     if (!ReadChosen(window_, name, PictureReadLimit, bytes))
         return;
     const size_t skip = std::min<size_t>(2, bytes.size());
+    // A refused picture has changed nothing: there is nothing to show.
     const PictureLoad loaded = LoadC64Picture(m_, bytes.data() + skip, id, bytes.size() - skip);
-    view_.MachineLoaded(loaded.Mode);
-    if (!loaded)
+    if (!loaded) {
         ShowError(window_, NoPictureData);
+        return;
+    }
+    view_.MachineLoaded(loaded.Mode);
 }
 
 void TPictureCommands::LoadImageFormat(int row)

@@ -11,12 +11,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/FileSizeLimit.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
 #include "machine/Undobuffer.h"
 #include "main/main.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PictureFiles.h"
 #include "support/FakeSeam.h"
@@ -164,26 +168,22 @@ TEST_F(PictureCommands, PictureFilesThatCannotBeLoaded)
 {
     dir.Write("short.mbm", {0x00});
     ASSERT_EQ(::mkfifo((dir / "fifo.mbm").c_str(), 0600), 0);
-    struct Case {
-        std::string name;
-        QString message;
-        bool modeSwitched;
-    } cases[] = {
-        {"missing.mbm", "Couldn't open file!", false},
-        {"", "Couldn't open file!", false}, // the folder itself
-        {"fifo.mbm", "Couldn't open file!", false}, // read, it would hang the program
-        {"short.mbm", "No picture data in file!", true},
+    const std::pair<std::string, QString> cases[] = {
+        {"missing.mbm", "Couldn't open file!"},
+        {"", "Couldn't open file!"}, // the folder itself
+        {"fifo.mbm", "Couldn't open file!"}, // read, it would hang the program
+        {"short.mbm", "No picture data in file!"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
         seam.Messages.clear();
         w->SelectGfxMode(GfxNormalText);
-        const auto before = m.C64Mem;
-        Choose(c.name);
+        const MachineState before = m;
+        Choose(name);
         Format(9)->trigger();
-        ExpectOnlyMessage("Error", c.message);
-        EXPECT_EQ(m.C64Mem, before);
-        EXPECT_EQ(GfxModeFromRegisters(m), c.modeSwitched ? GfxMultiBitmap : GfxNormalText);
+        ExpectOnlyMessage("Error", message);
+        EXPECT_EQ(m.C64Mem, before.C64Mem);
+        EXPECT_EQ(m.VicReg, before.VicReg);
     }
     // Cancelling the dialog does nothing at all.
     w->SelectGfxMode(GfxNormalText);
@@ -191,6 +191,36 @@ TEST_F(PictureCommands, PictureFilesThatCannotBeLoaded)
     Format(9)->trigger();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(GfxModeFromRegisters(m), GfxNormalText);
+}
+
+// A file with no picture bytes after its load address is refused in every format, by its
+// submenu item and by its extension, and leaves the machine as it was, registers included.
+TEST_F(PictureCommands, TooShortPicturesChangeNothingInAnyFormat)
+{
+    w->SelectGfxMode(GfxExtendedText);
+    m.Reg(D018) = 0x14;
+    m.VicBank = 1;
+    const MachineState before = m;
+    const std::vector<uint8_t> shortFiles[] = {{}, {0x00}, {0x00, 0x60}};
+    for (int row = 0; row < GetImageFormatCount(); ++row) {
+        const std::string extensions = GetImageFormatExtensions(row); // "*.koa;*.rpm;..."
+        const std::string ext = extensions.substr(1, extensions.find(';') - 1);
+        for (const std::vector<uint8_t>& bytes : shortFiles) {
+            SCOPED_TRACE(testing::Message() << GetImageFormatName(row) << ", " << bytes.size() << " bytes");
+            const std::string name = "short" + std::to_string(bytes.size()) + ext;
+            dir.Write(name, bytes);
+            for (QAction* item : {Format(row), w->LoadImageFormatFromExt}) {
+                seam.Messages.clear();
+                Choose(name);
+                item->trigger();
+                ExpectOnlyMessage("Error", "No picture data in file!");
+                EXPECT_EQ(m.C64Mem, before.C64Mem);
+                EXPECT_EQ(m.VicReg, before.VicReg);
+                EXPECT_EQ(m.VicBank, before.VicBank);
+                EXPECT_EQ(w->GfxMode->currentText(), "Extended background textmode");
+            }
+        }
+    }
 }
 
 TEST_F(PictureCommands, ProjectSaveThenLoad)
