@@ -11,6 +11,7 @@
 #include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
+#include "machine/MachineState.h"
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
@@ -120,7 +121,8 @@ void TPictureCommands::LoadProject()
     if (!OpenAndRead(window_, OpenDia, ProjectFileSize, bytes))
         return;
     switch (ReadProject(m_, bytes.data(), bytes.size())) {
-    case ProjectResult::Ok: view_.MachineLoaded(-1); break;
+    // The mode box shows the mode of the restored registers, which stay as the file has them.
+    case ProjectResult::Ok: view_.MachineLoaded(GfxModeFromRegisters(m_)); break;
     case ProjectResult::BadMagic: ShowError(window_, "Unknown file format (Not a Pixlor project)!"); break;
     case ProjectResult::BadVersion: ShowError(window_, "Unknown project version!"); break;
     case ProjectResult::Damaged: ShowError(window_, "Damaged project file!"); break;
