@@ -49,8 +49,9 @@ QString RunOpen(QWidget& w, TFileDia& dia)
     return name;
 }
 
-// Runs a save dialog and gives the name to write: with its extension replaced by ext, or, when
-// forceExt is false, with ext appended only when it has none. The dialog offers that name next
+// Runs a save dialog and gives the name to write: with ext as its extension (one that reads ext
+// in another case stays as typed), or, when forceExt is false, with ext appended only when it
+// has none. The dialog offers that name next
 // time. When the name changed and names an existing file, the user is asked again, since the
 // dialog's own question was about the other name. Empty when cancelled.
 QString ChooseSaveName(QWidget& w, TFileDia& dia, const char* ext, bool forceExt)
@@ -59,7 +60,7 @@ QString ChooseSaveName(QWidget& w, TFileDia& dia, const char* ext, bool forceExt
     if (chosen.isEmpty())
         return {};
     const std::string local = LocalName(chosen);
-    const std::string final = forceExt ? ReplaceExtension(local, ext) : (HasExtension(local) ? local : local + ext);
+    const std::string final = forceExt ? ForceExtension(local, ext) : (HasExtension(local) ? local : local + ext);
     const QString name = QFile::decodeName(QByteArray::fromStdString(final));
     dia.FileName = name;
     if (name != chosen && QFileInfo::exists(name) &&

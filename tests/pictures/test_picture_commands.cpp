@@ -372,16 +372,26 @@ TEST_F(PictureCommands, MemoryRangeSaves)
     m.VicBank = 0;
     m.Reg(D018) = 0x14;
     seam.Messages.clear();
+    // A name typed with ".prg" in any case is the file written; no second one appears beside it.
     Choose("chars.prg");
-    w->savecharsClick();
+    w->savechars->trigger();
     ExpectOnlyMessage("Success!", "$0800 bytes saved from $1000 to $1800");
-    EXPECT_EQ(0, std::memcmp(ReadAll(dir / "chars.PRG").data() + 2, m.C64Mem.data() + 0x1000, 2048));
+    const std::vector<uint8_t> saved = ReadAll(dir / "chars.prg");
+    ASSERT_EQ(saved.size(), 2050u);
+    EXPECT_EQ(0, std::memcmp(saved.data() + 2, m.C64Mem.data() + 0x1000, 2048));
+    EXPECT_FALSE(std::filesystem::exists(dir / "chars.PRG"));
+    EXPECT_EQ(w->Pictures->SaveDia2.FileName, Path("chars.prg"));
+    seam.Messages.clear();
+    Choose("screen.Prg");
+    w->savevideo->trigger();
+    ExpectOnlyMessage("Success!", "$03e8 bytes saved from $0400 to $07e8");
+    EXPECT_EQ(ReadAll(dir / "screen.Prg").size(), 1002u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "screen.PRG"));
 
     // Saving the same range again after reading it back gives the same bytes at the same address.
-    const std::vector<uint8_t> saved = ReadAll(dir / "chars.PRG");
     m.C64Mem.fill(0);
     seam.Messages.clear();
-    Choose("chars.PRG");
+    Choose("chars.prg");
     w->memory1Click();
     EXPECT_EQ(0, std::memcmp(saved.data() + 2, m.C64Mem.data() + 0x1000, 2048));
 }
