@@ -322,20 +322,30 @@ TEST_F(CpuWindows, RegisterEditsAndFlags)
 
 TEST_F(CpuWindows, TheMonitorsGShowsTheCpuWindowAndEscapeThereReturnsTheFocus)
 {
+    // Another window is the active one before the CPU window appears: left to itself, the
+    // platform would hand the focus back to that one, not to the monitor or the assembler.
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+    };
     MonitorWnd->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MonitorWnd));
+    ASSERT_TRUE(activate(MainWnd));
     MonitorWnd->Core().ClearScreen();
     MonitorWnd->Core().Print(".G 2000");
     MonitorWnd->pbKeyDown(vk::Return, 0);
     ASSERT_TRUE(ProcessorWnd->isVisible());
     EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x2000);
     EXPECT_FALSE(ProcessorWnd->View().Running) << "shown, not started";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ProcessorWnd; }));
     // Escape hides the CPU window; the monitor has the focus again.
     Key(Qt::Key_Escape);
     EXPECT_FALSE(ProcessorWnd->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == MonitorWnd; }));
     // With the assembler shown too, the assembler takes it.
     AssemblerWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(AssemblerWnd));
+    ASSERT_TRUE(activate(MainWnd));
     ProcessorWnd->ShowAt(0x2000);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ProcessorWnd; }));
     Key(Qt::Key_Escape);
