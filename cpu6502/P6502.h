@@ -62,6 +62,9 @@ public:
     // it is called once, however many of its stack accesses fail. The failed push leaves memory
     // and SP alone, the failed pop yields 0, and the instruction goes on.
     std::function<void(StackFault)> OnStackFault;
+    // Set by every write the interpreter makes to memory or to a VIC-II register (stack pushes
+    // included); the owner clears it once the views show what was written.
+    bool MachineWritten = false;
 
     // ---- Disassembler (reads C64Mem directly, never the VIC-II window) ----
 
@@ -90,6 +93,7 @@ public:
     void WriteMem(uint16_t address, uint8_t value)
     {
         const unsigned offset = unsigned(address) - VicWindowStart;
+        MachineWritten = true;
         if (offset < VicWindowSize)
             WriteVicReg(offset, value);
         else

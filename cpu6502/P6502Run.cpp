@@ -38,6 +38,7 @@ void P6502::PushByte(uint8_t value)
         return;
     }
     m_.C64Mem[0x100 + SP] = value;
+    MachineWritten = true;
     StackSlotKinds[SP] = 1;
     --SP;
 }
@@ -50,6 +51,7 @@ void P6502::PushWord(uint16_t value)
     }
     m_.C64Mem[0x100 + SP] = uint8_t(value >> 8);
     m_.C64Mem[0x100 + SP - 1] = uint8_t(value);
+    MachineWritten = true;
     StackSlotKinds[SP] = 0;
     StackSlotKinds[SP - 1] = 0;
     SP = uint8_t(SP - 2);

@@ -157,8 +157,6 @@ TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent)
     RunTimer->setInterval(10);
     connect(RunTimer, &QTimer::timeout, this, [this] { RunTimerTimer(); });
 
-    // Writes to the VIC-II registers are gathered and shown once the steps are done.
-    view_.Cpu.OnVicRegWrite = [this](uint16_t) { vicWritten_ = true; };
     ShowRegisters();
 }
 
@@ -185,6 +183,10 @@ void TProcessorWnd::pbPaint()
 
 void TProcessorWnd::RefreshView()
 {
+    // The listing of the steps that wrote follows its own rules (redrawn after a step, not
+    // during a run).
+    if (showingWrites_)
+        return;
     view_.Relist();
     ListStack();
     pbPaint();
@@ -218,6 +220,7 @@ void TProcessorWnd::ShowRegisters()
 void TProcessorWnd::SyncRunState()
 {
     if (view_.Running && !RunTimer->isActive()) {
+        ticksSinceShown_ = 0;
         RunTimer->start();
         setWindowTitle(RunningCaption);
     } else if (!view_.Running && RunTimer->isActive()) {
@@ -230,16 +233,27 @@ void TProcessorWnd::StopRun()
 {
     view_.Running = false;
     SyncRunState();
+    ShowWrites();
 }
 
-// After one or more steps: the machine views follow the VIC-II writes, and a stack fault is
-// told once.
+// Every view shows what the steps wrote to memory and to the VIC-II registers.
+void TProcessorWnd::ShowWrites()
+{
+    ticksSinceShown_ = 0;
+    if (!view_.Cpu.MachineWritten)
+        return;
+    view_.Cpu.MachineWritten = false;
+    showingWrites_ = true;
+    ui::RefreshMachineViews();
+    showingWrites_ = false;
+}
+
+// After one or more steps: the machine views follow the writes (while a run goes, the run
+// timer has them follow at its own pace), and a stack fault is told once.
 void TProcessorWnd::AfterSteps()
 {
-    if (vicWritten_) {
-        vicWritten_ = false;
-        ui::RefreshMachineViews();
-    }
+    if (!view_.Running)
+        ShowWrites();
     if (const auto fault = view_.TakeFault())
         ui::ShowMessage(this, StackFaultCaption, StackFaultText(*fault), ui::MsgIcon::Error);
 }
@@ -275,6 +289,8 @@ void TProcessorWnd::RunTimerTimer()
         if (view_.StackVersion != listedStack_)
             ListStack(); // the batch rebuilt the stack list
         ShowRegisters();
+        if (++ticksSinceShown_ >= RunRefreshTicks)
+            ShowWrites();
     }
     AfterSteps();
     inBatch_ = false;

@@ -1,5 +1,8 @@
 // The window "Pixlor - Processor": the debugger of the 6502 tools, thin over CpuView. It owns
-// the program's one long-lived processor. A machine view: a write to memory re-lists it.
+// the program's one long-lived processor. A machine view: a write to memory by another window
+// re-lists it. What its own steps write reaches the other views after each step and when a run
+// stops, and every RunRefreshTicks timer ticks while a run goes; its own listing is drawn only
+// where a step or a stop redraws it.
 #pragma once
 
 #include <array>
@@ -56,6 +59,9 @@ public:
     void pbPaint();
     void pbKeyDown(int key);
     void RunTimerTimer();
+    // While a run goes, the other views follow its writes at most once in this many ticks of
+    // RunTimer (100 ms).
+    static constexpr int RunRefreshTicks = 10;
     void SpeedButton1Click() { pbKeyDown('G'); }
     void SpeedButton2Click() { pbKeyDown(0x74); } // F5
     void SpeedButton3Click() { pbKeyDown(0x76); } // F7
@@ -88,11 +94,13 @@ private:
     void AfterSteps();
     void StopRun();
     void ListStack();
+    void ShowWrites();
 
     pixlor::CpuView view_;
     bool updating_ = false;
     bool inBatch_ = false;
-    bool vicWritten_ = false;
+    bool showingWrites_ = false; // the refresh that ShowWrites runs is under way
+    int ticksSinceShown_ = 0;    // run-timer ticks since the views last followed the run
     unsigned listedStack_ = ~0u;
 };
 

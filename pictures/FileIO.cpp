@@ -94,6 +94,11 @@ std::string ReplaceExtension(const std::string& name, std::string_view ext)
     return (dot == std::string::npos ? name : name.substr(0, dot)) + std::string(ext);
 }
 
+std::string ForceExtension(const std::string& name, std::string_view ext)
+{
+    return LowerExtension(name) == LowerExtension(std::string(ext)) ? name : ReplaceExtension(name, ext);
+}
+
 bool HasExtension(const std::string& name) { return ExtensionDot(name) != std::string::npos; }
 
 std::string LowerExtension(const std::string& name)

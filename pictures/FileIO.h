@@ -19,6 +19,9 @@ WriteResult WriteFileAtomic(const std::string& path, const std::vector<uint8_t>&
 // The name with its extension (from the last '.' of the last path element) replaced by ext
 // (".PRG"), or ext appended when it has none.
 std::string ReplaceExtension(const std::string& name, std::string_view ext);
+// The name as typed when its extension already reads ext in any case ("pic.prg" for ".PRG"),
+// else ReplaceExtension: a save never writes a second file beside the one the user named.
+std::string ForceExtension(const std::string& name, std::string_view ext);
 // True when the last path element holds a '.'.
 bool HasExtension(const std::string& name);
 // The extension with its dot, lower case ("" when none).

@@ -162,9 +162,10 @@ void Put(MachineState& m, uint32_t addr, const uint8_t* from, size_t count)
 
 PictureLoad LoadLayout(MachineState& m, const Layout& l, const uint8_t* data, size_t length)
 {
-    ApplyGfxMode(m, l.mode);
+    // A file without picture bytes is refused before anything changes, the mode included.
     if (length < 1)
-        return {l.mode, false};
+        return {};
+    ApplyGfxMode(m, l.mode);
     size_t remaining = length;
     for (int i = 0; i < l.blockCount; ++i) {
         const Block& b = l.blocks[i];
@@ -239,9 +240,9 @@ int FindImageFormatByExtension(std::string_view ext)
 
 PictureLoad LoadRawBits(MachineState& m, const uint8_t* data, size_t length, int bits)
 {
-    ApplyGfxMode(m, GfxHiresBitmap);
     if (length < 1 || (bits != 8 && bits != 4 && bits != 2 && bits != 1))
-        return {GfxHiresBitmap, false};
+        return {};
+    ApplyGfxMode(m, GfxHiresBitmap);
     UnpackRaw(m, data, length, bits);
     return {GfxHiresBitmap, true};
 }

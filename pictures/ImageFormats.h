@@ -44,8 +44,8 @@ struct PictureLoad {
 };
 
 // Loads picture data (the bytes after the file's 2-byte load address, length of them) with the
-// loader of format id. Not Ok for an id outside the table (no mode either), and for data with
-// no picture bytes (the loader has switched the mode by then).
+// loader of format id. Not Ok, with no mode and the machine untouched, for an id outside the
+// table and for data with no picture bytes.
 PictureLoad LoadC64Picture(MachineState& m, const uint8_t* data, int id, size_t length);
 
 // The loaders, one per row (rows 3-6 share LoadRawBits with 8, 4, 2 or 1 bits per pixel).

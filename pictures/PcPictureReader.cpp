@@ -1,6 +1,6 @@
 #include "pictures/PcPictureReader.h"
 
-#include <cstring>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,6 +64,26 @@ bool PixelDataComplete(QIODevice& device)
     return size >= 0 && uint64_t(size) >= offset + pixelBytes;
 }
 
+// The image reader's own allocation limit (Qt's default is 128 MiB in Qt 6.4) would refuse
+// pictures the program takes: while a picture is read, it allows the largest one the program
+// allows, as 32-bit pixels (the program's limit is checked before). The limit is the reader's
+// global, so it is put back afterwards.
+class ProgramAllocationLimit {
+public:
+    ProgramAllocationLimit() : saved_(QImageReader::allocationLimit())
+    {
+        constexpr int64_t Needed = (MaxPicturePixels * 4 + (1 << 20) - 1) >> 20; // MiB
+        if (saved_ != 0 && saved_ < Needed)
+            QImageReader::setAllocationLimit(int(Needed));
+    }
+    ~ProgramAllocationLimit() { QImageReader::setAllocationLimit(saved_); }
+    ProgramAllocationLimit(const ProgramAllocationLimit&) = delete;
+    ProgramAllocationLimit& operator=(const ProgramAllocationLimit&) = delete;
+
+private:
+    const int saved_;
+};
+
 // Reads with the BMP handler only; the size from the header is checked before any pixels are
 // allocated.
 PictureError ReadBmp(QImageReader& reader, PcPicture& out)
@@ -83,8 +103,11 @@ PictureError ReadBmp(QImageReader& reader, PcPicture& out)
     if (!PixelDataComplete(*reader.device()))
         return PictureError::Decode;
     QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return PictureError::Decode;
+    {
+        const ProgramAllocationLimit limit;
+        if (!reader.read(&image) || image.isNull())
+            return PictureError::Decode;
+    }
     if (!PictureSizeAllowed(image.width(), image.height()))
         return PictureError::TooLarge;
     image = image.convertToFormat(QImage::Format_RGB32);
@@ -92,12 +115,17 @@ PictureError ReadBmp(QImageReader& reader, PcPicture& out)
         return PictureError::Decode;
     out.Width = image.width();
     out.Height = image.height();
-    out.Pixels.resize(size_t(out.Width) * size_t(out.Height));
-    for (int y = 0; y < out.Height; ++y)
-        std::memcpy(out.Pixels.data() + size_t(y) * size_t(out.Width), image.constScanLine(y),
-                    size_t(out.Width) * sizeof(uint32_t));
-    for (uint32_t& p : out.Pixels)
-        p |= 0xFF000000u;
+    // Copied row by row into reserved room: a picture of hundreds of megabytes is not filled
+    // with zeros first.
+    const size_t count = size_t(out.Width) * size_t(out.Height);
+    out.Pixels.reserve(count);
+    for (int y = 0; y < out.Height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        out.Pixels.insert(out.Pixels.end(), row, row + out.Width);
+    }
+    uint32_t* pixels = out.Pixels.data();
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xFF000000u;
     return PictureError::None;
 }
 

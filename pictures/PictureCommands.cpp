@@ -11,6 +11,7 @@
 #include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
+#include "machine/MachineState.h"
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
@@ -48,8 +49,9 @@ QString RunOpen(QWidget& w, TFileDia& dia)
     return name;
 }
 
-// Runs a save dialog and gives the name to write: with its extension replaced by ext, or, when
-// forceExt is false, with ext appended only when it has none. The dialog offers that name next
+// Runs a save dialog and gives the name to write: with ext as its extension (one that reads ext
+// in another case stays as typed), or, when forceExt is false, with ext appended only when it
+// has none. The dialog offers that name next
 // time. When the name changed and names an existing file, the user is asked again, since the
 // dialog's own question was about the other name. Empty when cancelled.
 QString ChooseSaveName(QWidget& w, TFileDia& dia, const char* ext, bool forceExt)
@@ -58,7 +60,7 @@ QString ChooseSaveName(QWidget& w, TFileDia& dia, const char* ext, bool forceExt
     if (chosen.isEmpty())
         return {};
     const std::string local = LocalName(chosen);
-    const std::string final = forceExt ? ReplaceExtension(local, ext) : (HasExtension(local) ? local : local + ext);
+    const std::string final = forceExt ? ForceExtension(local, ext) : (HasExtension(local) ? local : local + ext);
     const QString name = QFile::decodeName(QByteArray::fromStdString(final));
     dia.FileName = name;
     if (name != chosen && QFileInfo::exists(name) &&
@@ -120,7 +122,8 @@ void TPictureCommands::LoadProject()
     if (!OpenAndRead(window_, OpenDia, ProjectFileSize, bytes))
         return;
     switch (ReadProject(m_, bytes.data(), bytes.size())) {
-    case ProjectResult::Ok: view_.MachineLoaded(-1); break;
+    // The mode box shows the mode of the restored registers, which stay as the file has them.
+    case ProjectResult::Ok: view_.MachineLoaded(GfxModeFromRegisters(m_)); break;
     case ProjectResult::BadMagic: ShowError(window_, "Unknown file format (Not a Pixlor project)!"); break;
     case ProjectResult::BadVersion: ShowError(window_, "Unknown project version!"); break;
     case ProjectResult::Damaged: ShowError(window_, "Damaged project file!"); break;
@@ -181,15 +184,11 @@ void TPictureCommands::LoadRaw()
     if (!OpenAndRead(window_, OpenDia2, 64000, bytes))
         return;
     const PictureLoad loaded = LoadRawPicture(m_, bytes.data(), bytes.size());
-    if (!loaded && loaded.Mode < 0) {
-        ShowError(window_, NoPictureData);
-        return;
-    }
-    view_.MachineLoaded(loaded.Mode);
     if (!loaded) {
         ShowError(window_, NoPictureData);
         return;
     }
+    view_.MachineLoaded(loaded.Mode);
     ui::ShowMessage(&window_, "RAW image", "Image loaded");
 }
 
@@ -260,10 +259,13 @@ void TPictureCommands::LoadPictureFile(const QString& name, int id)
     if (!ReadChosen(window_, name, PictureReadLimit, bytes))
         return;
     const size_t skip = std::min<size_t>(2, bytes.size());
+    // A refused picture has changed nothing: there is nothing to show.
     const PictureLoad loaded = LoadC64Picture(m_, bytes.data() + skip, id, bytes.size() - skip);
-    view_.MachineLoaded(loaded.Mode);
-    if (!loaded)
+    if (!loaded) {
         ShowError(window_, NoPictureData);
+        return;
+    }
+    view_.MachineLoaded(loaded.Mode);
 }
 
 void TPictureCommands::LoadImageFormat(int row)

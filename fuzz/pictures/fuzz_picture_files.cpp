@@ -29,9 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(copy, file, length);
 
     if (which < 29) {
-        const int selected = LoadC64Picture(m, copy, which, length).Mode;
-        if ((selected != GfxHiresBitmap && selected != GfxMultiBitmap) || GfxModeFromRegisters(m) != selected)
+        const auto registers = m.VicReg;
+        const PictureLoad loaded = LoadC64Picture(m, copy, which, length);
+        if (!loaded) {
+            // Refused: nothing changed.
+            if (loaded.Mode != -1 || m.VicReg != registers)
+                std::abort();
+        } else if ((loaded.Mode != GfxHiresBitmap && loaded.Mode != GfxMultiBitmap) ||
+                   GfxModeFromRegisters(m) != loaded.Mode) {
             std::abort();
+        }
     } else if (which == 29) {
         const uint32_t colour = m.CurrentColor;
         const uint16_t bank = m.VicBank;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
+#include <QImage>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,12 +21,17 @@
 #include "cpu6502/Assembler.h"
 #include "cpu6502/MonitorWin.h"
 #include "cpu6502/ProcessorWin.h"
+#include "editors/BitmapMemViewWnd.h"
+#include "editors/SecondViewWin.h"
 #include "ui/FocusPaintBox.h"
+#include "machine/FrameBuffer.h"
 #include "machine/KeyCodes.h"
+#include "machine/MachineState.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 #include "support/WindowsFixture.h"
 #include "support/TempDir.h"
+#include "ui/MachineView.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -57,6 +64,43 @@ protected:
         return done();
     }
 };
+
+// Whether the view image shows the screen cells from (col0, row) on as their glyphs of the
+// current character set in their colour-RAM colour on the background; cell (0, 0) has its top
+// left pixel at (x0, y0), a glyph pixel is zoom x zoom image pixels.
+testing::AssertionResult ShowsCells(const QImage& view, const MachineState& m, int x0, int y0, int zoom, int col0,
+                                    int row, int count)
+{
+    const uint8_t* charset = CurrentCharset(m);
+    const uint32_t bg = ColorRefToPixel(m.PaletteColor[m.Reg(D021) & 15]) & 0xFFFFFF;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t cell = uint32_t(row * 40 + col0 + i);
+        const uint8_t code = m.C64Mem[ScreenAddr(m) + cell];
+        const uint32_t fg = ColorRefToPixel(m.PaletteColor[m.C64Mem[ColorRamAddr + cell] & 15]) & 0xFFFFFF;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int px = x0 + ((col0 + i) * 8 + x) * zoom, py = y0 + (row * 8 + y) * zoom;
+                const uint32_t want = (charset[code * 8 + y] & (0x80 >> x)) ? fg : bg;
+                if ((view.pixel(px, py) & 0xFFFFFF) != want)
+                    return testing::AssertionFailure() << "cell " << col0 + i << "," << row << " (code " << int(code)
+                                                       << ") differs at glyph pixel " << x << "," << y;
+            }
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult MainViewShowsCells(const MachineState& m, int col0, int row, int count)
+{
+    return ShowsCells(MainWnd->pb->Backing(), m, (m.ScrollX + 32) * m.Zoom, (m.ScrollY + 32) * m.Zoom, m.Zoom, col0,
+                      row, count);
+}
+
+testing::AssertionResult SecondViewShowsCells(const MachineState& m, int col0, int row, int count)
+{
+    const SecondView& v = SecondViewWnd->View;
+    return ShowsCells(SecondViewWnd->pb->Backing(), m, (v.OffsetX + 32) * v.Zoom, (v.OffsetY + 32) * v.Zoom, v.Zoom,
+                      col0, row, count);
+}
 
 const char* const Loop = "*=$1000\n"
                          "START LDX #$00\n"
@@ -278,20 +322,30 @@ TEST_F(CpuWindows, RegisterEditsAndFlags)
 
 TEST_F(CpuWindows, TheMonitorsGShowsTheCpuWindowAndEscapeThereReturnsTheFocus)
 {
+    // Another window is the active one before the CPU window appears: left to itself, the
+    // platform would hand the focus back to that one, not to the monitor or the assembler.
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+    };
     MonitorWnd->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MonitorWnd));
+    ASSERT_TRUE(activate(MainWnd));
     MonitorWnd->Core().ClearScreen();
     MonitorWnd->Core().Print(".G 2000");
     MonitorWnd->pbKeyDown(vk::Return, 0);
     ASSERT_TRUE(ProcessorWnd->isVisible());
     EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x2000);
     EXPECT_FALSE(ProcessorWnd->View().Running) << "shown, not started";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ProcessorWnd; }));
     // Escape hides the CPU window; the monitor has the focus again.
     Key(Qt::Key_Escape);
     EXPECT_FALSE(ProcessorWnd->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == MonitorWnd; }));
     // With the assembler shown too, the assembler takes it.
     AssemblerWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(AssemblerWnd));
+    ASSERT_TRUE(activate(MainWnd));
     ProcessorWnd->ShowAt(0x2000);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == ProcessorWnd; }));
     Key(Qt::Key_Escape);
@@ -327,6 +381,104 @@ TEST_F(CpuWindows, AMonitorWriteRelistsTheShownListingAndStack)
     monitor(".F 01F0 0200 34");
     ASSERT_EQ(ProcessorWnd->StackLB->count(), 1);
     EXPECT_EQ(ProcessorWnd->StackLB->item(0)->text(), "$1FE $3434") << "the stack list reads memory again";
+}
+
+// Every view shows what a step wrote: the main view at once, after the window is closed too.
+TEST_F(CpuWindows, StepsShowTheirWritesInTheMainView)
+{
+    std::fill_n(m.C64Mem.begin() + 0x0400, 3, uint8_t(0x20));
+    std::fill_n(m.C64Mem.begin() + ColorRamAddr, 3, uint8_t(1));
+    ui::RefreshMachineViews();
+    Compile("*=$C000\n LDA #$01\n STA $0400\n STA $0401\n BRK\n");
+    AssemblerWnd->Button5->click(); // Go!
+    ASSERT_TRUE(ProcessorWnd->isVisible());
+    ASSERT_TRUE(MainViewShowsCells(m, 0, 0, 3));
+
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7);
+    ASSERT_EQ(m.C64Mem[0x0400], 0x01);
+    ASSERT_EQ(m.C64Mem[0x0401], 0x01);
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
+    EXPECT_EQ(ProcessorWnd->View().SelectedLine, 3) << "the listing follows the steps as before";
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
+
+    // A step after a BRK halted the processor redraws no listing, but the views follow it.
+    ProcessorWnd->ShowAt(0xC005); // STA $0401
+    m.C64Mem[0x0401] = 0x20;
+    ui::RefreshMachineViews();
+    Key(Qt::Key_F7);
+    Key(Qt::Key_F7); // BRK
+    ASSERT_TRUE(ProcessorWnd->Cpu().Halted);
+    const uint16_t next = ProcessorWnd->Cpu().PC;
+    const uint8_t store[] = {0x8D, 0x02, 0x04}; // STA $0402
+    std::copy(std::begin(store), std::end(store), m.C64Mem.begin() + next);
+    const QImage listing = ProcessorWnd->pb->Backing().copy();
+    Key(Qt::Key_F7);
+    ASSERT_EQ(m.C64Mem[0x0402], 0x01);
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 3));
+    EXPECT_EQ(ProcessorWnd->pb->Backing(), listing);
+}
+
+// A run that stops at a breakpoint leaves the main view, the second view and the memory bitmap
+// view showing memory as it now is.
+TEST_F(CpuWindows, ARunStoppedAtABreakpointShowsItsWritesInEveryView)
+{
+    m.C64Mem[0x0400] = m.C64Mem[0x0401] = 0x20;
+    m.C64Mem[ColorRamAddr] = m.C64Mem[ColorRamAddr + 1] = 1;
+    SecondViewWnd->show();
+    BitmapMemView->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(BitmapMemView));
+    ASSERT_EQ(BitmapMemView->MemViewMode, 0) << "one pixel a byte";
+    ui::RefreshMachineViews();
+    auto memoryPixel = [](uint32_t address) {
+        const QImage& b = BitmapMemView->Bitmap();
+        return b.isNull() ? -1 : b.pixelIndex(int(address) % b.width(), int(address) / b.width());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memoryPixel(0x0400) == 0x20; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
+
+    // Fewer steps than the views would follow during the run: only the stop shows them.
+    Compile("*=$C000\n LDA #$02\n STA $0400\n STA $0401\n LDX #$C0\nLOOP INX\n BNE LOOP\n NOP\n BRK\n");
+    AssemblerWnd->Button5->click();
+    for (int i = 0; i < 6; ++i)
+        Key(Qt::Key_Down);
+    Key(Qt::Key_F5); // on NOP
+    ASSERT_EQ(ProcessorWnd->Cpu().Breakpoints, (std::vector<uint16_t>{0xC00D}));
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
+    ASSERT_EQ(ProcessorWnd->Cpu().PC, 0xC00D);
+    ASSERT_EQ(m.C64Mem[0x0401], 0x02);
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memoryPixel(0x0400) == 0x02 && memoryPixel(0x0401) == 0x02; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
+}
+
+// While a run goes, the other views follow its writes once in ten timer ticks, counted in ticks.
+TEST_F(CpuWindows, ARunningProgramRefreshesTheViewsAtAModestRate)
+{
+    m.C64Mem[ColorRamAddr] = 1;
+    Compile("*=$C000\nLOOP INC $0400\n JMP LOOP\n");
+    AssemblerWnd->Button5->click();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    // The timer's own events wait while the ticks are run here.
+    const int before = MainWnd->FullRepaints;
+    for (int tick = 1; tick < TProcessorWnd::RunRefreshTicks; ++tick)
+        ProcessorWnd->RunTimerTimer();
+    EXPECT_EQ(MainWnd->FullRepaints, before);
+    ProcessorWnd->RunTimerTimer();
+    EXPECT_EQ(MainWnd->FullRepaints, before + 1);
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 1));
+    ProcessorWnd->RunTimerTimer();
+    EXPECT_EQ(MainWnd->FullRepaints, before + 1);
+    // Stopped with a key: the writes since the last refresh are shown.
+    Key(Qt::Key_Space);
+    ASSERT_FALSE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_EQ(MainWnd->FullRepaints, before + 2);
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 1));
 }
 
 } // namespace

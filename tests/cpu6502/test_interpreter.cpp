@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -257,6 +258,38 @@ TEST(Interpreter, VicRegisterWindowRoutesAndNotifies)
     EXPECT_EQ(m.Reg(0xD011), 0x1B);
     EXPECT_EQ(cpu.ReadMem(0xD011), 0x1B);
     EXPECT_EQ(cpu.ReadMem(0xD030), 0x02);
+}
+
+// The flag the CPU window reads to know that its views have something new to show.
+TEST(Interpreter, WritesToMemoryAndRegistersAreFlagged)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> code;
+        uint8_t sp;
+        bool written;
+    } cases[] = {
+        {"LDA abs", {0xAD, 0x00, 0x04}, 0xFF, false},
+        {"STA abs", {0x8D, 0x00, 0x04}, 0xFF, true},
+        {"STA into a VIC-II register", {0x8D, 0x20, 0xD0}, 0xFF, true},
+        {"INC zp", {0xE6, 0x10}, 0xFF, true},
+        {"ASL A", {0x0A}, 0xFF, false},
+        {"PHA", {0x48}, 0xFF, true},
+        {"PHA on a full stack", {0x48}, 0x00, false},
+        {"JSR", {0x20, 0x00, 0x20}, 0xFF, true},
+        {"PLA", {0x68}, 0xFE, false},
+        {"BRK", {0x00}, 0xFF, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineState m;
+        P6502 cpu(m);
+        std::copy(c.code.begin(), c.code.end(), m.C64Mem.begin() + 0xC000);
+        cpu.PC = 0xC000;
+        cpu.SP = c.sp;
+        cpu.Step();
+        EXPECT_EQ(cpu.MachineWritten, c.written);
+    }
 }
 
 TEST(Interpreter, OperandBytesInsideTheWindowComeFromTheRegisters)

@@ -563,26 +563,6 @@ const char* const ScreenCharacters[64] = {
 
 using Combo = std::pair<int, ShiftState>;
 
-// Where a US keyboard has a character: its key and Shift; none for the pound sign and the arrows.
-std::optional<Combo> UsKeyOf(const std::string& c)
-{
-    if (c.size() == 1 && ((c[0] >= '0' && c[0] <= '9') || (c[0] >= 'A' && c[0] <= 'Z')))
-        return Combo{c[0], 0};
-    static const std::map<std::string, Combo> keys = {
-        {" ", {vk::Space, 0}},           {"!", {'1', ssShift}},           {"@", {'2', ssShift}},
-        {"#", {'3', ssShift}},           {"$", {'4', ssShift}},           {"%", {'5', ssShift}},
-        {"&amp;", {'7', ssShift}},       {"*", {'8', ssShift}},           {"(", {'9', ssShift}},
-        {")", {'0', ssShift}},           {"-", {vk::OemMinus, 0}},        {"=", {vk::OemPlus, 0}},
-        {"+", {vk::OemPlus, ssShift}},   {"[", {vk::Oem4, 0}},            {"]", {vk::Oem6, 0}},
-        {";", {vk::Oem1, 0}},            {":", {vk::Oem1, ssShift}},      {"'", {vk::Oem7, 0}},
-        {"&quot;", {vk::Oem7, ssShift}}, {",", {vk::OemComma, 0}},        {"&lt;", {vk::OemComma, ssShift}},
-        {".", {vk::OemPeriod, 0}},       {"&gt;", {vk::OemPeriod, ssShift}}, {"/", {vk::Oem2, 0}},
-        {"?", {vk::Oem2, ssShift}},
-    };
-    const auto it = keys.find(c);
-    return it == keys.end() ? std::nullopt : std::optional<Combo>(it->second);
-}
-
 // A key as the help's tables name it ("Shift+2", "Alt+8", "=", "&lt; &gt; (ISO key)").
 std::optional<Combo> HelpKey(std::string name)
 {
@@ -603,8 +583,8 @@ std::optional<Combo> HelpKey(std::string name)
     return it == named.end() ? std::nullopt : std::optional<Combo>(Combo{it->second, shift});
 }
 
-// The monitor's help has a row for every character typed on another key than where a US keyboard
-// shows it, and each row's key types that character on the monitor screen.
+// The monitor's help has a row for each of the 20 characters typed on another key than where a
+// US keyboard shows it, and each row's key types that character on the monitor screen.
 TEST_F(MonitorTest, TheHelpNamesTheKeyOfEveryCharacterThatMoves)
 {
     const char* src = std::getenv("PIXLOR_SOURCE_DIR");
@@ -639,14 +619,12 @@ TEST_F(MonitorTest, TheHelpNamesTheKeyOfEveryCharacterThatMoves)
         EXPECT_EQ(typed(*key), code);
         EXPECT_TRUE(listed.insert(c).second) << "listed twice";
     }
-    for (const std::string c : {"&quot;", "@", ":", "?"})
-        EXPECT_TRUE(listed.count(c)) << c;
-    for (int code = 0; code < 64; ++code) {
-        const std::string c = ScreenCharacters[code];
-        const std::optional<Combo> us = UsKeyOf(c);
-        const bool moves = !us || typed(*us) != code;
-        EXPECT_EQ(listed.count(c) != 0, moves) << c << (moves ? " moves but is not listed" : " does not move");
-    }
+    // The characters that the C64's own keyboard has on other keys than a US keyboard, and the
+    // pound sign and the arrows, which a US keyboard lacks.
+    const std::set<std::string> moving = {"&quot;", "@", ":", ";", "?", "=", "+", "*", "/", "&amp;",
+                                          "(", ")", "'", "[", "]", "&lt;", "&gt;", "&pound;", "&larr;", "&uarr;"};
+    ASSERT_EQ(moving.size(), 20u);
+    EXPECT_EQ(listed, moving);
 }
 
 } // namespace

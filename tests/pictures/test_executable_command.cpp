@@ -223,4 +223,30 @@ TEST_F(ExecutableCommand, MenuItemRunsTheExportWithTheViewerBesideTheProgram)
     EXPECT_EQ(ReadAll(dir / "pic.prg"), MakeExecutable(m, shipped, GfxHiresBitmap));
 }
 
+// A project brings its registers; the mode box follows them without writing them again, so
+// the export takes the project's bitmap mode, not the text mode chosen before the load.
+TEST_F(ExecutableCommand, AProjectLoadSetsTheModeBoxFromItsRegisters)
+{
+    SelectMode(GfxHiresBitmap);
+    Choose("hires.PXP");
+    w->saveproject->trigger();
+    ASSERT_TRUE(seam.Messages.empty());
+    const auto registers = m.VicReg;
+
+    SelectMode(GfxNormalText);
+    Choose("hires.PXP");
+    w->project1->trigger();
+    ASSERT_TRUE(seam.Messages.empty());
+    EXPECT_EQ(m.VicReg, registers);
+    EXPECT_EQ(w->GfxMode->currentText(), "Bitmap graphic mode");
+    EXPECT_EQ(w->SelectedGfxMode(), GfxHiresBitmap);
+
+    Choose("pic.prg");
+    w->Executableprg1->trigger();
+    EXPECT_TRUE(seam.Messages.empty()) << "refused as a text mode";
+    std::vector<uint8_t> shipped;
+    ASSERT_TRUE(ReadFileHead((w->ProgramDir() + "/bmpview.prg").toStdString(), ViewerMaxSize, shipped));
+    EXPECT_EQ(ReadAll(dir / "pic.prg"), MakeExecutable(m, shipped, GfxHiresBitmap));
+}
+
 } // namespace

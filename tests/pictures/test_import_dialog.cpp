@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -331,6 +335,62 @@ TEST_F(ImportDialog, WithoutAPictureOkStoresNothing)
     EXPECT_TRUE(ImportPicDlg->isVisible());
     ImportPicDlg->Button1->click();
     EXPECT_TRUE(m->C64Mem == memory);
+}
+
+// A 16-bit BMP of width x height pixels whose pixel data is a hole in the file: all black, and
+// no disk space taken for it.
+void WriteBlankBmp(const std::string& path, uint32_t width, uint32_t height)
+{
+    const uint32_t rowBytes = (width * 2 + 3) / 4 * 4;
+    const uint64_t size = 54 + uint64_t(rowBytes) * height;
+    std::vector<uint8_t> head(54, 0);
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            head[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    head[0] = 'B';
+    head[1] = 'M';
+    put(2, uint32_t(size), 4);
+    put(10, 54, 4); // pixel data offset
+    put(14, 40, 4); // info header size
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);  // planes
+    put(28, 16, 2); // bits per pixel
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    }
+    ASSERT_EQ(::truncate(path.c_str(), off_t(size)), 0);
+}
+
+// The program's own size limit decides, not the image reader's: a picture within it is read
+// whole (8000 x 8000 takes 244 MiB as 32-bit pixels), one beyond it is too large.
+TEST_F(ImportDialog, ThePictureSizeLimitIsTheProgramsOwn)
+{
+    const struct {
+        uint32_t width, height;
+        const char* message;
+    } cases[] = {
+        {8000, 8000, nullptr},
+        {8193, 8193, "Picture is too large!"}, // each side allowed, the pixel count not
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::string path = dir / "big.bmp";
+        WriteBlankBmp(path, c.width, c.height);
+        seam.Messages.clear();
+        modalRuns = 0;
+        Import(path, [](TImportPicDlg& d) { d.Button1->click(); });
+        if (c.message) {
+            EXPECT_EQ(modalRuns, 0);
+            ASSERT_EQ(seam.Messages.size(), 1u);
+            EXPECT_EQ(seam.Messages[0].Text, c.message);
+        } else {
+            EXPECT_EQ(modalRuns, 1);
+            EXPECT_TRUE(seam.Messages.empty()) << seam.Messages[0].Text.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -11,12 +11,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/FileSizeLimit.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
 #include "machine/Undobuffer.h"
 #include "main/main.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PictureFiles.h"
 #include "support/FakeSeam.h"
@@ -164,26 +168,22 @@ TEST_F(PictureCommands, PictureFilesThatCannotBeLoaded)
 {
     dir.Write("short.mbm", {0x00});
     ASSERT_EQ(::mkfifo((dir / "fifo.mbm").c_str(), 0600), 0);
-    struct Case {
-        std::string name;
-        QString message;
-        bool modeSwitched;
-    } cases[] = {
-        {"missing.mbm", "Couldn't open file!", false},
-        {"", "Couldn't open file!", false}, // the folder itself
-        {"fifo.mbm", "Couldn't open file!", false}, // read, it would hang the program
-        {"short.mbm", "No picture data in file!", true},
+    const std::pair<std::string, QString> cases[] = {
+        {"missing.mbm", "Couldn't open file!"},
+        {"", "Couldn't open file!"}, // the folder itself
+        {"fifo.mbm", "Couldn't open file!"}, // read, it would hang the program
+        {"short.mbm", "No picture data in file!"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
         seam.Messages.clear();
         w->SelectGfxMode(GfxNormalText);
-        const auto before = m.C64Mem;
-        Choose(c.name);
+        const MachineState before = m;
+        Choose(name);
         Format(9)->trigger();
-        ExpectOnlyMessage("Error", c.message);
-        EXPECT_EQ(m.C64Mem, before);
-        EXPECT_EQ(GfxModeFromRegisters(m), c.modeSwitched ? GfxMultiBitmap : GfxNormalText);
+        ExpectOnlyMessage("Error", message);
+        EXPECT_EQ(m.C64Mem, before.C64Mem);
+        EXPECT_EQ(m.VicReg, before.VicReg);
     }
     // Cancelling the dialog does nothing at all.
     w->SelectGfxMode(GfxNormalText);
@@ -191,6 +191,36 @@ TEST_F(PictureCommands, PictureFilesThatCannotBeLoaded)
     Format(9)->trigger();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(GfxModeFromRegisters(m), GfxNormalText);
+}
+
+// A file with no picture bytes after its load address is refused in every format, by its
+// submenu item and by its extension, and leaves the machine as it was, registers included.
+TEST_F(PictureCommands, TooShortPicturesChangeNothingInAnyFormat)
+{
+    w->SelectGfxMode(GfxExtendedText);
+    m.Reg(D018) = 0x14;
+    m.VicBank = 1;
+    const MachineState before = m;
+    const std::vector<uint8_t> shortFiles[] = {{}, {0x00}, {0x00, 0x60}};
+    for (int row = 0; row < GetImageFormatCount(); ++row) {
+        const std::string extensions = GetImageFormatExtensions(row); // "*.koa;*.rpm;..."
+        const std::string ext = extensions.substr(1, extensions.find(';') - 1);
+        for (const std::vector<uint8_t>& bytes : shortFiles) {
+            SCOPED_TRACE(testing::Message() << GetImageFormatName(row) << ", " << bytes.size() << " bytes");
+            const std::string name = "short" + std::to_string(bytes.size()) + ext;
+            dir.Write(name, bytes);
+            for (QAction* item : {Format(row), w->LoadImageFormatFromExt}) {
+                seam.Messages.clear();
+                Choose(name);
+                item->trigger();
+                ExpectOnlyMessage("Error", "No picture data in file!");
+                EXPECT_EQ(m.C64Mem, before.C64Mem);
+                EXPECT_EQ(m.VicReg, before.VicReg);
+                EXPECT_EQ(m.VicBank, before.VicBank);
+                EXPECT_EQ(w->GfxMode->currentText(), "Extended background textmode");
+            }
+        }
+    }
 }
 
 TEST_F(PictureCommands, ProjectSaveThenLoad)
@@ -342,16 +372,26 @@ TEST_F(PictureCommands, MemoryRangeSaves)
     m.VicBank = 0;
     m.Reg(D018) = 0x14;
     seam.Messages.clear();
+    // A name typed with ".prg" in any case is the file written; no second one appears beside it.
     Choose("chars.prg");
-    w->savecharsClick();
+    w->savechars->trigger();
     ExpectOnlyMessage("Success!", "$0800 bytes saved from $1000 to $1800");
-    EXPECT_EQ(0, std::memcmp(ReadAll(dir / "chars.PRG").data() + 2, m.C64Mem.data() + 0x1000, 2048));
+    const std::vector<uint8_t> saved = ReadAll(dir / "chars.prg");
+    ASSERT_EQ(saved.size(), 2050u);
+    EXPECT_EQ(0, std::memcmp(saved.data() + 2, m.C64Mem.data() + 0x1000, 2048));
+    EXPECT_FALSE(std::filesystem::exists(dir / "chars.PRG"));
+    EXPECT_EQ(w->Pictures->SaveDia2.FileName, Path("chars.prg"));
+    seam.Messages.clear();
+    Choose("screen.Prg");
+    w->savevideo->trigger();
+    ExpectOnlyMessage("Success!", "$03e8 bytes saved from $0400 to $07e8");
+    EXPECT_EQ(ReadAll(dir / "screen.Prg").size(), 1002u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "screen.PRG"));
 
     // Saving the same range again after reading it back gives the same bytes at the same address.
-    const std::vector<uint8_t> saved = ReadAll(dir / "chars.PRG");
     m.C64Mem.fill(0);
     seam.Messages.clear();
-    Choose("chars.PRG");
+    Choose("chars.prg");
     w->memory1Click();
     EXPECT_EQ(0, std::memcmp(saved.data() + 2, m.C64Mem.data() + 0x1000, 2048));
 }

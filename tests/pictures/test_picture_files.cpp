@@ -243,6 +243,15 @@ TEST(FileNames, Extensions)
     };
     for (auto [in, ext, out] : replace)
         EXPECT_EQ(ReplaceExtension(in, ext), out) << in;
+    // The forced extension keeps one that reads the same in another case.
+    const std::tuple<const char*, const char*, const char*> force[] = {
+        {"/x/name.prg", ".PRG", "/x/name.prg"}, {"/x/name.Prg", ".PRG", "/x/name.Prg"},
+        {"name.PRG", ".prg", "name.PRG"},       {"PIC.BIN", ".PRG", "PIC.PRG"},
+        {"pic", ".PRG", "pic.PRG"},             {"/x.prg/pic", ".PRG", "/x.prg/pic.PRG"},
+        {"pic.prgx", ".PRG", "pic.PRG"},        {"pic.KOA", ".koa", "pic.KOA"},
+    };
+    for (auto [in, ext, out] : force)
+        EXPECT_EQ(ForceExtension(in, ext), out) << in;
     EXPECT_EQ(LowerExtension("/tmp/PICTURE.KOA"), ".koa");
     EXPECT_EQ(LowerExtension("/tmp.d/noext"), "");
     EXPECT_TRUE(HasExtension("a/b.c"));

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/MachineState.h"
@@ -214,23 +215,20 @@ TEST(PictureLoaders, FilesEndingInsideABlock)
         RunCase(c);
 }
 
-TEST(PictureLoaders, EmptyDataSwitchesTheModeOnly)
-{
-    for (int id = 0; id < 29; ++id) {
-        SCOPED_TRACE(id);
-        const bool hires = (id >= 1 && id <= 8) || id == 25 || id == 26;
-        const LoaderCase c{id, 0, hires ? 3 : 4, false, {}};
-        RunCase(c);
-    }
-}
-
-TEST(PictureLoaders, UnknownIdChangesNothing)
+// A refused load leaves the machine as it was, the mode registers included: an id outside the
+// table, and data without a single picture byte in any format.
+TEST(PictureLoaders, RefusedLoadsChangeNothing)
 {
     const std::vector<uint8_t> data = Pattern(20000);
-    for (int id : {-1, 29, 255}) {
-        MachineState m = Prepared(0, 0x14);
+    std::vector<std::pair<int, size_t>> cases = {{-1, data.size()}, {29, data.size()}, {255, data.size()}};
+    for (int id = 0; id < 29; ++id)
+        cases.push_back({id, 0});
+    for (const auto& [id, length] : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << id << ", " << length << " bytes");
+        MachineState m = Prepared(1, 0x14);
+        m.Reg(D011) = 0x5B; // extended background text
         const MachineState before = m;
-        const PictureLoad loaded = LoadC64Picture(m, data.data(), id, data.size());
+        const PictureLoad loaded = LoadC64Picture(m, data.data(), id, length);
         EXPECT_FALSE(loaded);
         EXPECT_EQ(loaded.Mode, -1);
         ExpectSame(m, before);
