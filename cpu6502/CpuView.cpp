@@ -1,20 +1,11 @@
 #include "cpu6502/CpuView.h"
 
 #include "machine/KeyCodes.h"
+#include "machine/NumberConvert.h"
 
 namespace pixlor {
 
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-std::string Hex(unsigned v, int digits)
-{
-    std::string s(size_t(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, v >>= 4)
-        s[size_t(i)] = HexDigits[v & 15];
-    return s;
-}
 
 // Palette indices of the listing.
 constexpr uint8_t Black = 0, White = 1, Red = 2, Blue = 6, Yellow = 7;
@@ -101,10 +92,10 @@ void CpuView::ShowStack()
     const auto& mem = m_.C64Mem;
     for (unsigned i = unsigned(Cpu.SP) + 1; i <= 0xFF;) {
         if (i == 0xFF || Cpu.StackSlotKinds[i] == 1 || Cpu.StackSlotKinds[i + 1] == 1) {
-            StackLines.push_back(std::string("$1") + Hex(i, 2) + " $" + Hex(mem[0x100 + i], 2));
+            StackLines.push_back("$1" + HexFixed(i, 2) + " " + DollarHex(mem[0x100 + i], 2));
             i += 1;
         } else {
-            StackLines.push_back(std::string("$1") + Hex(i, 2) + " $" + Hex(unsigned(mem[0x100 + i] | mem[0x100 + i + 1] << 8), 4));
+            StackLines.push_back("$1" + HexFixed(i, 2) + " " + DollarHex(unsigned(mem[0x100 + i] | mem[0x100 + i + 1] << 8), 4));
             i += 2;
         }
     }
@@ -215,11 +206,11 @@ bool CpuView::RunBatch()
 std::string CpuView::RegisterText(int reg) const
 {
     switch (reg) {
-        case RegPC: return std::string("$") + Hex(Cpu.PC, 4);
-        case RegA: return std::string("$") + Hex(Cpu.A, 2);
-        case RegX: return std::string("$") + Hex(Cpu.X, 2);
-        case RegY: return std::string("$") + Hex(Cpu.Y, 2);
-        case RegSP: return std::string("$1") + Hex(Cpu.SP, 2);
+        case RegPC: return DollarHex(Cpu.PC, 4);
+        case RegA: return DollarHex(Cpu.A, 2);
+        case RegX: return DollarHex(Cpu.X, 2);
+        case RegY: return DollarHex(Cpu.Y, 2);
+        case RegSP: return "$1" + HexFixed(Cpu.SP, 2);
         default: return {};
     }
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "cpu6502/Opcodes.h"
 #include "cpu6502/P6502.h"
 #include "disk/DiskDrives.h"
+#include "machine/NumberConvert.h"
 #include "link/TransferJobs.h"
 
 namespace pixlor {
@@ -20,20 +20,6 @@ constexpr uint8_t Dot = '.';
 constexpr uint8_t CodeR = 18;
 constexpr int LastReadColumn = MonitorColumns - 1; // column 39 is never read as a number
 constexpr int HexDumpTextEnd = 31;                 // ".:" line: the bytes as text end here
-
-std::string Hex4(unsigned v)
-{
-    char b[8];
-    std::snprintf(b, sizeof b, "%04X", v & 0xFFFF);
-    return b;
-}
-
-std::string Hex2(unsigned v)
-{
-    char b[4];
-    std::snprintf(b, sizeof b, "%02X", v & 0xFF);
-    return b;
-}
 
 // A character of the monitor's output as a screen code.
 uint8_t ScreenCode(char c)
@@ -497,7 +483,7 @@ bool MonitorCore::CmdAssemble(int row)
     WriteRow(row, ".A" + line);
     ScreenCursorRow = row;
     FreshRow();
-    Print(".A" + Hex4(pc) + " ");
+    Print(".A" + HexFixed(pc, 4) + " ");
     ListKind = ListDisassembly;
     ListTop = at;
     ListAddr = pc;
@@ -555,7 +541,7 @@ bool MonitorCore::CmdCopy()
     } else {
         std::memmove(m.C64Mem.data() + CmdTarget, m.C64Mem.data() + CmdStart, length);
     }
-    Print("\n" + Hex4(length) + (MonitorRemote ? " REMOTE BYTES COPIED\n." : " BYTES COPIED\n."));
+    Print("\n" + HexFixed(length, 4) + (MonitorRemote ? " REMOTE BYTES COPIED\n." : " BYTES COPIED\n."));
     MemoryChanged();
     return true;
 }
@@ -576,7 +562,7 @@ bool MonitorCore::CmdFill()
     } else {
         std::fill_n(m.C64Mem.data() + CmdStart, length, uint8_t(FillValue));
     }
-    Print("\n" + Hex4(length) + (MonitorRemote ? " REMOTE BYTES FILLED\n." : " BYTES FILLED\n."));
+    Print("\n" + HexFixed(length, 4) + (MonitorRemote ? " REMOTE BYTES FILLED\n." : " BYTES FILLED\n."));
     MemoryChanged();
     return true;
 }
@@ -630,9 +616,9 @@ bool MonitorCore::ListLine(int kind, bool newRow)
     }
     case ListHexDump:
     case ListRemoteHexDump: {
-        std::string line = std::string(Prefix(kind)) + Hex4(ListAddr) + " ";
+        std::string line = std::string(Prefix(kind)) + HexFixed(ListAddr, 4) + " ";
         for (int i = 0; i < 8; ++i)
-            line += Hex2(bytes[i]) + " ";
+            line += HexFixed(bytes[i], 2) + " ";
         WriteRow(row, line);
         for (int i = 0; i < 8; ++i)
             Cell(HexDumpTextEnd + i, row) = bytes[i];
@@ -640,7 +626,7 @@ bool MonitorCore::ListLine(int kind, bool newRow)
         break;
     }
     case ListScreenCodes:
-        WriteRow(row, ".," + Hex4(ListAddr) + " ");
+        WriteRow(row, ".," + HexFixed(ListAddr, 4) + " ");
         for (int i = 0; i < 32; ++i)
             Cell(7 + i, row) = bytes[i];
         ListAddr = uint16_t(ListAddr + 32);
@@ -744,7 +730,7 @@ bool MonitorCore::EditDisassemblyLine(int row)
     ScreenCursorRow = row;
     ListLine(ListDisassembly, false);
     FreshRow();
-    Print(".>" + Hex4(ListAddr) + " ");
+    Print(".>" + HexFixed(ListAddr, 4) + " ");
     MemoryChanged();
     return true;
 }
@@ -780,7 +766,7 @@ bool MonitorCore::EditMemoryLine(int row, bool remote)
     if (!ListLine(remote ? ListRemoteHexDump : ListHexDump, false))
         return true;
     FreshRow();
-    Print((remote ? ".;" : ".:") + Hex4(ListAddr) + " ");
+    Print((remote ? ".;" : ".:") + HexFixed(ListAddr, 4) + " ");
     if (!remote)
         MemoryChanged();
     return true;
@@ -802,7 +788,7 @@ bool MonitorCore::EditScreenCodeLine(int row)
     ScreenCursorRow = row;
     ListLine(ListScreenCodes, false);
     FreshRow();
-    Print(".," + Hex4(ListAddr) + " ");
+    Print(".," + HexFixed(ListAddr, 4) + " ");
     MemoryChanged();
     return true;
 }

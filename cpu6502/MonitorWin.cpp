@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "disk/DiskDrives.h"
-#include "editors/SpriteViewWin.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"

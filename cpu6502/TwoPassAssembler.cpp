@@ -6,11 +6,17 @@
 #include <array>
 #include <deque>
 
+#include "cpu6502/AsmNames.h"
 #include "cpu6502/AsmSource.h"
 #include "cpu6502/P6502.h"
 #include "machine/Undobuffer.h"
 
 namespace pixlor {
+
+using asmnames::EndsWithNoCase;
+using asmnames::EqualNoCase;
+using asmnames::NameTable;
+using asmnames::Upper;
 
 namespace {
 
@@ -37,30 +43,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-constexpr std::array<char, 256> UpperTable = [] {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[size_t(c)] = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return t;
-}();
-
-char Upper(char c) { return UpperTable[uint8_t(c)]; }
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
-}
-
-bool EndsWithNoCase(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 // A bit per word of three letters A-Z: set for the words of the table.
@@ -94,26 +76,8 @@ bool InTable(std::string_view word, const LetterSet& set)
     return set[i / 64] >> (i % 64) & 1;
 }
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-std::string Hex(unsigned v, int digits)
-{
-    std::string s(size_t(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, v >>= 4)
-        s[size_t(i)] = HexDigits[v & 15];
-    return s;
-}
-
-// A prefix and hex digits, such as "$C000" or "#$0A".
-std::string Prefixed(const char* prefix, unsigned v, int digits)
-{
-    std::string s(prefix);
-    s += Hex(v, digits);
-    return s;
-}
-
 // "$" and at least two hex digits.
-std::string VariableText(unsigned v) { return Prefixed("$", v, v > 0xFFF ? 4 : v > 0xFF ? 3 : 2); }
+std::string VariableText(unsigned v) { return DollarHex(v, v > 0xFFF ? 4 : v > 0xFF ? 3 : 2); }
 
 // Splits at the first blank or tab: the word before it and the trimmed rest ("" when none).
 void SplitWord(std::string_view s, std::string_view& first, std::string_view& rest)
@@ -127,71 +91,6 @@ void SplitWord(std::string_view s, std::string_view& first, std::string_view& re
 
 // "\xC2\xA4" is the UTF-8 form of the currency sign.
 bool HasCurrencySign(std::string_view s) { return s.find("\xC2\xA4") != std::string_view::npos; }
-
-// Names compared without regard to case, each with a value; open addressing over a power of
-// two slots. The names are views: the text they point into outlives the table's use (one
-// compile).
-class NameTable {
-public:
-    // The name's value, or null when the name is not in the table.
-    const int32_t* Find(std::string_view name) const
-    {
-        if (slots_.empty())
-            return nullptr;
-        const Slot& slot = slots_[SlotOf(name, Hash(name))];
-        return slot.used ? &slot.value : nullptr;
-    }
-    // The name's value; a missing name is added with the initial value (added tells which).
-    int32_t& Insert(std::string_view name, int32_t initial, bool& added)
-    {
-        if ((count_ + 1) * 2 > slots_.size())
-            Grow();
-        const uint32_t hash = Hash(name);
-        Slot& slot = slots_[SlotOf(name, hash)];
-        added = !slot.used;
-        if (added) {
-            slot = Slot{name, hash, initial, true};
-            ++count_;
-        }
-        return slot.value;
-    }
-
-private:
-    struct Slot {
-        std::string_view name;
-        uint32_t hash = 0;
-        int32_t value = 0;
-        bool used = false;
-    };
-
-    static uint32_t Hash(std::string_view name)
-    {
-        uint32_t h = 2166136261u; // FNV-1a
-        for (const char c : name)
-            h = (h ^ uint8_t(Upper(c))) * 16777619u;
-        return h;
-    }
-    // The slot that holds the name, or the free one where it belongs.
-    size_t SlotOf(std::string_view name, uint32_t hash) const
-    {
-        const size_t mask = slots_.size() - 1;
-        size_t i = hash & mask;
-        while (slots_[i].used && !(slots_[i].hash == hash && EqualNoCase(slots_[i].name, name)))
-            i = (i + 1) & mask;
-        return i;
-    }
-    void Grow()
-    {
-        std::vector<Slot> old(std::max<size_t>(64, slots_.size() * 2));
-        old.swap(slots_);
-        for (const Slot& slot : old)
-            if (slot.used)
-                slots_[SlotOf(slot.name, slot.hash)] = slot;
-    }
-
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
-};
 
 // A variable's value as the operand text it stands for: "$" and at least two hex digits.
 // The line assembler reads that text as a zero-page number only from $10 to $FF (below $10
@@ -374,7 +273,7 @@ TwoPassAssembler::Operand TwoPassAssembler::SubstituteSymbols(std::string_view o
                 addr = 0; // a forward (zp,X) pointer
             if (forward && EndsWithNoCase(v, "),Y"))
                 addr = 0; // a forward (zp),Y pointer
-            return rebuilt(v.substr(0, open + 1), Prefixed("$", addr, 4), v.substr(nameEnd));
+            return rebuilt(v.substr(0, open + 1), DollarHex(addr, 4), v.substr(nameEnd));
         }
     }
     if (EndsWithNoCase(v, ",Y") && FindLabel(v.substr(0, v.size() - 2), pass, addr))
@@ -543,134 +442,152 @@ bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::strin
     return ok;
 }
 
+void TwoPassAssembler::LineParts::SetInstruction(std::string_view m, std::string_view o)
+{
+    SetHead(m, !o.empty());
+    if (!o.empty()) {
+        body = o;
+        operand = o;
+    }
+    work = LineWork::Instruction;
+    mnemonic = m;
+}
+
 int TwoPassAssembler::AssembleLine(std::string_view line, int pass, AsmResult& r, LineParts& parts)
 {
-    const bool rewrite = pass == 1; // only pass 1 hands back the rewritten line
-    if (rewrite)
+    if (pass == 1) // only pass 1 hands back the rewritten line
         parts.Clear();
     std::string_view s = Trim(line);
     if (s.empty())
         return LineLabelOrEmpty;
+    s = CutComment(s, pass, parts);
+    if (s.empty())
+        return LineComment;
+    if (s[0] == '*')
+        return AssembleOrigin(s, pass, parts);
+    if (s[0] == '.')
+        return AssembleDirectiveLine(s, pass, parts);
+    if (s.find('=') != std::string_view::npos)
+        return DefineVariable(s, pass, r, parts);
+    return AssembleStatement(s, pass, r, parts);
+}
 
+std::string_view TwoPassAssembler::CutComment(std::string_view s, int pass, LineParts& parts)
+{
     const size_t semicolon = s.find(';');
-    if (semicolon != std::string_view::npos) {
-        if (rewrite)
-            parts.comment = s.substr(semicolon);
-        s = Trim(s.substr(0, semicolon));
-        if (s.empty())
-            return LineComment;
-    }
+    if (semicolon == std::string_view::npos)
+        return s;
+    if (pass == 1)
+        parts.comment = s.substr(semicolon);
+    return Trim(s.substr(0, semicolon));
+}
 
-    if (s[0] == '*') {
-        originText_.clear();
-        for (const char c : s)
-            if (!IsBlank(c))
-                originText_ += c;
-        const std::string_view t = originText_;
-        const int64_t v = t.size() > 2 && t[1] == '=' ? ParseWord(t.substr(2)) : -1;
-        if (v < 0)
-            return LineError;
-        cpu_->PC = uint16_t(v);
-        if (rewrite) {
-            parts.body = t;
-            parts.work = LineWork::Origin;
-            parts.origin = uint16_t(v);
-        }
-        return LineStatement;
+int TwoPassAssembler::AssembleOrigin(std::string_view s, int pass, LineParts& parts)
+{
+    originText_.clear();
+    for (const char c : s)
+        if (!IsBlank(c))
+            originText_ += c;
+    const std::string_view t = originText_;
+    const int64_t v = t.size() > 2 && t[1] == '=' ? ParseWord(t.substr(2)) : -1;
+    if (v < 0)
+        return LineError;
+    cpu_->PC = uint16_t(v);
+    if (pass == 1) {
+        parts.body = t;
+        parts.work = LineWork::Origin;
+        parts.origin = uint16_t(v);
     }
+    return LineStatement;
+}
 
-    if (s[0] == '.') {
-        if (rewrite) {
-            parts.body = s;
-            parts.work = LineWork::Directive;
-        }
-        return AssembleDirective(s, pass) ? LineStatement : LineError;
+int TwoPassAssembler::AssembleDirectiveLine(std::string_view s, int pass, LineParts& parts)
+{
+    if (pass == 1) {
+        parts.body = s;
+        parts.work = LineWork::Directive;
     }
+    return AssembleDirective(s, pass) ? LineStatement : LineError;
+}
 
+int TwoPassAssembler::DefineVariable(std::string_view s, int pass, AsmResult& r, LineParts& parts)
+{
     const size_t equals = s.find('=');
-    if (equals != std::string_view::npos) {
-        const std::string_view name = Trim(s.substr(0, equals));
-        const std::string_view value = Trim(s.substr(equals + 1));
-        if (name.empty() || value.empty())
+    const std::string_view name = Trim(s.substr(0, equals));
+    const std::string_view value = Trim(s.substr(equals + 1));
+    if (name.empty() || value.empty())
+        return LineError;
+    const int64_t v = ParseWord(value);
+    if (v < 0)
+        return LineError;
+    if (pass == 1) {
+        bool added = false;
+        names_->variables.Insert(name, int32_t(v), added);
+        if (!added) {
+            r.Messages.push_back({"Duplicate variable: " + std::string(name), -1});
             return LineError;
-        const int64_t v = ParseWord(value);
-        if (v < 0)
-            return LineError;
-        if (pass == 1) {
-            bool added = false;
-            names_->variables.Insert(name, int32_t(v), added);
-            if (!added) {
-                r.Messages.push_back({"Duplicate variable: " + std::string(name), -1});
-                return LineError;
-            }
         }
-        if (rewrite) {
-            parts.label = name;
-            parts.SetHead("=", false);
-            parts.body = value;
-        }
-        return LineLabelAndStatement;
+        parts.label = name;
+        parts.SetHead("=", false);
+        parts.body = value;
     }
+    return LineLabelAndStatement;
+}
 
+int TwoPassAssembler::AssembleStatement(std::string_view s, int pass, AsmResult& r, LineParts& parts)
+{
     std::string_view first, rest;
     SplitWord(s, first, rest);
+    if (rest.empty())
+        return AssembleOneWord(first, pass, r, parts);
+    if (IsMnemonic(first))
+        return AssembleWithOperand(first, rest, pass, parts) ? LineStatement : LineError;
+
+    if (!DefineLabel(first, pass, r))
+        return LineError;
+    if (pass == 1)
+        parts.label = first;
     std::string_view mnemonic, operand;
-    bool hasLabel = false;
-    if (rest.empty()) {
-        if (IsMnemonic(first)) {
-            if (!IsImpliedMnemonic(first))
-                return LineError;
-            if (rewrite) {
-                parts.SetHead(first, false);
-                parts.work = LineWork::Instruction;
-                parts.mnemonic = first;
-            }
-            return AssembleInstruction(first, {}, pass) ? LineStatement : LineError;
-        }
-        if (first.find(',') != std::string_view::npos)
-            return LineError;
-        if (!DefineLabel(first, pass, r))
-            return LineError;
-        if (rewrite)
-            parts.label = first;
-        return LineLabelOrEmpty;
+    SplitWord(rest, mnemonic, operand);
+    if (operand.empty() && IsImpliedMnemonic(mnemonic)) {
+        if (pass == 1)
+            parts.SetInstruction(mnemonic, {});
+        return AssembleInstruction(mnemonic, {}, pass) ? LineLabelAndStatement : LineError;
     }
-    if (IsMnemonic(first)) {
-        mnemonic = first;
-        operand = rest;
-    } else {
-        if (!DefineLabel(first, pass, r))
+    if (!IsMnemonic(mnemonic))
+        return LineError;
+    return AssembleWithOperand(mnemonic, operand, pass, parts) ? LineLabelAndStatement : LineError;
+}
+
+int TwoPassAssembler::AssembleOneWord(std::string_view word, int pass, AsmResult& r, LineParts& parts)
+{
+    if (IsMnemonic(word)) {
+        if (!IsImpliedMnemonic(word))
             return LineError;
-        hasLabel = true;
-        if (rewrite)
-            parts.label = first;
-        SplitWord(rest, mnemonic, operand);
-        if (operand.empty() && IsImpliedMnemonic(mnemonic)) {
-            if (rewrite) {
-                parts.SetHead(mnemonic, false);
-                parts.work = LineWork::Instruction;
-                parts.mnemonic = mnemonic;
-            }
-            return AssembleInstruction(mnemonic, {}, pass) ? LineLabelAndStatement : LineError;
-        }
-        if (!IsMnemonic(mnemonic))
-            return LineError;
+        if (pass == 1)
+            parts.SetInstruction(word, {});
+        return AssembleInstruction(word, {}, pass) ? LineStatement : LineError;
     }
+    if (word.find(',') != std::string_view::npos)
+        return LineError;
+    if (!DefineLabel(word, pass, r))
+        return LineError;
+    if (pass == 1)
+        parts.label = word;
+    return LineLabelOrEmpty;
+}
+
+bool TwoPassAssembler::AssembleWithOperand(std::string_view mnemonic, std::string_view operand, int pass,
+                                           LineParts& parts)
+{
     if (operand.empty())
-        return LineError; // a mnemonic that needs an operand
+        return false; // a mnemonic that needs an operand
     for (char c : operand)
         if (IsBlank(c))
-            return LineError;
-    if (rewrite) {
-        parts.SetHead(mnemonic, true);
-        parts.body = operand;
-        parts.work = LineWork::Instruction;
-        parts.mnemonic = mnemonic;
-        parts.operand = operand;
-    }
-    if (!AssembleInstruction(mnemonic, operand, pass))
-        return LineError;
-    return hasLabel ? LineLabelAndStatement : LineStatement;
+            return false;
+    if (pass == 1)
+        parts.SetInstruction(mnemonic, operand);
+    return AssembleInstruction(mnemonic, operand, pass);
 }
 
 void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
@@ -819,9 +736,9 @@ AsmResult TwoPassAssembler::Compile(std::span<const std::string_view> lines)
         r.FinalPC = cpu_->PC;
         r.Messages.push_back({"Compiled OK!", -1});
         r.Messages.push_back(
-            {codeStart_ >= 0 ? Prefixed("Code start adress: $", unsigned(codeStart_), 4) : std::string("No code start"),
+            {codeStart_ >= 0 ? "Code start adress: " + DollarHex(unsigned(codeStart_), 4) : std::string("No code start"),
              -1});
-        r.Messages.push_back({Prefixed("Final adress: $", r.FinalPC, 4), -1});
+        r.Messages.push_back({"Final adress: " + DollarHex(r.FinalPC, 4), -1});
         r.Image.assign(scratch_->C64Mem.begin(), scratch_->C64Mem.end());
     } else {
         r.Verdict = AsmVerdict::Failed;

@@ -114,6 +114,9 @@ private:
         std::string_view mnemonic, operand;
         void Clear() { *this = LineParts{}; }
         void SetHead(std::string_view h, bool blank);
+        // An instruction: the mnemonic as head (with its blank when there is an operand), the
+        // operand as body.
+        void SetInstruction(std::string_view m, std::string_view o);
     };
     // An operand with its names replaced: text for the line assembler, or an addressing mode
     // and its value read already (mode -1 when no mode takes it).
@@ -127,6 +130,18 @@ private:
     bool CompilePass2(Source src, AsmResult& r);
     // One line with "$" for "¤"; pass is 1 or 2. In pass 1, parts receives the rewrite.
     int AssembleLine(std::string_view line, int pass, AsmResult& r, LineParts& parts);
+    // The steps of AssembleLine, each on the trimmed line (a step's pass and parts as there).
+    // The line without its comment, trimmed; in pass 1 the comment goes into parts.
+    std::string_view CutComment(std::string_view s, int pass, LineParts& parts);
+    int AssembleOrigin(std::string_view s, int pass, LineParts& parts);        // "*= value"
+    int AssembleDirectiveLine(std::string_view s, int pass, LineParts& parts); // ".byte ..."
+    int DefineVariable(std::string_view s, int pass, AsmResult& r, LineParts& parts); // "NAME = value"
+    // "[label] [mnemonic [operand]]".
+    int AssembleStatement(std::string_view s, int pass, AsmResult& r, LineParts& parts);
+    // A statement of one word: an implied mnemonic or a label.
+    int AssembleOneWord(std::string_view word, int pass, AsmResult& r, LineParts& parts);
+    // A mnemonic with an operand of no blanks; false on an error.
+    bool AssembleWithOperand(std::string_view mnemonic, std::string_view operand, int pass, LineParts& parts);
     // A line's work in pass 2 (see LineWork), as AssembleLine would do it; false on an error.
     bool RedoLine(size_t line);
     bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);

@@ -3,7 +3,6 @@
 #include "ui/WindowList.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace pixlor {
@@ -20,13 +19,6 @@ uint8_t* CharPtr(MachineState& m, uint8_t code) { return m.C64Mem.data() + CharA
 // Integer division rounding towards minus infinity, so positions left of or above a grid never
 // land in its first column or row.
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-std::string Hex(uint32_t value, int digits)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*X", digits, value);
-    return buf;
-}
 
 } // namespace
 
@@ -147,7 +139,7 @@ std::string CharSlotCaption(int bank, int slot)
 {
     const uint32_t start = uint32_t(bank & 3) * 0x4000 + uint32_t(slot - 1) * 0x800;
     const bool rom = ((bank & 3) == 0 || (bank & 3) == 2) && (slot == 3 || slot == 4);
-    return std::to_string(slot) + " (" + Hex(start, 4) + "-" + Hex(start + 0x7FF, 4) + (rom ? ") ROM" : ")");
+    return std::to_string(slot) + " (" + HexAtLeast(start, 4) + "-" + HexAtLeast(start + 0x7FF, 4) + (rom ? ") ROM" : ")");
 }
 
 void SelectCharSlot(MachineState& m, int slot)
@@ -186,7 +178,7 @@ std::string CharCodeName(int code)
 
 std::string CharEditorCaption(const MachineState& m, uint8_t code)
 {
-    std::string caption = "Pixlor - Character editor - Memory position: $" + Hex(CharAddr(m, code), 4);
+    std::string caption = "Pixlor - Character editor - Memory position: $" + HexAtLeast(CharAddr(m, code), 4);
     const std::string name = CharCodeName(code);
     if (!name.empty())
         caption += " (" + name + ")";
@@ -250,11 +242,11 @@ std::string CharSetCaption(const MachineState& m, const CharSetGeometry& g, int 
     if (!CharSetHit(g, x, y, column, row))
         return caption;
     const auto code = uint8_t(32 * row + column);
-    caption += " - Charcode: $" + Hex(code, 2);
+    caption += " - Charcode: $" + HexAtLeast(code, 2);
     const std::string name = CharCodeName(code);
     if (!name.empty())
         caption += " (" + name + ")";
-    return caption + " Memory Position: $" + Hex(CharAddr(m, code), 4);
+    return caption + " Memory Position: $" + HexAtLeast(CharAddr(m, code), 4);
 }
 
 } // namespace pixlor

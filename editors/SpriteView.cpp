@@ -1,8 +1,7 @@
 #include "editors/SpriteView.h"
 
-#include <cstdio>
-
 #include "editors/Spritegen.h"
+#include "machine/NumberConvert.h"
 
 namespace pixlor {
 
@@ -15,18 +14,11 @@ int SpritesShowing(const MachineState& m, int block)
     return mask;
 }
 
-std::string HexByte(int value)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02x", unsigned(value & 0xFF));
-    return buf;
-}
+std::string HexByte(int value) { return HexFixed(uint32_t(value), 2, HexCase::Lower); }
 
 std::string BlockAddressText(const MachineState& m, int block)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "$%04x", unsigned(SpriteBlockAddr(m, block)));
-    return buf;
+    return DollarHex(SpriteBlockAddr(m, block), 4, HexCase::Lower);
 }
 
 void PaintSpriteView(const Canvas& c, const MachineState& m)

@@ -1,5 +1,7 @@
 #include "machine/NumberConvert.h"
 
+#include <algorithm>
+
 namespace pixlor {
 
 namespace {
@@ -100,6 +102,41 @@ std::optional<int> ReadTwoHexDigits(std::string_view text)
         if (const int d = HexDigitValue(c); d >= 0)
             value = value * 16 + d;
     return value;
+}
+
+namespace {
+
+void PutHex(std::string& out, uint32_t value, int digits, HexCase letters)
+{
+    const char* const set = letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    const size_t at = out.size();
+    out.resize(at + size_t(std::max(digits, 0)), '0');
+    for (size_t i = out.size(); i > at && value != 0; value >>= 4)
+        out[--i] = set[value & 15];
+}
+
+} // namespace
+
+std::string HexFixed(uint32_t value, int digits, HexCase letters)
+{
+    std::string s;
+    PutHex(s, value, digits, letters);
+    return s;
+}
+
+std::string DollarHex(uint32_t value, int digits, HexCase letters)
+{
+    std::string s(1, '$');
+    PutHex(s, value, digits, letters);
+    return s;
+}
+
+std::string HexAtLeast(uint32_t value, int digits, HexCase letters)
+{
+    int needed = 1;
+    for (uint32_t v = value >> 4; v != 0; v >>= 4)
+        ++needed;
+    return HexFixed(value, std::max(digits, needed), letters);
 }
 
 } // namespace pixlor

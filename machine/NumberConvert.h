@@ -1,6 +1,7 @@
 // Number text in hexadecimal, decimal and binary: the parser and the six conversions between
-// the three bases. Values are 32-bit; all arithmetic wraps modulo 2^32 and no overflow is
-// reported. Each function returns its own result and leaves its input alone.
+// the three bases, and the hexadecimal texts the windows show (addresses, bytes). Values are
+// 32-bit; all arithmetic wraps modulo 2^32 and no overflow is reported. Each function returns
+// its own result and leaves its input alone.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +33,16 @@ int64_t HexToInt(std::string_view digits);
 // the value four bits and adds itself, any other character is skipped. Texts shorter than two
 // characters give nothing.
 std::optional<int> ReadTwoHexDigits(std::string_view text);
+
+enum class HexCase : uint8_t { Upper, Lower };
+
+// The value's last `digits` hexadecimal digits, zeros in front: HexFixed(0x2A, 4) is "002A",
+// HexFixed(0x12345, 4) is "2345".
+std::string HexFixed(uint32_t value, int digits, HexCase letters = HexCase::Upper);
+// "$" and HexFixed: DollarHex(0xC000, 4) is "$C000".
+std::string DollarHex(uint32_t value, int digits, HexCase letters = HexCase::Upper);
+// At least `digits` hexadecimal digits, zeros in front, and more where the value needs them:
+// HexAtLeast(0x2A, 4) is "002A", HexAtLeast(0x10000, 4) is "10000".
+std::string HexAtLeast(uint32_t value, int digits, HexCase letters = HexCase::Upper);
 
 } // namespace pixlor

@@ -12,6 +12,7 @@
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
 #include "machine/MachineState.h"
+#include "machine/NumberConvert.h"
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
 #include "pictures/ImageFormats.h"
@@ -33,8 +34,6 @@ constexpr char NoPictureData[] = "No picture data in file!";
 constexpr size_t PictureReadLimit = 2 + 65536;
 
 std::string LocalName(const QString& name) { return QFile::encodeName(name).toStdString(); }
-
-QString Hex4(uint32_t v) { return QString("%1").arg(v, 4, 16, QChar('0')); }
 
 void ShowError(QWidget& w, const QString& text) { ui::ShowMessage(&w, "Error", text, ui::MsgIcon::Error); }
 
@@ -144,7 +143,9 @@ void TPictureCommands::LoadMemory()
         return;
     }
     ui::ShowMessage(&window_, "Success!",
-                    "$" + Hex4(r.Count) + " bytes read from $" + Hex4(r.Start) + " to $" + Hex4(r.Start + r.Count));
+                    QString::fromStdString("$" + HexAtLeast(r.Count, 4, HexCase::Lower) + " bytes read from $" +
+                                           HexAtLeast(r.Start, 4, HexCase::Lower) + " to $" +
+                                           HexAtLeast(r.Start + r.Count, 4, HexCase::Lower)));
     view_.MachineLoaded(-1);
 }
 
@@ -158,7 +159,10 @@ void TPictureCommands::SaveMemoryRange(uint32_t start, uint32_t length)
     if (!SaveBytes(window_, name, bytes))
         return;
     const uint32_t n = uint32_t(bytes.size() - 2);
-    ui::ShowMessage(&window_, "Success!", "$" + Hex4(n) + " bytes saved from $" + Hex4(start) + " to $" + Hex4(start + n));
+    ui::ShowMessage(&window_, "Success!",
+                    QString::fromStdString("$" + HexAtLeast(n, 4, HexCase::Lower) + " bytes saved from $" +
+                                           HexAtLeast(start, 4, HexCase::Lower) + " to $" +
+                                           HexAtLeast(start + n, 4, HexCase::Lower)));
 }
 
 // Koala, Doodle and raw pictures.

@@ -6,10 +6,9 @@ namespace pixlor::ui {
 
 #define PIXLOR_ROW(G, caption, placement, visible) {WindowId::G, #G, caption, placement, visible}
 
-// The register view keeps its visibility in a section of its own.
-
 constexpr std::array<WindowListRow, WindowCount> WindowList = {{
     PIXLOR_ROW(MainWnd, "Pixlor2 beta", "MainWindow", nullptr),
+    // The register view keeps its visibility in a section of its own.
     PIXLOR_ROW(NewRegViewWnd, "Pixlor - Register view", "RegisterViewWindow", "RegisterWindow"),
     PIXLOR_ROW(Preferences, "Preferences", nullptr, nullptr),
     PIXLOR_ROW(SpriteViewWnd, "Pixlor - Sprite view", "SpriteViewWindow", "SpriteViewWindow"),

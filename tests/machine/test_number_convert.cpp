@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ios>
+#include <string>
+
 #include "machine/NumberConvert.h"
 
 using namespace pixlor;
@@ -98,6 +101,42 @@ TEST(NumberConversions, EachResultIsItsOwn)
     const std::u16string second = DecToHex(u"16");
     EXPECT_EQ(N(first), "255");
     EXPECT_EQ(N(second), "10");
+}
+
+struct HexTextCase {
+    std::string (*Fn)(uint32_t, int, HexCase);
+    uint32_t Value;
+    int Digits;
+    HexCase Letters;
+    const char* Out;
+};
+
+TEST(HexTexts, PadTruncateAndPrefixAsAsked)
+{
+    constexpr HexCase U = HexCase::Upper, L = HexCase::Lower;
+    const HexTextCase cases[] = {
+        {HexFixed, 0x2A, 4, U, "002A"},
+        {HexFixed, 0xC0DE, 4, L, "c0de"},
+        {HexFixed, 0, 2, U, "00"},
+        {HexFixed, 0x12345, 4, U, "2345"}, // only the last digits
+        {HexFixed, 0x1FF, 2, L, "ff"},
+        {HexFixed, 0xFFFFFFFF, 8, U, "FFFFFFFF"},
+        {HexFixed, 0xABCDEF12, 10, U, "00ABCDEF12"},
+        {HexFixed, 0x5, 0, U, ""},
+        {DollarHex, 0xC000, 4, U, "$C000"},
+        {DollarHex, 0x4340, 4, L, "$4340"},
+        {DollarHex, 0xFB, 2, U, "$FB"},
+        {DollarHex, 0xABC, 3, L, "$abc"},
+        {DollarHex, 0x10FB, 2, U, "$FB"},
+        {HexAtLeast, 0x2A, 4, U, "002A"},
+        {HexAtLeast, 0x10000, 4, L, "10000"}, // more digits where the value needs them
+        {HexAtLeast, 0xFFFFF800, 4, U, "FFFFF800"},
+        {HexAtLeast, 0, 0, U, "0"},
+        {HexAtLeast, 0xbeef, 2, L, "beef"},
+        {HexAtLeast, 0xF, 1, U, "F"},
+    };
+    for (const HexTextCase& c : cases)
+        EXPECT_EQ(c.Fn(c.Value, c.Digits, c.Letters), c.Out) << std::hex << c.Value << " in " << c.Digits;
 }
 
 } // namespace
