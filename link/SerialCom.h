@@ -1,6 +1,8 @@
 // The serial link: runs transfer jobs over a serial port to the transfer program on a real C64.
 // The port is opened for each job and closed again when the job ends, so it is free between
-// transfers.
+// transfers. The transfer program finishes every block it has begun, whatever becomes of the job
+// at this end: after a job cut off mid-block the port stays open, and the next job first sends
+// the rest of the block or reads the rest of the answer, so that it gets its own bytes.
 //
 // Wire format, PC to C64 (no reply except the data of a read); end = start + length, modulo
 // 65,536, the address after the last byte:

@@ -131,10 +131,16 @@ bool FakeSerialC64::EndAnswer(Mode next)
     return ended;
 }
 
-void FakeSerialC64::PauseAnswer(size_t afterBytes, std::chrono::milliseconds pause)
+void FakeSerialC64::PauseAnswer(size_t afterBytes)
 {
-    pause_ = pause;
+    resumeAt_ = std::chrono::steady_clock::time_point::max();
     pauseAfter_ = afterBytes;
+}
+
+void FakeSerialC64::ResumeAnswer(std::chrono::milliseconds in)
+{
+    resumeAt_ = std::chrono::steady_clock::now() + in;
+    Wake(wake_);
 }
 
 void FakeSerialC64::HangUp()
@@ -294,10 +300,10 @@ void FakeSerialC64::SendRead(uint16_t start, uint16_t end)
         if (sent == pauseAt) {
             pauseAt = SIZE_MAX;
             paused_ = true;
-            const auto until = std::chrono::steady_clock::now() + pause_.load();
-            while (std::chrono::steady_clock::now() < until && !stop_ && !hangUp_)
-                rest(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()) +
-                     std::chrono::milliseconds(1));
+            for (auto now = std::chrono::steady_clock::now(); now < resumeAt_.load() && !stop_ && !hangUp_;
+                 now = std::chrono::steady_clock::now())
+                rest(std::min(std::chrono::ceil<std::chrono::milliseconds>(resumeAt_.load() - now),
+                              std::chrono::milliseconds(100)));
             paused_ = false;
             continue;
         }

@@ -101,9 +101,10 @@ public:
     void LimitReplies(size_t bytes);
     // The pause after each byte of a slow answer; in another mode the rest goes at once.
     void SetByteInterval(std::chrono::milliseconds interval) { byteInterval_ = interval; }
-    // The next answer stops for `pause` once it has sent `afterBytes` bytes (a busy C64), then
-    // goes on. Paused() is true meanwhile.
-    void PauseAnswer(size_t afterBytes, std::chrono::milliseconds pause);
+    // The next answer stops once it has sent `afterBytes` bytes (a busy C64), until ResumeAnswer
+    // says when it goes on: `in` from the call. Paused() is true meanwhile.
+    void PauseAnswer(size_t afterBytes);
+    void ResumeAnswer(std::chrono::milliseconds in);
     bool Paused() const { return paused_; }
     // Reads what the PC sends at 64 bytes per 10 ms, about the speed of the line, instead of
     // as fast as it comes.
@@ -152,7 +153,7 @@ private:
     std::atomic<bool> answering_{false};
     std::atomic<std::chrono::milliseconds> byteInterval_{std::chrono::milliseconds(10)};
     std::atomic<size_t> pauseAfter_{SIZE_MAX};
-    std::atomic<std::chrono::milliseconds> pause_{std::chrono::milliseconds(0)};
+    std::atomic<std::chrono::steady_clock::time_point> resumeAt_{std::chrono::steady_clock::time_point::max()};
     std::atomic<bool> paused_{false};
     std::atomic<bool> lineSpeed_{false};
     std::atomic<bool> hangUp_{false}, hungUp_{false};

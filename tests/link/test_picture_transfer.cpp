@@ -458,7 +458,7 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
 TEST_F(DialogTransfer, AFetchRightAfterOneCancelledMidBlockCompletesWithItsOwnBytes)
 {
     // The C64 pauses in the middle of the first block and, the cancel unknown to it, sends the
-    // rest afterwards; nothing times out meanwhile.
+    // rest two seconds after the next fetch has begun; nothing times out meanwhile.
     Connect(SettableClock().Clock());
     clockMs = [] { return int64_t(0); };
     {
@@ -466,7 +466,7 @@ TEST_F(DialogTransfer, AFetchRightAfterOneCancelledMidBlockCompletesWithItsOwnBy
         for (size_t a = 0; a < c64.Mem.size(); ++a)
             c64.Mem[a] = uint8_t(a * 5 + (a >> 8));
     }
-    c64.PauseAnswer(64, 2s);
+    c64.PauseAnswer(64);
     const auto before = m.C64Mem;
     const auto cancelInThePause = [&](MemoryTransferRun& run) {
         if (c64.Paused() && run.Progress() == 64)
@@ -477,6 +477,7 @@ TEST_F(DialogTransfer, AFetchRightAfterOneCancelledMidBlockCompletesWithItsOwnBy
               (std::vector<std::string>{"Copying 0100 bytes from 1000 to 3000 (C64 -> PC).", "Transfer cancelled",
                                         "Transfer failed"}));
     EXPECT_TRUE(m.C64Mem == before);
+    c64.ResumeAnswer(2s);
     EXPECT_EQ(Run({u"2000", u"2100", u"0100", u"3000", u"3100"}, MemDirection::FromC64).back(), "Transfer completed");
     const std::lock_guard l(c64.MemLock);
     EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x3000, m.C64Mem.begin() + 0x3100, c64.Mem.begin() + 0x2000))

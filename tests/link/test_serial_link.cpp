@@ -485,9 +485,8 @@ TEST_F(SerialLink, AFetchAfterOneCutOffMidBlockGetsItsOwnBytesNotTheOldBlocksTai
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t shown = log.Messages().size();
-        // A busy C64 stops a while after the first 64 bytes of its answer, far longer than the
-        // link waits for a quiet line.
-        c64.PauseAnswer(64, 2s);
+        // A busy C64 stops after the first 64 bytes of its answer.
+        c64.PauseAnswer(64);
         const int32_t first = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x100), &jobs, &status);
         ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(first) == 64; }));
         if (c.cancel)
@@ -499,7 +498,11 @@ TEST_F(SerialLink, AFetchAfterOneCutOffMidBlockGetsItsOwnBytesNotTheOldBlocksTai
         link->RemoveStatus(first);
 
         auto second = std::make_shared<Bytes>(0x100, 0xEE);
-        EXPECT_EQ(link->WaitForJob(SerialThread::QueueRead(0x2000, second, &jobs, &status)), WaitDone);
+        const int32_t next = SerialThread::QueueRead(0x2000, second, &jobs, &status);
+        // It goes on with the rest of its block two seconds later, long after the line has
+        // fallen quiet.
+        c64.ResumeAnswer(2s);
+        EXPECT_EQ(link->WaitForJob(next), WaitDone);
         const std::lock_guard l(c64.MemLock);
         EXPECT_TRUE(std::equal(second->begin(), second->end(), c64.Mem.begin() + 0x2000))
             << "the bytes of $2000, not the rest of $1000";
@@ -552,7 +555,7 @@ TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
         {"a fetch waiting for the rest of its block",
          [](FakeSerialC64& c64, SerialThread& link, TransferJobList& jobs, TransferStatusList& status, uint32_t batch) {
              static uint8_t buffer[0x100];
-             c64.PauseAnswer(16, 1h);
+             c64.PauseAnswer(16);
              const int32_t h = SerialThread::QueueWrite(0x1000, buffer, sizeof buffer, JobReadBlock, &jobs, &status,
                                                         false, batch);
              EXPECT_TRUE(WaitUntil([&] { return c64.Paused() && link.GetProgress(h) == 16; }));
