@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 namespace pixlor {
@@ -59,7 +60,11 @@ SerialThread::SerialThread(TransferJobList* jobs, TransferStatusList* status, Tr
     Start();
 }
 
-SerialThread::~SerialThread() { Stop(); }
+SerialThread::~SerialThread()
+{
+    Stop();
+    ReleasePort(); // kept open for a line out of step
+}
 
 void SerialThread::SetPortSource(SerialPortSource source)
 {
@@ -92,9 +97,7 @@ int OpenTerminal(const std::string& path)
 
 bool SerialThread::OpenPort()
 {
-    SerialPortHandle = -1;
-    saved_ = false;
-    aborted_ = false;
+    gone_ = false;
     const uint32_t batch = RunningBatch();
     if (batch != 0 && batch == failedBatch_)
         return false; // said once for the whole batch
@@ -106,16 +109,22 @@ bool SerialThread::OpenPort()
     std::string name, rate;
     if (source)
         source(name, rate);
-    const std::string path = SerialDevicePath(name);
-    speed_t speed = B0;
-    const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
-    if (fd >= 0) {
-        termios raw{};
-        bool ok = tcgetattr(fd, &SerialSavedTimeouts) == 0;
+    if (SerialPortHandle >= 0 && (name != openName_ || rate != openRate_)) {
+        // Another port now: what was due on the old line is no longer ours to settle.
+        ReleasePort();
+        queued_ = false;
+        unsent_.clear();
+        owed_ = 0;
+    }
+    if (SerialPortHandle < 0) {
+        const std::string path = SerialDevicePath(name);
+        speed_t speed = B0;
+        const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
+        bool ok = fd >= 0 && tcgetattr(fd, &SerialSavedTimeouts) == 0;
         if (ok) {
             saved_ = true;
             // Raw 8N1, no flow control; reads return what has arrived (the waits are ours).
-            raw = SerialSavedTimeouts;
+            termios raw = SerialSavedTimeouts;
             cfmakeraw(&raw);
             raw.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
             raw.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -125,54 +134,71 @@ bool SerialThread::OpenPort()
             ok = cfsetispeed(&raw, speed) == 0 && cfsetospeed(&raw, speed) == 0 &&
                  tcsetattr(fd, TCSANOW, &raw) == 0;
         }
-        SerialPortHandle = fd;
-        if (ok) {
-            failedBatch_ = 0;
-            // Whatever arrived while no job ran (bytes a C64 sent after its answer) is no
-            // answer to this job's request.
-            tcflush(fd, TCIFLUSH);
-            if (DrainOwedBytes())
-                return true;
-            aborted_ = true;
+        if (fd >= 0) {
+            SerialPortHandle = fd;
+            openName_ = name;
+            openRate_ = rate;
         }
-        const bool givenUp = ok;
+        if (!ok) {
+            ReleasePort();
+            failedBatch_ = batch;
+            Message("Error", "Error trying to init com port");
+            return false;
+        }
+        failedBatch_ = 0;
+    }
+    if (!SettleLine()) {
         ClosePort();
-        if (givenUp)
-            return false;
+        return false;
     }
-    failedBatch_ = batch;
-    Message("Error", "Error trying to init com port");
-    return false;
-}
-
-bool SerialThread::DrainOwedBytes()
-{
-    uint8_t scrap[4096];
-    while (owed_ > 0) {
-        const int ready = WaitPort(SerialPortHandle, POLLIN, LineQuietMs);
-        if (ready < 0)
-            return false;
-        if (ready == 0)
-            break; // quiet: the C64 sends no more
-        const ssize_t n = ::read(SerialPortHandle, scrap, sizeof scrap);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0)
-            break; // the line is gone: the request will say so
-        owed_ -= std::min(owed_, size_t(n));
-    }
-    owed_ = 0;
-    tcflush(SerialPortHandle, TCIFLUSH); // what came beyond the owed bytes
+    // Whatever arrived while no job ran (bytes a C64 sent after its answer) is no answer to this
+    // job's request.
+    tcflush(SerialPortHandle, TCIFLUSH);
     return true;
 }
 
+bool SerialThread::SettleLine()
+{
+    if (queued_ && !Flush())
+        return false;
+    if (!unsent_.empty()) {
+        const std::vector<uint8_t> rest = std::move(unsent_);
+        unsent_.clear();
+        size_t written = 0;
+        if (!WriteAll(rest.data(), rest.size(), written)) {
+            unsent_.assign(rest.begin() + ptrdiff_t(written), rest.end());
+            return false;
+        }
+        if (!Flush())
+            return false;
+    }
+    size_t got = 0;
+    const bool received = Receive(nullptr, owed_, got, nullptr);
+    owed_ -= got;
+    return received;
+}
+
 void SerialThread::ClosePort()
+{
+    if (gone_) {
+        ReleasePort();
+        queued_ = false;
+        unsent_.clear();
+        owed_ = 0;
+    } else if (!OutOfStep() || Stopping()) {
+        ReleasePort();
+    }
+}
+
+void SerialThread::ReleasePort()
 {
     const int fd = SerialPortHandle;
     SerialPortHandle = -1;
     if (fd < 0)
         return;
-    tcflush(fd, aborted_ ? TCIOFLUSH : TCIFLUSH);
+    // A line in step has sent all; what is still due when the port is given up goes unsent (a
+    // close would wait for it).
+    tcflush(fd, OutOfStep() || gone_ || Stopping() ? TCIOFLUSH : TCIFLUSH);
     if (saved_)
         tcsetattr(fd, TCSANOW, &SerialSavedTimeouts);
     saved_ = false;
@@ -180,20 +206,39 @@ void SerialThread::ClosePort()
     close(fd); // also drops the lock
 }
 
-int SerialThread::WaitPort(int handle, short events, int ms)
+SerialThread::PortWait SerialThread::WaitPort(int handle, short events, int ms)
 {
     pollfd p[2] = {{handle, events, 0}, {StopFd(), POLLIN, 0}};
     const int n = poll(p, 2, ms);
     if (JobCancelled())
-        return -1;
-    return n > 0 && p[0].revents ? 1 : 0;
+        return PortWait::GivenUp;
+    if (n > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return PortWait::Gone;
+    return n > 0 && p[0].revents ? PortWait::Ready : PortWait::Quiet;
+}
+
+void SerialThread::LineFailed(const char* caption, const std::string& text)
+{
+    failedBatch_ = RunningBatch();
+    Message(caption, text);
+}
+
+bool SerialThread::LineGone()
+{
+    if (!gone_) {
+        gone_ = true;
+        if (!JobCancelled())
+            LineFailed("Error", "The com port is gone (the line hung up)");
+    }
+    return false;
 }
 
 bool SerialThread::WriteFailed(int error)
 {
-    aborted_ = true;
+    if (error == EIO || error == ENXIO || error == ENODEV)
+        return LineGone();
     if (error != ECANCELED)
-        Message("INFO", Format("Error %i: Write failed\n%s", error, SystemErrorText(error).c_str()));
+        LineFailed("INFO", Format("Error %i: Write failed\n%s", error, SystemErrorText(error).c_str()));
     return false;
 }
 
@@ -211,53 +256,94 @@ bool SerialThread::WriteBytes(int handle, const uint8_t* buffer, size_t count, s
             return WriteFailed(errno);
         if (Now() - since >= TransferStallSeconds)
             return WriteFailed(ETIMEDOUT); // the port takes nothing
-        if (WaitPort(handle, POLLOUT, 100) < 0)
+        switch (WaitPort(handle, POLLOUT, 100)) {
+        case PortWait::GivenUp:
             return WriteFailed(ECANCELED);
+        case PortWait::Gone:
+            return LineGone();
+        default:
+            break;
+        }
     }
 }
 
 bool SerialThread::ReadBytes(int handle, uint8_t* buffer, size_t count, size_t& read)
 {
     read = 0;
-    const int ready = WaitPort(handle, POLLIN, 100);
-    if (ready < 0) {
-        aborted_ = true;
+    switch (WaitPort(handle, POLLIN, 100)) {
+    case PortWait::GivenUp:
         return false;
-    }
-    if (ready == 0)
+    case PortWait::Gone:
+        return LineGone();
+    case PortWait::Quiet:
         return true;
+    case PortWait::Ready:
+        break;
+    }
     const ssize_t n = ::read(handle, buffer, count);
-    if (n >= 0) {
+    if (n > 0) {
         read = size_t(n);
         return true;
     }
-    if (errno == EAGAIN || errno == EINTR)
-        return true;
+    if (n == 0)
+        return LineGone(); // readable, yet nothing to read: the line hung up
     const int e = errno;
-    Message("INFO", Format("Error %i: Read failed\n%s", e, SystemErrorText(e).c_str()));
+    if (e == EAGAIN || e == EINTR)
+        return true;
+    if (e == EIO || e == ENXIO || e == ENODEV)
+        return LineGone();
+    LineFailed("INFO", Format("Error %i: Read failed\n%s", e, SystemErrorText(e).c_str()));
     return false;
 }
 
-bool SerialThread::WriteAll(const uint8_t* buffer, size_t count)
+bool SerialThread::Receive(uint8_t* buffer, size_t length, size_t& got, std::atomic<int32_t>* progress)
 {
-    while (count > 0) {
-        size_t written;
-        if (!WriteBytes(SerialPortHandle, buffer, count, written))
+    uint8_t scrap[4096];
+    got = 0;
+    int64_t since = Now();
+    while (got < length) {
+        size_t n;
+        const bool ok = buffer ? ReadBytes(SerialPortHandle, buffer + got, length - got, n)
+                               : ReadBytes(SerialPortHandle, scrap, std::min(length - got, sizeof scrap), n);
+        if (!ok)
             return false;
-        buffer += written;
-        count -= written;
+        if (n > 0) {
+            since = Now(); // before the bytes count: the stall is timed from the last of them
+        } else if (Now() - since >= TransferStallSeconds) {
+            LineFailed("INFO", Format("Transfer timed out (%i seconds)", int(TransferStallSeconds)));
+            return false;
+        }
+        got += n;
+        if (progress)
+            *progress = int32_t(got);
+    }
+    return true;
+}
+
+bool SerialThread::WriteAll(const uint8_t* buffer, size_t count, size_t& written)
+{
+    written = 0;
+    while (written < count) {
+        size_t n;
+        if (!WriteBytes(SerialPortHandle, buffer + written, count - written, n))
+            return false;
+        written += n;
     }
     return true;
 }
 
 bool SerialThread::Flush()
 {
+    // Until it has gone, what was written is still due on the line.
+    queued_ = true;
     int64_t since = Now();
     int last = -1;
     for (;;) {
         int queued = 0;
-        if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued <= 0)
+        if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued <= 0) {
+            queued_ = false;
             return true;
+        }
         if (queued != last) {
             last = queued;
             since = Now();
@@ -269,30 +355,54 @@ bool SerialThread::Flush()
     }
 }
 
-bool SerialThread::SendBlockHeader(uint8_t command, uint16_t start, uint16_t length)
+bool SerialThread::Send(const uint8_t* bytes, size_t count, const uint8_t* then, size_t thenCount)
 {
-    if (!OpenPort())
+    size_t written = 0;
+    if (!WriteAll(bytes, count, written)) {
+        // Nothing of a command that never began is due; the rest of one begun is.
+        if (written > 0) {
+            unsent_.assign(bytes + written, bytes + count);
+            unsent_.insert(unsent_.end(), then, then + thenCount);
+        } else {
+            owed_ = 0;
+        }
         return false;
-    const uint16_t end = uint16_t(start + length);
-    const uint8_t header[6] = {'A', command, uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF),
-                               uint8_t(start >> 8)};
-    if (WriteAll(header, sizeof header) && Flush())
-        return true;
-    ClosePort();
-    return false;
+    }
+    if (!Flush()) {
+        unsent_.assign(then, then + thenCount);
+        return false;
+    }
+    return true;
 }
+
+namespace {
+
+std::array<uint8_t, 6> BlockHeader(uint8_t command, uint16_t start, uint16_t length)
+{
+    const uint16_t end = uint16_t(start + length);
+    return {'A', command, uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF), uint8_t(start >> 8)};
+}
+
+} // namespace
 
 int32_t SerialThread::WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress)
 {
     if (length == 0)
         return 0; // nothing to send; a header with end = start would ask for 65,536 bytes
-    if (!SendBlockHeader('B', start, length))
+    if (!OpenPort())
         return -1;
+    const auto header = BlockHeader('B', start, length);
+    if (!Send(header.data(), header.size(), data, length)) {
+        ClosePort();
+        return -1;
+    }
     size_t offset = 0;
     while (offset < length) {
         size_t written;
         if (!WriteBytes(SerialPortHandle, data + offset, length - offset, written)) {
-            if (!JobCancelled())
+            // The C64 takes the rest of the block before anything else: the next job sends it.
+            unsent_.assign(data + offset, data + length);
+            if (!JobCancelled() && !gone_)
                 Message("INFO", Format("Error was when I tried to write %i bytes to 0x%x", int(length - offset), start));
             ClosePort();
             return -1;
@@ -309,32 +419,20 @@ int32_t SerialThread::ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length
 {
     if (length == 0)
         return 0;
-    if (!SendBlockHeader('C', start, length))
+    if (!OpenPort())
         return -1;
-    int64_t since = Now();
-    size_t offset = 0, largest = 0;
-    // A fetch cut off here leaves the C64 sending the rest: the next job waits for it first.
-    const auto cutOff = [&] {
-        owed_ = length - offset;
+    // Once it has the request the C64 sends the whole block, whether this job waits for it or not.
+    owed_ = length;
+    const auto header = BlockHeader('C', start, length);
+    if (!Send(header.data(), header.size())) {
         ClosePort();
         return -1;
-    };
-    while (offset < length) {
-        size_t got;
-        if (!ReadBytes(SerialPortHandle, buffer + offset, length - offset, got))
-            return cutOff();
-        offset += got;
-        *progress = int32_t(offset);
-        if (offset > largest) {
-            largest = offset;
-            since = Now();
-        } else if (Now() - since >= TransferStallSeconds) {
-            Message("INFO", Format("Transfer timed out (%i seconds)", int(TransferStallSeconds)));
-            return cutOff();
-        }
     }
+    size_t got = 0;
+    const bool received = Receive(buffer, length, got, progress);
+    owed_ = length - got;
     ClosePort();
-    return 0;
+    return received ? 0 : -1;
 }
 
 int32_t SerialThread::PokeByte(uint16_t address, uint8_t value)
@@ -348,7 +446,7 @@ int32_t SerialThread::Jump(uint16_t address)
     if (!OpenPort())
         return -1;
     const uint8_t command[4] = {'A', 'D', uint8_t(address & 0xFF), uint8_t(address >> 8)};
-    const bool sent = WriteAll(command, sizeof command) && Flush();
+    const bool sent = Send(command, sizeof command);
     ClosePort();
     return sent ? 0 : -1;
 }

@@ -1,6 +1,8 @@
 // The serial link: runs transfer jobs over a serial port to the transfer program on a real C64.
 // The port is opened for each job and closed again when the job ends, so it is free between
-// transfers.
+// transfers. The transfer program finishes every block it has begun, whatever becomes of the job
+// at this end: after a job cut off mid-block the port stays open, and the next job first sends
+// the rest of the block or reads the rest of the answer, so that it gets its own bytes.
 //
 // Wire format, PC to C64 (no reply except the data of a read); end = start + length, modulo
 // 65,536, the address after the last byte:
@@ -14,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "link/TransferJobs.h"
 
@@ -52,28 +55,49 @@ protected:
     int32_t Jump(uint16_t address) override;
 
 private:
-    // Opens the port and sends the header of a block command; on failure the port is closed.
-    bool SendBlockHeader(uint8_t command, uint16_t start, uint16_t length);
-    // Opens the port for the job, with nothing waiting on the line; false (the port closed) when
-    // it cannot be opened, after "Error trying to init com port" for the first job of its batch
-    // only, or when the job is given up on before it could begin.
+    enum class PortWait { Ready, Quiet, GivenUp, Gone };
+
+    // Opens the port for the job (or takes the one kept while the line is out of step), brings
+    // the line in step and drops what waits on it. False, the port closed unless the line is
+    // still out of step, when the port cannot be opened (after "Error trying to init com port"
+    // for the first job of its batch only), when the line could not be brought in step or when
+    // the job is given up on meanwhile.
     bool OpenPort();
+    // Closes the port, unless the line is out of step: a closed port loses what the C64 still
+    // sends, so the port stays open for the job that brings the line in step (until the thread
+    // ends).
     void ClosePort();
-    // Throws away what a fetch that was cut off still brings: reads until the bytes the C64 still
-    // owed have come or the line has been quiet for LineQuietMs. False when the job is given up
-    // on meanwhile (what is still owed stays for the next job).
-    bool DrainOwedBytes();
+    void ReleasePort();
+    // A job that was cut off leaves the line out of step, since the C64 finishes every block it
+    // has begun: output still queued in the port, the rest of the command the C64 had begun to
+    // take, the bytes of an answer it still sends.
+    bool OutOfStep() const { return queued_ || !unsent_.empty() || owed_ > 0; }
+    // Brings the line in step: lets the queued output go, sends the rest of the command cut off
+    // (the C64 expects it) and reads the bytes the C64 still owed, dropping them. False when that
+    // failed (after a message) or the job was given up on: what is still due stays due.
+    bool SettleLine();
+    // Writes a command's bytes, then waits until they have left the port. When that is cut off,
+    // what was not handed to the port is kept, followed by `then` (the command's bytes still to
+    // come), unless none of the command went out at all.
+    bool Send(const uint8_t* bytes, size_t count, const uint8_t* then = nullptr, size_t thenCount = 0);
+    // Reads length bytes into buffer (dropped when it is null), got counting them; false after
+    // 6 seconds without a byte ("Transfer timed out"), when the line fails or the job is given
+    // up on.
+    bool Receive(uint8_t* buffer, size_t length, size_t& got, std::atomic<int32_t>* progress);
     // One write or read (waiting for the port first); false after showing the system's error.
     // A write that cannot move a byte for 6 seconds fails; a read waits at most 100 ms.
     bool WriteBytes(int handle, const uint8_t* buffer, size_t count, size_t& written);
     bool ReadBytes(int handle, uint8_t* buffer, size_t count, size_t& read);
-    bool WriteAll(const uint8_t* buffer, size_t count);
+    bool WriteAll(const uint8_t* buffer, size_t count, size_t& written);
     // Waits until the bytes written have left the port.
     bool Flush();
     bool WriteFailed(int error);
-    // 1 when the port is ready, 0 after ms milliseconds, -1 when the thread was told to end or
-    // the job was given up on.
-    int WaitPort(int handle, short events, int ms);
+    // The line hung up (the far end of the port closed): says so once, and what was due on it is
+    // forgotten when the port closes. Answers false.
+    bool LineGone();
+    // Shows a failure of the line; the other jobs of the batch fail without a message.
+    void LineFailed(const char* caption, const std::string& text);
+    PortWait WaitPort(int handle, short events, int ms);
 
     std::mutex portLock_;
     SerialPortSource source_;
@@ -81,15 +105,15 @@ private:
     int SerialPortHandle = -1;
     termios SerialSavedTimeouts{}; // the port's settings as found when it was opened
     bool saved_ = false;
-    bool aborted_ = false; // output left unsent: thrown away when the port closes
-    // The batch whose port could not be opened: its other jobs fail without a message.
+    std::string openName_, openRate_; // the settings the open port was opened with
+    // The batch whose port could not be opened or whose line failed: its other jobs fail
+    // without a message.
     uint32_t failedBatch_ = 0;
-    // Bytes a fetch that was cut off still has coming from the C64.
+    bool gone_ = false; // the line hung up during this job
+    // What is due on the line after a job that was cut off (see OutOfStep).
+    bool queued_ = false;
+    std::vector<uint8_t> unsent_;
     size_t owed_ = 0;
 };
-
-// How long the line must stay silent after a fetch that was cut off before the next request
-// goes out.
-constexpr int LineQuietMs = 500;
 
 } // namespace pixlor

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -109,7 +110,8 @@ FakeSerialC64::~FakeSerialC64()
     Wake(wake_);
     thread_.join();
     close(terminal_);
-    close(master_);
+    if (master_ >= 0)
+        close(master_);
     close(wake_);
 }
 
@@ -123,10 +125,29 @@ void FakeSerialC64::LimitReplies(size_t bytes) { replyLimit_ = bytes; }
 
 bool FakeSerialC64::EndAnswer(Mode next)
 {
-    SetMode(Mode::SilentReads);
+    SetMode(Mode::Answer);
     const bool ended = WaitUntil([&] { return !answering_; });
     SetMode(next);
     return ended;
+}
+
+void FakeSerialC64::PauseAnswer(size_t afterBytes)
+{
+    resumeAt_ = std::chrono::steady_clock::time_point::max();
+    pauseAfter_ = afterBytes;
+}
+
+void FakeSerialC64::ResumeAnswer(std::chrono::milliseconds in)
+{
+    resumeAt_ = std::chrono::steady_clock::now() + in;
+    Wake(wake_);
+}
+
+void FakeSerialC64::HangUp()
+{
+    hangUp_ = true;
+    Wake(wake_);
+    WaitUntil([&] { return hungUp_.load(); });
 }
 
 void FakeSerialC64::Send(const std::vector<uint8_t>& bytes)
@@ -180,7 +201,12 @@ std::vector<uint16_t> FakeSerialC64::Jumps()
 void FakeSerialC64::Run()
 {
     while (!stop_) {
-        const bool reading = mode_ != Mode::Stalled;
+        if (hangUp_ && !hungUp_) {
+            close(master_);
+            master_ = -1;
+            hungUp_ = true;
+        }
+        const bool reading = mode_ != Mode::Stalled && !hungUp_;
         pollfd p[2] = {{master_, short(reading ? POLLIN : 0), 0}, {wake_, POLLIN, 0}};
         poll(p, 2, 100);
         if (p[1].revents) {
@@ -190,13 +216,17 @@ void FakeSerialC64::Run()
         if (!reading || !(p[0].revents & POLLIN))
             continue;
         uint8_t buffer[4096];
-        const ssize_t got = read(master_, buffer, sizeof buffer);
+        const ssize_t got = read(master_, buffer, lineSpeed_ ? 64 : sizeof buffer);
         for (ssize_t i = 0; i < got; ++i) {
             {
                 const std::lock_guard lock(lock_);
                 wire_.push_back(buffer[i]);
             }
             Take(buffer[i]);
+        }
+        if (lineSpeed_ && got > 0) {
+            pollfd w{wake_, POLLIN, 0};
+            poll(&w, 1, 10);
         }
     }
 }
@@ -209,7 +239,7 @@ void FakeSerialC64::Take(uint8_t byte)
             Mem[writeAt_] = byte;
         }
         writeAt_ = uint16_t(writeAt_ + 1);
-        --dataLeft_;
+        waitingFor_ = --dataLeft_;
         return;
     }
     command_.push_back(byte);
@@ -236,7 +266,8 @@ void FakeSerialC64::Take(uint8_t byte)
         if (kind == 'B') {
             writeAt_ = start;
             dataLeft_ = uint16_t(first - start);
-        } else if (mode_ == Mode::Answer || mode_ == Mode::Slow) {
+            waitingFor_ = dataLeft_;
+        } else {
             answering_ = true;
             SendRead(start, first);
             answering_ = false;
@@ -255,27 +286,44 @@ void FakeSerialC64::SendRead(uint16_t start, uint16_t end)
         for (size_t i = 0, a = end; i < replyExtra_; ++i, ++a)
             bytes.push_back(Mem[a & 0xFFFF]);
     }
-    if (mode_ == Mode::Slow) {
-        for (size_t i = 0; i < bytes.size() && mode_ == Mode::Slow && !stop_; ++i) {
-            if (write(master_, &bytes[i], 1) == 1)
-                ++answered_;
-            pollfd p{wake_, POLLIN, 0};
-            if (poll(&p, 1, int(byteInterval_.load().count())) > 0) {
-                uint64_t woken;
-                [[maybe_unused]] const ssize_t r = read(wake_, &woken, sizeof woken);
-            }
+    // Waits for ms milliseconds or until woken (a change of mode).
+    const auto rest = [&](std::chrono::milliseconds ms) {
+        pollfd p{wake_, POLLIN, 0};
+        if (poll(&p, 1, int(ms.count())) > 0) {
+            uint64_t woken;
+            [[maybe_unused]] const ssize_t r = read(wake_, &woken, sizeof woken);
         }
-        return;
-    }
+    };
+    size_t pauseAt = pauseAfter_.exchange(SIZE_MAX);
     size_t sent = 0;
-    while (sent < bytes.size() && !stop_) {
-        const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+    while (sent < bytes.size() && !stop_ && !hangUp_) {
+        if (sent == pauseAt) {
+            pauseAt = SIZE_MAX;
+            paused_ = true;
+            for (auto now = std::chrono::steady_clock::now(); now < resumeAt_.load() && !stop_ && !hangUp_;
+                 now = std::chrono::steady_clock::now())
+                rest(std::min(std::chrono::ceil<std::chrono::milliseconds>(resumeAt_.load() - now),
+                              std::chrono::milliseconds(100)));
+            paused_ = false;
+            continue;
+        }
+        const Mode mode = mode_;
+        if (mode == Mode::SilentReads) {
+            rest(std::chrono::milliseconds(100));
+            continue;
+        }
+        size_t chunk = mode == Mode::Slow ? 1 : bytes.size() - sent;
+        if (pauseAt != SIZE_MAX)
+            chunk = std::min(chunk, pauseAt - sent);
+        const ssize_t n = write(master_, bytes.data() + sent, chunk);
         if (n > 0) {
             sent += size_t(n);
             answered_ += size_t(n);
+            if (mode == Mode::Slow)
+                rest(byteInterval_);
         } else {
-            pollfd p{master_, POLLOUT, 0};
-            poll(&p, 1, 20);
+            pollfd p[2] = {{master_, POLLOUT, 0}, {wake_, POLLIN, 0}};
+            poll(p, 2, 20);
         }
     }
 }

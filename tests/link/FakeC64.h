@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,7 @@ struct LinkMessage {
     std::string Caption, Text;
     bool operator==(const LinkMessage&) const = default;
 };
+inline void PrintTo(const LinkMessage& m, std::ostream* os) { *os << m.Caption << ": " << m.Text; }
 
 // Collects what the links show, from any thread.
 class MessageLog {
@@ -53,6 +56,20 @@ private:
     std::string port_, rate_;
 };
 
+// A clock that moves only when the test moves it; left alone it stands still, so that no
+// time-out of a link ever fires and only the events a test waits for end a job.
+class SettableClock {
+public:
+    std::function<int64_t()> Clock() const
+    {
+        return [now = now_] { return now->load(); };
+    }
+    void Advance(int64_t seconds) { *now_ += seconds; }
+
+private:
+    std::shared_ptr<std::atomic<int64_t>> now_ = std::make_shared<std::atomic<int64_t>>(1000);
+};
+
 // A clock that moves one second each time it is read: six readings make a time-out.
 std::function<int64_t()> RacingClock();
 // The same on the thread that makes it; on every other thread (a link's worker) it stands
@@ -60,13 +77,18 @@ std::function<int64_t()> RacingClock();
 std::function<int64_t()> RacingClockOnThisThread();
 
 // The C64 end of a serial cable: the far side of a pseudo-terminal. It keeps the terminal side
-// open itself (in raw mode) so that the line never hangs up between jobs.
+// open itself (in raw mode) so that the line never hangs up between jobs (HangUp does).
+// Like the transfer program of a real C64 it knows nothing of a job given up on at the PC's end:
+// a block it has begun it finishes, sending the whole answer of a read (however long it pauses
+// on the way) and taking every data byte of a write before it looks at the next command; while
+// it sends an answer it reads nothing from the line.
 class FakeSerialC64 {
 public:
     enum class Mode {
         Answer,      // takes every command and answers reads from Mem
-        SilentReads, // takes every command, never answers a read
-        Stalled,     // reads nothing from the line at all
+        SilentReads, // busy: takes every command, but holds the answers (and the rest of one
+                     // under way) until the mode changes
+        Stalled,     // reads nothing from the line at all (an answer under way goes on)
         Slow,        // answers reads one byte at a time, a pause after each (SetByteInterval)
     };
     FakeSerialC64();
@@ -74,10 +96,19 @@ public:
 
     const std::string& Path() const { return path_; }
     void SetMode(Mode mode);
-    // Answers reads with at most this many bytes.
+    // Answers reads with at most this many bytes and never sends the rest: a C64 that gave up on
+    // its block, unlike the transfer program.
     void LimitReplies(size_t bytes);
-    // The pause after each byte of a slow answer; another mode ends a slow answer at once.
+    // The pause after each byte of a slow answer; in another mode the rest goes at once.
     void SetByteInterval(std::chrono::milliseconds interval) { byteInterval_ = interval; }
+    // The next answer stops once it has sent `afterBytes` bytes (a busy C64), until ResumeAnswer
+    // says when it goes on: `in` from the call. Paused() is true meanwhile.
+    void PauseAnswer(size_t afterBytes);
+    void ResumeAnswer(std::chrono::milliseconds in);
+    bool Paused() const { return paused_; }
+    // Reads what the PC sends at 64 bytes per 10 ms, about the speed of the line, instead of
+    // as fast as it comes.
+    void ReadAtLineSpeed(bool on) { lineSpeed_ = on; }
     // Answers each read with this many bytes more than it asked for.
     void AddToReplies(size_t bytes) { replyExtra_ = bytes; }
     // Puts bytes on the line unasked, as a C64 that goes on sending; answers when they are all
@@ -85,9 +116,15 @@ public:
     void Send(const std::vector<uint8_t>& bytes);
     // The bytes of answers written to the line so far.
     size_t Answered() const { return answered_; }
-    // Ends an answer being sent, where it is, and waits until it has ended; the mode then
+    // Sends the rest of an answer under way at once and waits until it has gone; the mode then
     // becomes `next`.
     bool EndAnswer(Mode next);
+    // The data bytes the C64 still waits for to finish the block write it is taking (0 between
+    // commands).
+    size_t WaitingFor() const { return waitingFor_; }
+    // The far end of the line closes, as a cable pulled out: the link's side hangs up. Only the
+    // destructor may follow.
+    void HangUp();
 
     std::vector<uint8_t> Wire();   // every byte the line brought so far
     void ClearWire();
@@ -115,10 +152,16 @@ private:
     std::atomic<size_t> answered_{0};
     std::atomic<bool> answering_{false};
     std::atomic<std::chrono::milliseconds> byteInterval_{std::chrono::milliseconds(10)};
+    std::atomic<size_t> pauseAfter_{SIZE_MAX};
+    std::atomic<std::chrono::steady_clock::time_point> resumeAt_{std::chrono::steady_clock::time_point::max()};
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> lineSpeed_{false};
+    std::atomic<bool> hangUp_{false}, hungUp_{false};
     std::atomic<bool> stop_{false};
     // Command parser.
     std::vector<uint8_t> command_;
     size_t dataLeft_ = 0;
+    std::atomic<size_t> waitingFor_{0};
     uint16_t writeAt_ = 0;
     std::thread thread_;
 };

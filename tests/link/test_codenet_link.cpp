@@ -4,6 +4,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
 
@@ -226,14 +228,14 @@ TEST_F(NetworkLink, CannotReadAndSaysSo)
 
 TEST_F(NetworkLink, EndsPromptlyWithASilentPeer)
 {
+    // A request waits for its reply for weeks: only the end of the thread ends the wait (a link
+    // that is not woken never ends, and the test's time limit fails it).
+    Connect(c64.Port(), UINT32_MAX);
     c64.SetResponder({});
     for (int i = 0; i < 5; ++i)
         Write(0x2000, Bytes(8000, 3));
     ASSERT_TRUE(c64.WaitForRequests(1));
-    // Ended without waiting for the reply that never comes (two seconds a request).
-    const auto before = std::chrono::steady_clock::now();
     link.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
 }
 

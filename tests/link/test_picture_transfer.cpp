@@ -2,6 +2,8 @@
 // pseudo-terminal (serial link) and the one on 127.0.0.1 (network link).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
 #include "link/MemoryTransfer.h"
@@ -434,7 +436,7 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
         EXPECT_FALSE(fetched);
         EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
         EXPECT_TRUE(LinkIdle()) << "the job ended and its entry went";
-        // The fake C64 stops sending the rest; the link waits for the line to go quiet.
+        // The C64 sends the rest of its block at once; the next job takes it off the line first.
         ASSERT_TRUE(c64.EndAnswer(FakeSerialC64::Mode::Slow));
     }
     // The next transfer gets its own bytes.
@@ -451,6 +453,36 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
         EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x2000, m.C64Mem.begin() + 0x2010, c64.Mem.begin() + 0x400));
     }
     EXPECT_TRUE(log.Messages().empty()) << "giving up shows no message";
+}
+
+TEST_F(DialogTransfer, AFetchRightAfterOneCancelledMidBlockCompletesWithItsOwnBytes)
+{
+    // The C64 pauses in the middle of the first block and, the cancel unknown to it, sends the
+    // rest two seconds after the next fetch has begun; nothing times out meanwhile.
+    Connect(SettableClock().Clock());
+    clockMs = [] { return int64_t(0); };
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (size_t a = 0; a < c64.Mem.size(); ++a)
+            c64.Mem[a] = uint8_t(a * 5 + (a >> 8));
+    }
+    c64.PauseAnswer(64);
+    const auto before = m.C64Mem;
+    const auto cancelInThePause = [&](MemoryTransferRun& run) {
+        if (c64.Paused() && run.Progress() == 64)
+            run.Cancel();
+    };
+    EXPECT_EQ(Run({u"1000", u"1100", u"0100", u"3000", u"3100"}, MemDirection::FromC64, nullptr, LongDeadline,
+                  cancelInThePause),
+              (std::vector<std::string>{"Copying 0100 bytes from 1000 to 3000 (C64 -> PC).", "Transfer cancelled",
+                                        "Transfer failed"}));
+    EXPECT_TRUE(m.C64Mem == before);
+    c64.ResumeAnswer(2s);
+    EXPECT_EQ(Run({u"2000", u"2100", u"0100", u"3000", u"3100"}, MemDirection::FromC64).back(), "Transfer completed");
+    const std::lock_guard l(c64.MemLock);
+    EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x3000, m.C64Mem.begin() + 0x3100, c64.Mem.begin() + 0x2000))
+        << "the bytes of $2000, none of the rest of $1000";
+    EXPECT_TRUE(log.Messages().empty());
 }
 
 TEST_F(DialogTransfer, ARunGoneBeforeItsFetchEndsLeavesTheJobItsBuffer)

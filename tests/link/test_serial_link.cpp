@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "FakeC64.h"
 #include "link/SerialCom.h"
@@ -69,6 +70,18 @@ Bytes Concat(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The bytes of a block write of data at start.
+Bytes WriteCommand(uint16_t start, const Bytes& data)
+{
+    const uint16_t end = uint16_t(start + data.size());
+    return Concat({'A', 'B', uint8_t(end & 0xFF), uint8_t(end >> 8), uint8_t(start & 0xFF), uint8_t(start >> 8)}, data);
+}
+
+bool EndsWith(const Bytes& wire, const Bytes& part)
+{
+    return wire.size() >= part.size() && std::equal(part.rbegin(), part.rend(), wire.rbegin());
 }
 
 } // namespace
@@ -134,7 +147,6 @@ TEST_F(SerialLink, WritesLandInMemoryAndReadsBringThemBackInQueueOrder)
 
 TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
 {
-    Connect(RacingClock());
     {
         const std::lock_guard l(c64.MemLock);
         for (int i = 0; i < 16; ++i)
@@ -145,6 +157,9 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
     } cases[] = {{0}, {5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answered);
+        // A link of its own: the C64 here never sends the rest of its block, so a link that saw
+        // it stays out of step.
+        Connect(RacingClock());
         c64.LimitReplies(c.answered);
         Bytes buffer(16, 0);
         const int32_t h = SerialThread::QueueWrite(0x2000, buffer.data(), 16, JobReadBlock, &jobs, &status);
@@ -387,6 +402,8 @@ TEST_F(SerialLink, AWriteToAStalledLineFailsAfterItsDeadline)
 
 TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
 {
+    // The link's clock stands: a link that waited for the line's time-outs would never end.
+    Connect(SettableClock().Clock());
     c64.SetMode(FakeSerialC64::Mode::Stalled);
     const Bytes block(60000, 0x55);
     int32_t last = 0;
@@ -394,10 +411,7 @@ TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
         last = Write(0x1000, block);
     ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a line that takes nothing";
     ASSERT_FALSE(link->IsDone(last));
-    // Ended without waiting for the line: each of the four jobs would stall for six seconds.
-    const auto before = std::chrono::steady_clock::now();
     link.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(TransferStallSeconds));
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{}) << "nothing is shown while the program ends";
     EXPECT_EQ(OpenOnTerminal(), 1);
 }
@@ -446,4 +460,140 @@ TEST_F(SerialLink, AJobGivenUpOnEndsFailedAtOnceWithoutAMessage)
     EXPECT_FALSE(Contains(wire, {'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 1})) << "the cancelled poke never went out";
     for (const LinkMessage& message : log.Messages())
         ADD_FAILURE() << message.Caption << ": " << message.Text;
+}
+
+// The C64's transfer program knows nothing of a job given up on at the PC's end: a block it has
+// begun it finishes. The link keeps count of what is still due on the line and settles it
+// before the next job, which then gets its own bytes and nothing else.
+TEST_F(SerialLink, AFetchAfterOneCutOffMidBlockGetsItsOwnBytesNotTheOldBlocksTail)
+{
+    SettableClock clock; // stands still until the test moves it
+    Connect(clock.Clock());
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (size_t a = 0; a < c64.Mem.size(); ++a)
+            c64.Mem[a] = uint8_t(a * 7 + (a >> 8) * 3);
+    }
+    const struct {
+        const char* what;
+        bool cancel; // else the link's stall time-out cuts the fetch
+        std::vector<LinkMessage> messages;
+    } cases[] = {
+        {"cancelled while the C64 pauses", true, {}},
+        {"cut off by the stall time-out", false, {{"INFO", "Transfer timed out (6 seconds)"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = log.Messages().size();
+        // A busy C64 stops after the first 64 bytes of its answer.
+        c64.PauseAnswer(64);
+        const int32_t first = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x100), &jobs, &status);
+        ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(first) == 64; }));
+        if (c.cancel)
+            link->CancelJob(first);
+        else
+            clock.Advance(TransferStallSeconds);
+        ASSERT_TRUE(Done(first));
+        EXPECT_EQ(link->StateOf(first), JobEnd::Failed);
+        link->RemoveStatus(first);
+
+        auto second = std::make_shared<Bytes>(0x100, 0xEE);
+        const int32_t next = SerialThread::QueueRead(0x2000, second, &jobs, &status);
+        // It goes on with the rest of its block two seconds later, long after the line has
+        // fallen quiet.
+        c64.ResumeAnswer(2s);
+        EXPECT_EQ(link->WaitForJob(next), WaitDone);
+        const std::lock_guard l(c64.MemLock);
+        EXPECT_TRUE(std::equal(second->begin(), second->end(), c64.Mem.begin() + 0x2000))
+            << "the bytes of $2000, not the rest of $1000";
+        const std::vector<LinkMessage> messages = log.Messages();
+        EXPECT_EQ(std::vector<LinkMessage>(messages.begin() + ptrdiff_t(shown), messages.end()), c.messages);
+    }
+}
+
+TEST_F(SerialLink, ASendCutOffMidBlockIsFinishedBeforeTheNextJob)
+{
+    // The C64 reads at the speed of the line; nothing times out while it does.
+    Connect(SettableClock().Clock());
+    c64.ReadAtLineSpeed(true);
+    c64.SetMode(FakeSerialC64::Mode::Stalled);
+    Bytes block(0x8000);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(i * 11 + (i >> 8));
+    const int32_t cut = Write(0x1000, block);
+    ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the line holds what it can of the block";
+    link->CancelJob(cut);
+    ASSERT_TRUE(Done(cut));
+    EXPECT_EQ(link->StateOf(cut), JobEnd::Failed);
+    link->RemoveStatus(cut);
+
+    c64.SetMode(FakeSerialC64::Mode::Answer);
+    for (const uint16_t address : {0x0400, 0x0500}) {
+        SCOPED_TRACE(address);
+        Bytes bytes(16);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(address / 0x100 * 0x10 + i);
+        EXPECT_EQ(link->WaitForJob(Write(address, bytes)), WaitDone);
+        ASSERT_TRUE(WaitUntil([&] { return EndsWith(c64.Wire(), WriteCommand(address, bytes)); }));
+        EXPECT_EQ(c64.WaitingFor(), 0u) << "the C64 took the command as a command, not as block data";
+        const std::lock_guard l(c64.MemLock);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), c64.Mem.begin() + address));
+    }
+    const std::lock_guard l(c64.MemLock);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), c64.Mem.begin() + 0x1000)) << "the cut-off block, whole";
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
+}
+
+TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
+{
+    const struct {
+        const char* what;
+        // Queues the job that the hang-up cuts off, in the batch, and waits until it waits on
+        // the line.
+        std::function<int32_t(FakeSerialC64&, SerialThread&, TransferJobList&, TransferStatusList&, uint32_t)> start;
+    } cases[] = {
+        {"a fetch waiting for the rest of its block",
+         [](FakeSerialC64& c64, SerialThread& link, TransferJobList& jobs, TransferStatusList& status, uint32_t batch) {
+             static uint8_t buffer[0x100];
+             c64.PauseAnswer(16);
+             const int32_t h = SerialThread::QueueWrite(0x1000, buffer, sizeof buffer, JobReadBlock, &jobs, &status,
+                                                        false, batch);
+             EXPECT_TRUE(WaitUntil([&] { return c64.Paused() && link.GetProgress(h) == 16; }));
+             return h;
+         }},
+        {"a send the line takes nothing of",
+         [](FakeSerialC64& c64, SerialThread&, TransferJobList& jobs, TransferStatusList& status, uint32_t batch) {
+             static const Bytes block(60000, 0x55);
+             c64.SetMode(FakeSerialC64::Mode::Stalled);
+             const int32_t h = SerialThread::QueueWrite(0x1000, block.data(), int32_t(block.size()), JobWriteBlock,
+                                                        &jobs, &status, false, batch);
+             EXPECT_TRUE(c64.WaitForBlockedWriter());
+             return h;
+         }},
+    };
+    const LinkMessage gone{"Error", "The com port is gone (the line hung up)"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSerialC64 c64;
+        PortSetting port(c64.Path(), "57600");
+        TransferJobList jobs;
+        TransferStatusList status;
+        MessageLog log;
+        // The clock stands: only the hang-up can end the job.
+        SerialThread link(&jobs, &status, log.Hooks(SettableClock().Clock()), port.Source());
+        const uint32_t batch = jobs.NewBatch();
+        const int32_t cut = c.start(c64, link, jobs, status, batch);
+        const int32_t behind = SerialThread::QueuePoke(0xD020, 1, JobPokeByte, &jobs, &status, false, batch);
+        c64.HangUp();
+        if (!WaitUntil([&] { return link.IsDone(cut); })) {
+            ADD_FAILURE() << "the hang-up did not end the job";
+            continue;
+        }
+        EXPECT_EQ(link.WaitForJob(cut), WaitFailed);
+        EXPECT_EQ(link.WaitForJob(behind), WaitFailed);
+        EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{gone}) << "one message for the batch";
+        // The port has gone with the line.
+        EXPECT_EQ(link.WaitForJob(SerialThread::QueuePoke(0xD020, 1, JobPokeByte, &jobs, &status)), WaitFailed);
+        EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{gone, {"Error", "Error trying to init com port"}}));
+    }
 }

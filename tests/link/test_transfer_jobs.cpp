@@ -484,10 +484,9 @@ TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
         EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, 99, &jobs, &status)), WaitFailed);
         EXPECT_LE(wakeUpsWhileIdle(worker, jobs), 1) << "asleep again once the queue is empty";
 
-        // Woken, not left to find out by itself: a sleeper that is not woken never ends.
-        const auto before = std::chrono::steady_clock::now();
+        // Woken, not left to find out by itself: a sleeper that is not woken never ends (and the
+        // test's time limit fails it).
         link.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
     }
 }
 
