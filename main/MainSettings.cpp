@@ -168,7 +168,7 @@ void TMainWnd::ReadSettings()
     ApplyNetworkAddress();
     Viewgrid1->setChecked(Options.ShowGrid);
     if (!notice.empty())
-        ui::ShowMessage(this, "Error", QString::fromStdString(notice), ui::MsgIcon::Warning);
+        ui::ShowMessage(this, "Warning", QString::fromStdString(notice), ui::MsgIcon::Warning);
 }
 
 bool TMainWnd::WriteSettings()
@@ -197,6 +197,7 @@ void TMainWnd::Preferences1Click()
         return;
     TPreferences& d = *PreferencesDialog;
     d.ComPortSelect->setCurrentText(QString::fromStdString(Options.ComPort));
+    d.ComPortSelect->lineEdit()->setCursorPosition(0); // a long device path shows its start
     d.ComPortSpeedSelect->setCurrentText(QString::fromStdString(Options.ComPortSpeed));
     d.ShowGrid->setChecked(Options.ShowGrid);
     d.GridColor->setCurrentIndex(Options.GridColor);
