@@ -1,19 +1,45 @@
 #include "controls/ZREditWrap.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRect>
+#include <QScreen>
 #include <QStyle>
 
 #include "controls/KitQt.h"
 #include "controls/KitRegistry.h"
 
 using namespace pixlor::kit;
+
+namespace {
+
+// Where the balloon of `size` goes: its corner at the anchor, the middle of the edit box; where
+// that would run off the screen's `area`, it moves back onto it, to the left of the anchor at
+// the right edge and above it at the bottom.
+QPoint BalloonPlace(QPoint anchor, QSize size, const QRect& area)
+{
+    QRect r(anchor, size);
+    if (area.isEmpty())
+        return r.topLeft();
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(anchor.y() - 1);
+    r.moveLeft(std::max(r.left(), area.left()));
+    r.moveTop(std::max(r.top(), area.top()));
+    return r.topLeft();
+}
+
+} // namespace
 
 TZREditWrap::TZREditWrap(QWidget* owner) : QLineEdit(owner)
 {
@@ -41,9 +67,17 @@ TZREditWrap::TZREditWrap(QWidget* owner) : QLineEdit(owner)
     hooks.ShowAtAnchor = [this] {
         if (!balloonWindow_)
             return;
+        balloonWindow_->ensurePolished(); // the balloon's font and so its size, before it is placed
         balloonWindow_->adjustSize();
-        balloonWindow_->move(mapToGlobal(QPoint(width() / 2, height() / 2)));
+        const QPoint anchor = mapToGlobal(QPoint(width() / 2, height() / 2));
+        const QScreen* s = QGuiApplication::screenAt(anchor);
+        if (!s)
+            s = screen();
+        const QRect area = s ? s->availableGeometry() : QRect();
+        balloonWindow_->move(BalloonPlace(anchor, balloonWindow_->size(), area));
         balloonWindow_->show();
+        // Once shown, with any frame the window system puts round it.
+        balloonWindow_->move(BalloonPlace(anchor, balloonWindow_->frameGeometry().size(), area));
     };
     hooks.Hide = [this] {
         if (balloonWindow_)

@@ -6,13 +6,20 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMargins>
+#include <QMenuBar>
+#include <QPoint>
+#include <QRect>
 
 #include "ui/Seam.h"
 #include "ui/FocusPaintBox.h"
@@ -168,7 +175,7 @@ void TMainWnd::ReadSettings()
     ApplyNetworkAddress();
     Viewgrid1->setChecked(Options.ShowGrid);
     if (!notice.empty())
-        ui::ShowMessage(this, "Error", QString::fromStdString(notice), ui::MsgIcon::Warning);
+        ui::ShowMessage(this, "Warning", QString::fromStdString(notice), ui::MsgIcon::Warning);
 }
 
 bool TMainWnd::WriteSettings()
@@ -197,6 +204,7 @@ void TMainWnd::Preferences1Click()
         return;
     TPreferences& d = *PreferencesDialog;
     d.ComPortSelect->setCurrentText(QString::fromStdString(Options.ComPort));
+    d.ComPortSelect->lineEdit()->setCursorPosition(0); // a long device path shows its start
     d.ComPortSpeedSelect->setCurrentText(QString::fromStdString(Options.ComPortSpeed));
     d.ShowGrid->setChecked(Options.ShowGrid);
     d.GridColor->setCurrentIndex(Options.GridColor);
@@ -248,20 +256,65 @@ std::array<QWidget*, LayoutWindowCount> LayoutWindowsOf(TMainWnd* main)
     return windows;
 }
 
+// The frame the window manager has put round `w`; none before it is framed. Asked of the
+// window itself: the widget's own record of it is brought up to date only when the window
+// next moves or changes size.
+QMargins OwnFrame(const QWidget* w)
+{
+    if (const QWindow* window = w->windowHandle())
+        return window->frameMargins();
+    return {};
+}
+
+bool Framed(const QWidget* w) { return !OwnFrame(w).isNull(); }
+
 WindowPlacement PlacementOf(const QWidget* w)
 {
-    const QRect frame = w->frameGeometry();
+    const QRect frame = w->geometry().marginsAdded(OwnFrame(w));
     return {frame.x(), frame.y(), frame.width(), frame.height(), w->isVisible()};
 }
 
-// Position and outer size; the frame's own size is taken off for the client size.
-void Place(QWidget* w, const WindowPlacement& p)
+// Position and outer size of the frame. A window not framed yet takes the main window's frame,
+// as the window manager frames the program's windows alike. A window whose native window exists
+// is moved by its client area, where the frame comes round it: the widget's position counts
+// the frame only as far as it has learnt of it.
+void Place(QWidget* w, const WindowPlacement& p, const QWidget* main)
 {
-    const QRect frame = w->frameGeometry();
-    const int frameW = frame.width() - w->width(), frameH = frame.height() - w->height();
-    w->move(p.Left, p.Top);
-    w->resize(p.Width - frameW, p.Height - frameH);
+    const QMargins frame = Framed(w) ? OwnFrame(w) : OwnFrame(main);
+    if (w->testAttribute(Qt::WA_WState_Created)) {
+        const QPoint known = w->geometry().topLeft() - w->pos();
+        w->move(QPoint(p.Left + frame.left(), p.Top + frame.top()) - known);
+    } else {
+        w->move(p.Left, p.Top);
+    }
+    w->resize(p.Width - frame.left() - frame.right(), p.Height - frame.top() - frame.bottom());
 }
+
+// Loads the layout once more as soon as the main window has its frame: a layout loaded before
+// (at start-up, as the main window first shows) could not know the frames' sizes.
+class LoadAgainWhenFramed : public QObject {
+public:
+    static constexpr char Name[] = "LoadAgainWhenFramed";
+    explicit LoadAgainWhenFramed(TMainWnd* main) : QObject(main), main_(main)
+    {
+        setObjectName(Name);
+        main->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+            if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint) && Framed(main_)) {
+            main_->removeEventFilter(this);
+            QTimer::singleShot(0, main_, [main = main_] { main->LoadLayout1Click(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TMainWnd* main_;
+};
 
 // The screens' usable areas, the primary screen first.
 std::vector<ScreenArea> AvailableScreens()
@@ -314,14 +367,18 @@ void TMainWnd::LoadLayout1Click()
             layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
     const Layout current = layout;
     ReadLayout(ini, layout);
-    const std::vector<ScreenArea> screens = AvailableScreens();
+    // The menu bar's place in the main window's frame.
+    const QPoint bar = menuBar()->mapToGlobal(QPoint(0, 0)) - geometry().topLeft() +
+                       QPoint(OwnFrame(this).left(), OwnFrame(this).top());
+    layout = FitLayout(layout, current, AvailableScreens(), {bar.x(), bar.y(), menuBar()->width(), menuBar()->height()});
     for (int i = 0; i < LayoutWindowCount; ++i) {
         QWidget* w = windows[size_t(i)];
         if (!w)
             continue;
-        layout[size_t(i)] = FitOnScreens(layout[size_t(i)], current[size_t(i)], screens);
         if (LayoutWindowSections[size_t(i)].Visible)
             w->setVisible(layout[size_t(i)].Visible);
-        Place(w, layout[size_t(i)]);
+        Place(w, layout[size_t(i)], this);
     }
+    if (!Framed(this) && isVisible() && !findChild<QObject*>(LoadAgainWhenFramed::Name, Qt::FindDirectChildrenOnly))
+        new LoadAgainWhenFramed(this);
 }

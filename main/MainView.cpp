@@ -200,6 +200,9 @@ void TMainWnd::RefreshView()
     // paints it (at start-up the surface does not have its final size yet).
     if (!pb->Backing().isNull())
         pbPaint(pb);
+    // The status shows the cell under the pointer as it is now, not as it was when the pointer
+    // last moved: the memory under it may just have been loaded or cleared.
+    UpdateStatusBar(QueuedStatusX, QueuedStatusY);
     UpdateMemoryItems();
     palcb->update();
 }
@@ -463,6 +466,8 @@ void TMainWnd::FlushStatusBar()
 void TMainWnd::UpdateStatusBar(int x, int y)
 {
     StatusQueued = false; // this one supersedes a queued one
+    QueuedStatusX = x;    // and is the place a refresh shows again
+    QueuedStatusY = y;
     if (StatusTimer)
         StatusTimer->stop();
     const StatusInfo st = StatusAt(m, x, y);

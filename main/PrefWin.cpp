@@ -3,13 +3,17 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 #include "ui/Seam.h"
@@ -18,6 +22,23 @@
 TPreferences* Preferences = nullptr;
 
 namespace {
+// The port field's edit: taking the focus from the keyboard or at the dialog's opening selects
+// the whole name as an edit does, but with the cursor at its start, so that a device path longer
+// than the field shows where it begins.
+class PortEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        const int n = int(text().size());
+        if (n > 0 && selectedText() == text())
+            setSelection(n, -n);
+    }
+};
+
 const char* const ColourNames[16] = {"Black",  "White",    "Red",       "Cyan",        "Purple",     "Green",
                                      "Blue",   "Yellow",   "Orange",    "Brown",       "Light red",  "Dark grey",
                                      "Medium grey", "Light green", "Light blue", "Light grey"};
@@ -60,6 +81,7 @@ TPreferences::TPreferences(pixlor::MachineState& m, QWidget* parent)
     ComPortSelect = new QComboBox(serial);
     ComPortSelect->setObjectName("ComPortSelect");
     ComPortSelect->setEditable(true);
+    ComPortSelect->setLineEdit(new PortEdit(ComPortSelect));
     ComPortSelect->setInsertPolicy(QComboBox::NoInsert);
     for (int i = 1; i <= 8; ++i)
         ComPortSelect->addItem(QString("COM%1").arg(i));
@@ -71,6 +93,17 @@ TPreferences::TPreferences(pixlor::MachineState& m, QWidget* parent)
     for (const char* speed : {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
         ComPortSpeedSelect->addItem(speed);
     ComPortSpeedSelect->setCurrentText("57600");
+    // Wide enough for a Linux device name (/dev/ttyUSB0) whole; a longer path scrolls.
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(ComPortSelect);
+        option.editable = true;
+        const QFontMetrics fm = ComPortSelect->fontMetrics();
+        const QSize text(fm.horizontalAdvance(QStringLiteral("/dev/ttyUSB0")) + fm.horizontalAdvance(QLatin1Char('0')),
+                         fm.height());
+        ComPortSelect->setMinimumWidth(
+            ComPortSelect->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, ComPortSelect).width());
+    }
     sg->addWidget(new QLabel("Com port:", serial), 0, 0);
     sg->addWidget(ComPortSelect, 0, 1);
     sg->addWidget(new QLabel("Speed:", serial), 1, 0);

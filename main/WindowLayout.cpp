@@ -1,6 +1,9 @@
 #include "main/WindowLayout.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "ui/Placement.h"
 
 namespace pixlor {
 
@@ -70,6 +73,24 @@ int64_t Inside(int64_t start, int64_t length, int64_t from, int64_t room)
     return std::clamp(start, from, from + room - length);
 }
 
+// The screen that `p` overlaps most; the first one when it overlaps none.
+const ScreenArea* ScreenOf(const WindowPlacement& p, const std::vector<ScreenArea>& screens)
+{
+    const ScreenArea* best = &screens.front();
+    int64_t bestOverlap = 0;
+    for (const ScreenArea& s : screens) {
+        const int64_t overlap = Overlap(p.Left, p.Width, s.Left, s.Width) * Overlap(p.Top, p.Height, s.Top, s.Height);
+        if (overlap > bestOverlap) {
+            bestOverlap = overlap;
+            best = &s;
+        }
+    }
+    return best;
+}
+
+ui::PlaceRect RectOf(const WindowPlacement& p) { return {p.Left, p.Top, p.Width, p.Height}; }
+ui::PlaceRect RectOf(const ScreenArea& a) { return {a.Left, a.Top, a.Width, a.Height}; }
+
 } // namespace
 
 WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement& current,
@@ -83,15 +104,7 @@ WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement&
     if (screens.empty())
         return p;
 
-    const ScreenArea* best = &screens.front();
-    int64_t bestOverlap = 0;
-    for (const ScreenArea& s : screens) {
-        const int64_t overlap = Overlap(p.Left, p.Width, s.Left, s.Width) * Overlap(p.Top, p.Height, s.Top, s.Height);
-        if (overlap > bestOverlap) {
-            bestOverlap = overlap;
-            best = &s;
-        }
-    }
+    const ScreenArea* best = ScreenOf(p, screens);
     const int64_t width = std::clamp<int64_t>(p.Width, 1, std::max<int32_t>(best->Width, 1));
     const int64_t height = std::clamp<int64_t>(p.Height, 1, std::max<int32_t>(best->Height, 1));
     p.Width = int32_t(width);
@@ -99,6 +112,31 @@ WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement&
     p.Left = int32_t(Inside(p.Left, width, best->Left, std::max<int64_t>(best->Width, width)));
     p.Top = int32_t(Inside(p.Top, height, best->Top, std::max<int64_t>(best->Height, height)));
     return p;
+}
+
+Layout FitLayout(const Layout& read, const Layout& current, const std::vector<ScreenArea>& screens,
+                 const ScreenArea& menu)
+{
+    Layout fitted;
+    for (size_t i = 0; i < fitted.size(); ++i)
+        fitted[i] = FitOnScreens(read[i], current[i], screens);
+    if (screens.empty() || menu.Width <= 0 || menu.Height <= 0)
+        return fitted;
+    const WindowPlacement& main = fitted[LayoutMainWindow];
+    const ui::PlaceRect bar{int32_t(std::clamp<int64_t>(int64_t(main.Left) + menu.Left, INT32_MIN, INT32_MAX)),
+                            int32_t(std::clamp<int64_t>(int64_t(main.Top) + menu.Top, INT32_MIN, INT32_MAX)),
+                            menu.Width, menu.Height};
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        if (i == LayoutMainWindow)
+            continue;
+        WindowPlacement& w = fitted[i];
+        const ui::PlaceRect kept = ui::KeptOffMenu(RectOf(w), RectOf(*ScreenOf(w, screens)), bar);
+        w.Left = kept.Left;
+        w.Top = kept.Top;
+        w.Width = kept.Width;
+        w.Height = kept.Height;
+    }
+    return fitted;
 }
 
 } // namespace pixlor

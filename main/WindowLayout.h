@@ -63,4 +63,12 @@ struct ScreenArea {
 WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement& current,
                              const std::vector<ScreenArea>& screens);
 
+// Fits a whole layout read from the file onto the screens: each window as FitOnScreens does it,
+// then each tool window kept clear of the main window's menu bar where the main window now
+// lies (moved below the bar, or beside it, or below it and shortened to the room there).
+// `menu` is the bar's place within the main window's frame, from the frame's top-left corner
+// (empty for none). A layout that fits is kept exactly.
+Layout FitLayout(const Layout& read, const Layout& current, const std::vector<ScreenArea>& screens,
+                 const ScreenArea& menu);
+
 } // namespace pixlor

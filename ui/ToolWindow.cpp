@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "ui/Placement.h"
+
 namespace pixlor::ui {
 
 TToolWindow::TToolWindow(MachineState& machine, WindowId window, QWidget* parent, bool stayOnTop)
@@ -37,14 +39,8 @@ void TToolWindow::hideEvent(QHideEvent* e)
 
 namespace {
 
-// Keeps `r` within `area`; a window larger than the area keeps its top-left corner, and so its
-// title bar, inside.
-QRect KeptInside(QRect r, const QRect& area)
-{
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
-    return r;
-}
+PlaceRect Plain(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRect ToQRect(const PlaceRect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 
 // The property that marks a window still waiting for its first place.
 constexpr char AwaitingPlace[] = "pixlorAwaitingFirstPlace";
@@ -119,27 +115,8 @@ QRect FirstPlaceRect(QSize outer, const QRect& over, const QRect& area, const QR
     outer.setHeight(std::min(outer.height(), area.height()));
     QRect r(QPoint(0, 0), outer);
     r.moveCenter(over.center());
-    r = KeptInside(r, area);
-    if (menu.isValid() && r.intersects(menu)) {
-        QRect below = r;
-        below.moveTop(menu.bottom() + 1);
-        if (below.bottom() <= area.bottom())
-            return below;
-        // Too tall to go below the menu: beside the menu bar, right or left, whichever fits.
-        QRect right = r, left = r;
-        right.moveLeft(menu.right() + 1);
-        left.moveRight(menu.left() - 1);
-        if (area.contains(right))
-            return right;
-        if (area.contains(left))
-            return left;
-        // Neither: below the menu, as tall as the room there.
-        if (menu.bottom() < area.bottom()) {
-            below.setBottom(area.bottom());
-            return below;
-        }
-    }
-    return r;
+    const PlaceRect inside = KeptInside(Plain(r), Plain(area));
+    return ToQRect(menu.isValid() ? KeptOffMenu(inside, Plain(area), Plain(menu)) : inside);
 }
 
 void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place)

@@ -123,11 +123,12 @@ TEST_F(StartUp, ALayoutLoadedAtStartPlacesItsWindowsBeforeTheFirstFrame)
 {
     test::WriteText(MainWnd->SettingsFileName().toStdString(), "[Editor]\nLoadLayoutAtStart=1\n");
     test::WriteText(MainWnd->LayoutFileName().toStdString(),
-                    "[ProcessorWnd]\nLeft=123\nTop=45\nWidth=300\nHeight=200\nVisible=1\n");
+                    "[ProcessorWnd]\nLeft=123\nTop=345\nWidth=300\nHeight=200\nVisible=1\n");
     MainWnd->show();
     ASSERT_NE(ProcessorWnd, nullptr);
     EXPECT_TRUE(ProcessorWnd->isVisible());
-    EXPECT_EQ(ProcessorWnd->frameGeometry().topLeft(), QPoint(123, 45));
+    // Clear of the main menu and on the screen, it is where the layout says.
+    EXPECT_EQ(ProcessorWnd->frameGeometry().topLeft(), QPoint(123, 345));
     EXPECT_FALSE(NewRegViewWnd->isVisible());
 }
 

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QImage>
@@ -57,6 +58,7 @@
 #include "editors/ColorEditor.h"
 #include "editors/ImportCharset.h"
 #include "editors/NewRegViewWin.h"
+#include "editors/RegView.h"
 #include "editors/SecondViewWin.h"
 #include "editors/SpriteEdWin.h"
 #include "editors/SpriteViewWin.h"
@@ -155,17 +157,38 @@ bool Framed(QWidget* w)
     return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && !WmFrame(w).isEmpty();
 }
 
+QString Str(const QRect& r) { return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// Framed, and settled: the window manager's frame and Qt's geometry read the same twice running,
+// so its last configure has come in. On time-out the window's state is printed.
 bool WaitFramed(QWidget* w, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (!Framed(w)) {
-        if (t.elapsed() > ms)
-            return false;
+    QRect lastFrame, lastGeometry;
+    int same = 0;
+    while (t.elapsed() <= ms) {
+        const bool shown = w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+        if (const QRect frame = shown ? WmFrame(w) : QRect(); !frame.isEmpty()) {
+            const QRect geometry = w->geometry();
+            same = frame == lastFrame && geometry == lastGeometry ? same + 1 : 0;
+            lastFrame = frame;
+            lastGeometry = geometry;
+            if (same >= 1)
+                return true;
+        } else {
+            same = 0;
+            lastFrame = lastGeometry = QRect();
+        }
         QTest::qWait(20);
     }
-    QTest::qWait(50); // the manager's last configure
-    return true;
+    ADD_FAILURE() << "not framed and settled: " << (w ? w->windowTitle().toStdString() : std::string("(none)"))
+                  << (w && w->isVisible() ? " visible" : " hidden")
+                  << (w && w->windowHandle() && w->windowHandle()->isExposed() ? " exposed" : " not exposed")
+                  << ", frame " << Str(w ? WmFrame(w) : QRect()).toStdString() << ", geometry "
+                  << Str(w ? w->geometry() : QRect()).toStdString() << ", Qt's frame "
+                  << Str(w ? w->frameGeometry() : QRect()).toStdString();
+    return false;
 }
 
 // A real click through the X server, at the middle of `b`.
@@ -228,8 +251,6 @@ void Screenshot(const std::string& name)
     file.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
     RunTool("import", {"-window", "root", QString("%1/%2.png").arg(dir, file)});
 }
-
-QString Str(const QRect& r) { return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
 // ---- What each window's form says ---------------------------------------------------------------
 
@@ -704,7 +725,29 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
 // The same windows on a small screen (the test runs on 1280x720 and 1366x768): each comes up
 // whole on the screen and clear of the main menu; one whose form is taller than the screen is
 // as tall as fits, the others as large as their forms.
-class SmallScreen : public WindowsOnDesktop {};
+class SmallScreen : public WindowsOnDesktop {
+protected:
+    // The register view, shorter than its 47 lines: its scroll bar spans them all, and scrolled
+    // to its end it shows the last register whole, on the screen.
+    static void ExpectRegistersScrollToTheLast(const QRect& area)
+    {
+        RegView& v = NewRegViewWnd->View();
+        QScrollBar* bar = NewRegViewWnd->ScrollBar;
+        QWidget* pb = NewRegViewWnd->pb;
+        const int line = 8 * v.Zoom();
+        ASSERT_LT(pb->height(), RegView::Lines * line) << "the screen holds every line";
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), RegView::Lines * line - pb->height());
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+        const int lastTop = line * (RegView::Lines - 1) - v.ScrollOffset();
+        EXPECT_GE(lastTop, 0) << "the last register lies above the view";
+        EXPECT_LE(lastTop + line, pb->height()) << "the last register lies below the view";
+        EXPECT_LE(pb->mapToGlobal(QPoint(0, lastTop + line)).y(), area.bottom() + 1) << "below the screen";
+        Screenshot("small register view scrolled to the end");
+    }
+};
 
 TEST_F(SmallScreen, EveryToolWindowFitsOnTheScreenClearOfTheMainMenu)
 {
@@ -734,10 +777,102 @@ TEST_F(SmallScreen, EveryToolWindowFitsOnTheScreenClearOfTheMainMenu)
         } else if (c.E.Kind == Size::Outer) {
             EXPECT_LE(std::abs(frame.height() - c.E.Form.height()), OuterTolerance) << "outer height " << frame.height();
         }
+        if (w == NewRegViewWnd)
+            ExpectRegistersScrollToTheLast(area);
         w->hide();
     }
-    // The register view's list scrolls in the height it got.
-    EXPECT_TRUE(NewRegViewWnd->ScrollBar->maximum() > 0 || NewRegViewWnd->height() + 100 > area.height());
+}
+
+// ---- A saved layout on a small screen --------------------------------------------------------------
+
+// The program started with "Load saved layout at startup" and a layout saved on a large screen:
+// the main window over 1000 pixels tall at the top, the register view far right, the
+// character-set window low down.
+class LayoutOnSmallScreen : public WindowsOnDesktop {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X display";
+        if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
+            GTEST_SKIP() << "needs a window manager (run through run-with-wm.sh)";
+        app::SetUpApplication(*qApp);
+        app::CreateWindowsAfterFirstFrame(m);
+        MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+        WriteFile(MainWnd->SettingsFileName(), "[Editor]\nLoadLayoutAtStart=1\n");
+        WriteFile(MainWnd->LayoutFileName(), "[MainWindow]\nLeft=0\nTop=0\nWidth=1200\nHeight=1000\n"
+                                             "[RegisterViewWindow]\nLeft=1700\nTop=20\nWidth=166\nHeight=780\n"
+                                             "[RegisterWindow]\nVisible=1\n"
+                                             "[CharSetWindow]\nLeft=300\nTop=700\nWidth=933\nHeight=299\nVisible=1\n");
+        MainWnd->show();
+        ASSERT_TRUE(WaitFramed(MainWnd));
+        ASSERT_TRUE(QTest::qWaitFor([] { return NewRegViewWnd && CharSetWnd; }, 5000));
+        ASSERT_TRUE(WaitFramed(NewRegViewWnd));
+        ASSERT_TRUE(WaitFramed(CharSetWnd));
+    }
+    static void WriteFile(const QString& path, const char* text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    // Every frame of the three windows on the screen's work area, the tool windows' clear of the
+    // main menu; once the window manager has framed them all as the layout asked.
+    bool AllFit() const
+    {
+        const QRect area = ScreenArea();
+        for (QWidget* w : {(QWidget*)MainWnd, (QWidget*)NewRegViewWnd, (QWidget*)CharSetWnd}) {
+            const QRect frame = WmFrame(w);
+            if (!area.contains(frame) || (w != MainWnd && frame.intersects(MainMenu())))
+                return false;
+        }
+        return true;
+    }
+    std::string Frames() const
+    {
+        std::string out;
+        for (QWidget* w : {(QWidget*)MainWnd, (QWidget*)NewRegViewWnd, (QWidget*)CharSetWnd})
+            out += w->windowTitle().toStdString() + " " + Str(WmFrame(w)).toStdString() + "; ";
+        return out + "menu " + Str(MainMenu()).toStdString() + ", area " + Str(ScreenArea()).toStdString();
+    }
+};
+
+TEST_F(LayoutOnSmallScreen, ALayoutSavedOnALargeScreenIsFittedAndOneThatFitsIsKeptExactly)
+{
+    ASSERT_LT(ScreenArea().height(), 1000) << "a small screen";
+    // The layout is applied again once the main window has its frame; the windows settle there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AllFit(); }, 10000)) << Frames();
+    for (QWidget* w : {(QWidget*)MainWnd, (QWidget*)NewRegViewWnd, (QWidget*)CharSetWnd})
+        ASSERT_TRUE(WaitFramed(w));
+    EXPECT_TRUE(AllFit()) << Frames();
+    Screenshot("layout from a large screen");
+    Table.push_back({"Main window (layout of a large screen)", WmFrame(MainWnd), MainWnd->size()});
+    Table.push_back({"Register view (layout of a large screen)", WmFrame(NewRegViewWnd), NewRegViewWnd->size()});
+    Table.push_back({"Character-set window (layout of a large screen)", WmFrame(CharSetWnd), CharSetWnd->size()});
+    EXPECT_EQ(WmFrame(MainWnd).topLeft(), ScreenArea().topLeft()) << "its title bar on the screen";
+    EXPECT_EQ(WmFrame(MainWnd).height(), ScreenArea().height()) << "as tall as the screen";
+
+    // A layout that fits this screen is applied exactly, through View > Load Layout...
+    const QRect main(20, 10, 900, 600), registers(1000, 60, 166, 500), charset(40, 400, 933, 299);
+    const auto section = [](const char* name, const QRect& r) {
+        return QString("[%1]\nLeft=%2\nTop=%3\nWidth=%4\nHeight=%5\n")
+            .arg(name)
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    const QString text = section("MainWindow", main) + section("RegisterViewWindow", registers) +
+                         section("CharSetWindow", charset);
+    WriteFile(MainWnd->LayoutFileName(), text.toUtf8().constData());
+    MainWnd->LoadLayout1->trigger();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return WmFrame(MainWnd) == main && WmFrame(NewRegViewWnd) == registers && WmFrame(CharSetWnd) == charset;
+        },
+        10000))
+        << Frames();
 }
 
 // ---- The keyboard goes to the window the user opened ------------------------------------------

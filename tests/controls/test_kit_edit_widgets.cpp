@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRect>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -97,6 +100,42 @@ TEST_F(KitEditWrap, TypingTable)
         EXPECT_EQ(e->text(), c.text) << c.name;
         EXPECT_EQ(e->Balloon().WindowExists(), c.balloon) << c.name;
         EXPECT_EQ(keyPresses, int(c.text.size())) << c.name << ": refused keys fire no OnKeyPress";
+    }
+}
+
+// The balloon stays whole on the screen: beside the screen's right or bottom edge it turns back
+// onto it; where it fits, its corner is at the middle of the edit box.
+TEST_F(KitEditWrap, TheBalloonStaysOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint at; // the window's place, from the area's top-left or (negative) its bottom-right
+    } cases[] = {
+        {"in the middle", {200, 200}},
+        {"at the right edge", {-70, 200}},
+        {"at the bottom", {200, -30}},
+        {"in the bottom-right corner", {-70, -30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.setGeometry(QRect(QPoint(c.at.x() < 0 ? area.right() + 1 + c.at.x() : area.left() + c.at.x(),
+                                        c.at.y() < 0 ? area.bottom() + 1 + c.at.y() : area.top() + c.at.y()),
+                                 QSize(70, 30)));
+        auto* e = new TZREditWrap(&window);
+        e->move(5, 5);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(e, 'x');
+        ASSERT_NE(e->BalloonWindow(), nullptr);
+        ASSERT_TRUE(e->BalloonWindow()->isVisible());
+        const QRect balloon = e->BalloonWindow()->frameGeometry();
+        EXPECT_TRUE(area.contains(balloon)) << balloon.x() << "," << balloon.y() << " " << balloon.width() << "x"
+                                            << balloon.height();
+        const QPoint anchor = e->mapToGlobal(QPoint(e->width() / 2, e->height() / 2));
+        if (QRect(anchor, balloon.size()).intersected(area) == QRect(anchor, balloon.size()))
+            EXPECT_EQ(balloon.topLeft(), anchor);
     }
 }
 

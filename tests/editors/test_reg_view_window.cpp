@@ -3,6 +3,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QString>
 #include <QStatusBar>
 #include <QTest>
 
@@ -62,33 +66,50 @@ TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
     EXPECT_FALSE(NewRegViewWnd->isVisible());
 }
 
+// What a label paints: its picture, taken as the screen shows it.
+QImage Painted(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
 // Every register's name shows whole in the status bar or ends in an ellipsis; none is cut
-// off at the bar's edge.
+// off at the bar's edge. What the panel paints is compared with a plain label painting the
+// expected text in its place.
 TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
 {
     ui::TElidedLabel* panel = NewRegViewWnd->SbPanel0;
     ClickLine(0, RegView::HighColumn);
+    int elided = 0;
     for (const int width : {166, 500}) {
         SCOPED_TRACE(width);
         NewRegViewWnd->resize(width, NewRegViewWnd->height());
         QApplication::processEvents();
         EXPECT_GE(panel->width(), NewRegViewWnd->sb->width() - 24) << "the panel spans the bar";
+        QLabel reference(panel->parentWidget());
+        reference.setFont(panel->font());
+        reference.setAlignment(panel->alignment());
+        reference.setMargin(panel->margin());
+        reference.setIndent(panel->indent());
+        reference.setContentsMargins(panel->contentsMargins());
+        reference.setTextFormat(Qt::PlainText);
+        reference.setGeometry(panel->geometry());
+        const int room = panel->contentsRect().width() - 2 * panel->margin();
         QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Home);
         for (int r = 0; r < RegView::Lines; ++r) {
             ASSERT_EQ(NewRegViewWnd->View().Selected(), r);
             const QString name = QString::fromLatin1(VicRegNames[r]);
             EXPECT_EQ(panel->text(), name);
-            const QString shown = panel->shownText();
-            EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), panel->contentsRect().width())
-                << shown.toStdString();
-            if (shown != name) {
-                ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-                EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+            const QString expected = panel->fontMetrics().elidedText(name, Qt::ElideRight, room);
+            EXPECT_LE(panel->fontMetrics().horizontalAdvance(expected), room) << expected.toStdString();
+            reference.setText(expected);
+            EXPECT_EQ(Painted(panel), Painted(&reference)) << "not painted as " << expected.toStdString();
+            if (expected != name) {
+                ASSERT_TRUE(expected.endsWith(QChar(0x2026))) << expected.toStdString();
+                EXPECT_TRUE(name.startsWith(expected.chopped(1))) << expected.toStdString();
+                ++elided;
                 EXPECT_EQ(width, 166) << "a wide window shows every name whole: " << name.toStdString();
             }
             QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Down);
         }
     }
+    EXPECT_GT(elided, 0) << "the narrow window elides the long names";
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
 }
 

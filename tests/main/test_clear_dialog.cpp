@@ -1,7 +1,13 @@
 // Edit > Clear and Help > About as the user works them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +20,8 @@
 #include "main/ClearDia.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "support/TempDir.h"
+#include "MainWindowFixture.h"
 #include "machine/Undobuffer.h"
 
 using namespace pixlor;
@@ -163,6 +171,39 @@ TEST_F(ClearDialog, HiresListsBitmapAndScreenAndFillsWithPenOverBackground)
     EXPECT_EQ(m.C64Mem[0x2000], 0);
     EXPECT_EQ(m.C64Mem[0xD800], 0x0E) << "hires leaves the colour RAM";
     EXPECT_EQ(MainWnd->UndoMenu->text(), "Undo clear hires");
+}
+
+// The status bar shows the cell under the pointer as memory holds it now: after Edit > Clear and
+// after a picture is loaded, with the pointer still.
+TEST_F(ClearDialog, TheStatusShowsTheCellUnderThePointerAfterAClearAndAnImport)
+{
+    auto panel = [](int i) { return qobject_cast<QLabel*>(MainWnd->StatusPanels[i])->text(); };
+    QTest::mouseMove(MainWnd->pb, ViewPoint(m, 20 * 8 + 3, 12 * 8 + 3)); // cell (20, 12)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel(2) == "Data: %01000001  0x41  65"; }, 5000)) << panel(2).toStdString();
+    EXPECT_EQ(panel(0), "Pos: 20 x 12");
+
+    RunClear([](TClearDlg& d) { d.Button1->click(); });
+    EXPECT_EQ(panel(0), "Pos: 20 x 12");
+    EXPECT_EQ(panel(1), "Mem: 0x05F4");
+    EXPECT_EQ(panel(2), "Data: %00100000  0x20  32");
+
+    // A Koala picture: multicolour bitmap, every bitmap byte $5A, screen $25, colour RAM 7.
+    TempDir dir;
+    std::vector<uint8_t> koala(10003, 0);
+    koala[1] = 0x60; // loads at $6000
+    std::fill_n(koala.begin() + 2, 8000, uint8_t(0x5A));
+    std::fill_n(koala.begin() + 8002, 1000, uint8_t(0x25));
+    std::fill_n(koala.begin() + 9002, 1000, uint8_t(0x07));
+    dir.Write("picture.koa", koala);
+    seam.FileNames = {QString::fromStdString(dir / "picture.koa")};
+    MainWnd->LoadImageFormatFromExt->trigger();
+    ASSERT_TRUE(seam.Messages.empty()) << seam.Messages[0].Text.toStdString();
+    ASSERT_EQ(MainWnd->GfxMode->currentText(), "Multicolor bitmap mode");
+    EXPECT_EQ(panel(0), "Pos: 81 x 99") << "the pixel (163, 99) in double-width pixels";
+    EXPECT_EQ(panel(2), "Data: %01011010  0x5A  90");
+    // Background, colour 1 and 2 from the screen byte $25, colour 3 from the colour RAM.
+    for (const auto& [i, colour] : {std::pair{1, 2}, {2, 5}, {3, 7}})
+        EXPECT_EQ(MainWnd->ColorPanels[i]->property("tag").toInt(), colour) << "colour panel " << i;
 }
 
 } // namespace

@@ -191,7 +191,9 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
     EXPECT_EQ(MainWnd->Options.C64NetworkAddress, DefaultC64NetworkAddress);
     EXPECT_EQ(MainWnd->Links.CodenetLink->PeerAddress(), DefaultC64NetworkAddress);
     ASSERT_EQ(seam.Messages.size(), 1u);
-    EXPECT_EQ(seam.Messages[0].Caption, "Error");
+    // The link goes on with the default: a warning, captioned as one.
+    EXPECT_EQ(seam.Messages[0].Caption, "Warning");
+    EXPECT_EQ(seam.Messages[0].Icon, ui::MsgIcon::Warning);
     EXPECT_TRUE(seam.Messages[0].Text.contains("\"c64.local\"")) << seam.Messages[0].Text.toStdString();
     EXPECT_TRUE(seam.Messages[0].Text.contains(QString("uses ") + DefaultC64NetworkAddress)) << seam.Messages[0].Text.toStdString();
 
@@ -215,6 +217,51 @@ TEST_F(MainSettings, AHundredThousandCharacterNetworkAddressGivesOneShortMessage
     const QString text = seam.Messages[0].Text;
     EXPECT_TRUE(text.contains("\"" + QString(int(NoticeQuoteLength), '9') + "...\"")) << text.toStdString();
     EXPECT_LT(text.size(), 250) << text.toStdString();
+}
+
+// The port field shows a Linux device name whole and a longer path from its start, however
+// the name came in: from the settings file at start or typed and confirmed with Ok.
+TEST_F(MainSettings, TheComPortFieldShowsALinuxDevicePathFromItsStart)
+{
+    Start(dir.path());
+    struct Case {
+        const char* port;
+        bool whole; // fits the field
+    } cases[] = {
+        {"/dev/ttyUSB0", true},
+        {"/dev/ttyACM0", true},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A600bXYZ-if00-port0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        MainWnd->Options.ComPort = c.port;
+        bool seen = false;
+        seam.OnModal = [&](QDialog& d) {
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QLineEdit* edit = Preferences->ComPortSelect->lineEdit();
+            EXPECT_EQ(edit->text(), c.port);
+            EXPECT_EQ(edit->cursorPosition(), 0) << "the start of the path shows";
+            // From the start to the end: the text does not scroll where it fits the field. The
+            // edit scrolls as it paints.
+            edit->repaint();
+            const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            edit->end(false);
+            edit->repaint();
+            const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            const int advance = edit->fontMetrics().horizontalAdvance(c.port);
+            if (c.whole)
+                EXPECT_EQ(end - start, advance) << "the field cuts the name";
+            else
+                EXPECT_LT(end - start, advance) << "a long path scrolls";
+            Preferences->OkButton->click();
+            d.hide();
+            seen = true;
+        };
+        MainWnd->Preferences1->trigger();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(MainWnd->Options.ComPort, c.port);
+    }
 }
 
 TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "main/WindowLayout.h"
 
@@ -58,5 +61,77 @@ INSTANTIATE_TEST_SUITE_P(
                 {-400, 200, 400, 300, true}},
         FitCase{"NoScreenOnlyChecksTheSize", {-9000, 9000, -1, 50, true}, {}, {-9000, 9000, 300, 50, true}}),
     [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// A whole layout fitted: the windows of a layout saved on a large screen come onto a 1280x720
+// one with their frames inside and no tool window over the main menu; one that fits is kept.
+struct LayoutCase {
+    const char* name;
+    std::vector<std::pair<LayoutWindow, WindowPlacement>> read; // the others as Current
+    ScreenArea menu;                                              // within the main window's frame
+    std::vector<std::pair<LayoutWindow, WindowPlacement>> want;   // the others as read
+};
+
+const ScreenArea Small{0, 0, 1280, 720};
+const ScreenArea Bar{1, 20, 1198, 18}; // the menu bar below the title, rows 20-37 of the frame
+
+class FitLayoutCase : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(FitLayoutCase, Fits)
+{
+    const LayoutCase& c = GetParam();
+    Layout current;
+    current.fill(WindowPlacement{100, 300, 300, 200, false});
+    Layout read = current;
+    for (const auto& [slot, p] : c.read)
+        read[size_t(slot)] = p;
+    Layout want = read;
+    for (const auto& [slot, p] : c.want)
+        want[size_t(slot)] = p;
+    const Layout got = FitLayout(read, current, {Small}, c.menu);
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].Left, want[i].Left);
+        EXPECT_EQ(got[i].Top, want[i].Top);
+        EXPECT_EQ(got[i].Width, want[i].Width);
+        EXPECT_EQ(got[i].Height, want[i].Height);
+        EXPECT_EQ(got[i].Visible, want[i].Visible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowLayout, FitLayoutCase,
+    testing::Values(
+        LayoutCase{"AFittingLayoutIsKeptExactly",
+                   {{LayoutMainWindow, {10, 0, 1000, 700, false}},
+                    {LayoutRegisterView, {1100, 0, 166, 700, true}},
+                    {LayoutCharSet, {20, 400, 933, 299, true}}},
+                   ScreenArea{1, 20, 998, 18},
+                   {}},
+        LayoutCase{"SavedOnALargeScreen",
+                   {{LayoutMainWindow, {0, 0, 1200, 1000, false}},
+                    {LayoutRegisterView, {1700, 20, 166, 780, true}},
+                    {LayoutCharSet, {300, 700, 933, 299, true}}},
+                   Bar,
+                   {{LayoutMainWindow, {0, 0, 1200, 720, false}},
+                    // Shortened to the room below the menu: it fits neither beside it.
+                    {LayoutRegisterView, {1114, 38, 166, 682, true}},
+                    {LayoutCharSet, {300, 421, 933, 299, true}}}},
+        LayoutCase{"OverTheMenuGoesBelowIt",
+                   {{LayoutMainWindow, {100, 50, 800, 600, false}}, {LayoutCalculator, {200, 40, 352, 387, true}}},
+                   Bar,
+                   {{LayoutCalculator, {200, 88, 352, 387, true}}}},
+        LayoutCase{"TooTallForBelowGoesBesideTheMenu",
+                   {{LayoutMainWindow, {0, 0, 800, 600, false}}, {LayoutRegisterView, {700, 0, 166, 700, true}}},
+                   ScreenArea{1, 20, 798, 18},
+                   {{LayoutRegisterView, {799, 0, 166, 700, true}}}},
+        LayoutCase{"ClearOfTheMenuStaysWhereItIs",
+                   {{LayoutMainWindow, {0, 0, 800, 600, false}}, {LayoutMonitor, {100, 38, 640, 400, true}}},
+                   Bar,
+                   {}},
+        LayoutCase{"WithoutAMenuOnlyTheScreenCounts",
+                   {{LayoutMainWindow, {0, 0, 800, 600, false}}, {LayoutMonitor, {100, 500, 640, 400, true}}},
+                   ScreenArea{},
+                   {{LayoutMonitor, {100, 320, 640, 400, true}}}}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,9 +5,9 @@
 namespace pixlor::test {
 
 ui::MsgResult FakeSeam::Message(QWidget*, const QString& caption, const QString& text, ui::MsgButtons buttons,
-                                ui::MsgIcon)
+                                ui::MsgIcon icon)
 {
-    Messages.push_back({caption, text, buttons});
+    Messages.push_back({caption, text, buttons, icon});
     if (!Answers.empty()) {
         ui::MsgResult r = Answers.front();
         Answers.pop_front();

@@ -20,6 +20,7 @@ struct ShownMessage {
     QString Caption;
     QString Text;
     ui::MsgButtons Buttons;
+    ui::MsgIcon Icon = ui::MsgIcon::None;
 };
 
 class FakeSeam : public ui::Seam {
@@ -41,7 +42,7 @@ public:
     std::vector<QString> FileFilters;
 
     ui::MsgResult Message(QWidget*, const QString& caption, const QString& text, ui::MsgButtons buttons,
-                          ui::MsgIcon) override;
+                          ui::MsgIcon icon) override;
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
