@@ -1,4 +1,5 @@
-// The program's 25 windows, created once at start-up in a fixed order into their globals.
+// The program's 25 windows, created once at start-up in a fixed order into their globals, which
+// are declared here beside the window table that makes them.
 #pragma once
 
 #include <vector>
@@ -6,13 +7,64 @@
 #include "machine/MachineState.h"
 
 class QWidget;
+class TAboutDlg;
+class TAssemblerWnd;
+class TBitmapMemView;
+class TCalcConverter;
 class TCharEdWnd;
 class TCharSetWnd;
+class TClearDlg;
+class TColorEditorWin;
+class TColorWnd;
+class TEditDirectoryWin;
+class TGotoAddress;
 class TImportCharsetDlg;
+class TImportPicDlg;
+class TJXMemoryTransfer;
+class TLoadD64;
+class TLoadFileAsForm;
+class TMainWnd;
+class TMonitorWnd;
+class TMountDiskDlg;
+class TNewRegViewWnd;
+class TPreferences;
+class TProcessorWnd;
+class TSecondViewWnd;
+class TSpriteEdWnd;
+class TSpriteViewWnd;
 
 namespace pixlor {
+class LinkSession;
 class UndoBuffer;
 }
+
+// The windows, in the window table's order; each is null until the table makes it and again
+// after DestroyWindows.
+extern TMainWnd* MainWnd;
+extern TNewRegViewWnd* NewRegViewWnd;
+extern TPreferences* Preferences;
+extern TSpriteViewWnd* SpriteViewWnd;
+extern TJXMemoryTransfer* JXMemoryTransfer;
+extern TProcessorWnd* ProcessorWnd;
+extern TSecondViewWnd* SecondViewWnd;
+extern TSpriteEdWnd* SpriteEdWnd;
+extern TCharSetWnd* CharSetWnd;
+extern TClearDlg* ClearDlg;
+extern TColorEditorWin* ColorEditorWin;
+extern TAssemblerWnd* AssemblerWnd;
+extern TAboutDlg* AboutDlg;
+extern TBitmapMemView* BitmapMemView;
+extern TCharEdWnd* CharEdWnd;
+extern TCalcConverter* CalcConverter;
+extern TGotoAddress* GotoAddress;
+extern TImportCharsetDlg* ImportCharsetDlg;
+extern TLoadFileAsForm* LoadFileAsForm;
+extern TImportPicDlg* ImportPicDlg;
+extern TColorWnd* ColorWnd;
+extern TLoadD64* LoadD64;
+extern TEditDirectoryWin* EditDirectoryWin;
+extern TMonitorWnd* MonitorWnd;
+extern TMountDiskDlg* MountDiskDlg;
 
 namespace pixlor::app {
 
@@ -34,5 +86,11 @@ void DestroyWindows();
 void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import);
 // The windows' one undo stack, made with the main window and freed after the windows.
 UndoBuffer& UndoStack();
+// The links to the real C64, made and freed likewise.
+LinkSession& Links();
+class MainCommands;
+// The main window's menu commands (app/MainCommands.h), made right after the main window and
+// freed before it.
+MainCommands& MainWindowCommands();
 
 } // namespace pixlor::app

@@ -16,8 +16,6 @@
 
 using namespace pixlor;
 
-TMonitorWnd* MonitorWnd = nullptr;
-
 namespace {
 
 constexpr int CellPixels = 16; // zoom 2

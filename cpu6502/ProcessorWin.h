@@ -95,5 +95,3 @@ private:
     bool vicWritten_ = false;
     unsigned listedStack_ = ~0u;
 };
-
-extern TProcessorWnd* ProcessorWnd;

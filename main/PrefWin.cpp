@@ -15,8 +15,6 @@
 #include "ui/Seam.h"
 #include "machine/Palette.h"
 
-TPreferences* Preferences = nullptr;
-
 namespace {
 const char* const ColourNames[16] = {"Black",  "White",    "Red",       "Cyan",        "Purple",     "Green",
                                      "Blue",   "Yellow",   "Orange",    "Brown",       "Light red",  "Dark grey",

@@ -31,12 +31,12 @@
 #include "ui/ListPopup.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
+#include "main/AboutDia.h"
+#include "main/ClearDia.h"
 #include "main/SvgIcon.h"
 
 using namespace pixlor;
 using pixlor::ui::seam;
-
-TMainWnd* MainWnd = nullptr;
 
 namespace {
 
@@ -66,8 +66,8 @@ void SetIcon(QToolButton* b, const char* icon, int size)
 
 } // namespace
 
-TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, pixlor::LinkSession& links, QWidget* parent)
-    : QMainWindow(parent), TMachineView(this), m(machine), Undo(undo), Links(links)
+TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, QWidget* parent)
+    : QMainWindow(parent), TMachineView(this), m(machine), Undo(undo)
 {
     setObjectName("MainWnd");
     setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));
@@ -500,17 +500,9 @@ void TMainWnd::FormCreate()
     InstallDrawCommands();
     InstallTextCommands();
     InstallSettingsCommands();
-    InstallLinkCommands();
-    InstallPictureCommands();
-    InstallImportCommands();
-    InstallCpuCommands();
-    InstallDiskCommands();
 }
 
-void TMainWnd::FormDestroy()
-{
-    DestroyLinks();
-}
+void TMainWnd::FormDestroy() {}
 
 void TMainWnd::showEvent(QShowEvent* e)
 {
@@ -625,8 +617,8 @@ void TMainWnd::GfxModeChange()
 
 void TMainWnd::GfxModeApplied()
 {
-    if (LiveUpdate())
-        QueueRegisterUpdate();
+    if (LiveUpdates)
+        LiveUpdates->LiveUpdate(LiveUpdateLink::Change::Registers);
     ui::RefreshMachineViews();
     pb->setFocus();
 }
@@ -639,11 +631,58 @@ void TMainWnd::MachineLoaded(int mode)
             GfxMode->setCurrentIndex(mode);
         }
         // Sent only now that the picture is in memory.
-        if (LiveUpdate())
-            QueueRegisterUpdate();
+        if (LiveUpdates)
+            LiveUpdates->LiveUpdate(LiveUpdateLink::Change::Registers);
         pb->setFocus();
     }
     ui::RefreshMachineViews();
+}
+
+void TMainWnd::EditEnded()
+{
+    if (LiveUpdates)
+        LiveUpdates->EditEnded();
+}
+
+void TMainWnd::Clear1Click()
+{
+    if (!ClearDialog || !ClearDialog->AskAndClear())
+        return;
+    // With live updates on, the cleared picture goes to the real C64 at once.
+    if (LiveUpdates)
+        LiveUpdates->LiveUpdate(LiveUpdateLink::Change::Picture);
+}
+
+void TMainWnd::About1Click()
+{
+    if (AboutDialog)
+        seam().ShowModal(*AboutDialog);
+}
+
+// The items run what the window table connected to them.
+void TMainWnd::memory1Click() { memory1->trigger(); }
+void TMainWnd::Transfercurrent1Click() { Transfercurrent1->trigger(); }
+
+void TMainWnd::savecolorClick()
+{
+    if (SaveMemoryRange)
+        SaveMemoryRange(ColorRamAddr, 1000);
+}
+void TMainWnd::savevideoClick()
+{
+    if (SaveMemoryRange)
+        SaveMemoryRange(ScreenAddr(m), 1000);
+}
+void TMainWnd::savebmpClick()
+{
+    if (SaveMemoryRange)
+        SaveMemoryRange(BitmapAddr(m), 8192);
+}
+// Always the RAM under the character set, also where the VIC-II sees the character ROM.
+void TMainWnd::savecharsClick()
+{
+    if (SaveMemoryRange)
+        SaveMemoryRange(CharsetAddr(m), 2048);
 }
 
 void TMainWnd::UpdateSaveCaptions()
