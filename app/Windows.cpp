@@ -134,7 +134,7 @@ struct WindowRow {
     WindowId::G, [](const Services& s, QWidget* mainWindow) -> QWidget* { return G = new T(__VA_ARGS__, mainWindow); }, \
         &Get<T, &G>, &Forget<T, &G>
 
-// The 25 windows in the order of the window list: the main window first, every other window
+// The windows in the order of the window list: the main window first, every other window
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
 constexpr WindowRow WindowTable[] = {

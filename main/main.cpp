@@ -367,64 +367,51 @@ void TMainWnd::BuildMenus()
     ConnectViewItems();
 }
 
-// Window buttons toggle their window; the View items always show it and put the button down.
-void TMainWnd::ConnectWindowButtons()
-{
-    struct Entry {
-        QToolButton* button;
-        QAction** item;
-        void (TMainWnd::*click)();
-    };
-    const Entry entries[] = {
-        {BtnSecondView, &Secondview1, &TMainWnd::BtnSecondViewClick},
-        {BtnMonitor, &Monitor1, &TMainWnd::BtnMonitorClick},
-        {BtnSprites, &Sprites1, &TMainWnd::BtnSpritesClick},
-        {BtnEditSprites, &Spriteeditor1, &TMainWnd::BtnEditSpritesClick},
-        {BtnCharset, &Charset1, &TMainWnd::BtnCharsetClick},
-        {BtnEditCharset, &Chareditor1, &TMainWnd::BtnEditCharsetClick},
-        {BtnRegisters, &Registers1, &TMainWnd::BtnRegistersClick},
-    };
-    for (const Entry& e : entries)
-        connect(e.button, &QToolButton::clicked, this, [this, click = e.click] { (this->*click)(); });
-}
-
-void TMainWnd::ConnectViewItems()
-{
-    const std::pair<QAction*, void (TMainWnd::*)()> items[] = {
-        {Secondview1, &TMainWnd::Secondview1Click},   {Monitor1, &TMainWnd::Monitor1Click},
-        {Sprites1, &TMainWnd::Sprites1Click},         {Spriteeditor1, &TMainWnd::Spriteeditor1Click},
-        {Charset1, &TMainWnd::Charset1Click},         {Chareditor1, &TMainWnd::Chareditor1Click},
-        {Registers1, &TMainWnd::Registers1Click},     {Calcconverter1, &TMainWnd::Calcconverter1Click},
-        {Memotybitmap1, &TMainWnd::Memotybitmap1Click}, {Processor1, &TMainWnd::Processor1Click},
-        {Assembler1, &TMainWnd::Assembler1Click}, {Memorytransfer1, &TMainWnd::Memorytransfer1Click},
-    };
-    // Enabled when their window is attached (AttachWindow).
-    for (auto [action, click] : items)
-        connect(action, &QAction::triggered, this, [this, click = click] { (this->*click)(); });
-}
-
 namespace {
-// The window button (if any) and the View item of each layout slot.
+// The window button (if any) and the View item of each layout slot, with their show handlers:
+// a window shown from the main window's buttons or View menu adds its row here.
 struct WindowCommands {
     LayoutWindow Slot;
     QToolButton* TMainWnd::*Button;
     QAction* TMainWnd::*Item;
+    void (TMainWnd::*ButtonClick)(); // toggles the window (null without a button)
+    void (TMainWnd::*ItemClick)();   // shows it and puts its button down
 };
 const WindowCommands WindowCommandTable[] = {
-    {LayoutSecondView, &TMainWnd::BtnSecondView, &TMainWnd::Secondview1},
-    {LayoutMonitor, &TMainWnd::BtnMonitor, &TMainWnd::Monitor1},
-    {LayoutSpriteView, &TMainWnd::BtnSprites, &TMainWnd::Sprites1},
-    {LayoutSpriteEditor, &TMainWnd::BtnEditSprites, &TMainWnd::Spriteeditor1},
-    {LayoutCharSet, &TMainWnd::BtnCharset, &TMainWnd::Charset1},
-    {LayoutCharEditor, &TMainWnd::BtnEditCharset, &TMainWnd::Chareditor1},
-    {LayoutRegisterView, &TMainWnd::BtnRegisters, &TMainWnd::Registers1},
-    {LayoutCalculator, nullptr, &TMainWnd::Calcconverter1},
-    {LayoutBitmapMemView, nullptr, &TMainWnd::Memotybitmap1},
-    {LayoutProcessor, nullptr, &TMainWnd::Processor1},
-    {LayoutAssembler, nullptr, &TMainWnd::Assembler1},
-    {LayoutMemoryTransfer, nullptr, &TMainWnd::Memorytransfer1},
+    {LayoutSecondView, &TMainWnd::BtnSecondView, &TMainWnd::Secondview1, &TMainWnd::BtnSecondViewClick,
+     &TMainWnd::Secondview1Click},
+    {LayoutMonitor, &TMainWnd::BtnMonitor, &TMainWnd::Monitor1, &TMainWnd::BtnMonitorClick, &TMainWnd::Monitor1Click},
+    {LayoutSpriteView, &TMainWnd::BtnSprites, &TMainWnd::Sprites1, &TMainWnd::BtnSpritesClick,
+     &TMainWnd::Sprites1Click},
+    {LayoutSpriteEditor, &TMainWnd::BtnEditSprites, &TMainWnd::Spriteeditor1, &TMainWnd::BtnEditSpritesClick,
+     &TMainWnd::Spriteeditor1Click},
+    {LayoutCharSet, &TMainWnd::BtnCharset, &TMainWnd::Charset1, &TMainWnd::BtnCharsetClick, &TMainWnd::Charset1Click},
+    {LayoutCharEditor, &TMainWnd::BtnEditCharset, &TMainWnd::Chareditor1, &TMainWnd::BtnEditCharsetClick,
+     &TMainWnd::Chareditor1Click},
+    {LayoutRegisterView, &TMainWnd::BtnRegisters, &TMainWnd::Registers1, &TMainWnd::BtnRegistersClick,
+     &TMainWnd::Registers1Click},
+    {LayoutCalculator, nullptr, &TMainWnd::Calcconverter1, nullptr, &TMainWnd::Calcconverter1Click},
+    {LayoutBitmapMemView, nullptr, &TMainWnd::Memotybitmap1, nullptr, &TMainWnd::Memotybitmap1Click},
+    {LayoutProcessor, nullptr, &TMainWnd::Processor1, nullptr, &TMainWnd::Processor1Click},
+    {LayoutAssembler, nullptr, &TMainWnd::Assembler1, nullptr, &TMainWnd::Assembler1Click},
+    {LayoutMemoryTransfer, nullptr, &TMainWnd::Memorytransfer1, nullptr, &TMainWnd::Memorytransfer1Click},
 };
 } // namespace
+
+// Window buttons toggle their window; the View items always show it and put the button down.
+void TMainWnd::ConnectWindowButtons()
+{
+    for (const WindowCommands& c : WindowCommandTable)
+        if (c.Button)
+            connect(this->*c.Button, &QToolButton::clicked, this, [this, click = c.ButtonClick] { (this->*click)(); });
+}
+
+void TMainWnd::ConnectViewItems()
+{
+    // Enabled when their window is attached (AttachWindow).
+    for (const WindowCommands& c : WindowCommandTable)
+        connect(this->*c.Item, &QAction::triggered, this, [this, click = c.ItemClick] { (this->*click)(); });
+}
 
 void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window)
 {
@@ -488,10 +475,7 @@ void TMainWnd::Calcconverter1Click() { ShowOnly(LayoutWindows[LayoutCalculator])
 void TMainWnd::Memotybitmap1Click() { ShowOnly(LayoutWindows[LayoutBitmapMemView]); }
 void TMainWnd::Processor1Click() { ShowOnly(LayoutWindows[LayoutProcessor]); }
 void TMainWnd::Assembler1Click() { ShowOnly(LayoutWindows[LayoutAssembler]); }
-void TMainWnd::Memorytransfer1Click()
-{
-    ShowOnly(LayoutWindows[LayoutMemoryTransfer]);
-}
+void TMainWnd::Memorytransfer1Click() { ShowOnly(LayoutWindows[LayoutMemoryTransfer]); }
 
 void TMainWnd::FormCreate()
 {
