@@ -161,7 +161,7 @@ public:
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
     QAction* Preferences1 = nullptr;
-    QAction* VicBankItems[4] = {};
+    QAction* VicBankItems[4] = {}; // Bank > Select VIC Bank: banks 1-4 (items N100003FFF1-4)
     QAction* Charbank1 = nullptr;
     QAction* Charbank2 = nullptr;
     QAction* Sprites1 = nullptr; // View > Sprites: the sprite view
@@ -172,7 +172,7 @@ public:
     QAction* Charset1 = nullptr; // View > Charset: the character-set window
     QAction* Chareditor1 = nullptr;
     QAction* Calcconverter1 = nullptr;
-    QAction* Memotybitmap1 = nullptr;
+    QAction* Memotybitmap1 = nullptr; // View > Memory bitmap: the memory bitmap view
     QAction* Processor1 = nullptr;
     QAction* Assembler1 = nullptr;
     QAction* Viewgrid1 = nullptr;
@@ -214,7 +214,7 @@ public:
     void Chareditor1Click();
     void Registers1Click();
     void Calcconverter1Click();
-    void Memotybitmap1Click();
+    void Memotybitmap1Click(); // View > Memory bitmap: shows the memory bitmap view
     void Processor1Click();
     void Assembler1Click();
     void Memorytransfer1Click();
@@ -242,7 +242,7 @@ public:
     void pbMouseWheelUp(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, QPoint mousePos, bool& handled);
     void ScrollBarXScroll(int position);
     void ScrollBarYScroll(int position);
-    void N100003FFF1Click(int tag); // Bank > Select VIC Bank, tags 0-3
+    void N100003FFF1Click(int tag); // Bank > Select VIC Bank: the item of bank tag + 1 (tags 0-3)
     void Viewgrid1Click();
     void Timer1Timer();
     void WMWindowPosChanging(int left, int top); // the main window moved to (left, top)
