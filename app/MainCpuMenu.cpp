@@ -1,14 +1,16 @@
 // The main window's commands of the 6502 tools.
 #include <QAction>
 
+#include "app/MainCommands.h"
+#include "app/Windows.h"
 #include "cpu6502/GotoAddr.h"
 #include "main/main.h"
 #include "ui/Seam.h"
 
-void TMainWnd::InstallCpuCommands()
+void pixlor::app::ConnectCpuMenu(TMainWnd& window)
 {
-    Goaddress1->setEnabled(true);
-    connect(Goaddress1, &QAction::triggered, this, [this] {
+    window.Goaddress1->setEnabled(true);
+    QObject::connect(window.Goaddress1, &QAction::triggered, &window, [] {
         if (GotoAddress)
             pixlor::ui::seam().ShowModal(*GotoAddress);
     });

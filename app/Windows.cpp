@@ -10,7 +10,9 @@
 #include <QString>
 #include <QTimer>
 
+#include "app/MainCommands.h"
 #include "disk/D64.h"
+#include "ui/LiveUpdateLink.h"
 #include "ui/MachineView.h"
 #include "ui/Seam.h"
 #include "ui/ToolWindow.h"
@@ -43,8 +45,35 @@
 #include "cpu6502/MonitorWin.h"
 #include "disk/MountDiskWin.h"
 #include "main/WindowLayout.h"
+#include "link/LinkCommands.h"
 #include "link/LinkSession.h"
 #include "machine/Undobuffer.h"
+
+TMainWnd* MainWnd = nullptr;
+TNewRegViewWnd* NewRegViewWnd = nullptr;
+TPreferences* Preferences = nullptr;
+TSpriteViewWnd* SpriteViewWnd = nullptr;
+TJXMemoryTransfer* JXMemoryTransfer = nullptr;
+TProcessorWnd* ProcessorWnd = nullptr;
+TSecondViewWnd* SecondViewWnd = nullptr;
+TSpriteEdWnd* SpriteEdWnd = nullptr;
+TCharSetWnd* CharSetWnd = nullptr;
+TClearDlg* ClearDlg = nullptr;
+TColorEditorWin* ColorEditorWin = nullptr;
+TAssemblerWnd* AssemblerWnd = nullptr;
+TAboutDlg* AboutDlg = nullptr;
+TBitmapMemView* BitmapMemView = nullptr;
+TCharEdWnd* CharEdWnd = nullptr;
+TCalcConverter* CalcConverter = nullptr;
+TGotoAddress* GotoAddress = nullptr;
+TImportCharsetDlg* ImportCharsetDlg = nullptr;
+TLoadFileAsForm* LoadFileAsForm = nullptr;
+TImportPicDlg* ImportPicDlg = nullptr;
+TColorWnd* ColorWnd = nullptr;
+TLoadD64* LoadD64 = nullptr;
+TEditDirectoryWin* EditDirectoryWin = nullptr;
+TMonitorWnd* MonitorWnd = nullptr;
+TMountDiskDlg* MountDiskDlg = nullptr;
 
 namespace pixlor::app {
 
@@ -55,9 +84,11 @@ using ui::WindowId;
 
 namespace {
 
-// The links to the real C64 and the one undo stack, made with the windows and freed after them.
+// The links to the real C64 and the one undo stack, made with the windows and freed after them;
+// the main window's menu commands, made right after the main window and freed before it.
 std::unique_ptr<LinkSession> TheLinks;
 std::unique_ptr<UndoBuffer> TheUndo;
+std::unique_ptr<MainCommands> TheCommands;
 
 // What the windows are handed as they are made: each constructor takes the part it uses.
 struct Services {
@@ -65,6 +96,7 @@ struct Services {
     UndoBuffer& Undo;
     LinkSession& Links;
     MainViewPort* MainView; // the main window's view; null while the main window itself is made
+    LiveUpdateLink* Live;   // the live-update link (the Transfer menu's commands); null likewise
 };
 
 template <class T, T** Global>
@@ -81,7 +113,7 @@ void Forget()
 // The main window has no parent and hands out the view the others get.
 QWidget* MakeMainWindow(const Services& s, QWidget*)
 {
-    MainWnd = new TMainWnd(s.m, s.Undo, s.Links);
+    MainWnd = new TMainWnd(s.m, s.Undo);
     return MainWnd;
 }
 
@@ -102,12 +134,12 @@ struct WindowRow {
     WindowId::G, [](const Services& s, QWidget* mainWindow) -> QWidget* { return G = new T(__VA_ARGS__, mainWindow); }, \
         &Get<T, &G>, &Forget<T, &G>
 
-// The 25 windows in the order of the window list: the main window first, every other window
+// The windows in the order of the window list: the main window first, every other window
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
 // refresh order is this order too.
 constexpr WindowRow WindowTable[] = {
     {WindowId::MainWnd, &MakeMainWindow, &Get<TMainWnd, &MainWnd>, &Forget<TMainWnd, &MainWnd>, OnScreen},
-    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, s.Links, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, *s.Live, *s.MainView), OnScreen},
     {PIXLOR_WINDOW(TPreferences, Preferences, s.m), OnMain},
     {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), OnScreen},
     {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), OnMain},
@@ -120,13 +152,13 @@ constexpr WindowRow WindowTable[] = {
     {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen},
     {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen},
     {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), OnMain},
-    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView, *s.Live), OnScreen},
     {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), OnMain},
     {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), OnMain},
     {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), OnScreen},
     {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), OnMain},
     {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, s.Links, *s.MainView), OnScreen},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, *s.Live), OnScreen},
     {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), OnMain},
     {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), OnScreen},
     {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen},
@@ -153,13 +185,14 @@ void CreateMainWindow(MachineState& m)
 {
     TheLinks = std::make_unique<LinkSession>();
     TheUndo = std::make_unique<UndoBuffer>();
-    WindowTable[0].Create(Services{m, *TheUndo, *TheLinks, nullptr}, nullptr);
+    WindowTable[0].Create(Services{m, *TheUndo, *TheLinks, nullptr, nullptr}, nullptr);
+    TheCommands = std::make_unique<MainCommands>(*MainWnd, m, *TheLinks);
     PendingMachine = &m;
 }
 
 void CreateOtherWindows(MachineState& m)
 {
-    const Services services{m, *TheUndo, *TheLinks, MainWnd};
+    const Services services{m, *TheUndo, *TheLinks, MainWnd, &TheCommands->Links()};
     for (const WindowRow& row : WindowTable) {
         if (row.Id == WindowId::MainWnd)
             continue;
@@ -181,8 +214,8 @@ void CreateOtherWindows(MachineState& m)
     MainWnd->PreferencesDialog = Preferences;
     MainWnd->AboutDialog = AboutDlg;
     // The character editor's Charset menu loads and saves through the main window's file commands.
-    CharEdWnd->LoadCharsetCommand = [] { MainWnd->memory1Click(); };
-    CharEdWnd->SaveCharsetCommand = [] { MainWnd->savecharsClick(); };
+    CharEdWnd->LoadCharset = [] { MainWnd->memory1Click(); };
+    CharEdWnd->SaveCharset = [] { MainWnd->savecharsClick(); };
     ConnectCharacterWindows(*CharEdWnd, *CharSetWnd, *ImportCharsetDlg);
     // A sprite picked in the sprite view goes to the sprite editor while it is shown.
     SpriteViewWnd->SpritePicked = [](int slot) {
@@ -191,7 +224,7 @@ void CreateOtherWindows(MachineState& m)
     };
     // "Import PC image..." runs the picture import, which starts from the Palette menu's
     // palette and leaves its choice there.
-    MainWnd->Pictures->ImportDialog = ImportPicDlg;
+    TheCommands->Pictures().ImportDialog = ImportPicDlg;
     ImportPicDlg->CheckedPalette = [] { return MainWnd->CheckedPalette(); };
     ImportPicDlg->ChoosePalette = [](int index) { MainWnd->ChoosePalette(index); };
     // The monitor works on the mount dialog's four drives.
@@ -207,7 +240,7 @@ void CreateOtherWindows(MachineState& m)
             MonitorWnd->activateWindow();
     };
     // F9 on the main view edits the cell's colours in the colour editor.
-    MainWnd->EditColorsHook = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
+    MainWnd->EditColors = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {
         return ColorEditorWin->Edit(indexes, chosen);
     };
     // Notices of the disk images (their BAM check) reach the user as message boxes.
@@ -263,7 +296,7 @@ QPointer<RemainingWindowsMaker> Maker;
 
 void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import)
 {
-    editor.ImportCharsetCommand = [&import] {
+    editor.ImportCharset = [&import] {
         import.show();
         import.raise();
     };
@@ -273,7 +306,7 @@ void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharse
         editor.SelectChar(code);
         return true;
     };
-    import.SetWindow = &set;
+    import.CharacterSetWindow = &set;
 }
 
 void CreateWindows(MachineState& m)
@@ -288,7 +321,7 @@ void CreateWindowsAfterFirstFrame(MachineState& m)
     // The first frame shows the window commands as they are once their windows are attached.
     for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot)
         MainWnd->EnableWindowCommands(LayoutWindow(slot), true);
-    MainWnd->WindowsNeededHook = [] { MakeRemainingWindows(); };
+    MainWnd->MakeRemainingWindows = [] { MakeRemainingWindows(); };
     Maker = new RemainingWindowsMaker(MainWnd);
 }
 
@@ -320,6 +353,7 @@ void DestroyWindows()
     PendingMachine = nullptr;
     if (MainWnd)
         MainWnd->SecondView = nullptr;
+    TheCommands.reset();
     delete MainWnd;
     for (const WindowRow& row : WindowTable)
         row.Clear();
@@ -330,6 +364,16 @@ void DestroyWindows()
 UndoBuffer& UndoStack()
 {
     return *TheUndo;
+}
+
+LinkSession& Links()
+{
+    return *TheLinks;
+}
+
+MainCommands& MainWindowCommands()
+{
+    return *TheCommands;
 }
 
 } // namespace pixlor::app

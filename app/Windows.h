@@ -1,4 +1,5 @@
-// The program's 25 windows, created once at start-up in a fixed order into their globals.
+// The program's windows, created once at start-up in a fixed order into their globals, which
+// are declared here beside the window table that makes them.
 #pragma once
 
 #include <vector>
@@ -6,26 +7,77 @@
 #include "machine/MachineState.h"
 
 class QWidget;
+class TAboutDlg;
+class TAssemblerWnd;
+class TBitmapMemView;
+class TCalcConverter;
 class TCharEdWnd;
 class TCharSetWnd;
+class TClearDlg;
+class TColorEditorWin;
+class TColorWnd;
+class TEditDirectoryWin;
+class TGotoAddress;
 class TImportCharsetDlg;
+class TImportPicDlg;
+class TJXMemoryTransfer;
+class TLoadD64;
+class TLoadFileAsForm;
+class TMainWnd;
+class TMonitorWnd;
+class TMountDiskDlg;
+class TNewRegViewWnd;
+class TPreferences;
+class TProcessorWnd;
+class TSecondViewWnd;
+class TSpriteEdWnd;
+class TSpriteViewWnd;
 
 namespace pixlor {
+class LinkSession;
 class UndoBuffer;
 }
 
+// The windows, in the window table's order; each is null until the table makes it and again
+// after DestroyWindows.
+extern TMainWnd* MainWnd;
+extern TNewRegViewWnd* NewRegViewWnd;
+extern TPreferences* Preferences;
+extern TSpriteViewWnd* SpriteViewWnd;
+extern TJXMemoryTransfer* JXMemoryTransfer;
+extern TProcessorWnd* ProcessorWnd;
+extern TSecondViewWnd* SecondViewWnd;
+extern TSpriteEdWnd* SpriteEdWnd;
+extern TCharSetWnd* CharSetWnd;
+extern TClearDlg* ClearDlg;
+extern TColorEditorWin* ColorEditorWin;
+extern TAssemblerWnd* AssemblerWnd;
+extern TAboutDlg* AboutDlg;
+extern TBitmapMemView* BitmapMemView;
+extern TCharEdWnd* CharEdWnd;
+extern TCalcConverter* CalcConverter;
+extern TGotoAddress* GotoAddress;
+extern TImportCharsetDlg* ImportCharsetDlg;
+extern TLoadFileAsForm* LoadFileAsForm;
+extern TImportPicDlg* ImportPicDlg;
+extern TColorWnd* ColorWnd;
+extern TLoadD64* LoadD64;
+extern TEditDirectoryWin* EditDirectoryWin;
+extern TMonitorWnd* MonitorWnd;
+extern TMountDiskDlg* MountDiskDlg;
+
 namespace pixlor::app {
 
-// Creates the main window, then the 24 others in start-up order (all hidden).
+// Creates the main window, then the others in start-up order (all hidden).
 void CreateWindows(MachineState& m);
 // The program's start: creates the main window, with the buttons and View items of the windows
-// to come as they will be, and the 24 others in the same order as soon as the main window has
+// to come as they will be, and the others in the same order as soon as the main window has
 // drawn its first frame; sooner when the user presses a key or a mouse button, drops a file, or
 // a command needs the whole set (a layout loaded at start).
 void CreateWindowsAfterFirstFrame(MachineState& m);
 // Makes the windows that are not made yet; nothing when all are.
 void MakeRemainingWindows();
-// The 25 windows in creation order (the remaining ones are made first).
+// Every window in creation order (the remaining ones are made first).
 std::vector<QWidget*> AllWindows();
 void DestroyWindows();
 // The character editor opens the font import; a character picked in the character-set window
@@ -34,5 +86,11 @@ void DestroyWindows();
 void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import);
 // The windows' one undo stack, made with the main window and freed after the windows.
 UndoBuffer& UndoStack();
+// The links to the real C64, made and freed likewise.
+LinkSession& Links();
+class MainCommands;
+// The main window's menu commands (app/MainCommands.h), made right after the main window and
+// freed before it.
+MainCommands& MainWindowCommands();
 
 } // namespace pixlor::app

@@ -1,5 +1,5 @@
 // Pixlor's entry point: the look, the title, the main window and after its first frame the other
-// 24 windows in their fixed order, the message loop.
+// windows in their fixed order, the message loop.
 #include <QApplication>
 
 #include "app/Application.h"

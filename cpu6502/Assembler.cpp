@@ -23,8 +23,6 @@
 
 using namespace pixlor;
 
-TAssemblerWnd* AssemblerWnd = nullptr;
-
 namespace {
 
 constexpr const char* FileFilter = "Assembler files|*.asm|All files|*.*";

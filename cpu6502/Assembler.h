@@ -65,5 +65,3 @@ private:
 
     pixlor::UndoBuffer& undo_;
 };
-
-extern TAssemblerWnd* AssemblerWnd;

@@ -10,10 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-
 using namespace pixlor;
-
-TCalcConverter* CalcConverter = nullptr;
 
 TCalcConverter::TCalcConverter(MachineState& m, QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::CalcConverter, parent, true)

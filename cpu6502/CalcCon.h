@@ -38,5 +38,3 @@ private:
     bool shownOnce_ = false;
     std::vector<QPushButton*> buttons_;
 };
-
-extern TCalcConverter* CalcConverter;

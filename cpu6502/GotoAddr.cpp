@@ -10,8 +10,6 @@
 
 using namespace pixlor;
 
-TGotoAddress* GotoAddress = nullptr;
-
 TGotoAddress::TGotoAddress(MachineState& m, LinkSession& links, QWidget* parent)
     : ui::TModalDialog(m, ui::WindowId::GotoAddress, parent), links_(links)
 {

@@ -26,5 +26,3 @@ public:
 private:
     pixlor::LinkSession& links_;
 };
-
-extern TGotoAddress* GotoAddress;

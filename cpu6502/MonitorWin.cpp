@@ -15,8 +15,6 @@
 
 using namespace pixlor;
 
-TMonitorWnd* MonitorWnd = nullptr;
-
 namespace {
 
 constexpr int CellPixels = 16; // zoom 2

@@ -68,5 +68,3 @@ private:
     std::array<uint8_t, 4096> shownGlyphs_{};
     int shownCol_ = -1, shownRow_ = -1;
 };
-
-extern TMonitorWnd* MonitorWnd;

@@ -20,8 +20,6 @@
 
 using namespace pixlor;
 
-TProcessorWnd* ProcessorWnd = nullptr;
-
 namespace {
 
 constexpr const char* RunningCaption = "Pixlor - Processor - Running";

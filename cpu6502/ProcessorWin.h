@@ -103,5 +103,3 @@ private:
     int ticksSinceShown_ = 0;    // run-timer ticks since the views last followed the run
     unsigned listedStack_ = ~0u;
 };
-
-extern TProcessorWnd* ProcessorWnd;

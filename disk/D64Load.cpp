@@ -16,8 +16,6 @@
 
 using namespace pixlor;
 
-TLoadD64* LoadD64 = nullptr;
-
 namespace {
 
 constexpr int Cell = 8 * TLoadD64::Scale;

@@ -35,5 +35,3 @@ public:
 private:
     int offset_ = 0; // pixels the screen is drawn shifted up
 };
-
-extern TLoadD64* LoadD64;

@@ -13,8 +13,6 @@
 
 using namespace pixlor;
 
-TEditDirectoryWin* EditDirectoryWin = nullptr;
-
 TEditDirectoryWin::TEditDirectoryWin(MachineState& m, QWidget* parent) : ui::TModalDialog(m, ui::WindowId::EditDirectoryWin, parent)
 {
     setObjectName("EditDirectoryWin");

@@ -43,5 +43,3 @@ protected:
 private:
     pixlor::MountDiskContainer* disk_ = nullptr;
 };
-
-extern TEditDirectoryWin* EditDirectoryWin;

@@ -29,8 +29,6 @@
 
 using namespace pixlor;
 
-TMountDiskDlg* MountDiskDlg = nullptr;
-
 namespace {
 
 constexpr int RowHeight = 8;

@@ -92,5 +92,3 @@ private:
     TEditDirectoryWin& directory_;
     TLoadFileAsForm& loadAs_;
 };
-
-extern TMountDiskDlg* MountDiskDlg;

@@ -16,8 +16,6 @@
 
 using namespace pixlor;
 
-TBitmapMemView* BitmapMemView = nullptr;
-
 namespace {
 
 // The row widths that the width box offers, in its order.

@@ -50,5 +50,3 @@ private:
 
     QImage bitmap_;
 };
-
-extern TBitmapMemView* BitmapMemView;

@@ -19,12 +19,11 @@
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "machine/Undobuffer.h"
+#include "ui/LiveUpdateLink.h"
 #include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
-
-TCharEdWnd* CharEdWnd = nullptr;
 
 namespace {
 
@@ -45,9 +44,10 @@ void DrawRomHint(QImage& image, const QRect& r)
 
 } // namespace
 
-TCharEdWnd::TCharEdWnd(MachineState& m, UndoBuffer& undo, MainViewPort& mainView, QWidget* parent)
+TCharEdWnd::TCharEdWnd(MachineState& m, UndoBuffer& undo, MainViewPort& mainView, LiveUpdateLink& live,
+                       QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::CharEdWnd, parent, true), ui::TMachineView(this), undo_(undo),
-      mainView_(mainView)
+      mainView_(mainView), live_(live)
 {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -59,12 +59,12 @@ TCharEdWnd::TCharEdWnd(MachineState& m, UndoBuffer& undo, MainViewPort& mainView
     ui::AddCharsetBankMenus(charset, this, vb, cb, [this](int i) { vbClick(i); }, [this](int i) { cbClick(i); });
     A1 = charset->addAction("&Clear charset", this, [this] { Command(ClearCharset(this->m)); });
     Loadcharset1 = charset->addAction("&Load charset...", this, [this] {
-        if (LoadCharsetCommand)
-            LoadCharsetCommand();
+        if (LoadCharset)
+            LoadCharset();
     });
     Savecharset1 = charset->addAction("&Save charset...", this, [this] {
-        if (SaveCharsetCommand)
-            SaveCharsetCommand();
+        if (SaveCharset)
+            SaveCharset();
     });
     QMenu* fromRom = charset->addMenu("&Load charset from ROM");
     Charset11 = fromRom->addAction("Charset 1", this, [this] { Command(LoadCharsetFromRom(this->m, 1)); });
@@ -257,7 +257,7 @@ void TCharEdWnd::pbMouseUp()
         return;
     drawing_ = false;
     ui::RefreshMachineViews();
-    mainView_.RestartTransferTimer();
+    live_.EditEnded();
 }
 
 void TCharEdWnd::Timer1Timer()
@@ -353,8 +353,8 @@ void TCharEdWnd::ImportcharsetfromWindows1Click()
         ui::ShowMessage(this, "Information", "I'm sorry, i cannot import to ROM. Please select a RAM bank.");
         return;
     }
-    if (ImportCharsetCommand)
-        ImportCharsetCommand();
+    if (ImportCharset)
+        ImportCharset();
 }
 
 void TCharEdWnd::Command(bool done)

@@ -18,6 +18,7 @@ class TFocusPaintBox;
 class TPaintBox;
 
 namespace pixlor {
+class LiveUpdateLink;
 class MainViewPort;
 class UndoBuffer;
 }
@@ -26,16 +27,16 @@ class TCharEdWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineVi
     Q_OBJECT
 public:
     // A stroke goes on the undo stack; when it ends, the picture follows to the real C64 through
-    // the main view's transfer timer while live updates are on.
+    // the live-update link's transfer timer while live updates are on.
     TCharEdWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::MainViewPort& mainView,
-               QWidget* parent = nullptr);
+               pixlor::LiveUpdateLink& live, QWidget* parent = nullptr);
 
     // The Charset menu's "Load charset..." and "Save charset..." run the main window's file
     // commands, handed in where the windows are put together (nothing while unset).
-    std::function<void()> LoadCharsetCommand;
-    std::function<void()> SaveCharsetCommand;
+    std::function<void()> LoadCharset;
+    std::function<void()> SaveCharset;
     // "Import charset from Windows" opens the font import, handed in the same way.
-    std::function<void()> ImportCharsetCommand;
+    std::function<void()> ImportCharset;
 
     // Brings the toggle, the slot captions and the three boxes up to date.
     void RefreshView() override;
@@ -70,6 +71,7 @@ protected:
 private:
     pixlor::UndoBuffer& undo_;
     pixlor::MainViewPort& mainView_;
+    pixlor::LiveUpdateLink& live_;
     void UpdateBankMenus();
     bool Multicolor() const;
     void pbPaint();
@@ -97,5 +99,3 @@ private:
     int romCol_ = 0, romRow_ = 0;
     int pen_ = 3;
 };
-
-extern TCharEdWnd* CharEdWnd;

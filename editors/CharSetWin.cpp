@@ -19,8 +19,6 @@
 
 using namespace pixlor;
 
-TCharSetWnd* CharSetWnd = nullptr;
-
 TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::CharSetWnd, parent, true), ui::TMachineView(this), mainView_(mainView)
 {

@@ -51,5 +51,3 @@ private:
     pixlor::MainViewPort& mainView_;
     bool updating_ = false;
 };
-
-extern TCharSetWnd* CharSetWnd;

@@ -14,8 +14,6 @@
 
 using namespace pixlor;
 
-TColorEditorWin* ColorEditorWin = nullptr;
-
 namespace {
 
 const char* const RowCaptions[4] = {"Background color", "Color 1", "Color 2", "Color 3"};

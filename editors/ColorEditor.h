@@ -44,5 +44,3 @@ protected:
 private:
     void SetSample(int row, const QColor& colour);
 };
-
-extern TColorEditorWin* ColorEditorWin;

@@ -6,12 +6,9 @@
 
 #include "editors/ColorPick.h"
 #include "ui/PaintBox.h"
-#include "link/LinkSession.h"
-#include "ui/MainViewPort.h"
+#include "ui/LiveUpdateLink.h"
 
 using namespace pixlor;
-
-TColorWnd* ColorWnd = nullptr;
 
 namespace {
 
@@ -33,9 +30,8 @@ TPaintBox* SunkenGrid(QWidget* parent, QVBoxLayout* column, const char* name)
 
 } // namespace
 
-TColorWnd::TColorWnd(MachineState& m, LinkSession& links, MainViewPort& mainView, QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::ColorWnd, parent, true), ui::TMachineView(this), links_(links),
-      mainView_(mainView)
+TColorWnd::TColorWnd(MachineState& m, LiveUpdateLink& live, QWidget* parent)
+    : ui::TToolWindow(m, ui::WindowId::ColorWnd, parent, true), ui::TMachineView(this), live_(live)
 {
     setObjectName("ColorWnd");
     auto* column = new QVBoxLayout(this);
@@ -77,6 +73,5 @@ void TColorWnd::pbbcMouseDown(int x, int y)
     m.Reg(D021) = uint8_t(ColorGridHit(x, y));
     pbbc->update();
     ui::RefreshMachineViews();
-    // The write goes out on its own; nobody waits for it, so its status entry goes when done.
-    links_.QueueBackgroundUpdate(m, mainView_.SelectedGfxMode());
+    live_.LiveUpdate(LiveUpdateLink::Change::Background);
 }

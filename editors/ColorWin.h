@@ -10,16 +10,14 @@ class QLabel;
 class TPaintBox;
 
 namespace pixlor {
-class LinkSession;
-class MainViewPort;
+class LiveUpdateLink;
 }
 
 class TColorWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachineView {
     Q_OBJECT
 public:
-    // The background colour goes to the real C64 over `links`, in the main view's chosen mode.
-    TColorWnd(pixlor::MachineState& m, pixlor::LinkSession& links, pixlor::MainViewPort& mainView,
-              QWidget* parent = nullptr);
+    // The background colour goes to the real C64 over the live-update link.
+    TColorWnd(pixlor::MachineState& m, pixlor::LiveUpdateLink& live, QWidget* parent = nullptr);
 
     void RefreshView() override;
 
@@ -32,8 +30,5 @@ public:
     void pbbcMouseDown(int x, int y);
 
 private:
-    pixlor::LinkSession& links_;
-    pixlor::MainViewPort& mainView_;
+    pixlor::LiveUpdateLink& live_;
 };
-
-extern TColorWnd* ColorWnd;

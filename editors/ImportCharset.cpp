@@ -12,8 +12,6 @@
 
 using namespace pixlor;
 
-TImportCharsetDlg* ImportCharsetDlg = nullptr;
-
 TImportCharsetDlg::TImportCharsetDlg(MachineState& m, QWidget* parent)
     : ui::TModalDialog(m, ui::WindowId::ImportCharsetDlg, parent), import_(m),
       rasterizer_(std::make_unique<QtGlyphRasterizer>())
@@ -73,9 +71,9 @@ void TImportCharsetDlg::showEvent(QShowEvent* e)
     fontcombo->setCurrentIndex(fontcombo->count() > 0 ? 0 : -1);
     filling_ = false;
     Render();
-    setWindowWasVisible_ = SetWindow && SetWindow->isVisible();
-    if (SetWindow)
-        SetWindow->show();
+    setWindowWasVisible_ = CharacterSetWindow && CharacterSetWindow->isVisible();
+    if (CharacterSetWindow)
+        CharacterSetWindow->show();
 }
 
 void TImportCharsetDlg::Render()
@@ -90,8 +88,8 @@ void TImportCharsetDlg::Render()
 
 void TImportCharsetDlg::RestoreSetWindow()
 {
-    if (SetWindow)
-        SetWindow->setVisible(setWindowWasVisible_);
+    if (CharacterSetWindow)
+        CharacterSetWindow->setVisible(setWindowWasVisible_);
 }
 
 void TImportCharsetDlg::Button1Click()

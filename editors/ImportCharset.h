@@ -20,7 +20,7 @@ public:
 
     // The character-set window: shown while the dialog is, and put back as it was when the dialog
     // closes. Set where the windows are put together.
-    QWidget* SetWindow = nullptr;
+    QWidget* CharacterSetWindow = nullptr;
 
     // Replaces the rasteriser (tests).
     void SetRasterizer(std::unique_ptr<pixlor::GlyphRasterizer> r);
@@ -49,5 +49,3 @@ private:
     bool setWindowWasVisible_ = false;
     bool filling_ = false;
 };
-
-extern TImportCharsetDlg* ImportCharsetDlg;

@@ -10,17 +10,15 @@
 #include "ui/ElidedLabel.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
-#include "link/LinkSession.h"
+#include "ui/LiveUpdateLink.h"
 #include "ui/MainViewPort.h"
 #include "ui/FormFrame.h"
 
 using namespace pixlor;
 
-TNewRegViewWnd* NewRegViewWnd = nullptr;
-
-TNewRegViewWnd::TNewRegViewWnd(MachineState& m, UndoBuffer& undo, LinkSession& links, MainViewPort& mainView,
+TNewRegViewWnd::TNewRegViewWnd(MachineState& m, UndoBuffer& undo, LiveUpdateLink& live, MainViewPort& mainView,
                                QWidget* parent)
-    : ui::TToolWindow(m, ui::WindowId::NewRegViewWnd, parent, true), ui::TMachineView(this), links_(links),
+    : ui::TToolWindow(m, ui::WindowId::NewRegViewWnd, parent, true), ui::TMachineView(this), live_(live),
       mainView_(mainView), view_(std::make_unique<RegView>(m, undo, static_cast<RegViewHost&>(*this)))
 {
     setObjectName("NewRegViewWnd");
@@ -142,8 +140,8 @@ void TNewRegViewWnd::ValueTyped(int mode)
     // A written value has refreshed every view already; a mode sync may have changed more bits.
     if (mode >= 0)
         mainView_.GfxModeSynced(mode); // the mode box follows and every view refreshes
-    else if (links_.LiveUpdate)
-        links_.QueueRegisterUpdate(m, mainView_.SelectedGfxMode()); // the real C64 still takes every typed value
+    else
+        live_.LiveUpdate(LiveUpdateLink::Change::Registers); // the real C64 still takes every typed value
     activateWindow();
     pb->setFocus();
 }

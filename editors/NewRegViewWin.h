@@ -17,7 +17,7 @@ class TElidedLabel;
 }
 
 namespace pixlor {
-class LinkSession;
+class LiveUpdateLink;
 class MainViewPort;
 class UndoBuffer;
 }
@@ -27,7 +27,7 @@ class TNewRegViewWnd : public pixlor::ui::TToolWindow, public pixlor::ui::TMachi
 public:
     // A typed value goes on the undo stack and, while live updates are on, to the real C64; a
     // mode change shows in the main window's mode box.
-    TNewRegViewWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::LinkSession& links,
+    TNewRegViewWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::LiveUpdateLink& live,
                    pixlor::MainViewPort& mainView, QWidget* parent = nullptr);
     ~TNewRegViewWnd() override;
 
@@ -60,10 +60,8 @@ private:
     void HideView() override { hide(); }
     void ShowRegisterName(const char* name) override;
 
-    pixlor::LinkSession& links_;
+    pixlor::LiveUpdateLink& live_;
     pixlor::MainViewPort& mainView_;
     std::unique_ptr<pixlor::RegView> view_;
     bool updating_ = false;
 };
-
-extern TNewRegViewWnd* NewRegViewWnd;

@@ -10,8 +10,6 @@
 
 using namespace pixlor;
 
-TSecondViewWnd* SecondViewWnd = nullptr;
-
 namespace {
 constexpr int BarSize = 17;
 QRect ToQRect(const ViewRect& r) { return QRect(r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0); }

@@ -60,5 +60,3 @@ private:
     pixlor::MainViewPort& mainView_;
     bool updating_ = false;
 };
-
-extern TSecondViewWnd* SecondViewWnd;

@@ -24,8 +24,6 @@
 
 using namespace pixlor;
 
-TSpriteEdWnd* SpriteEdWnd = nullptr;
-
 namespace {
 
 // Runs `onShow` once, after the watched window's first showing has finished (the main window

@@ -83,5 +83,3 @@ private:
     void BlockChosen();
     bool updating_ = false;
 };
-
-extern TSpriteEdWnd* SpriteEdWnd;

@@ -13,8 +13,6 @@
 
 using namespace pixlor;
 
-TSpriteViewWnd* SpriteViewWnd = nullptr;
-
 TSpriteViewWnd::TSpriteViewWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     : ui::TToolWindow(m, ui::WindowId::SpriteViewWnd, parent, true), ui::TMachineView(this), undo_(undo)
 {

@@ -47,5 +47,3 @@ private:
     bool updating_ = false;
     int labelWidth_ = 40;
 };
-
-extern TSpriteViewWnd* SpriteViewWnd;

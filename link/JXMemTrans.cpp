@@ -17,8 +17,6 @@
 
 using namespace pixlor;
 
-TJXMemoryTransfer* JXMemoryTransfer = nullptr;
-
 namespace {
 
 // An edit for an address; an end, the first address after its range, can be $10000, so the end

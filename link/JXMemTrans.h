@@ -68,5 +68,3 @@ private:
 
     std::unique_ptr<pixlor::MemoryTransferRun> run_;
 };
-
-extern TJXMemoryTransfer* JXMemoryTransfer;

@@ -1,5 +1,5 @@
 // The Transfer menu's commands: the link session's threads are started with the main window
-// and ended with it.
+// and ended before it goes.
 #include "link/LinkCommands.h"
 
 #include <QMetaObject>
@@ -65,7 +65,7 @@ TLinkCommands::TLinkCommands(QWidget& window, MachineState& m, LinkSession& link
     QObject::connect(transferTimer_.get(), &QTimer::timeout, &window_, [this] { SendPicture(false); });
 }
 
-TLinkCommands::~TLinkCommands() = default;
+TLinkCommands::~TLinkCommands() { Destroy(); }
 
 void TLinkCommands::Start(std::function<void(std::string& port, std::string& speed)> serialOptions,
                           const std::string& address)
@@ -87,16 +87,33 @@ void TLinkCommands::SendPicture(bool network)
         ui::ShowMessage(&window_, QString(), "GfxMode not found", ui::MsgIcon::None);
 }
 
-void TLinkCommands::QueueRegisterUpdate() { links_.QueueRegisterUpdate(m_, view_.SelectedGfxMode()); }
-
-bool TLinkCommands::LiveUpdate() const { return links_.LiveUpdate; }
-
-void TLinkCommands::SetLiveUpdate(bool on) { links_.LiveUpdate = on; }
-
-void TLinkCommands::RestartTransferTimer()
+void TLinkCommands::SetLiveUpdate(bool on)
 {
-    if (links_.LiveUpdate)
+    liveUpdate_ = on;
+    if (!on)
+        transferTimer_->stop();
+}
+
+void TLinkCommands::EditEnded()
+{
+    if (liveUpdate_)
         transferTimer_->start();
 }
 
-void TLinkCommands::StopTransferTimer() { transferTimer_->stop(); }
+void TLinkCommands::LiveUpdate(Change what)
+{
+    if (!liveUpdate_)
+        return;
+    switch (what) {
+    case Change::Picture:
+        SendPicture(false);
+        break;
+    case Change::Registers:
+        links_.QueueRegisterUpdate(m_, view_.SelectedGfxMode());
+        break;
+    case Change::Background:
+        // The write goes out on its own; nobody waits for it, so its status entry goes when done.
+        links_.QueueBackgroundUpdate(m_, view_.SelectedGfxMode());
+        break;
+    }
+}

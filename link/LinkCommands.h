@@ -1,13 +1,15 @@
 // The main window's Transfer menu: "Transfer current picture", the network transfer and
-// "Activate interactive updates", over the link session, with the transfer timer that sends the
-// picture shortly after an edit while live updates are on. The main window owns one
-// (TMainWnd::LinkCommands); its menu items are connected to these where the program is put
-// together (app/MainTransferMenu.cpp).
+// "Activate interactive updates", over the link session, with the live-update flag and the
+// transfer timer that sends the picture shortly after an edit while live updates are on. The
+// window table makes one with the main window (app/MainCommands.h), connects the menu's items to
+// it and hands it, as the live-update link, to every window that sends live updates.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "ui/LiveUpdateLink.h"
 
 class QTimer;
 class QWidget;
@@ -18,7 +20,7 @@ class MainViewPort;
 struct MachineState;
 }
 
-class TLinkCommands {
+class TLinkCommands final : public pixlor::LiveUpdateLink {
 public:
     // The links' messages are shown over `window`; the mode sent is the view's chosen mode.
     TLinkCommands(QWidget& window, pixlor::MachineState& m, pixlor::LinkSession& links, pixlor::MainViewPort& view);
@@ -37,16 +39,15 @@ public:
     // The current picture to the real C64 over the serial link or the network link; a pending
     // transfer timer is used up.
     void SendPicture(bool network);
-    // The registers to the live-update link.
-    void QueueRegisterUpdate();
 
-    // The live-update flag of the session ("Activate interactive updates").
-    bool LiveUpdate() const;
+    // Live updates ("Activate interactive updates"): edits follow on the real C64. The menu's
+    // check shows the flag; turning it off also drops a transfer the timer still holds.
+    bool LiveUpdatesOn() const { return liveUpdate_; }
     void SetLiveUpdate(bool on);
-    // After an edit: while live updates are on, the one-shot timer starts again and the picture
+    // After an edit, while live updates are on, the one-shot timer starts again and the picture
     // goes over the serial link when it fires (400 ms).
-    void RestartTransferTimer();
-    void StopTransferTimer();
+    void EditEnded() override;
+    void LiveUpdate(Change what) override;
     QTimer& TransferTimer() { return *transferTimer_; }
 
 private:
@@ -55,4 +56,5 @@ private:
     pixlor::LinkSession& links_;
     pixlor::MainViewPort& view_;
     std::unique_ptr<QTimer> transferTimer_;
+    bool liveUpdate_ = false;
 };

@@ -63,8 +63,7 @@ void LinkSession::QueueRegisterUpdate(const MachineState& m, int mode)
 
 void LinkSession::QueueBackgroundUpdate(const MachineState& m, int mode)
 {
-    if (LiveUpdate)
-        QueueLiveUpdate(m, LiveUpdate::Background, mode, SerialJobs.get(), SerialStatus.get());
+    QueueLiveUpdate(m, LiveUpdate::Background, mode, SerialJobs.get(), SerialStatus.get());
 }
 
 } // namespace pixlor

@@ -1,7 +1,7 @@
 // The links to a real C64: the serial worker and the network worker, each with its job and
-// status lists, and the live-update flag. The window table makes one and hands it to every
-// window that sends to the C64; the main window starts the workers as it is made and ends them
-// as it goes.
+// status lists. The window table makes one and hands it to every window that sends to the C64;
+// the Transfer menu's commands (link/LinkCommands.h), made with the main window, start the
+// workers and end them as they go.
 #pragma once
 
 #include <memory>
@@ -39,12 +39,8 @@ public:
     bool SendPicture(const MachineState& m, int mode, bool network);
     // The registers to the serial link, as after a graphics-mode change.
     void QueueRegisterUpdate(const MachineState& m, int mode);
-    // The background colour to the serial link while live updates are on.
+    // The background colour $D021 alone to the serial link.
     void QueueBackgroundUpdate(const MachineState& m, int mode);
-
-    // Live updates ("Activate interactive updates"): edits follow on the real C64. The
-    // Transfer menu's check shows this flag.
-    bool LiveUpdate = false;
 
     std::unique_ptr<SerialThread> SerialLink;
     std::unique_ptr<TransferJobList> SerialJobs;

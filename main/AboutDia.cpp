@@ -9,13 +9,11 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
-#include "main/main.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
-
-TAboutDlg* AboutDlg = nullptr;
 
 // Our own page. A reserved example domain until the project has a site of its own, so the link
 // can never lead to somebody else's page.
@@ -224,9 +222,3 @@ void TAboutDlg::Label14Click()
 }
 
 void TAboutDlg::OpenUrl(const QString& url) { ui::seam().OpenUrl(url); }
-
-void TMainWnd::About1Click()
-{
-    if (AboutDialog)
-        ui::seam().ShowModal(*AboutDialog);
-}

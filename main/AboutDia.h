@@ -25,5 +25,3 @@ public:
     QLabel* VersionLabel = nullptr; // "Version: ..."
     QPushButton* Button1 = nullptr; // "Close"
 };
-
-extern TAboutDlg* AboutDlg;

@@ -1,6 +1,5 @@
 #include "main/ClearDia.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,13 +9,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "main/main.h"
 #include "ui/MachineView.h"
 #include "ui/Seam.h"
 
 using namespace pixlor;
-
-TClearDlg* ClearDlg = nullptr;
 
 TClearDlg::TClearDlg(MachineState& m, UndoBuffer& undo, QWidget* parent)
     : ui::TModalDialog(m, ui::WindowId::ClearDlg, parent), undo_(undo)
@@ -126,16 +122,4 @@ bool TClearDlg::AskAndClear()
     ClearMemory(m, undo_, Option(), Value());
     ui::RefreshMachineViews();
     return true;
-}
-
-void TMainWnd::Clear1Click()
-{
-    if (!ClearDialog || !ClearDialog->AskAndClear())
-        return;
-    if (!LiveUpdate())
-        return;
-    if (ClearDialog->TransferCurrentHook)
-        ClearDialog->TransferCurrentHook();
-    else
-        Transfercurrent1Click();
 }

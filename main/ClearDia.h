@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "main/ClearMemory.h"
 #include "ui/ToolWindow.h"
@@ -36,10 +35,6 @@ public:
     pixlor::ClearOption Option() const;
     uint8_t Value() const;
 
-    // Runs in place of Transfer > "Transfer current" when set (tests count the sends with it); the
-    // clear sends the picture once when live updates are on.
-    std::function<void()> TransferCurrentHook;
-
     QLabel* Label1 = nullptr; // the areas that will be cleared
     QGroupBox* GroupBox1 = nullptr; // "Clear settings"
     QRadioButton* rbBack = nullptr; // "Clear to background color and spaces"
@@ -56,5 +51,3 @@ protected:
 private:
     pixlor::UndoBuffer& undo_;
 };
-
-extern TClearDlg* ClearDlg;

@@ -21,7 +21,6 @@ public:
     void StrokeEnded() override {}
 
     void RefreshMachineViews() override {}
-    void RegisterChanged() override {}
     void FocusView() override {}
     void SetPanCursor(bool) override {}
     void SetStatusText(int, const char*) override {}

@@ -56,13 +56,12 @@ public:
     void StrokeEnded() override
     {
         ui::RefreshMachineViews();
-        w_.RestartTransferTimer();
+        w_.EditEnded();
     }
 
     // The text tool. Every change of memory or registers reaches all views, the register view
     // among them.
     void RefreshMachineViews() override { ui::RefreshMachineViews(); }
-    void RegisterChanged() override {} // the views' refresh redraws the register view
     void FocusView() override { w_.pb->setFocus(); }
     void SetPanCursor(bool sizeAll) override
     {
@@ -77,11 +76,13 @@ public:
     void SetColorPanelIndex(int panel, int index) override { w_.SetColorPanelTag(panel, index); }
     bool EditColors(const std::array<int, 4>& indexes, std::array<int, 4>& chosen) override
     {
-        return w_.EditColorsHook && w_.EditColorsHook(indexes, chosen);
+        return w_.EditColors && w_.EditColors(indexes, chosen);
     }
     void PushUndo(int kind, const char* description) override { w_.Undo.Push(w_.m, kind, description); }
-    void StopTransferTimer() override { w_.StopTransferTimer(); }
-    void RestartTransferTimer() override { w_.RestartTransferTimer(); }
+    // A typed key ends an edit: the restart after it starts the transfer timer afresh, and with
+    // live updates off no timer is pending, so there is nothing to stop before it.
+    void StopTransferTimer() override {}
+    void RestartTransferTimer() override { w_.EditEnded(); }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }
     void ToggleGrid() override { w_.Viewgrid1Click(); }
     void ShowBrush(int brush) override

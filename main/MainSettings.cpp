@@ -172,7 +172,8 @@ void TMainWnd::ReadSettings()
     std::string notice;
     pixlor::ReadSettings(ini, o, PresetPaletteCustom, &notice);
     SetOptions(*this, o);
-    ApplyNetworkAddress();
+    if (UseNetworkAddress)
+        UseNetworkAddress(Options.C64NetworkAddress);
     Viewgrid1->setChecked(Options.ShowGrid);
     if (!notice.empty())
         ui::ShowMessage(this, "Warning", QString::fromStdString(notice), ui::MsgIcon::Warning);
@@ -249,8 +250,8 @@ namespace {
 
 std::array<QWidget*, LayoutWindowCount> LayoutWindowsOf(TMainWnd* main)
 {
-    if (main->WindowsNeededHook)
-        main->WindowsNeededHook();
+    if (main->MakeRemainingWindows)
+        main->MakeRemainingWindows();
     std::array<QWidget*, LayoutWindowCount> windows = main->LayoutWindows;
     windows[LayoutMainWindow] = main;
     return windows;

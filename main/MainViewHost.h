@@ -36,7 +36,6 @@ public:
 
     // Views and windows.
     virtual void RefreshMachineViews() = 0; // memory changed: every view (the main view first)
-    virtual void RegisterChanged() = 0;    // the text tool changed a register ($D018)
     virtual void FocusView() = 0;          // keyboard focus to the main view
     virtual void SetPanCursor(bool sizeAll) = 0; // four-arrow cursor on, or the default back
     // Insert/overwrite display: status panel `panel` gets `text`; the label beside the mode box.

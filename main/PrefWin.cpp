@@ -19,8 +19,6 @@
 #include "ui/Seam.h"
 #include "machine/Palette.h"
 
-TPreferences* Preferences = nullptr;
-
 namespace {
 // The port field's edit: taking the focus from the keyboard or at the dialog's opening selects
 // the whole name as an edit does, but with the cursor at its start, so that a device path longer

@@ -57,5 +57,3 @@ public:
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 };
-
-extern TPreferences* Preferences;

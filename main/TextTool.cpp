@@ -106,7 +106,6 @@ void TextTool::TextToolKey(int key, ShiftState shift)
     case vk::Control:
         if ((key == vk::Shift && (shift & ssCtrl)) || (key == vk::Control && (shift & ssShift)))
             ToggleCharset();
-        host().RegisterChanged();
         Repaint();
         return;
     case vk::Left:
@@ -360,7 +359,6 @@ void TextTool::SelectCharbank(int bank)
         m.Reg(D018) |= 0x02;
     else
         m.Reg(D018) &= uint8_t(~0x02);
-    host().RegisterChanged();
     host().CheckCharbank(bank == 2 ? 2 : 1);
     Repaint();
     host().FocusView();

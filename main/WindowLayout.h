@@ -1,5 +1,5 @@
 // The window layout file: position and size of the main window and position, size and
-// visibility of the twelve tool windows, one section per window.
+// visibility of each tool window it keeps, one section per window.
 #pragma once
 
 #include <array>

@@ -15,6 +15,7 @@
 #include "main/Settings.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
+#include "ui/LiveUpdateLink.h"
 #include "ui/MachineView.h"
 #include "ui/MainViewPort.h"
 #include "ui/SecondViewLink.h"
@@ -39,34 +40,21 @@ class TPreferences;
 namespace pixlor::ui {
 class TToolWindow;
 }
-namespace pixlor {
-class LinkSession;
-}
-
-// The Transfer menu's commands (link/LinkCommands.h), freed where the window is put together.
-class TLinkCommands;
-struct TLinkCommandsDeleter {
-    void operator()(TLinkCommands* p) const;
-};
-
-// The picture folder's commands (pictures/PictureCommands.h), freed where the window is put together.
-class TPictureCommands;
-struct TPictureDeleter {
-    void operator()(TPictureCommands* p) const;
-};
-
 class TMainWnd : public QMainWindow, public pixlor::ui::TMachineView, public pixlor::MainViewPort {
     Q_OBJECT
 public:
-    TMainWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, pixlor::LinkSession& links, QWidget* parent = nullptr);
+    TMainWnd(pixlor::MachineState& m, pixlor::UndoBuffer& undo, QWidget* parent = nullptr);
     ~TMainWnd() override;
 
     pixlor::MachineState& m;
     // The one undo stack: the main view's snapshots go on it and Edit > Undo takes them back.
     pixlor::UndoBuffer& Undo;
-    // The links to the real C64; the window starts their threads as it is made and ends them as
-    // it goes.
-    pixlor::LinkSession& Links;
+    // Where the edits, mode changes, loads and clears of this window go while live updates are
+    // on: the Transfer menu's commands, handed over where the windows are put together; without
+    // one nothing is sent.
+    pixlor::LiveUpdateLink* LiveUpdates = nullptr;
+    // An edit of the main view ended (a stroke, a typed key): the live-update link hears of it.
+    void EditEnded();
 
     // Machine and view.
     void ResetMachine();
@@ -101,8 +89,8 @@ public:
     void Close1Click();
     void PrintClick();
     void PixlorHelp2Click();
-    void Clear1Click(); // main/ClearDia.cpp: Edit > Clear through the dialog "Clear memory"
-    void About1Click(); // main/AboutDia.cpp: Help > About Pixlor
+    void Clear1Click(); // Edit > Clear through the dialog "Clear memory"
+    void About1Click(); // Help > About Pixlor
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
@@ -173,7 +161,7 @@ public:
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
     QAction* Preferences1 = nullptr;
-    QAction* VicBankItems[4] = {};
+    QAction* VicBankItems[4] = {}; // Bank > Select VIC Bank: banks 1-4 (items N100003FFF1-4)
     QAction* Charbank1 = nullptr;
     QAction* Charbank2 = nullptr;
     QAction* Sprites1 = nullptr; // View > Sprites: the sprite view
@@ -184,7 +172,7 @@ public:
     QAction* Charset1 = nullptr; // View > Charset: the character-set window
     QAction* Chareditor1 = nullptr;
     QAction* Calcconverter1 = nullptr;
-    QAction* Memotybitmap1 = nullptr;
+    QAction* Memotybitmap1 = nullptr; // View > Memory bitmap: the memory bitmap view
     QAction* Processor1 = nullptr;
     QAction* Assembler1 = nullptr;
     QAction* Viewgrid1 = nullptr;
@@ -226,13 +214,13 @@ public:
     void Chareditor1Click();
     void Registers1Click();
     void Calcconverter1Click();
-    void Memotybitmap1Click();
+    void Memotybitmap1Click(); // View > Memory bitmap: shows the memory bitmap view
     void Processor1Click();
     void Assembler1Click();
     void Memorytransfer1Click();
 
     // Each subsystem connects and enables the main-window commands it builds, in a file of its
-    // own; FormCreate calls these in order and FormDestroy calls the Destroy hooks.
+    // own; FormCreate calls these in order.
     void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
 
     // Main view (main/MainView.cpp). RefreshView and SetZoom are declared above.
@@ -244,10 +232,6 @@ public:
     int SelectedGfxMode() const override;
     int ViewWidth() const override;
     int ViewHeight() const override;
-    // While live updates are on, the transfer timer starts again after an edit; the picture
-    // follows when it fires.
-    void RestartTransferTimer() override;
-    void StopTransferTimer();
     // The second view, kept current by the repaints above while it is shown; null until the
     // windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
@@ -258,7 +242,7 @@ public:
     void pbMouseWheelUp(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, QPoint mousePos, bool& handled);
     void ScrollBarXScroll(int position);
     void ScrollBarYScroll(int position);
-    void N100003FFF1Click(int tag); // Bank > Select VIC Bank, tags 0-3
+    void N100003FFF1Click(int tag); // Bank > Select VIC Bank: the item of bank tag + 1 (tags 0-3)
     void Viewgrid1Click();
     void Timer1Timer();
     void WMWindowPosChanging(int left, int top); // the main window moved to (left, top)
@@ -283,11 +267,11 @@ public:
     // F9's colour editor, installed where the windows are put together: runs it on the four
     // colour panels' indexes (negative = row not in use); true on Ok with the chosen colours
     // (-1 for a row not in use). Without one F9 does nothing.
-    std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColorsHook;
+    std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColors;
     // Makes the windows that are not made yet, before a layout is saved or loaded: the program
     // makes the other windows after the main window's first frame, and a layout loaded at start
     // comes before it. Without one the layout holds the windows attached so far.
-    std::function<void()> WindowsNeededHook;
+    std::function<void()> MakeRemainingWindows;
     // The dialogs of Edit > Clear, Edit > Preferences and Help > About, handed over where the
     // windows are put together; without its dialog the command does nothing.
     TClearDlg* ClearDialog = nullptr;
@@ -315,27 +299,23 @@ public:
     void UndoMenuClick();
     void InstallTextCommands();     // main/MainText.cpp: text tool and keys
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
-    void InstallPictureCommands();  // app/MainPictureMenu.cpp: picture formats, projects, .prg files
-    // The picture and memory commands with their file dialogs, which the File items run; the
-    // Save items of a memory range go through the handlers below, which name the range.
-    std::unique_ptr<TPictureCommands, TPictureDeleter> Pictures;
-    void memory1Click(); // also the character editor's "Load charset..."
+    // The File, Transfer and CPU menus' items run commands that the window table makes beside
+    // this window and connects to the items (app/MainCommands.h). The handlers below are those
+    // that other code calls by name, and those of the Save items that name a memory range.
+    void memory1Click(); // File > Load > Memory (.prg)...: also the character editor's "Load charset..."
+    // File > Save > Colormem, Videomem, Bitmap data and Character set data: each saves its range
+    // of the registers' current layout through SaveMemoryRange.
     void savecolorClick();
     void savevideoClick();
     void savebmpClick();
     void savecharsClick();
-    void InstallImportCommands();   // app/MainPictureMenu.cpp: PC picture import
-    // The Transfer menu (app/MainTransferMenu.cpp runs these commands): the transfer threads
-    // start and end with the window, the network link's peer follows the options.
-    std::unique_ptr<TLinkCommands, TLinkCommandsDeleter> LinkCommands;
-    void InstallLinkCommands();
-    void DestroyLinks();
-    void ApplyNetworkAddress();
-    bool LiveUpdate() const; // live updates are on (the link session's flag)
-    void InstallCpuCommands();      // app/MainCpuMenu.cpp: the 6502 tools' commands
-    void InstallDiskCommands();     // app/MainDiskMenu.cpp: "Mount disk..."
-    void QueueRegisterUpdate();     // the registers to the live-update link
-    // The current picture to the real C64 over the serial link.
+    // Saves `length` bytes from `start` as a .prg file (the picture commands' range save), set
+    // where the windows are put together; without it the Save items of a range do nothing.
+    std::function<void(uint32_t start, uint32_t length)> SaveMemoryRange;
+    // The network link's peer, handed the address each time the settings are read; set where
+    // the windows are put together.
+    std::function<void(const std::string& address)> UseNetworkAddress;
+    // Transfer > "Transfer current": the current picture to the real C64 over the serial link.
     void Transfercurrent1Click();
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
@@ -414,8 +394,6 @@ private:
     bool shown_ = false;
     std::unique_ptr<QPrinter> printer_;
 };
-
-extern TMainWnd* MainWnd;
 
 // The zoom a printout uses: the page's short side over 320 (landscape: its height), never below 1.
 int PrintZoom(int pageWidth, int pageHeight, bool landscape);

@@ -20,8 +20,6 @@
 
 using namespace pixlor;
 
-TImportPicDlg* ImportPicDlg = nullptr;
-
 namespace {
 
 // The palette list's items, in the order of the preset tables.

@@ -110,5 +110,3 @@ private:
 
     pixlor::PcPicture picture_;
 };
-
-extern TImportPicDlg* ImportPicDlg;

@@ -13,8 +13,6 @@
 
 using namespace pixlor;
 
-TLoadFileAsForm* LoadFileAsForm = nullptr;
-
 namespace {
 int chosenFormat = -1;
 }

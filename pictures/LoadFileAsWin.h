@@ -26,7 +26,5 @@ public:
     QPushButton* Button2 = nullptr; // "Cancel"
 };
 
-extern TLoadFileAsForm* LoadFileAsForm;
-
 // The chosen format id: -1 until the window exists, then the id of the selected row.
 int GetLoadFileAsFormat();

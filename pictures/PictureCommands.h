@@ -1,8 +1,8 @@
 // The main window's commands of the picture folder: projects, .prg files and memory ranges,
 // Koala, Doodle and raw pictures, the "C64 Image formats" submenu, the executable export and
-// "Import PC image...". The main window owns one (TMainWnd::Pictures) and keeps the handler
-// names, which run these; the file dialogs' filters and the names they offer next live here.
-// The menu items are wired where the program is put together (app/MainPictureMenu.cpp).
+// "Import PC image...". The window table makes one beside the main window
+// (app/MainCommands.h) and connects the menu items to it (app/MainPictureMenu.cpp); the file
+// dialogs' filters and the names they offer next live here.
 #pragma once
 
 #include <QString>

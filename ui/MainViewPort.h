@@ -25,9 +25,6 @@ public:
     virtual int ViewHeight() const = 0;
     // The text tool types screen code `code` at its cursor.
     virtual void TypeChar(uint8_t code) = 0;
-    // An edit outside the main view ended: while live updates are on, the current picture
-    // goes to the real C64 once the transfer timer runs out.
-    virtual void RestartTransferTimer() = 0;
 
 protected:
     ~MainViewPort() = default;

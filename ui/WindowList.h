@@ -1,4 +1,4 @@
-// The program's 25 windows, listed once: the order they are made in at start-up (the main window
+// The program's windows, listed once: the order they are made in at start-up (the main window
 // first), the name of each one's global, the caption it starts with and the sections that keep
 // its place in the window layout file. Every window reads its
 // first caption from here (the window bases take its id); app/Windows.cpp makes them in this

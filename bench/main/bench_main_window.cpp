@@ -23,7 +23,6 @@
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
 #include "main/main.h"
-#include "link/LinkSession.h"
 
 using namespace pixlor;
 
@@ -80,9 +79,8 @@ int ChangedCells(const MachineState& m, const std::array<uint8_t, 65536>& before
 // A shown main window with a busy multicolour bitmap.
 std::unique_ptr<TMainWnd> OpenWindow(MachineState& m)
 {
-    static LinkSession links; // one window at a time starts and ends its threads
     static UndoBuffer undo;
-    auto w = std::make_unique<TMainWnd>(m, undo, links);
+    auto w = std::make_unique<TMainWnd>(m, undo);
     w->Timer1->stop();
     w->resize(1920 + 100, 1080 + 120);
     w->show();

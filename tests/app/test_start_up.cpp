@@ -1,4 +1,4 @@
-// The program's start: the main window alone before its first frame, the 24 other windows made
+// The program's start: the main window alone before its first frame, the other windows made
 // in their order right after it, and sooner when the user or a command needs them.
 #include <gtest/gtest.h>
 

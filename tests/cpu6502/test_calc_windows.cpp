@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         CalcWindows::SetUp();
-        MainWnd->Links.SerialLink->SetPortSource(port.Source());
+        app::Links().SerialLink->SetPortSource(port.Source());
     }
     void Go(const QString& text)
     {
@@ -110,7 +110,7 @@ TEST_F(GotoWindow, GoQueuesTheJumpWithoutWaiting)
     EXPECT_TRUE(seam.Messages.empty());
     ASSERT_TRUE(WaitUntil([&] { return !c64.Jumps().empty(); }));
     EXPECT_EQ(c64.Jumps(), (std::vector<uint16_t>{0xC000}));
-    ASSERT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; })) << "the job frees its own status";
+    ASSERT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; })) << "the job frees its own status";
 }
 
 TEST_F(GotoWindow, BadAddressesAreRefusedWithAMessage)
@@ -121,7 +121,7 @@ TEST_F(GotoWindow, BadAddressesAreRefusedWithAMessage)
         Go(text);
         ASSERT_EQ(seam.Messages.size(), 1u);
         EXPECT_EQ(seam.Messages[0].Caption, "Error");
-        EXPECT_EQ(MainWnd->Links.SerialJobs->Items.size(), 0u);
+        EXPECT_EQ(app::Links().SerialJobs->Items.size(), 0u);
     }
     seam.OnModal = [](QDialog&) { GotoAddress->Button2->click(); };
     MainWnd->Goaddress1->trigger();

@@ -24,21 +24,27 @@
 #include <QPushButton>
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
-#include "link/LinkSession.h"
 #include "main/MainWindowFixture.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "ui/LiveUpdateLink.h"
 
 using namespace pixlor;
 
 namespace {
 
+// The character editor's live-update link: live updates stay off here.
+struct NoLiveUpdates : LiveUpdateLink {
+    void EditEnded() override {}
+    void LiveUpdate(Change) override {}
+};
+
 class CharWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        main = std::make_unique<TMainWnd>(m, undo, links);
-        CharEdWnd = new TCharEdWnd(m, undo, *main, main.get());
+        main = std::make_unique<TMainWnd>(m, undo);
+        CharEdWnd = new TCharEdWnd(m, undo, *main, live, main.get());
         CharSetWnd = new TCharSetWnd(m, *main, main.get());
         ImportCharsetDlg = new TImportCharsetDlg(m, main.get());
         app::ConnectCharacterWindows(*CharEdWnd, *CharSetWnd, *ImportCharsetDlg);
@@ -82,7 +88,7 @@ protected:
     test::FakeSeam seam;
     MachineState m;
     UndoBuffer undo;
-    LinkSession links;
+    NoLiveUpdates live;
     std::unique_ptr<TMainWnd> main;
 };
 

@@ -35,7 +35,6 @@ TEST(LinkSession, RunsBothWorkersWhileStartedAndEndsThemWhenStopped)
     PortSetting setting{c64.Path(), "57600"};
     MessageLog log;
     LinkSession links;
-    EXPECT_FALSE(links.LiveUpdate);
     ExpectStopped(links);
 
     // Started twice over: the second start ends the first workers, then runs afresh.

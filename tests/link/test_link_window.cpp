@@ -18,12 +18,14 @@
 #include <algorithm>
 
 #include "FakeC64.h"
+#include "app/MainCommands.h"
 #include "app/Windows.h"
 #include "editors/ColorWin.h"
 #include "link/CodenetCom.h"
 #include "link/JXMemTrans.h"
 #include "link/LinkCommands.h"
 #include "ui/FocusPaintBox.h"
+#include "ui/LiveUpdateLink.h"
 #include "ui/PaintBox.h"
 #include "link/SerialCom.h"
 #include "main/main.h"
@@ -49,7 +51,7 @@ protected:
         app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-        MainWnd->Links.SerialLink->SetPortSource(port.Source());
+        app::Links().SerialLink->SetPortSource(port.Source());
     }
     void TearDown() override
     {
@@ -58,8 +60,8 @@ protected:
     }
     int32_t Poke(uint16_t address, uint8_t value)
     {
-        return SerialThread::QueuePoke(address, value, JobPokeByte, MainWnd->Links.SerialJobs.get(),
-                                       MainWnd->Links.SerialStatus.get());
+        return SerialThread::QueuePoke(address, value, JobPokeByte, app::Links().SerialJobs.get(),
+                                       app::Links().SerialStatus.get());
     }
     bool ProcessEventsUntil(const std::function<bool()>& pred)
     {
@@ -74,13 +76,13 @@ protected:
 
 TEST_F(LinkWindow, MakesBothLinksWithTheirLists)
 {
-    EXPECT_NE(MainWnd->Links.SerialJobs, nullptr);
-    EXPECT_NE(MainWnd->Links.SerialStatus, nullptr);
-    EXPECT_NE(MainWnd->Links.CodenetJobs, nullptr);
-    EXPECT_NE(MainWnd->Links.CodenetStatus, nullptr);
-    EXPECT_NE(MainWnd->Links.CodenetLink, nullptr);
-    EXPECT_GE(MainWnd->Links.CodenetLink->Socket(), 0) << "the network link opened its socket";
-    EXPECT_EQ(MainWnd->Links.SerialLink->WaitForJob(Poke(0xD020, 1)), WaitDone);
+    EXPECT_NE(app::Links().SerialJobs, nullptr);
+    EXPECT_NE(app::Links().SerialStatus, nullptr);
+    EXPECT_NE(app::Links().CodenetJobs, nullptr);
+    EXPECT_NE(app::Links().CodenetStatus, nullptr);
+    EXPECT_NE(app::Links().CodenetLink, nullptr);
+    EXPECT_GE(app::Links().CodenetLink->Socket(), 0) << "the network link opened its socket";
+    EXPECT_EQ(app::Links().SerialLink->WaitForJob(Poke(0xD020, 1)), WaitDone);
 }
 
 TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingTheWorker)
@@ -88,8 +90,8 @@ TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingT
     port.Set("/nonexistent/pixlor-tty", "57600");
     const int32_t first = Poke(0xD020, 1), second = Poke(0xD021, 2);
     // The worker finishes both jobs while this thread shows nothing.
-    ASSERT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialLink->IsDone(second); }));
-    EXPECT_TRUE(MainWnd->Links.SerialLink->IsDone(first));
+    ASSERT_TRUE(WaitUntil([&] { return app::Links().SerialLink->IsDone(second); }));
+    EXPECT_TRUE(app::Links().SerialLink->IsDone(first));
     EXPECT_TRUE(seam.Messages.empty());
     // Each poke is a command of its own: each says once that the port cannot be opened.
     QCoreApplication::sendPostedEvents();
@@ -107,8 +109,8 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
     MainWnd->GfxMode->setCurrentIndex(3);
     MainWnd->GfxModeChange();
     {
-        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
-        EXPECT_TRUE(MainWnd->Links.SerialJobs->Items.empty());
+        const std::lock_guard l(app::Links().SerialJobs->Lock);
+        EXPECT_TRUE(app::Links().SerialJobs->Items.empty());
     }
     m.VicBank = 2;
     MainWnd->ActivateInteractive->setChecked(true);
@@ -124,7 +126,7 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
     EXPECT_EQ(m.Reg(D011) & 0x60, 0x20) << "multicolour bitmap";
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
-    EXPECT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; })) << "nobody waits: entries go";
+    EXPECT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; })) << "nobody waits: entries go";
 }
 
 TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
@@ -133,9 +135,9 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
     const Bytes block(60000, 0x55);
     for (int i = 0; i < 4; ++i)
         SerialThread::QueueWrite(0x1000, block.data(), int32_t(block.size()), JobWriteBlock,
-                                 MainWnd->Links.SerialJobs.get(), MainWnd->Links.SerialStatus.get(), true);
+                                 app::Links().SerialJobs.get(), app::Links().SerialStatus.get(), true);
     ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a port that takes nothing";
-    ASSERT_GT(MainWnd->Links.SerialStatus->Count(), 0u) << "jobs are left";
+    ASSERT_GT(app::Links().SerialStatus->Count(), 0u) << "jobs are left";
     // Closed without waiting for the port: each of the four jobs would stall for six seconds.
     const auto before = std::chrono::steady_clock::now();
     app::DestroyWindows();
@@ -170,12 +172,12 @@ TEST_F(LinkWindow, TransferCurrentSendsThePictureOnceAndFreesItsEntries)
     MainWnd->SelectGfxMode(GfxMultiBitmap);
     for (int i = 0; i < 8000; ++i)
         m.C64Mem[BitmapAddr(m) + i] = uint8_t(i * 3);
-    MainWnd->LinkCommands->TransferTimer().start();
+    app::MainWindowCommands().Links().TransferTimer().start();
     MainWnd->Transfercurrent1->trigger();
-    EXPECT_FALSE(MainWnd->LinkCommands->TransferTimer().isActive()) << "the command uses up the pending timer";
+    EXPECT_FALSE(app::MainWindowCommands().Links().TransferTimer().isActive()) << "the command uses up the pending timer";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
     ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), bitmap); }));
-    EXPECT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; }));
     EXPECT_TRUE(seam.Messages.empty());
 }
 
@@ -189,24 +191,26 @@ TEST_F(LinkWindow, ADrawingStrokeReachesTheC64400msLaterWhileLiveUpdatesAreOn)
     QTest::mousePress(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 10, 10));
     QTest::mouseMove(MainWnd->pb, ViewPoint(m, 40, 10));
     QTest::mouseRelease(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 40, 10));
-    ASSERT_TRUE(MainWnd->LinkCommands->TransferTimer().isActive());
+    ASSERT_TRUE(app::MainWindowCommands().Links().TransferTimer().isActive());
     EXPECT_TRUE(c64.Wire().empty()) << "nothing before the timer fires";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
     ASSERT_TRUE(ProcessEventsUntil([&] { return Contains(c64.Wire(), bitmap); })) << "the stroke's bitmap";
-    EXPECT_FALSE(MainWnd->LinkCommands->TransferTimer().isActive());
+    EXPECT_FALSE(app::MainWindowCommands().Links().TransferTimer().isActive());
 }
 
 TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
 {
-    // What the colour window's lower grid queues, in the mode the main window shows.
-    const auto queueBackground = [&] { MainWnd->Links.QueueBackgroundUpdate(m, MainWnd->SelectedGfxMode()); };
+    // What the colour window's lower grid sends, in the mode the main window shows.
+    const auto queueBackground = [] {
+        app::MainWindowCommands().Links().LiveUpdate(LiveUpdateLink::Change::Background);
+    };
     m.Reg(D021) = 9;
     queueBackground();
     {
-        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
-        EXPECT_TRUE(MainWnd->Links.SerialJobs->Items.empty()) << "live updates are off: nothing is queued";
+        const std::lock_guard l(app::Links().SerialJobs->Lock);
+        EXPECT_TRUE(app::Links().SerialJobs->Items.empty()) << "live updates are off: nothing is queued";
     }
-    EXPECT_EQ(MainWnd->Links.SerialStatus->Count(), 0u);
+    EXPECT_EQ(app::Links().SerialStatus->Count(), 0u);
     MainWnd->ActivateInteractive->setChecked(true);
     queueBackground();
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 9};
@@ -223,7 +227,7 @@ TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusE
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 13};
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
-    EXPECT_TRUE(WaitUntil([&] { return MainWnd->Links.SerialStatus->Count() == 0; })) << "nobody waits for the write";
+    EXPECT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; })) << "nobody waits for the write";
 }
 
 TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
@@ -334,8 +338,8 @@ TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTr
     EXPECT_FALSE(d->TransferProgress->isVisible());
     EXPECT_TRUE(m.C64Mem == before);
     EXPECT_TRUE(WaitUntil([&] {
-        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
-        return MainWnd->Links.SerialJobs->Items.empty() && MainWnd->Links.SerialStatus->Count() == 0;
+        const std::lock_guard l(app::Links().SerialJobs->Lock);
+        return app::Links().SerialJobs->Items.empty() && app::Links().SerialStatus->Count() == 0;
     })) << "the job ended and left no entry";
     EXPECT_TRUE(seam.Messages.empty());
 }
@@ -372,8 +376,8 @@ TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
     MainWnd->SelectGfxMode(GfxMultiText);
     m.VicBank = 1; // the character set in RAM: the picture is twelve jobs
     const auto linkIdle = [&] {
-        const std::lock_guard l(MainWnd->Links.SerialJobs->Lock);
-        return MainWnd->Links.SerialJobs->Items.empty() && MainWnd->Links.SerialStatus->Count() == 0;
+        const std::lock_guard l(app::Links().SerialJobs->Lock);
+        return app::Links().SerialJobs->Items.empty() && app::Links().SerialStatus->Count() == 0;
     };
     const struct {
         const char* what;

@@ -12,6 +12,7 @@
 #include "ui/FocusPaintBox.h"
 #include "link/LinkSession.h"
 #include "main/main.h"
+#include "app/MainCommands.h"
 #include "support/FakeSeam.h"
 
 #include "machine/FrameBuffer.h"
@@ -24,13 +25,18 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        wnd = std::make_unique<TMainWnd>(*machine, undo, links);
+        wnd = std::make_unique<TMainWnd>(*machine, undo);
+        commands = std::make_unique<app::MainCommands>(*wnd, *machine, links);
         wnd->show();
         QApplication::processEvents();
         wnd->activateWindow();
         wnd->pb->setFocus();
     }
-    void TearDown() override { wnd.reset(); }
+    void TearDown() override
+    {
+        commands.reset();
+        wnd.reset();
+    }
 
     FakeSeam seam;
     std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
@@ -38,6 +44,7 @@ protected:
     UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> wnd;
+    std::unique_ptr<app::MainCommands> commands; // the menu commands, as the window table makes them
 };
 
 // Where screen pixel (px, py) lies on the main view's paint box, with its zoom and scrolling.

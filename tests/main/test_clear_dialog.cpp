@@ -50,7 +50,10 @@ protected:
         }
         m.CursorCol = 9;
         m.CursorRow = 4;
-        ClearDlg->TransferCurrentHook = [this] { ++transfers; };
+        // The mode box shows a mode without a picture: a picture sent to the real C64 then says so
+        // at once, which counts the sends.
+        MainWnd->GfxMode->addItem("none");
+        MainWnd->GfxMode->setCurrentIndex(MainWnd->GfxMode->count() - 1);
     }
     void TearDown() override
     {
@@ -70,8 +73,14 @@ protected:
     }
     static void Choose(QRadioButton* rb) { rb->click(); }
 
+    // The pictures sent to the real C64 so far.
+    long Transfers() const
+    {
+        return std::count_if(seam.Messages.begin(), seam.Messages.end(),
+                             [](const ShownMessage& msg) { return msg.Text == "GfxMode not found"; });
+    }
+
     QString shownText;
-    int transfers = 0;
 };
 
 TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
@@ -100,7 +109,7 @@ TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
     EXPECT_EQ(MainWnd->UndoMenu->text(), "Undo clear screen");
     MainWnd->UndoMenu->trigger();
     EXPECT_EQ(m.C64Mem, before);
-    EXPECT_EQ(transfers, 0) << "live updates are off";
+    EXPECT_EQ(Transfers(), 0) << "live updates are off";
 }
 
 TEST_F(ClearDialog, ValueEditOnlyWithClearWithValueAndChoicesLastForTheRun)
@@ -150,9 +159,9 @@ TEST_F(ClearDialog, WithLiveUpdatesAConfirmedClearSendsThePictureOnce)
 {
     MainWnd->ActivateInteractive->setChecked(true);
     RunClear([](TClearDlg& d) { d.Button2->click(); });
-    EXPECT_EQ(transfers, 0);
+    EXPECT_EQ(Transfers(), 0);
     RunClear([](TClearDlg& d) { d.Button1->click(); });
-    EXPECT_EQ(transfers, 1);
+    EXPECT_EQ(Transfers(), 1);
 }
 
 TEST_F(ClearDialog, HiresListsBitmapAndScreenAndFillsWithPenOverBackground)

@@ -21,7 +21,7 @@ class MainDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo, links);
+        w = std::make_unique<TMainWnd>(m, undo);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         undo.Clear();

@@ -40,7 +40,7 @@ class MainView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo, links);
+        w = std::make_unique<TMainWnd>(m, undo);
         w->Timer1->stop(); // the tests tick it themselves
         w->resize(918, 645);
         w->show();

@@ -263,7 +263,6 @@ TEST_F(TextToolTest, ShiftWithCtrlTogglesTheCharacterSet)
     Press({{vk::Control, S | C}});
     EXPECT_EQ(m.Reg(D018), 0x14);
     EXPECT_EQ(host.repaints, 4); // one refresh of every view a key, no second repaint
-    EXPECT_EQ(host.registerRedraws, 4);
     EXPECT_EQ(m.CursorCol, 0);
 }
 
@@ -568,7 +567,6 @@ TEST_F(TextToolTest, CharbankItemsSetBitOneOfD018)
     tool.SelectCharbank(2);
     EXPECT_EQ(m.Reg(D018), 0x16);
     EXPECT_EQ(host.charbank, 2);
-    EXPECT_EQ(host.registerRedraws, 1);
     EXPECT_EQ(host.repaints, 1);
     tool.SelectCharbank(1);
     EXPECT_EQ(m.Reg(D018), 0x14);

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 
+#include "app/MainCommands.h"
 #include "machine/HostFile.h"
 #include "machine/Undobuffer.h"
 #include "main/main.h"
@@ -28,7 +29,8 @@ class ExecutableCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo, links);
+        w = std::make_unique<TMainWnd>(m, undo);
+        commands = std::make_unique<app::MainCommands>(*w, m, links);
         w->ResetMachine();
         viewer.assign(600, 0xEA);
         viewer[69] = 0x10;
@@ -37,6 +39,7 @@ protected:
     }
     void TearDown() override
     {
+        commands.reset();
         w.reset();
     }
 
@@ -47,7 +50,7 @@ protected:
     }
     QString Path(const std::string& name) const { return QString::fromStdString(dir / name); }
     void Choose(const std::string& name) { seam.FileNames.push_back(Path(name)); }
-    void Export() { w->Pictures->ExportExecutable(QString::fromStdString(program.path())); }
+    void Export() { commands->Pictures().ExportExecutable(QString::fromStdString(program.path())); }
     // A cruncher file that exists (it is never started: the launch goes to the fake seam).
     std::string Cruncher()
     {
@@ -72,6 +75,7 @@ protected:
     UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> w;
+    std::unique_ptr<app::MainCommands> commands; // the main window's menu commands, as the program makes them
     TempDir program; // the program's own folder, holding the viewer
     TempDir dir;     // where the user saves
     std::vector<uint8_t> viewer;

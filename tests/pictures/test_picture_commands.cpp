@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MainCommands.h"
 #include "support/FileSizeLimit.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
@@ -38,12 +39,14 @@ class PictureCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo, links);
+        w = std::make_unique<TMainWnd>(m, undo);
+        commands = std::make_unique<app::MainCommands>(*w, m, links);
         w->ResetMachine();
         w->UpdateSaveCaptions();
     }
     void TearDown() override
     {
+        commands.reset();
         w.reset();
     }
 
@@ -65,6 +68,7 @@ protected:
     UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> w;
+    std::unique_ptr<app::MainCommands> commands; // the main window's menu commands, as the program makes them
     TempDir dir;
 };
 
@@ -234,7 +238,7 @@ TEST_F(PictureCommands, ProjectSaveThenLoad)
     const MachineState saved = m;
 
     Choose("work");
-    w->Pictures->SaveProject();
+    commands->Pictures().SaveProject();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(seam.FileFilters.at(0), "Pixlor-Projects (*.PXP *.pxp);;All Files (*.*)");
     ASSERT_EQ(ReadAll(dir / "work.PXP").size(), 66611u);
@@ -284,7 +288,7 @@ TEST_F(PictureCommands, ProjectFilesThatAreRefused)
         SCOPED_TRACE(name);
         seam.Messages.clear();
         Choose(name);
-        w->Pictures->LoadProject();
+        commands->Pictures().LoadProject();
         ExpectOnlyMessage("Error", message);
         EXPECT_EQ(m.C64Mem, before.C64Mem);
         EXPECT_EQ(m.VicReg, before.VicReg);
@@ -298,7 +302,7 @@ TEST_F(PictureCommands, FailedWriteKeepsTheOldFile)
     Choose("work.PXP");
     {
         pixlor::test::FileSizeLimit limit(4096);
-        w->Pictures->SaveProject();
+        commands->Pictures().SaveProject();
     }
     ExpectOnlyMessage("Error", "Couldn't write file!");
     EXPECT_EQ(ReadAll(dir / "work.PXP"), (std::vector<uint8_t>{1, 2, 3}));
@@ -366,7 +370,7 @@ TEST_F(PictureCommands, MemoryRangeSaves)
     EXPECT_EQ(f[1], 0xE0);
     EXPECT_EQ(0, std::memcmp(f.data() + 2, m.C64Mem.data() + 0xE000, 8192));
     EXPECT_FALSE(std::filesystem::exists(dir / "PIC.BIN"));
-    EXPECT_EQ(w->Pictures->SaveDia2.FileName, Path("PIC.PRG")); // offered next time
+    EXPECT_EQ(commands->Pictures().SaveDia2.FileName, Path("PIC.PRG")); // offered next time
 
     // The character set comes from RAM, also where the VIC-II sees the ROM.
     m.VicBank = 0;
@@ -455,7 +459,7 @@ TEST_F(PictureCommands, KoalaSaveThenLoad)
     seam.Messages.clear();
     const auto before = m.C64Mem;
     Choose("empty.koa");
-    w->Pictures->LoadKoala();
+    commands->Pictures().LoadKoala();
     ExpectOnlyMessage("Error", "No picture data in file!");
     EXPECT_EQ(m.C64Mem, before);
     EXPECT_EQ(GfxModeFromRegisters(m), GfxNormalText);
@@ -467,7 +471,7 @@ TEST_F(PictureCommands, DoodleSave)
         m.C64Mem[a] = uint8_t(a * 11);
     ApplyGfxMode(m, GfxHiresBitmap); // screen $0400, bitmap $2000
     Choose("PIC.BIN");
-    w->Pictures->SaveDoodle();
+    commands->Pictures().SaveDoodle();
     EXPECT_EQ(seam.FileFilters.at(0), "Doodle (*.dd *.DD);;All Files (*.*)");
     const std::vector<uint8_t> f = ReadAll(dir / "PIC.dd");
     ASSERT_EQ(f.size(), 9026u);
@@ -490,7 +494,7 @@ TEST_F(PictureCommands, RawLoad)
     dir.Write("empty.raw", {});
     seam.Messages.clear();
     Choose("empty.raw");
-    w->Pictures->LoadRaw();
+    commands->Pictures().LoadRaw();
     ExpectOnlyMessage("Error", "No picture data in file!");
 }
 

@@ -23,7 +23,6 @@ public:
     int pickerRepaints = 0; // ColourPicked
     int strokes = 0;        // StrokeEnded
     int repaints = 0;       // RefreshMachineViews
-    int registerRedraws = 0;
     Points statusUpdates, textClicks, panned;
     std::vector<std::string> statusTexts; // panel number, then the text
     std::vector<std::string> undos;       // kind, a space, then the description
@@ -57,7 +56,6 @@ public:
     void StrokeEnded() override { ++strokes; }
 
     void RefreshMachineViews() override { ++repaints; }
-    void RegisterChanged() override { ++registerRedraws; }
     void FocusView() override {}
     void SetPanCursor(bool sizeAll) override { panCursor = sizeAll; }
     void SetStatusText(int panel, const char* text) override { statusTexts.push_back(std::to_string(panel) + text); }
