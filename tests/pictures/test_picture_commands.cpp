@@ -384,7 +384,7 @@ TEST_F(PictureCommands, MemoryRangeSaves)
     ASSERT_EQ(saved.size(), 2050u);
     EXPECT_EQ(0, std::memcmp(saved.data() + 2, m.C64Mem.data() + 0x1000, 2048));
     EXPECT_FALSE(std::filesystem::exists(dir / "chars.PRG"));
-    EXPECT_EQ(w->Pictures->SaveDia2.FileName, Path("chars.prg"));
+    EXPECT_EQ(commands->Pictures().SaveDia2.FileName, Path("chars.prg"));
     seam.Messages.clear();
     Choose("screen.Prg");
     w->savevideo->trigger();
