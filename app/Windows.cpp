@@ -235,9 +235,9 @@ void CreateOtherWindows(MachineState& m)
     MonitorWnd->ShowCpuAt = [](uint16_t address) { ProcessorWnd->ShowAt(address); };
     ProcessorWnd->ReturnFocus = [] {
         if (AssemblerWnd->isVisible())
-            AssemblerWnd->activateWindow();
+            ui::Reactivate(AssemblerWnd);
         else if (MonitorWnd->isVisible())
-            MonitorWnd->activateWindow();
+            ui::Reactivate(MonitorWnd);
     };
     // F9 on the main view edits the cell's colours in the colour editor.
     MainWnd->EditColors = [](const std::array<int, 4>& indexes, std::array<int, 4>& chosen) {

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -55,11 +56,19 @@ void AboveEveryWindow(QWidget& dialog, QWidget* opener)
 // the main window instead.
 int RunAbove(QDialog& dialog, QWidget* opener)
 {
-    EndDialogWatch();
     AboveEveryWindow(dialog, opener);
     const int result = dialog.exec();
     lastOpener = opener ? opener->window() : nullptr;
-    ReactivateAfterDialog(lastOpener);
+    Reactivate(lastOpener);
+    // While Qt still takes the closed dialog for its focus window, that request goes straight to
+    // the X server and can lose against the window manager's own choice for the closed dialog (the
+    // main window) on a busy machine. Once the dialog is gone it is asked again, of the window
+    // manager, which then handles it after its own choice.
+    if (QWidget* w = lastOpener)
+        QTimer::singleShot(0, w, [w] {
+            if (!QApplication::activeModalWidget())
+                Reactivate(w);
+        });
     return result;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -132,74 +131,6 @@ void MoveWithMainWindow(QWidget* window, QPoint delta)
         window->setAttribute(Qt::WA_Moved, moved);
 }
 
-namespace {
-
-// After a dialog has closed its opener asks to be the active window again. On a busy machine the
-// window manager may still hand the keyboard to another of the program's windows after that
-// request (its own choice for the closed dialog comes in late). The first such move, before the
-// user presses a key or a mouse button, is taken back once; an input event, a window the program
-// shows itself or a new dialog ends the watch.
-class OpenerKeeper final : public QObject {
-public:
-    static OpenerKeeper& Instance()
-    {
-        static OpenerKeeper* keeper = new OpenerKeeper(qApp);
-        return *keeper;
-    }
-    void Watch(QWidget* opener)
-    {
-        End();
-        if (!opener || !opener->isVisible())
-            return;
-        opener_ = opener->window();
-        qApp->installEventFilter(this);
-    }
-    void End()
-    {
-        if (opener_)
-            qApp->removeEventFilter(this);
-        opener_.clear();
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            End();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    explicit OpenerKeeper(QObject* parent) : QObject(parent)
-    {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, &OpenerKeeper::FocusMoved);
-    }
-    void FocusMoved(QWindow* now)
-    {
-        QWidget* opener = opener_;
-        if (!opener || !now || now == opener->windowHandle() || QApplication::activeModalWidget())
-            return;
-        End();
-        if (opener->isVisible()) {
-            opener->raise();
-            opener->activateWindow();
-        }
-    }
-    QPointer<QWidget> opener_;
-};
-
-} // namespace
-
 void ShowActive(QWidget* window)
 {
     if (!window)
@@ -208,21 +139,12 @@ void ShowActive(QWidget* window)
     Reactivate(window);
 }
 
-void ReactivateAfterDialog(QWidget* opener)
-{
-    Reactivate(opener);
-    OpenerKeeper::Instance().Watch(opener);
-}
-
-void EndDialogWatch() { OpenerKeeper::Instance().End(); }
-
 // On X11 the request goes to the window manager (_NET_ACTIVE_WINDOW, from an application), which
 // may refuse it as focus stealing; openbox grants it while a window of the same family has the
 // focus, as the main window (all others are transient for it) has after the click on its button
 // or menu, and after one of our dialogs closed.
 void Reactivate(QWidget* window)
 {
-    EndDialogWatch();
     if (!window || !window->isVisible())
         return;
     window->raise();

@@ -51,12 +51,6 @@ void ShowActive(QWidget* window);
 // Makes the visible `window` the active window again, raised (the opener of a dialog that has
 // just closed); nothing for a hidden one.
 void Reactivate(QWidget* window);
-// Reactivate for the opener of a dialog that has just closed, and the first move of the keyboard
-// to another of the program's windows that follows before any user input is taken back (the window
-// manager's late choice for the closed dialog).
-void ReactivateAfterDialog(QWidget* opener);
-// Ends that watch (a new dialog opens).
-void EndDialogWatch();
 
 class TModalDialog : public QDialog {
     Q_OBJECT
