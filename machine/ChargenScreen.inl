@@ -55,21 +55,22 @@ inline V8 Permute(const V8& v, const uint32_t* index)
 #endif
 
 // For every shape byte, an all-ones word for each set pixel (bit 7 = leftmost), and the
-// colour index of each pixel of a multicolour byte.
+// colour index of each pixel: Pairs of a multicolour byte in words, Index in bytes of a hires
+// byte ([0], 0 or 1) and of a multicolour one ([1], 0-3).
 struct ExpandTables {
     alignas(32) uint32_t Masks[256][8];
-    // [0]: 0 or 1 per pixel (hires), [1]: 0-3 per pixel (multicolour).
-    alignas(32) uint32_t Index[2][256][8];
-    alignas(32) uint8_t Index8[2][256][8];
-    constexpr ExpandTables() : Masks(), Index(), Index8()
+    alignas(32) uint32_t Pairs[256][8];
+    alignas(32) uint8_t Index[2][256][8];
+    constexpr ExpandTables() : Masks(), Pairs(), Index()
     {
         for (int b = 0; b < 256; ++b)
             for (int px = 0; px < 8; ++px) {
-                Masks[b][px] = (b & (0x80 >> px)) ? 0xFFFFFFFFu : 0u;
-                Index[0][b][px] = (b & (0x80 >> px)) ? 1u : 0u;
-                Index[1][b][px] = uint32_t((b >> (6 - 2 * (px / 2))) & 3);
-                Index8[0][b][px] = uint8_t(Index[0][b][px]);
-                Index8[1][b][px] = uint8_t(Index[1][b][px]);
+                const bool set = b & (0x80 >> px);
+                const int pair = (b >> (6 - 2 * (px / 2))) & 3;
+                Masks[b][px] = set ? 0xFFFFFFFFu : 0u;
+                Pairs[b][px] = uint32_t(pair);
+                Index[0][b][px] = set ? 1 : 0;
+                Index[1][b][px] = uint8_t(pair);
             }
     }
 };
@@ -107,7 +108,7 @@ inline V8 ExpandHires(const Cell& k, uint8_t bits) { return k.A ^ (Load(kExpand.
 inline V8 ExpandMulti(const Cell& k, uint8_t bits)
 {
 #ifdef __AVX2__
-    return Permute(k.A, kExpand.Index[1][bits]);
+    return Permute(k.A, kExpand.Pairs[bits]);
 #else
     // Two 16-byte halves, each two pixel pairs, built in registers.
     using U64x2 = uint64_t __attribute__((vector_size(16)));
@@ -385,14 +386,20 @@ void PrepareZoomOne(const ScreenPass& p, const ZoomOneColours& z, int r, ZoomOne
     }
 }
 
+// A cell's four colours, twice.
+inline __m256i ColoursOf(const ZoomOneRow& row, int column)
+{
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row.Colours[column])));
+}
+
 // Draws lines [from, to) of cell `column` of `row`, each line's pixels [skip, skip + count) to
 // `out` (line `from`), the next at `out + stride`, ...
 template <bool Whole>
 inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int column, const uint8_t* base,
                        int from, int to, int skip, int count)
 {
-    __m256i colours = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row.Colours[column])));
-    const uint8_t(*table)[8] = kExpand.Index8[row.Multi[column]];
+    const __m256i colours = ColoursOf(row, column);
+    const uint8_t(*table)[8] = kExpand.Index[row.Multi[column]];
     const uint8_t* shape = base + row.Shape[column];
     for (int line = from; line < to; ++line) {
         const V8 px = V8(_mm256_permutevar8x32_epi32(colours, Bytes(table[shape[line]])));
@@ -405,6 +412,28 @@ inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int
         }
         out += stride;
     }
+}
+
+// Columns [first, last) whole, from `out` on, two at a time, so that each line's two stores
+// meet in memory.
+inline void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
+                          const uint8_t* base)
+{
+    int column = first;
+    for (; column + 2 <= last; column += 2, out += 16) {
+        const __m256i a = ColoursOf(row, column), b = ColoursOf(row, column + 1);
+        const uint8_t(*tableA)[8] = kExpand.Index[row.Multi[column]];
+        const uint8_t(*tableB)[8] = kExpand.Index[row.Multi[column + 1]];
+        const uint8_t* shapeA = base + row.Shape[column];
+        const uint8_t* shapeB = base + row.Shape[column + 1];
+        uint32_t* line = out;
+        for (int y = 0; y < 8; ++y, line += stride) {
+            Store(line, V8(_mm256_permutevar8x32_epi32(a, Bytes(tableA[shapeA[y]]))));
+            Store(line + 8, V8(_mm256_permutevar8x32_epi32(b, Bytes(tableB[shapeB[y]]))));
+        }
+    }
+    if (column < last)
+        PutZoomOne<true>(out, stride, row, column, base, 0, 8, 0, 8);
 }
 #else
 template <int Kind>
@@ -462,6 +491,14 @@ inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int
         out += stride;
     }
 }
+
+// Columns [first, last) whole, from `out` on.
+inline void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
+                          const uint8_t* base)
+{
+    for (int column = first; column < last; ++column, out += 8)
+        PutZoomOne<true>(out, stride, row, column, base, 0, 8, 0, 8);
+}
 #endif
 
 // Zoom 1: cell row by cell row; a cell cut by an edge of the canvas has its lines built aside
@@ -492,18 +529,17 @@ void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
         const int64_t bottom = std::min(cellTop + 8, f.Y1);
         const int from = int(top - cellTop), to = int(bottom - cellTop);
         PrepareZoomOne<Kind>(p, z, r, row);
-        uint32_t* out = c.Row(int(top)) + f.OriginX;
+        uint32_t* out = c.Row(int(top));
         if (from == 0 && to == 8) {
-            for (int column = first; column < last; ++column)
-                PutZoomOne<true>(out + column * 8, stride, row, column, base, 0, 8, 0, 8);
+            PutWholeCells(out + (f.OriginX + first * 8), stride, row, first, last, base);
         } else {
             for (int column = first; column < last; ++column)
-                PutZoomOne<false>(out + column * 8, stride, row, column, base, from, to, 0, 8);
+                PutZoomOne<false>(out + (f.OriginX + column * 8), stride, row, column, base, from, to, 0, 8);
         }
         for (int i = 0; i < cutCount; ++i) {
             const int64_t x = f.OriginX + cut[i] * 8;
             const int64_t left = std::max(x, f.X0), right = std::min(x + 8, f.X1);
-            PutZoomOne<false>(out + (left - f.OriginX), stride, row, cut[i], base, from, to, int(left - x), int(right - left));
+            PutZoomOne<false>(out + left, stride, row, cut[i], base, from, to, int(left - x), int(right - left));
         }
         top = bottom;
     }
