@@ -279,7 +279,8 @@ void DrawLine(const CellRow& row, int line, const Frame& f, uint32_t* out, std::
 // Kept per cell: where its shape bytes start (from the charset or the bitmap), and with AVX2
 // its four colours and which index table its shape bytes pick them with (hires: one bit per
 // pixel, multicolour: one bit pair per two pixels); otherwise the four pixel pairs a bit pair
-// of its shape stands for (hires 00, 01, 10, 11 as two pixels; multicolour each colour twice).
+// of its shape stands for (hires 00, 01, 10, 11 as two pixels; multicolour each colour twice),
+// or in the hires-only modes the background and background ^ foreground.
 struct ZoomOneRow {
 #ifdef __AVX2__
     alignas(32) uint32_t Colours[40][4];
@@ -394,7 +395,7 @@ inline __m256i ColoursOf(const ZoomOneRow& row, int column)
 
 // Draws lines [from, to) of cell `column` of `row`, each line's pixels [skip, skip + count) to
 // `out` (line `from`), the next at `out + stride`, ...
-template <bool Whole>
+template <int Kind, bool Whole>
 inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int column, const uint8_t* base,
                        int from, int to, int skip, int count)
 {
@@ -416,6 +417,7 @@ inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int
 
 // Columns [first, last) whole, from `out` on, two at a time, so that each line's two stores
 // meet in memory.
+template <int Kind>
 inline void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
                           const uint8_t* base)
 {
@@ -433,7 +435,7 @@ inline void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, 
         }
     }
     if (column < last)
-        PutZoomOne<true>(out, stride, row, column, base, 0, 8, 0, 8);
+        PutZoomOne<Kind, true>(out, stride, row, column, base, 0, 8, 0, 8);
 }
 #else
 template <int Kind>
@@ -461,6 +463,11 @@ void PrepareZoomOne(const ScreenPass& p, const ZoomOneColours& z, int r, ZoomOne
             row.Shape[column] = uint32_t(cell) * 8u;
             multi = Kind == MultiBitmapCell;
         }
+        if constexpr (Kind == TextCell || Kind == BitmapCell) {
+            row.Pairs[column][0] = c[0];
+            row.Pairs[column][1] = c[0] ^ c[1];
+            continue;
+        }
         // Pair v: hires, the left pixel by bit 1 and the right by bit 0; multicolour colour v.
         const uint64_t select = multi ? ~uint64_t(0) : 0;
         const uint64_t background = c[0], foreground = c[1];
@@ -471,33 +478,47 @@ void PrepareZoomOne(const ScreenPass& p, const ZoomOneColours& z, int r, ZoomOne
     }
 }
 
-template <bool Whole>
+template <int Kind, bool Whole>
 inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int column, const uint8_t* base,
                        int from, int to, int skip, int count)
 {
+    using V4 = uint32_t __attribute__((vector_size(16)));
     uint64_t pairs[4];
     std::memcpy(pairs, row.Pairs[column], sizeof pairs);
+    const uint32_t background = uint32_t(pairs[0]), flip = uint32_t(pairs[1]);
+    const V4 clear{background, background, background, background}, diff{flip, flip, flip, flip};
     const uint8_t* shape = base + row.Shape[column];
     for (int line = from; line < to; ++line) {
         const uint8_t bits = shape[line];
-        const uint64_t px[4] = {pairs[bits >> 6], pairs[(bits >> 4) & 3], pairs[(bits >> 2) & 3], pairs[bits & 3]};
-        if constexpr (Whole) {
-            std::memcpy(out, px, sizeof px);
+        uint32_t px[8];
+        if constexpr (Kind == TextCell || Kind == BitmapCell) {
+            // A select between the two colours through the mask table.
+            V4 lo, hi;
+            std::memcpy(&lo, kExpand.Masks[bits], sizeof lo);
+            std::memcpy(&hi, kExpand.Masks[bits] + 4, sizeof hi);
+            lo = clear ^ (lo & diff);
+            hi = clear ^ (hi & diff);
+            std::memcpy(px, &lo, sizeof lo);
+            std::memcpy(px + 4, &hi, sizeof hi);
         } else {
-            uint32_t all[8];
-            std::memcpy(all, px, sizeof px);
-            std::memcpy(out, all + skip, size_t(count) * sizeof(uint32_t));
+            const uint64_t p4[4] = {pairs[bits >> 6], pairs[(bits >> 4) & 3], pairs[(bits >> 2) & 3], pairs[bits & 3]};
+            std::memcpy(px, p4, sizeof p4);
         }
+        if constexpr (Whole)
+            std::memcpy(out, px, sizeof px);
+        else
+            std::memcpy(out, px + skip, size_t(count) * sizeof(uint32_t));
         out += stride;
     }
 }
 
 // Columns [first, last) whole, from `out` on.
+template <int Kind>
 inline void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
                           const uint8_t* base)
 {
     for (int column = first; column < last; ++column, out += 8)
-        PutZoomOne<true>(out, stride, row, column, base, 0, 8, 0, 8);
+        PutZoomOne<Kind, true>(out, stride, row, column, base, 0, 8, 0, 8);
 }
 #endif
 
@@ -531,15 +552,15 @@ void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
         PrepareZoomOne<Kind>(p, z, r, row);
         uint32_t* out = c.Row(int(top));
         if (from == 0 && to == 8) {
-            PutWholeCells(out + (f.OriginX + first * 8), stride, row, first, last, base);
+            PutWholeCells<Kind>(out + (f.OriginX + first * 8), stride, row, first, last, base);
         } else {
             for (int column = first; column < last; ++column)
-                PutZoomOne<false>(out + (f.OriginX + column * 8), stride, row, column, base, from, to, 0, 8);
+                PutZoomOne<Kind, false>(out + (f.OriginX + column * 8), stride, row, column, base, from, to, 0, 8);
         }
         for (int i = 0; i < cutCount; ++i) {
             const int64_t x = f.OriginX + cut[i] * 8;
             const int64_t left = std::max(x, f.X0), right = std::min(x + 8, f.X1);
-            PutZoomOne<false>(out + left, stride, row, cut[i], base, from, to, int(left - x), int(right - left));
+            PutZoomOne<Kind, false>(out + left, stride, row, cut[i], base, from, to, int(left - x), int(right - left));
         }
         top = bottom;
     }
