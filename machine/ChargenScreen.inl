@@ -416,9 +416,10 @@ inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int
 }
 
 // Columns [first, last) whole, from `out` on, two at a time, so that each line's two stores
-// meet in memory.
+// meet in memory. Kept out of line: inlined into the row loop it runs slower for the registers
+// they share.
 template <int Kind>
-inline void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
+[[gnu::noinline]] void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
                           const uint8_t* base)
 {
     int column = first;
