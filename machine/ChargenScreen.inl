@@ -5,7 +5,8 @@
 // A cell's line of eight pixels is built in one 32-byte vector: hires lines by a mask select
 // between the two colours, multicolour lines by picking the four colours per bit pair (a
 // permute where AVX2 has one). Zooms 1-4 widen the vector by constant shuffles; larger zooms
-// repeat each pixel. Rows of the same screen line are copies of its first row.
+// repeat each pixel. Rows of the same screen line are copies of its first row. At zoom 1 a
+// cell row's colours are read first, for all 40 cells at once, and each cell then drawn whole.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -323,6 +324,7 @@ inline __m256i PaletteOf(const V8& low, const V8& high, __m256i index)
     return _mm256_castps_si256(_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(index, 28))));
 }
 
+// Eight bytes from `p`, one per word.
 inline __m256i Bytes(const uint8_t* p)
 {
     return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
