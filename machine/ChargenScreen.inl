@@ -5,7 +5,8 @@
 // A cell's line of eight pixels is built in one 32-byte vector: hires lines by a mask select
 // between the two colours, multicolour lines by picking the four colours per bit pair (a
 // permute where AVX2 has one). Zooms 1-4 widen the vector by constant shuffles; larger zooms
-// repeat each pixel. Rows of the same screen line are copies of its first row.
+// repeat each pixel. Rows of the same screen line are copies of its first row. At zoom 1 a
+// cell row's colours are read first, for all 40 cells at once, and each cell then drawn whole.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -55,18 +56,22 @@ inline V8 Permute(const V8& v, const uint32_t* index)
 #endif
 
 // For every shape byte, an all-ones word for each set pixel (bit 7 = leftmost), and the
-// colour index of each pixel of a multicolour byte.
+// colour index of each pixel: Pairs of a multicolour byte in words, Index in bytes of a hires
+// byte ([0], 0 or 1) and of a multicolour one ([1], 0-3).
 struct ExpandTables {
     alignas(32) uint32_t Masks[256][8];
-    alignas(32) uint32_t Bits[256][8];  // 0 or 1 per pixel
-    alignas(32) uint32_t Pairs[256][8]; // 0-3 per pixel
-    constexpr ExpandTables() : Masks(), Bits(), Pairs()
+    alignas(32) uint32_t Pairs[256][8];
+    alignas(32) uint8_t Index[2][256][8];
+    constexpr ExpandTables() : Masks(), Pairs(), Index()
     {
         for (int b = 0; b < 256; ++b)
             for (int px = 0; px < 8; ++px) {
-                Masks[b][px] = (b & (0x80 >> px)) ? 0xFFFFFFFFu : 0u;
-                Bits[b][px] = (b & (0x80 >> px)) ? 1u : 0u;
-                Pairs[b][px] = uint32_t((b >> (6 - 2 * (px / 2))) & 3);
+                const bool set = b & (0x80 >> px);
+                const int pair = (b >> (6 - 2 * (px / 2))) & 3;
+                Masks[b][px] = set ? 0xFFFFFFFFu : 0u;
+                Pairs[b][px] = uint32_t(pair);
+                Index[0][b][px] = set ? 1 : 0;
+                Index[1][b][px] = uint8_t(pair);
             }
     }
 };
@@ -270,94 +275,295 @@ void DrawLine(const CellRow& row, int line, const Frame& f, uint32_t* out, std::
     }
 }
 
-// A whole cell at zoom 1: all eight lines with the colours at hand.
-inline void PutCell(uint32_t* out, int64_t stride, const Look& k, bool multi)
-{
+// Zoom 1 reads a cell row's 40 cells at once into a ZoomOneRow (in eight-cell vectors with
+// AVX2), without a branch on any cell's colours, and then draws the cells one by one.
+// Kept per cell: where its shape bytes start (from the charset or the bitmap), and with AVX2
+// its four colours and which index table its shape bytes pick them with (hires: one bit per
+// pixel, multicolour: one bit pair per two pixels); otherwise the four pixel pairs a bit pair
+// of its shape stands for (hires 00, 01, 10, 11 as two pixels; multicolour each colour twice),
+// or in the hires-only modes the background and background ^ foreground.
+struct ZoomOneRow {
 #ifdef __AVX2__
-    const V8 colours{k.C[0], k.C[1], k.C[2], k.C[3], k.C[0], k.C[1], k.C[2], k.C[3]};
-    const uint32_t(*table)[8] = multi ? kExpand.Pairs : kExpand.Bits;
-    for (int line = 0; line < 8; ++line)
-        Store(out + line * stride, Permute(colours, table[k.Shape[line]]));
+    alignas(32) uint32_t Colours[40][4];
+    alignas(32) uint32_t Multi[40];
 #else
-    // Two 16-byte halves per line, built in registers.
-    if (multi) {
-        using U64x2 = uint64_t __attribute__((vector_size(16)));
-        uint64_t pairs[4];
-        for (int i = 0; i < 4; ++i)
-            pairs[i] = uint64_t(k.C[i]) | uint64_t(k.C[i]) << 32;
-        for (int line = 0; line < 8; ++line) {
-            const uint8_t bits = k.Shape[line];
-            const U64x2 lo{pairs[bits >> 6], pairs[(bits >> 4) & 3]};
-            const U64x2 hi{pairs[(bits >> 2) & 3], pairs[bits & 3]};
-            std::memcpy(out + line * stride, &lo, sizeof lo);
-            std::memcpy(out + line * stride + 4, &hi, sizeof hi);
-        }
-    } else {
-        using V4 = uint32_t __attribute__((vector_size(16)));
-        const uint32_t diff = k.C[0] ^ k.C[1];
-        const V4 clear{k.C[0], k.C[0], k.C[0], k.C[0]}, flip{diff, diff, diff, diff};
-        for (int line = 0; line < 8; ++line) {
-            const uint32_t* mask = kExpand.Masks[k.Shape[line]];
-            V4 lo, hi;
-            std::memcpy(&lo, mask, sizeof lo);
-            std::memcpy(&hi, mask + 4, sizeof hi);
-            lo = clear ^ (lo & flip);
-            hi = clear ^ (hi & flip);
-            std::memcpy(out + line * stride, &lo, sizeof lo);
-            std::memcpy(out + line * stride + 4, &hi, sizeof hi);
-        }
-    }
+    uint64_t Pairs[40][4];
 #endif
+    alignas(32) uint32_t Shape[40];
+};
+
+// The colours that are the same for every cell of a pass. First: by multicolour (colour RAM
+// bit 3 in multicolour text) and a text code's top two bits, a cell's first colour; Second:
+// by colour, the second colour of a multicolour text cell; CodeMask: by multicolour, the bits
+// of a text code that pick its shape.
+struct ZoomOneColours {
+    uint32_t First[2][4];
+    uint32_t Second[16];
+    uint32_t CodeMask[2];
+    explicit ZoomOneColours(const ScreenPass& p)
+    {
+        for (int top = 0; top < 4; ++top) {
+            First[0][top] = p.Pal[p.Background[p.Extended ? top : 0]];
+            First[1][top] = p.Pal[p.Background[0]];
+        }
+        for (int colour = 0; colour < 16; ++colour)
+            Second[colour] = p.Pal[colour < 8 ? colour : p.Background[1]];
+        CodeMask[0] = p.Extended ? 63 : 255;
+        CodeMask[1] = 255;
+    }
+};
+
+#ifdef __AVX2__
+inline __m256i Vec(const V8& v) { return __m256i(v); }
+
+// The palette colours of eight indexes 0-15.
+inline __m256i PaletteOf(const V8& low, const V8& high, __m256i index)
+{
+    const __m256 lo = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Vec(low), index));
+    const __m256 hi = _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Vec(high), index));
+    return _mm256_castps_si256(_mm256_blendv_ps(lo, hi, _mm256_castsi256_ps(_mm256_slli_epi32(index, 28))));
 }
 
-// Zoom 1: cell by cell. In multicolour text the whole cells of a row are drawn hires ones
-// first, then multicolour ones, so no branch depends on a cell's colour.
+// Eight bytes from `p`, one per word.
+inline __m256i Bytes(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+template <int Kind>
+void PrepareZoomOne(const ScreenPass& p, const ZoomOneColours& z, int r, ZoomOneRow& row)
+{
+    const V8 low = Load(p.Pal), high = Load(p.Pal + 8);
+    const V8 first{z.First[0][0], z.First[0][1], z.First[0][2], z.First[0][3], 0, 0, 0, 0};
+    const __m256i background0 = _mm256_set1_epi32(int(p.Pal[p.Background[0]]));
+    const __m256i background1 = _mm256_set1_epi32(int(p.Pal[p.Background[1]]));
+    const __m256i background2 = _mm256_set1_epi32(int(p.Pal[p.Background[2]]));
+    const __m256i nibble = _mm256_set1_epi32(15);
+    for (int group = 0; group < 40; group += 8) {
+        const int cell = r * 40 + group;
+        const __m256i screen = Bytes(p.Screen + cell);
+        const __m256i colour = _mm256_and_si256(Bytes(p.ColorRam + cell), nibble);
+        __m256i c0, c1, c2, c3, shape, multi = _mm256_setzero_si256();
+        if constexpr (Kind == TextCell || Kind == MultiTextCell) {
+            const __m256i mask = _mm256_set1_epi32(int(z.CodeMask[0]));
+            c0 = _mm256_permutevar8x32_epi32(Vec(first), _mm256_srli_epi32(screen, 6));
+            c1 = PaletteOf(low, high, colour);
+            c2 = c3 = _mm256_setzero_si256();
+            if constexpr (Kind == MultiTextCell) {
+                multi = _mm256_cmpgt_epi32(colour, _mm256_set1_epi32(7));
+                c0 = _mm256_blendv_epi8(c0, background0, multi);
+                c1 = _mm256_blendv_epi8(c1, background1, multi);
+                c2 = background2;
+                c3 = _mm256_permutevar8x32_epi32(Vec(low), colour); // colour AND 7
+                shape = _mm256_slli_epi32(_mm256_and_si256(screen, _mm256_or_si256(mask, multi)), 3);
+                multi = _mm256_srli_epi32(multi, 31);
+            } else {
+                shape = _mm256_slli_epi32(_mm256_and_si256(screen, mask), 3);
+            }
+        } else {
+            const __m256i high4 = _mm256_srli_epi32(screen, 4), low4 = _mm256_and_si256(screen, nibble);
+            shape = _mm256_slli_epi32(_mm256_add_epi32(_mm256_set1_epi32(cell), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)), 3);
+            if constexpr (Kind == BitmapCell) {
+                c0 = PaletteOf(low, high, low4);
+                c1 = PaletteOf(low, high, high4);
+                c2 = c3 = _mm256_setzero_si256();
+            } else {
+                c0 = background0;
+                c1 = PaletteOf(low, high, high4);
+                c2 = PaletteOf(low, high, low4);
+                c3 = PaletteOf(low, high, colour);
+                multi = _mm256_set1_epi32(1);
+            }
+        }
+        // Eight cells' colours c0-c3 turned into each cell's four.
+        const __m256i t0 = _mm256_unpacklo_epi32(c0, c1), t1 = _mm256_unpacklo_epi32(c2, c3);
+        const __m256i t2 = _mm256_unpackhi_epi32(c0, c1), t3 = _mm256_unpackhi_epi32(c2, c3);
+        const __m256i q[4] = {_mm256_unpacklo_epi64(t0, t1), _mm256_unpackhi_epi64(t0, t1),
+                              _mm256_unpacklo_epi64(t2, t3), _mm256_unpackhi_epi64(t2, t3)};
+        for (int i = 0; i < 4; ++i) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(row.Colours[group + i]), _mm256_castsi256_si128(q[i]));
+            _mm_store_si128(reinterpret_cast<__m128i*>(row.Colours[group + 4 + i]), _mm256_extracti128_si256(q[i], 1));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(row.Shape + group), shape);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(row.Multi + group), multi);
+    }
+}
+
+// A cell's four colours, twice.
+inline __m256i ColoursOf(const ZoomOneRow& row, int column)
+{
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row.Colours[column])));
+}
+
+// Draws lines [from, to) of cell `column` of `row`, each line's pixels [skip, skip + count) to
+// `out` (line `from`), the next at `out + stride`, ...
+template <int Kind, bool Whole>
+inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int column, const uint8_t* base,
+                       int from, int to, int skip, int count)
+{
+    const __m256i colours = ColoursOf(row, column);
+    const uint8_t(*table)[8] = kExpand.Index[row.Multi[column]];
+    const uint8_t* shape = base + row.Shape[column];
+    for (int line = from; line < to; ++line) {
+        const V8 px = V8(_mm256_permutevar8x32_epi32(colours, Bytes(table[shape[line]])));
+        if constexpr (Whole) {
+            Store(out, px);
+        } else {
+            uint32_t all[8];
+            Store(all, px);
+            std::memcpy(out, all + skip, size_t(count) * sizeof(uint32_t));
+        }
+        out += stride;
+    }
+}
+
+// Columns [first, last) whole, from `out` on, two at a time, so that each line's two stores
+// meet in memory. Kept out of line: inlined into the row loop it runs slower for the registers
+// they share.
+template <int Kind>
+[[gnu::noinline]] void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
+                          const uint8_t* base)
+{
+    int column = first;
+    for (; column + 2 <= last; column += 2, out += 16) {
+        const __m256i a = ColoursOf(row, column), b = ColoursOf(row, column + 1);
+        const uint8_t(*tableA)[8] = kExpand.Index[row.Multi[column]];
+        const uint8_t(*tableB)[8] = kExpand.Index[row.Multi[column + 1]];
+        const uint8_t* shapeA = base + row.Shape[column];
+        const uint8_t* shapeB = base + row.Shape[column + 1];
+        uint32_t* line = out;
+        for (int y = 0; y < 8; ++y, line += stride) {
+            Store(line, V8(_mm256_permutevar8x32_epi32(a, Bytes(tableA[shapeA[y]]))));
+            Store(line + 8, V8(_mm256_permutevar8x32_epi32(b, Bytes(tableB[shapeB[y]]))));
+        }
+    }
+    if (column < last)
+        PutZoomOne<Kind, true>(out, stride, row, column, base, 0, 8, 0, 8);
+}
+#else
+template <int Kind>
+void PrepareZoomOne(const ScreenPass& p, const ZoomOneColours& z, int r, ZoomOneRow& row)
+{
+    for (int column = 0; column < 40; ++column) {
+        const int cell = r * 40 + column;
+        const uint8_t screen = p.Screen[cell];
+        const uint8_t colour = p.ColorRam[cell] & 15;
+        uint32_t c[4];
+        bool multi;
+        if constexpr (Kind == TextCell || Kind == MultiTextCell) {
+            const int m = Kind == MultiTextCell ? colour >> 3 : 0;
+            c[0] = z.First[m][screen >> 6];
+            c[1] = Kind == MultiTextCell ? z.Second[colour] : p.Pal[colour];
+            c[2] = p.Pal[p.Background[2]];
+            c[3] = p.Pal[colour & 7];
+            row.Shape[column] = (screen & z.CodeMask[m]) * 8u;
+            multi = m != 0;
+        } else {
+            c[0] = Kind == BitmapCell ? p.Pal[screen & 15] : p.Pal[p.Background[0]];
+            c[1] = p.Pal[screen >> 4];
+            c[2] = p.Pal[screen & 15];
+            c[3] = p.Pal[colour];
+            row.Shape[column] = uint32_t(cell) * 8u;
+            multi = Kind == MultiBitmapCell;
+        }
+        if constexpr (Kind == TextCell || Kind == BitmapCell) {
+            row.Pairs[column][0] = c[0];
+            row.Pairs[column][1] = c[0] ^ c[1];
+            continue;
+        }
+        // Pair v: hires, the left pixel by bit 1 and the right by bit 0; multicolour colour v.
+        const uint64_t select = multi ? ~uint64_t(0) : 0;
+        const uint64_t background = c[0], foreground = c[1];
+        const uint64_t hires[4] = {background | background << 32, background | foreground << 32,
+                                   foreground | background << 32, foreground | foreground << 32};
+        for (int v = 0; v < 4; ++v)
+            row.Pairs[column][v] = (hires[v] & ~select) | ((uint64_t(c[v]) | uint64_t(c[v]) << 32) & select);
+    }
+}
+
+template <int Kind, bool Whole>
+inline void PutZoomOne(uint32_t* out, int64_t stride, const ZoomOneRow& row, int column, const uint8_t* base,
+                       int from, int to, int skip, int count)
+{
+    using V4 = uint32_t __attribute__((vector_size(16)));
+    uint64_t pairs[4];
+    std::memcpy(pairs, row.Pairs[column], sizeof pairs);
+    const uint32_t background = uint32_t(pairs[0]), flip = uint32_t(pairs[1]);
+    const V4 clear{background, background, background, background}, diff{flip, flip, flip, flip};
+    const uint8_t* shape = base + row.Shape[column];
+    for (int line = from; line < to; ++line) {
+        const uint8_t bits = shape[line];
+        uint32_t px[8];
+        if constexpr (Kind == TextCell || Kind == BitmapCell) {
+            // A select between the two colours through the mask table.
+            V4 lo, hi;
+            std::memcpy(&lo, kExpand.Masks[bits], sizeof lo);
+            std::memcpy(&hi, kExpand.Masks[bits] + 4, sizeof hi);
+            lo = clear ^ (lo & diff);
+            hi = clear ^ (hi & diff);
+            std::memcpy(px, &lo, sizeof lo);
+            std::memcpy(px + 4, &hi, sizeof hi);
+        } else {
+            const uint64_t p4[4] = {pairs[bits >> 6], pairs[(bits >> 4) & 3], pairs[(bits >> 2) & 3], pairs[bits & 3]};
+            std::memcpy(px, p4, sizeof p4);
+        }
+        if constexpr (Whole)
+            std::memcpy(out, px, sizeof px);
+        else
+            std::memcpy(out, px + skip, size_t(count) * sizeof(uint32_t));
+        out += stride;
+    }
+}
+
+// Columns [first, last) whole, from `out` on.
+template <int Kind>
+inline void PutWholeCells(uint32_t* out, int64_t stride, const ZoomOneRow& row, int first, int last,
+                          const uint8_t* base)
+{
+    for (int column = first; column < last; ++column, out += 8)
+        PutZoomOne<Kind, true>(out, stride, row, column, base, 0, 8, 0, 8);
+}
+#endif
+
+// Zoom 1: cell row by cell row; a cell cut by an edge of the canvas has its lines built aside
+// and copied in part.
 template <int Kind>
 void DrawCellsZoom1(const ScreenPass& p, const Canvas& c, const Frame& f)
 {
-    std::vector<uint32_t> cut(8);
+    const ZoomOneColours z(p);
+    ZoomOneRow row;
+    const uint8_t* base = Kind == TextCell || Kind == MultiTextCell ? p.Charset : p.Bitmap;
     const int64_t stride = c.Stride;
-    Look looks[40];
-    int order[2][40];
+    // The columns drawn whole [first, last) and those cut by the left or right edge.
+    int first = 40, last = 0, cut[2], cutCount = 0;
+    for (int column = f.FirstColumn; column <= f.LastColumn; ++column) {
+        const int64_t x = f.OriginX + column * 8;
+        if (std::max(x, f.X0) >= std::min(x + 8, f.X1))
+            continue; // nothing of it on the canvas
+        if (x >= f.X0 && x + 8 <= f.X1) {
+            first = std::min(first, column);
+            last = column + 1;
+        } else {
+            cut[cutCount++] = column;
+        }
+    }
     for (int64_t top = f.Y0; top < f.Y1;) {
         const int64_t cellTop = f.OriginY + (top - f.OriginY) / 8 * 8;
         const int r = int((cellTop - f.OriginY) / 8);
         const int64_t bottom = std::min(cellTop + 8, f.Y1);
-        const bool wholeRow = cellTop == top && bottom == cellTop + 8;
-        int count[2] = {0, 0};
-        for (int column = f.FirstColumn; column <= f.LastColumn; ++column) {
-            const int64_t x = f.OriginX + column * 8;
-            const int64_t from = std::max(x, f.X0), to = std::min(x + 8, f.X1);
-            if (from >= to)
-                continue;
-            Look& k = looks[column];
-            LookOf<Kind>(p, r * 40 + column, k);
-            if (wholeRow && from == x && to == x + 8) {
-                if constexpr (Kind == MultiTextCell) {
-                    order[0][count[0]] = order[1][count[1]] = column;
-                    ++count[k.Multi];
-                } else {
-                    PutCell(c.Row(int(top)) + x, stride, k, Kind == MultiBitmapCell);
-                }
-                continue;
-            }
-            Cell cell;
-            if (k.Multi)
-                SetMulti(cell, k.C);
-            else
-                SetHires(cell, k.C[0], k.C[1]);
-            for (int64_t y = top; y < bottom; ++y) {
-                const uint8_t bits = k.Shape[y - cellTop];
-                Store(cut.data(), k.Multi ? ExpandMulti(cell, bits) : ExpandHires(cell, bits));
-                std::memcpy(c.Row(int(y)) + from, cut.data() + (from - x), size_t(to - from) * sizeof(uint32_t));
-            }
+        const int from = int(top - cellTop), to = int(bottom - cellTop);
+        PrepareZoomOne<Kind>(p, z, r, row);
+        uint32_t* out = c.Row(int(top));
+        if (from == 0 && to == 8) {
+            PutWholeCells<Kind>(out + (f.OriginX + first * 8), stride, row, first, last, base);
+        } else {
+            for (int column = first; column < last; ++column)
+                PutZoomOne<Kind, false>(out + (f.OriginX + column * 8), stride, row, column, base, from, to, 0, 8);
         }
-        if constexpr (Kind == MultiTextCell) {
-            uint32_t* out = c.Row(int(top)) + f.OriginX;
-            for (int i = 0; i < count[0]; ++i)
-                PutCell(out + order[0][i] * 8, stride, looks[order[0][i]], false);
-            for (int i = 0; i < count[1]; ++i)
-                PutCell(out + order[1][i] * 8, stride, looks[order[1][i]], true);
+        for (int i = 0; i < cutCount; ++i) {
+            const int64_t x = f.OriginX + cut[i] * 8;
+            const int64_t left = std::max(x, f.X0), right = std::min(x + 8, f.X1);
+            PutZoomOne<Kind, false>(out + left, stride, row, cut[i], base, from, to, int(left - x), int(right - left));
         }
         top = bottom;
     }

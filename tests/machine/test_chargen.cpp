@@ -375,7 +375,9 @@ TEST(RendererReference, WholeScreenMatchesThePlainRenderingOnRandomMemory)
         ApplyGfxMode(m, mode);
         m.VicBank = uint16_t(rng() % 4);
         m.Reg(D018) = uint8_t(rng());
-        if (round % 7 == 3) // extended background with a multicolour mode as well
+        // Extended background with a multicolour mode as well, and with every mode at each
+        // zoom 1-4 (every fifth round is one mode; its second of three has the bit).
+        if (round % 7 == 3 || round / GfxModeCount % 3 == 1)
             m.Reg(D011) |= 0x40;
         for (uint16_t r = D021; r <= D021 + 3; ++r)
             m.Reg(r) = uint8_t(rng());
