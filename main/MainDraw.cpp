@@ -29,9 +29,11 @@ MouseButton ToButton(Qt::MouseButton b)
     }
 }
 
+} // namespace
+
 // What the drawing tools and the text tool ask of the main window; the calls both ask for are
 // answered alike.
-class MainWindowViewHost final : public DrawToolHost, public TextToolHost {
+class TMainWnd::MainWindowViewHost final : public DrawToolHost, public TextToolHost {
 public:
     explicit MainWindowViewHost(TMainWnd& w) : w_(w) {}
 
@@ -101,8 +103,6 @@ public:
 private:
     TMainWnd& w_;
 };
-
-} // namespace
 
 void TMainWnd::InstallDrawCommands()
 {

@@ -43,17 +43,14 @@ void ShowError(QWidget* parent, const QString& what, const QString& path, const 
 
 } // namespace
 
-namespace {
-// The Palette menu's handlers in item order.
-void (TMainWnd::*const PaletteHandlers[PresetPaletteCount])() = {
-    &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick,  &TMainWnd::Palette_AverageClick,
-    &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,    &TMainWnd::Palette_ccs64Click,
-    &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,   &TMainWnd::Palette_pc64Click,
-    &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
-} // namespace
-
 void TMainWnd::ChoosePalette(int index)
 {
+    // The Palette menu's handlers in item order.
+    static void (TMainWnd::*const PaletteHandlers[PresetPaletteCount])() = {
+        &TMainWnd::Palette_PixlorClick, &TMainWnd::Palette_MedianClick,  &TMainWnd::Palette_AverageClick,
+        &TMainWnd::Palette_TarnClick,   &TMainWnd::Palette_c64sClick,    &TMainWnd::Palette_ccs64Click,
+        &TMainWnd::Palette_frodoClick,  &TMainWnd::Palette_godotClick,   &TMainWnd::Palette_pc64Click,
+        &TMainWnd::Palette_defaultviceClick, &TMainWnd::Palette_CustomClick};
     if (index >= 0 && index < PresetPaletteCount)
         (this->*PaletteHandlers[index])();
 }
@@ -89,26 +86,24 @@ void TMainWnd::InstallSettingsCommands()
 
 // Palettes. Each item checks itself (the group unchecks the others), installs its table and
 // repaints the main view and the picker.
-namespace {
-void InstallPresetPalette(TMainWnd& w, int index)
+void TMainWnd::InstallPresetPalette(int index)
 {
-    w.PaletteItems[index]->setChecked(true);
-    w.ApplyPalette(PresetPalette(index));
+    PaletteItems[index]->setChecked(true);
+    ApplyPalette(PresetPalette(index));
     ui::RefreshMachineViews();
 }
-} // namespace
 
-void TMainWnd::Palette_PixlorClick() { InstallPresetPalette(*this, 0); }
-void TMainWnd::Palette_MedianClick() { InstallPresetPalette(*this, 1); }
-void TMainWnd::Palette_AverageClick() { InstallPresetPalette(*this, 2); }
-void TMainWnd::Palette_TarnClick() { InstallPresetPalette(*this, 3); }
-void TMainWnd::Palette_c64sClick() { InstallPresetPalette(*this, 4); }
-void TMainWnd::Palette_ccs64Click() { InstallPresetPalette(*this, 5); }
-void TMainWnd::Palette_frodoClick() { InstallPresetPalette(*this, 6); }
-void TMainWnd::Palette_godotClick() { InstallPresetPalette(*this, 7); }
-void TMainWnd::Palette_pc64Click() { InstallPresetPalette(*this, 8); }
-void TMainWnd::Palette_defaultviceClick() { InstallPresetPalette(*this, 9); }
-void TMainWnd::Palette_CustomClick() { InstallPresetPalette(*this, 10); }
+void TMainWnd::Palette_PixlorClick() { InstallPresetPalette(0); }
+void TMainWnd::Palette_MedianClick() { InstallPresetPalette(1); }
+void TMainWnd::Palette_AverageClick() { InstallPresetPalette(2); }
+void TMainWnd::Palette_TarnClick() { InstallPresetPalette(3); }
+void TMainWnd::Palette_c64sClick() { InstallPresetPalette(4); }
+void TMainWnd::Palette_ccs64Click() { InstallPresetPalette(5); }
+void TMainWnd::Palette_frodoClick() { InstallPresetPalette(6); }
+void TMainWnd::Palette_godotClick() { InstallPresetPalette(7); }
+void TMainWnd::Palette_pc64Click() { InstallPresetPalette(8); }
+void TMainWnd::Palette_defaultviceClick() { InstallPresetPalette(9); }
+void TMainWnd::Palette_CustomClick() { InstallPresetPalette(10); }
 
 void TMainWnd::palcbPaint(TPaintBox* sender) { DrawPalette(sender->canvas(), m, m.CurrentColor); }
 
@@ -146,14 +141,14 @@ namespace {
 
 SettingsOptions OptionsOf(const TMainWnd& w) { return w.Options; }
 
-void SetOptions(TMainWnd& w, const SettingsOptions& o)
+} // namespace
+
+void TMainWnd::SetOptions(const SettingsOptions& o)
 {
     // The serial worker reads the port and speed under this lock.
-    const std::lock_guard lock(w.SerialOptionsLock);
-    w.Options = o;
+    const std::lock_guard lock(SerialOptionsLock);
+    Options = o;
 }
-
-} // namespace
 
 void TMainWnd::SerialPortOptions(std::string& port, std::string& speed) const
 {
@@ -162,7 +157,7 @@ void TMainWnd::SerialPortOptions(std::string& port, std::string& speed) const
     speed = Options.ComPortSpeed;
 }
 
-void TMainWnd::SetDefaultOptions() { SetOptions(*this, SettingsOptions{}); }
+void TMainWnd::SetDefaultOptions() { SetOptions(SettingsOptions{}); }
 
 void TMainWnd::ReadSettings()
 {
@@ -171,7 +166,7 @@ void TMainWnd::ReadSettings()
     SettingsOptions o = OptionsOf(*this);
     std::string notice;
     pixlor::ReadSettings(ini, o, PresetPaletteCustom, &notice);
-    SetOptions(*this, o);
+    SetOptions(o);
     if (UseNetworkAddress)
         UseNetworkAddress(Options.C64NetworkAddress);
     Viewgrid1->setChecked(Options.ShowGrid);
@@ -233,7 +228,7 @@ void TMainWnd::Preferences1Click()
     o.DontReplaceColors = d.DontReplaceColors->isChecked();
     o.ExomizerPath = d.ExomizerPath->text().toStdString();
     o.RunExomizer = d.RunExomizer->isChecked();
-    SetOptions(*this, o);
+    SetOptions(o);
     for (int n = 0; n < 16; ++n) {
         const uint32_t c = d.CustomPaletteColor[size_t(n)]->Color();
         PresetPaletteCustom[size_t(n * 3)] = ColorRefR(c);

@@ -36,8 +36,13 @@ void SetPanelColor(QWidget* panel, const QColor& colour)
     panel->setPalette(p);
 }
 
+// Window managers of some platforms (Wayland) place every window themselves.
+bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWith("wayland"); }
+
+} // namespace
+
 // Resizes of the paint box lay the view out again; moves of the main window move the tool windows.
-class ViewEventFilter : public QObject {
+class TMainWnd::ViewEventFilter : public QObject {
 public:
     ViewEventFilter(TMainWnd* w) : QObject(w), w_(w), pb_(w->pb) {}
 
@@ -54,11 +59,6 @@ private:
     TMainWnd* w_;
     QObject* pb_; // compared only: the window may be half destroyed when the last events come
 };
-
-// Window managers of some platforms (Wayland) place every window themselves.
-bool PlatformPlacesWindows() { return !QGuiApplication::platformName().startsWith("wayland"); }
-
-} // namespace
 
 void TMainWnd::InstallViewCommands()
 {

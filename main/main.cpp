@@ -44,7 +44,7 @@ uint32_t SystemColor(QPalette::ColorRole role)
 } // namespace
 
 TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, QWidget* parent)
-    : QMainWindow(parent), TMachineView(this), m(machine), Undo(undo)
+    : QMainWindow(parent), TMachineView(this), Tools(machine), m(machine), Undo(undo)
 {
     setObjectName("MainWnd");
     setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));
@@ -62,17 +62,16 @@ TMainWnd::~TMainWnd() { FormDestroy(); }
 
 QString TMainWnd::ProgramDir() const { return QCoreApplication::applicationDirPath(); }
 
-namespace {
 // The window button (if any) and the View item of each layout slot, with their show handlers:
 // a window shown from the main window's buttons or View menu adds its row here.
-struct WindowCommands {
+struct TMainWnd::WindowCommands {
     LayoutWindow Slot;
     QToolButton* TMainWnd::*Button;
     QAction* TMainWnd::*Item;
     void (TMainWnd::*ButtonClick)(); // toggles the window (null without a button)
     void (TMainWnd::*ItemClick)();   // shows it and puts its button down
 };
-const WindowCommands WindowCommandTable[] = {
+const TMainWnd::WindowCommands TMainWnd::WindowCommandTable[] = {
     {LayoutSecondView, &TMainWnd::BtnSecondView, &TMainWnd::Secondview1, &TMainWnd::BtnSecondViewClick,
      &TMainWnd::Secondview1Click},
     {LayoutMonitor, &TMainWnd::BtnMonitor, &TMainWnd::Monitor1, &TMainWnd::BtnMonitorClick, &TMainWnd::Monitor1Click},
@@ -91,7 +90,6 @@ const WindowCommands WindowCommandTable[] = {
     {LayoutAssembler, nullptr, &TMainWnd::Assembler1, nullptr, &TMainWnd::Assembler1Click},
     {LayoutMemoryTransfer, nullptr, &TMainWnd::Memorytransfer1, nullptr, &TMainWnd::Memorytransfer1Click},
 };
-} // namespace
 
 // Window buttons toggle their window; the View items always show it and put the button down.
 void TMainWnd::ConnectWindowButtons()
