@@ -300,7 +300,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-            if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint) && Framed(main_)) {
+        if ((t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint) && Framed(main_)) {
             main_->removeEventFilter(this);
             QTimer::singleShot(0, main_, [main = main_] { main->LoadLayout1Click(); });
             deleteLater();

@@ -63,10 +63,11 @@ int RunAbove(QDialog& dialog, QWidget* opener)
     // While Qt still takes the closed dialog for its focus window, that request goes straight to
     // the X server and can lose against the window manager's own choice for the closed dialog (the
     // main window) on a busy machine. Once the dialog is gone it is asked again, of the window
-    // manager, which then handles it after its own choice.
+    // manager, which then handles it after its own choice; unless the caller has shown or
+    // activated a window meanwhile (a command that goes on in another window).
     if (QWidget* w = lastOpener)
-        QTimer::singleShot(0, w, [w] {
-            if (!QApplication::activeModalWidget())
+        QTimer::singleShot(0, w, [w, asked = ActivationRequests()] {
+            if (ActivationRequests() == asked && !QApplication::activeModalWidget())
                 Reactivate(w);
         });
     return result;

@@ -143,13 +143,20 @@ void ShowActive(QWidget* window)
 // may refuse it as focus stealing; openbox grants it while a window of the same family has the
 // focus, as the main window (all others are transient for it) has after the click on its button
 // or menu, and after one of our dialogs closed.
+namespace {
+uint64_t activationRequests = 0;
+} // namespace
+
 void Reactivate(QWidget* window)
 {
+    ++activationRequests;
     if (!window || !window->isVisible())
         return;
     window->raise();
     window->activateWindow();
 }
+
+uint64_t ActivationRequests() { return activationRequests; }
 
 TModalDialog::TModalDialog(MachineState& machine, WindowId window, QWidget* parent)
     : QDialog(parent), m(machine)

@@ -2,6 +2,8 @@
 // them), and dialogs run modally through the seam.
 #pragma once
 
+#include <cstdint>
+
 #include <QDialog>
 #include <QWidget>
 
@@ -51,6 +53,9 @@ void ShowActive(QWidget* window);
 // Makes the visible `window` the active window again, raised (the opener of a dialog that has
 // just closed); nothing for a hidden one.
 void Reactivate(QWidget* window);
+// How many times Reactivate (and so ShowActive) has asked for an active window so far: a later
+// request of the same caller stands only while no other came in between.
+uint64_t ActivationRequests();
 
 class TModalDialog : public QDialog {
     Q_OBJECT
