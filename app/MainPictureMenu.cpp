@@ -46,8 +46,9 @@ void pixlor::app::ConnectPictureMenu(TMainWnd& w, TPictureCommands& commands)
         action->setEnabled(true);
         QObject::connect(action, &QAction::triggered, &w, [&w, click = click] { (w.*click)(); });
     }
+    commands.ProgramFolder = w.ProgramDir();
     w.Executableprg1->setEnabled(true);
-    QObject::connect(w.Executableprg1, &QAction::triggered, &w, [&w, c] { c->ExportExecutable(w.ProgramDir()); });
+    QObject::connect(w.Executableprg1, &QAction::triggered, &w, [c] { c->ExportExecutable(); });
 
     w.ImportPCimage1->setEnabled(true);
     QObject::connect(w.ImportPCimage1, &QAction::triggered, &w, [c] { c->ImportPicture(); });

@@ -3,7 +3,6 @@
 #include "pictures/PictureCommands.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -50,21 +49,20 @@ QString RunOpen(QWidget& w, TFileDia& dia)
 
 // Runs a save dialog and gives the name to write: with ext as its extension (one that reads ext
 // in another case stays as typed), or, when forceExt is false, with ext appended only when it
-// has none. The dialog offers that name next
-// time. When the name changed and names an existing file, the user is asked again, since the
-// dialog's own question was about the other name. Empty when cancelled.
+// has none. The dialog offers that name next time. The dialog itself asks nothing before a file
+// is replaced, since its question would be about the name typed: the user is asked here, once,
+// about the file that will be written. Empty when cancelled or not to be replaced.
 QString ChooseSaveName(QWidget& w, TFileDia& dia, const char* ext, bool forceExt)
 {
-    const QString chosen = seam().SaveFileName(&w, QString(), dia.FileName, QtFilter(dia.Filter));
+    const QString chosen =
+        seam().SaveFileName(&w, QString(), dia.FileName, QtFilter(dia.Filter), ui::ReplaceQuestion::DontAsk);
     if (chosen.isEmpty())
         return {};
     const std::string local = LocalName(chosen);
     const std::string final = forceExt ? ForceExtension(local, ext) : (HasExtension(local) ? local : local + ext);
     const QString name = QFile::decodeName(QByteArray::fromStdString(final));
     dia.FileName = name;
-    if (name != chosen && QFileInfo::exists(name) &&
-        !ui::AskYesNo(&w, "Question",
-                      QDir::toNativeSeparators(name) + " already exists.\nDo you want to replace it?"))
+    if (QFileInfo(name).isFile() && !ui::AskReplace(&w, name))
         return {};
     return name;
 }
@@ -215,10 +213,10 @@ void TPictureCommands::SaveDoodle()
 
 // The executable export.
 
-void TPictureCommands::ExportExecutable(const QString& programDir)
+void TPictureCommands::ExportExecutable()
 {
     std::vector<uint8_t> viewer;
-    if (!ReadFileHead(LocalName(programDir + "/" + ViewerFileName), ViewerMaxSize, viewer)) {
+    if (!ReadFileHead(LocalName(ProgramFolder + "/" + ViewerFileName), ViewerMaxSize, viewer)) {
         ShowError(window_, "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.");
         return;
     }

@@ -42,8 +42,10 @@ public:
     void LoadRaw();
     void SaveKoala();
     void SaveDoodle();
-    // The executable export with the viewer "bmpview.prg" taken from programDir.
-    void ExportExecutable(const QString& programDir);
+    // The executable export with the viewer "bmpview.prg" taken from ProgramFolder.
+    void ExportExecutable();
+    // The program's own folder, which holds the viewer; set where the windows are put together.
+    QString ProgramFolder;
     // The "C64 Image formats" submenu's item of format row `row` (see GetImageFormatName).
     void LoadImageFormat(int row);
     void LoadImageFormatFromExt();

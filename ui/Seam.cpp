@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -75,11 +76,13 @@ int RunAbove(QDialog& dialog, QWidget* opener)
 
 // A file or folder dialog of Qt's own, so that it stacks as the program's other dialogs do.
 QString RunFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
-                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+                      QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                      ReplaceQuestion question = ReplaceQuestion::Ask)
 {
     QWidget* opener = Opener(parent);
     QFileDialog dialog(opener, caption, dir, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, question == ReplaceQuestion::DontAsk);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     if (mode == QFileDialog::Directory)
@@ -123,9 +126,10 @@ public:
     {
         return RunFileDialog(parent, caption, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     }
-    QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                         ReplaceQuestion question = ReplaceQuestion::Ask) override
     {
-        return RunFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+        return RunFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile, question);
     }
     QString FolderName(QWidget* parent, const QString& caption, const QString& dir) override
     {
@@ -182,6 +186,12 @@ MsgResult ShowMessage(QWidget* parent, const QString& caption, const QString& te
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text)
 {
     return seam().Message(parent, caption, text, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+}
+
+bool AskReplace(QWidget* parent, const QString& path)
+{
+    const QString text = QFileInfo(path).fileName() + " already exists.\nDo you want to replace it?";
+    return seam().Message(parent, "Save As", text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::Yes;
 }
 
 } // namespace pixlor::ui

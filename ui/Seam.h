@@ -18,6 +18,9 @@ namespace pixlor::ui {
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgResult { Ok, Cancel, Yes, No };
+// Whether a save dialog asks before it hands back the name of a file that exists. A command
+// that still changes the name (an extension it forces) asks itself, about the file it writes.
+enum class ReplaceQuestion { Ask, DontAsk };
 
 class Seam {
 public:
@@ -26,7 +29,8 @@ public:
                               MsgIcon icon) = 0;
     // Empty string when cancelled.
     virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) = 0;
-    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                 ReplaceQuestion question = ReplaceQuestion::Ask) = 0;
     virtual QString FolderName(QWidget* parent, const QString& caption, const QString& dir) = 0;
     virtual bool ChooseColor(QWidget* parent, QColor& colour) = 0;
     virtual bool RunPrintDialog(QWidget* parent, QPrinter& printer) = 0;
@@ -46,5 +50,8 @@ void SetSeam(Seam* s);
 // Shorthands for the common boxes.
 MsgResult ShowMessage(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon = MsgIcon::Information);
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+// The save dialog's own question before a file is replaced, in its words: "<file name> already
+// exists.\nDo you want to replace it?", captioned "Save As", Yes and No. True on Yes.
+bool AskReplace(QWidget* parent, const QString& path);
 
 } // namespace pixlor::ui

@@ -23,8 +23,12 @@
 #include "link/LinkSession.h"
 #include "link/SerialCom.h"
 #include "link/TransferJobs.h"
+#include "machine/HostFile.h"
 #include "machine/MachineState.h"
 #include "main/main.h"
+#include "pictures/ExecutableExport.h"
+#include "pictures/ImageFormats.h"
+#include "pictures/PictureCommands.h"
 #include "pictures/PictureFiles.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
@@ -88,7 +92,8 @@ protected:
     FakeSerialC64 c64;
     PortSetting port{c64.Path(), "57600"};
     MachineState m;
-    TempDir dir;
+    TempDir dir;   // where the saves write
+    TempDir input; // files the loads read
     std::vector<QString> modals; // object names of the dialogs run modally, in order
 };
 
@@ -98,23 +103,52 @@ struct Outcome {
     std::vector<uint8_t> Written; // the file the command saved under the name given; empty: none
     QString Message;              // a part of the last message shown (caption, newline, text); empty: not checked
     QString Modal;                // the dialog it ran modally; empty: none
+    const MachineState* Machine = nullptr; // the memory and registers it left; null: not checked
+    int Mode = -1;                         // with Machine: the mode the mode box shows
 };
+
+bool SameMemoryAndRegisters(const MachineState& a, const MachineState& b)
+{
+    return a.C64Mem == b.C64Mem && a.VicReg == b.VicReg && a.VicBank == b.VicBank;
+}
+
+// Data bytes in which no two offsets that some format reads are alike, as a picture file
+// (2-byte load address first) that every format loads differently.
+std::vector<uint8_t> PictureFile()
+{
+    std::vector<uint8_t> bytes = {0x00, 0x60};
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes.push_back(uint8_t(x >> 16));
+    }
+    return bytes;
+}
 
 TEST_F(MenuCommands, EachConnectedItemRunsItsOwnCommand)
 {
     const std::vector<uint8_t> none;
     const QString success = "Success!";
+    const std::vector<uint8_t> picture = PictureFile();
+    const QString pictureName = QString::fromStdString(input / "picture.bin");
+    input.Write("picture.bin", picture);
+    MachineState before;                 // the machine as the item found it
+    std::vector<MachineState> loaded(2); // what a format item should leave; what format 0 would
+    // The export's viewer: the one the program comes with, and a folder without it.
+    const QString programFolder = app::MainWindowCommands().Pictures().ProgramFolder;
+    ASSERT_TRUE(QFileInfo(programFolder + "/bmpview.prg").isFile()) << programFolder.toStdString();
+    TempDir noViewer;
     struct Row {
-        const char* Item;
+        QString Item;
         std::function<Outcome()> Expected;
+        std::function<void()> Before = nullptr; // what the row sets up before the item is triggered
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"project1", [&] { return Outcome{"Pixlor-Projects", none, {}, {}}; }},
         {"memory1", [&] { return Outcome{"PRG-Files", none, {}, {}}; }},
         {"Koalaimage1", [&] { return Outcome{"Koala image", none, {}, {}}; }},
         {"RawImage1", [&] { return Outcome{"RAW image", none, {}, {}}; }},
         {"LoadImageFormatFromExt", [&] { return Outcome{"All image formats", none, {}, {}}; }},
-        {"ImageFormat0", [&] { return Outcome{"All 'Koala Image' formats", none, {}, {}}; }},
         {"ImportPCimage1", [&] { return Outcome{"Images (*.bmp", none, {}, {}}; }},
         {"saveproject", [&] { return Outcome{"Pixlor-Projects", WriteProject(m), {}, {}}; }},
         {"savecolor", [&] { return Outcome{"PRG-Files", MakePrg(m, ColorRamAddr, 1000), success, {}}; }},
@@ -123,25 +157,49 @@ TEST_F(MenuCommands, EachConnectedItemRunsItsOwnCommand)
         {"savechars", [&] { return Outcome{"PRG-Files", MakePrg(m, CharsetAddr(m), 2048), success, {}}; }},
         {"SaveKoala", [&] { return Outcome{"Koala image", MakeKoalaFile(m), {}, {}}; }},
         {"SaveDoodle", [&] { return Outcome{"Doodle", MakeDoodleFile(m), {}, {}}; }},
-        // The reset machine shows text, which the export refuses (after finding its viewer).
+        // The reset machine shows text, which the export refuses after finding its viewer.
         {"Executableprg1",
          [&] {
-             const bool viewer = QFile::exists(MainWnd->ProgramDir() + "/bmpview.prg");
-             return Outcome{{}, none,
-                            viewer ? "Text modes can not yet be saved as executables\nPlease wait for next release..."
-                                   : "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.",
-                            {}};
+             return Outcome{
+                 {}, none, "Sorry\nText modes can not yet be saved as executables\nPlease wait for next release...", {}};
          }},
+        // Without its viewer the export refuses before anything else.
+        {"Executableprg1",
+         [&] {
+             app::MainWindowCommands().Pictures().ProgramFolder = programFolder;
+             return Outcome{
+                 {}, none, "Error\nPixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.", {}};
+         },
+         [&] { app::MainWindowCommands().Pictures().ProgramFolder = QString::fromStdString(noViewer.path()); }},
         {"Goaddress1", [&] { return Outcome{{}, none, {}, "GotoAddress"}; }},
         {"Mountdisk1", [&] { return Outcome{{}, none, {}, "MountDiskDlg"}; }},
     };
+    // Each format item loads the picture as its own format (and no other).
+    for (int i = 0; i < GetImageFormatCount(); ++i)
+        rows.push_back({QString("ImageFormat%1").arg(i),
+                        [&, i] {
+                            loaded[0] = before;
+                            const PictureLoad load = LoadC64Picture(loaded[0], picture.data() + 2, i, picture.size() - 2);
+                            EXPECT_TRUE(load.Ok);
+                            loaded[1] = before;
+                            LoadC64Picture(loaded[1], picture.data() + 2, 0, picture.size() - 2);
+                            if (i != 0)
+                                EXPECT_FALSE(SameMemoryAndRegisters(loaded[0], loaded[1])) << "the file tells formats apart";
+                            return Outcome{QString("All '") + GetImageFormatName(i) + "' formats", none, {}, {}, &loaded[0],
+                                           load.Mode};
+                        },
+                        [&] { seam.FileNames = {pictureName}; }});
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.Item);
+        SCOPED_TRACE(row.Item.toStdString());
         RemoveWritten();
         seam.FileFilters.clear();
         seam.Messages.clear();
         modals.clear();
         seam.FileNames = {Out()}; // a load finds no such file; a save writes it
+        if (row.Before)
+            row.Before();
+        MainWnd->ResetMachine();
+        before = m;
         auto* item = MainWnd->findChild<QAction*>(row.Item);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled() || !item->isVisible()); // a hidden item still runs its command
@@ -160,6 +218,85 @@ TEST_F(MenuCommands, EachConnectedItemRunsItsOwnCommand)
             EXPECT_TRUE(shown.contains(want.Message)) << shown.toStdString();
         }
         EXPECT_EQ(modals, want.Modal.isEmpty() ? std::vector<QString>{} : std::vector<QString>{want.Modal});
+        if (want.Machine) {
+            EXPECT_TRUE(SameMemoryAndRegisters(m, *want.Machine));
+            EXPECT_EQ(MainWnd->GfxMode->currentIndex(), want.Mode);
+        }
+    }
+}
+
+// Every save that gives the name typed an extension of its own asks, once, about the file it
+// writes, never about the name typed.
+TEST_F(MenuCommands, EverySaveAsksOnceAboutTheFileItWrites)
+{
+    seam.SaveDialogAsksBeforeReplacing = true;
+    MainWnd->SelectGfxMode(GfxHiresBitmap); // a mode the executable export takes
+    std::vector<uint8_t> viewer;
+    ASSERT_TRUE(ReadFileHead(app::MainWindowCommands().Pictures().ProgramFolder.toStdString() + "/bmpview.prg",
+                             ViewerMaxSize, viewer));
+    struct Row {
+        const char* Item;
+        const char* Typed;   // the name typed into the dialog, a file that exists
+        const char* Written; // the file the save writes
+        std::function<std::vector<uint8_t>()> Bytes;
+    };
+    const Row rows[] = {
+        {"Executableprg1", "job1.koa", "job1.prg", [&] { return MakeExecutable(m, viewer, GfxHiresBitmap); }},
+        {"SaveKoala", "job1.prg", "job1.koa", [&] { return MakeKoalaFile(m); }},
+        {"SaveDoodle", "job1.koa", "job1.dd", [&] { return MakeDoodleFile(m); }},
+        {"savecolor", "job1.koa", "job1.PRG", [&] { return MakePrg(m, ColorRamAddr, 1000); }},
+        {"savevideo", "job1.koa", "job1.PRG", [&] { return MakePrg(m, ScreenAddr(m), 1000); }},
+        {"savebmp", "job1.koa", "job1.PRG", [&] { return MakePrg(m, BitmapAddr(m), 8192); }},
+        {"savechars", "job1.koa", "job1.PRG", [&] { return MakePrg(m, CharsetAddr(m), 2048); }},
+        {"saveproject", "job1", "job1.PXP", [&] { return WriteProject(m); }},
+    };
+    const std::vector<uint8_t> typedBytes = {1, 2, 3}, oldBytes = {4, 5};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Item);
+        auto* item = MainWnd->findChild<QAction*>(row.Item);
+        ASSERT_NE(item, nullptr);
+        const QString typed = QString::fromStdString(dir / row.Typed);
+        const std::string written = dir / row.Written;
+        auto questions = [&] {
+            std::vector<QString> asked;
+            for (const ShownMessage& shown : seam.Messages)
+                if (shown.Buttons == ui::MsgButtons::YesNo)
+                    asked.push_back(shown.Caption + "|" + shown.Text);
+            return asked;
+        };
+        const std::vector<QString> aboutWritten = {QString("Save As|") + row.Written +
+                                                   " already exists.\nDo you want to replace it?"};
+
+        // Only the name typed exists: nothing is asked, the save writes its own file.
+        RemoveWritten();
+        dir.Write(row.Typed, typedBytes);
+        seam.Messages.clear();
+        seam.FileNames = {typed};
+        item->trigger();
+        EXPECT_EQ(questions(), std::vector<QString>{});
+        EXPECT_EQ(ReadAll(written), row.Bytes());
+        EXPECT_EQ(ReadAll(dir / row.Typed), typedBytes);
+
+        // The file written exists: asked once, about it; No keeps it.
+        dir.Write(row.Written, oldBytes);
+        seam.Messages.clear();
+        seam.FileNames = {typed};
+        seam.Answers = {ui::MsgResult::No};
+        item->trigger();
+        EXPECT_EQ(questions(), aboutWritten);
+        EXPECT_EQ(seam.Messages.size(), 1u) << "nothing else is told";
+        EXPECT_EQ(ReadAll(written), oldBytes);
+        EXPECT_EQ(ReadAll(dir / row.Typed), typedBytes);
+
+        // Yes replaces it.
+        seam.Messages.clear();
+        seam.FileNames = {typed};
+        seam.Answers = {ui::MsgResult::Yes};
+        item->trigger();
+        EXPECT_EQ(questions(), aboutWritten);
+        EXPECT_EQ(ReadAll(written), row.Bytes());
+        EXPECT_EQ(ReadAll(dir / row.Typed), typedBytes);
+        seam.Answers.clear();
     }
 }
 

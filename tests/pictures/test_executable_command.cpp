@@ -50,7 +50,11 @@ protected:
     }
     QString Path(const std::string& name) const { return QString::fromStdString(dir / name); }
     void Choose(const std::string& name) { seam.FileNames.push_back(Path(name)); }
-    void Export() { commands->Pictures().ExportExecutable(QString::fromStdString(program.path())); }
+    void Export()
+    {
+        commands->Pictures().ProgramFolder = QString::fromStdString(program.path());
+        commands->Pictures().ExportExecutable();
+    }
     // A cruncher file that exists (it is never started: the launch goes to the fake seam).
     std::string Cruncher()
     {
@@ -154,7 +158,7 @@ TEST_F(ExecutableCommand, ExistingFileUnderTheForcedExtensionIsConfirmedAgain)
     Choose("pic.bin");
     seam.Answers.push_back(ui::MsgResult::No);
     Export();
-    ExpectOnlyMessage("Question", Path("pic.prg") + " already exists.\nDo you want to replace it?");
+    ExpectOnlyMessage("Save As", "pic.prg already exists.\nDo you want to replace it?");
     EXPECT_EQ(ReadAll(dir / "pic.prg"), old);
 
     Choose("pic.bin");

@@ -300,10 +300,14 @@ TEST_F(PictureCommands, FailedWriteKeepsTheOldFile)
 {
     dir.Write("work.PXP", {1, 2, 3});
     Choose("work.PXP");
+    seam.Answers.push_back(ui::MsgResult::Yes); // replace it
     {
         pixlor::test::FileSizeLimit limit(4096);
         commands->Pictures().SaveProject();
     }
+    ASSERT_EQ(seam.Messages.size(), 2u);
+    EXPECT_EQ(seam.Messages[0].Text, "work.PXP already exists.\nDo you want to replace it?");
+    seam.Messages.erase(seam.Messages.begin());
     ExpectOnlyMessage("Error", "Couldn't write file!");
     EXPECT_EQ(ReadAll(dir / "work.PXP"), (std::vector<uint8_t>{1, 2, 3}));
 
@@ -402,15 +406,18 @@ TEST_F(PictureCommands, MemoryRangeSaves)
 
 TEST_F(PictureCommands, ForcedExtensionAsksBeforeReplacingAnotherFile)
 {
+    seam.SaveDialogAsksBeforeReplacing = true;
     dir.Write("PIC.PRG", {9, 9});
-    // No: the other file stays and nothing is reported.
+    dir.Write("PIC.BIN", {7});
+    // No: the other file stays and nothing is reported. The dialog asked nothing about the
+    // name typed, which is not the file written.
     seam.Answers.push_back(ui::MsgResult::No);
     Choose("PIC.BIN");
     w->savecolorClick();
     ASSERT_EQ(seam.Messages.size(), 1u);
-    EXPECT_EQ(seam.Messages[0].Caption, "Question");
+    EXPECT_EQ(seam.Messages[0].Caption, "Save As");
     EXPECT_EQ(seam.Messages[0].Buttons, ui::MsgButtons::YesNo);
-    EXPECT_TRUE(seam.Messages[0].Text.contains("PIC.PRG"));
+    EXPECT_EQ(seam.Messages[0].Text, "PIC.PRG already exists.\nDo you want to replace it?");
     EXPECT_EQ(ReadAll(dir / "PIC.PRG"), (std::vector<uint8_t>{9, 9}));
 
     // Yes: replaced.
@@ -421,12 +428,16 @@ TEST_F(PictureCommands, ForcedExtensionAsksBeforeReplacingAnotherFile)
     ASSERT_EQ(seam.Messages.size(), 2u);
     EXPECT_EQ(seam.Messages[1].Text, "$03e8 bytes saved from $d800 to $dbe8");
     EXPECT_EQ(ReadAll(dir / "PIC.PRG").size(), 1002u);
+    EXPECT_EQ(ReadAll(dir / "PIC.BIN"), (std::vector<uint8_t>{7}));
 
-    // The name the dialog already asked about is not asked about again.
+    // The name typed is the file written: asked once.
     seam.Messages.clear();
+    seam.Answers.push_back(ui::MsgResult::Yes);
     Choose("PIC.PRG");
     w->savecolorClick();
-    ExpectOnlyMessage("Success!", "$03e8 bytes saved from $d800 to $dbe8");
+    ASSERT_EQ(seam.Messages.size(), 2u);
+    EXPECT_EQ(seam.Messages[0].Text, "PIC.PRG already exists.\nDo you want to replace it?");
+    EXPECT_EQ(seam.Messages[1].Text, "$03e8 bytes saved from $d800 to $dbe8");
 }
 
 TEST_F(PictureCommands, KoalaSaveThenLoad)

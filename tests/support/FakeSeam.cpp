@@ -1,6 +1,7 @@
 #include "support/FakeSeam.h"
 
 #include <QDialog>
+#include <QFileInfo>
 
 namespace pixlor::test {
 
@@ -35,10 +36,15 @@ QString FakeSeam::OpenFileName(QWidget*, const QString&, const QString&, const Q
     return Take(FileNames);
 }
 
-QString FakeSeam::SaveFileName(QWidget*, const QString&, const QString&, const QString& filter)
+QString FakeSeam::SaveFileName(QWidget* parent, const QString&, const QString&, const QString& filter,
+                               ui::ReplaceQuestion question)
 {
     FileFilters.push_back(filter);
-    return Take(FileNames);
+    const QString name = Take(FileNames);
+    if (SaveDialogAsksBeforeReplacing && question == ui::ReplaceQuestion::Ask && !name.isEmpty() &&
+        QFileInfo(name).isFile() && !ui::AskReplace(parent, name))
+        return {};
+    return name;
 }
 
 QString FakeSeam::FolderName(QWidget*, const QString&, const QString&) { return Take(FolderNames); }

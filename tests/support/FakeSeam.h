@@ -35,6 +35,10 @@ public:
     std::deque<int> ModalResults;     // ShowModal; empty: the dialog's own code after OnModal
     std::function<void(QDialog&)> OnModal; // lets a test work the dialog before it "closes"
     std::function<bool(QPrinter&)> OnPrint; // empty: print dialog cancelled
+    // The save dialog asks, as the real one does, before it hands back a name whose file exists
+    // (unless the caller told it not to): the question is shown and answered like any other,
+    // and anything but Yes cancels the dialog.
+    bool SaveDialogAsksBeforeReplacing = false;
 
     std::vector<ShownMessage> Messages;
     std::vector<QString> Urls;
@@ -44,7 +48,8 @@ public:
     ui::MsgResult Message(QWidget*, const QString& caption, const QString& text, ui::MsgButtons buttons,
                           ui::MsgIcon icon) override;
     QString OpenFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString& filter) override;
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString& filter,
+                         ui::ReplaceQuestion question = ui::ReplaceQuestion::Ask) override;
     QString FolderName(QWidget*, const QString&, const QString&) override;
     bool ChooseColor(QWidget*, QColor&) override { return false; }
     bool RunPrintDialog(QWidget*, QPrinter& printer) override { return OnPrint ? OnPrint(printer) : false; }
