@@ -3,37 +3,19 @@
 // itself.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "machine/AsciiCase.h"
+
 namespace pixlor::asmnames {
 
-inline constexpr std::array<char, 256> UpperTable = [] {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[size_t(c)] = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return t;
-}();
-
-inline char Upper(char c) { return UpperTable[uint8_t(c)]; }
-
-inline bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
-}
-
-inline bool EndsWithNoCase(std::string_view s, std::string_view suffix)
-{
-    return s.size() >= suffix.size() && EqualNoCase(s.substr(s.size() - suffix.size()), suffix);
-}
+// The assembler's words fold as every other text of the program does (machine/AsciiCase.h).
+inline char Upper(char c) { return AsciiUpper(c); }
+inline bool EqualNoCase(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
+inline bool EndsWithNoCase(std::string_view s, std::string_view suffix) { return EndsWithIgnoringCase(s, suffix); }
 
 // Names compared without regard to case, each with a value; open addressing over a power of
 // two slots. The names are views: the text they point into outlives the table's use (one

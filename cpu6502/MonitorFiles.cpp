@@ -17,6 +17,7 @@
 
 #include "cpu6502/P6502.h"
 #include "link/TransferJobs.h"
+#include "machine/AsciiCase.h"
 #include "pictures/FileIO.h"
 
 namespace pixlor {
@@ -25,14 +26,6 @@ namespace {
 
 constexpr uint32_t MemorySize = 0x10000;
 constexpr int64_t Saturated = 0x7FFFFFFF;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // Digits of a base from text[pos]; answers how many were read. The value saturates.
 size_t ReadNumber(std::string_view text, size_t& pos, int base, int64_t& value)
@@ -85,7 +78,7 @@ std::string FindEntry(const std::string& folder, const std::string& name, bool r
     std::string found;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* e = ::readdir(dir)) {
-            if (SameIgnoringCase(e->d_name, name) && fits(e->d_name)) {
+            if (EqualIgnoringCase(e->d_name, name) && fits(e->d_name)) {
                 found = e->d_name;
                 break;
             }

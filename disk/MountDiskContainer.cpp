@@ -1,5 +1,6 @@
 #include "disk/MountDiskContainer.h"
 
+#include "machine/AsciiCase.h"
 #include "machine/HostFile.h"
 
 #include <algorithm>
@@ -18,23 +19,6 @@ namespace {
 constexpr const char* FolderDiskName = "  --- DIR ---   ";
 constexpr const char* FolderDiskId = "     ";
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool LessIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return uint8_t(Lower(x)) < uint8_t(Lower(y)); });
-}
-
 bool IsRegularFile(const std::string& path)
 {
     struct stat st {};
@@ -52,7 +36,7 @@ bool ListPrgFiles(const std::string& folder, std::vector<File>& files)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string fileName = entry->d_name;
         const size_t dot = fileName.rfind('.');
-        if (dot == std::string::npos || !SameIgnoringCase(std::string_view(fileName).substr(dot), ".prg"))
+        if (dot == std::string::npos || !EqualIgnoringCase(std::string_view(fileName).substr(dot), ".prg"))
             continue;
         if (!IsRegularFile(folder + "/" + fileName))
             continue;
@@ -77,7 +61,7 @@ const File* Match(const std::vector<File>& files, std::string_view fileName)
         if (f.FileName == fileName)
             return &f;
     for (const File& f : files)
-        if (SameIgnoringCase(f.FileName, fileName))
+        if (EqualIgnoringCase(f.FileName, fileName))
             return &f;
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "pictures/FileIO.h"
 
+#include "machine/AsciiCase.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -13,9 +15,6 @@
 namespace pixlor {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Position of the extension's dot in the last path element, or npos.
 size_t ExtensionDot(const std::string& name)
@@ -108,7 +107,7 @@ std::string LowerExtension(const std::string& name)
         return {};
     std::string ext = name.substr(dot);
     for (char& c : ext)
-        c = Lower(c);
+        c = AsciiLower(c);
     return ext;
 }
 
@@ -144,10 +143,10 @@ std::string DialogFilter(std::string_view pairs)
             std::string p(rest.substr(0, semi));
             add(p);
             for (char& c : p)
-                c = Lower(c);
+                c = AsciiLower(c);
             add(p);
             for (char& c : p)
-                c = Upper(c);
+                c = AsciiUpper(c);
             add(p);
             if (semi == std::string_view::npos)
                 break;

@@ -1,5 +1,7 @@
 #include "pictures/ImageFormats.h"
 
+#include "machine/AsciiCase.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -64,18 +66,6 @@ const C64ImageFormat C64ImageFormats[C64ImageFormatCount] = {
 namespace {
 
 bool IsRow(int i) { return i >= 0 && i < C64ImageFormatCount; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
 
 // Where a block of a picture file goes.
 enum class Target : uint8_t { Bitmap, Screen, ColorRam, Bitmap2, Screen2 };
@@ -230,7 +220,7 @@ int FindImageFormatByExtension(std::string_view ext)
         while (!list.empty()) {
             const size_t end = std::min(list.find(';'), list.size());
             const std::string_view item = list.substr(0, end);
-            if (!item.empty() && SameIgnoringCase(item.substr(1), ext))
+            if (!item.empty() && EqualIgnoringCase(item.substr(1), ext))
                 return i;
             list.remove_prefix(std::min(end + 1, list.size()));
         }
