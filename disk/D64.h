@@ -115,6 +115,21 @@ protected:
     bool RereadForSave();
 
     bool WriteBAM();
+    // The steps of SaveFile. Before anything changes: the image writable, the data inside the
+    // memory, the name free (or replaced with "@:", which comes off the name; existing gets
+    // the entry replaced, else -1), room in the directory and a BAM that can be trusted.
+    bool CheckSave(std::string_view& name, uint32_t memorySize, uint32_t address, uint32_t length,
+                   int32_t& existing);
+    // The BAM agrees with its bitmaps and keeps its own sector and the directory's allocated.
+    bool CheckBamForSave();
+    // Allocates the file's blocks in the BAM the 1541's way, in file order.
+    bool AllocateFileSectors(uint64_t blocks, std::vector<Sector>& file);
+    // Puts the file's entry in the directory buffer: in the replaced entry's place, else last.
+    void EnterFile(std::string_view name, const std::vector<Sector>& file, uint64_t blocks, int32_t existing);
+    // Reads the whole image into the copy that the save's writes go to.
+    bool StageImage();
+    // Writes the data as the file's chain of sectors, the load address first.
+    bool WriteFileSectors(const std::vector<Sector>& file, const uint8_t* data, uint32_t address, uint32_t length);
     // Frees the old directory chain in the BAM and allocates the chain the directory buffer
     // needs (first sector 18/1, then interleave 3 on track 18); keeps the old sectors' bytes.
     bool PlanDirectory(std::vector<Sector>& chain);

@@ -263,15 +263,14 @@ bool D64::CommitStaged()
     return true;
 }
 
-int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
-                      uint32_t length)
+bool D64::CheckSave(std::string_view& name, uint32_t memorySize, uint32_t address, uint32_t length, int32_t& existing)
 {
     if (!CheckMounted(true))
-        return 0;
+        return false;
     lastError_ = 0;
     if (uint64_t(address) + length > memorySize) {
         lastError_ = 26;
-        return 0;
+        return false;
     }
     // "@:" before the name replaces a file of that name, as a 1541 does; the prefix is never
     // part of the name stored.
@@ -280,33 +279,135 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         name.remove_prefix(2);
     if (!name.empty() && name.front() == '\0') {
         lastError_ = 28;
-        return 0;
+        return false;
     }
     if (!RereadForSave())
-        return 0;
-    const int32_t existing = FindEntry(StoredName(name));
+        return false;
+    existing = FindEntry(StoredName(name));
     if (existing >= 0 && !replace) {
         lastError_ = 22;
-        return 0;
+        return false;
     }
     if (existing < 0 && dir_->Count >= D64MaxDirEntries) {
         lastError_ = 20;
-        return 0;
+        return false;
     }
+    return CheckBamForSave();
+}
+
+bool D64::CheckBamForSave()
+{
     if (!ValidateBAM())
-        return 0;
+        return false;
     // A BAM that offers its own sector or a directory sector as free would let the save
     // overwrite them.
     if (SectorIsFree(18, 0)) {
         lastError_ = 13;
-        return 0;
+        return false;
     }
     for (const Sector& s : dirChain_) {
         if (SectorIsFree(s.Track, s.Index)) {
             lastError_ = 13;
-            return 0;
+            return false;
         }
     }
+    return true;
+}
+
+bool D64::AllocateFileSectors(uint64_t blocks, std::vector<Sector>& file)
+{
+    const int32_t highestTrack = HighestTrack();
+    int32_t track = 0, sector = 0;
+    bool firstSearch = true;
+    for (uint64_t b = 0; b < blocks; ++b) {
+        int32_t next = 0;
+        if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
+            int32_t nextTrack = 0;
+            if (!FindFreeTrack(track, nextTrack, highestTrack, firstSearch))
+                return false;
+            track = nextTrack;
+            if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
+                lastError_ = 16;
+                return false;
+            }
+            firstSearch = false;
+        }
+        sector = next;
+        AllocateSector(track, sector);
+        file.push_back({uint8_t(track), uint8_t(sector)});
+    }
+    return true;
+}
+
+void D64::EnterFile(std::string_view name, const std::vector<Sector>& file, uint64_t blocks, int32_t existing)
+{
+    std::array<uint8_t, 32> entry{};
+    entry[1] = 0xFF;
+    entry[2] = 0x82;
+    entry[3] = file.front().Track;
+    entry[4] = file.front().Index;
+    for (size_t i = 0; i < 16; ++i)
+        entry[5 + i] = i < name.size() ? uint8_t(name[i]) : 0xA0;
+    entry[30] = uint8_t(blocks & 0xFF);
+    entry[31] = uint8_t(blocks >> 8);
+    if (existing >= 0) {
+        // The entry keeps its place in the directory.
+        entry[0] = dir_->Entries[size_t(existing)][0];
+        entry[1] = dir_->Entries[size_t(existing)][1];
+        dir_->Entries[size_t(existing)] = entry;
+    } else {
+        if (dir_->Count > 0) {
+            dir_->Entries[size_t(dir_->Count - 1)][0] = 0;
+            dir_->Entries[size_t(dir_->Count - 1)][1] = 0;
+        }
+        dir_->Entries[size_t(dir_->Count++)] = entry;
+    }
+}
+
+bool D64::StageImage()
+{
+    staged_.assign(memory_ ? memory_->Size : size_t(D64ImageSize), 0);
+    if (!ReadBytes(0, staged_.data(), staged_.size()))
+        return false;
+    staging_ = true;
+    return true;
+}
+
+bool D64::WriteFileSectors(const std::vector<Sector>& file, const uint8_t* data, uint32_t address, uint32_t length)
+{
+    uint32_t left = length;
+    for (size_t i = 0; i < file.size(); ++i) {
+        SectorData block{};
+        uint32_t at = 2;
+        if (i == 0) {
+            block[2] = uint8_t(address & 0xFF);
+            block[3] = uint8_t(address >> 8);
+            at = 4;
+        }
+        const uint32_t count = std::min<uint32_t>(left, 256 - at);
+        if (count > 0)
+            std::memcpy(block.data() + at, data, count);
+        data += count;
+        left -= count;
+        if (i + 1 < file.size()) {
+            block[0] = file[i + 1].Track;
+            block[1] = file[i + 1].Index;
+        } else {
+            block[0] = 0;
+            block[1] = uint8_t(at + count - 1);
+        }
+        if (!WriteSector(file[i].Track, file[i].Index, block.data()))
+            return false;
+    }
+    return true;
+}
+
+int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
+                      uint32_t length)
+{
+    int32_t existing = -1;
+    if (!CheckSave(name, memorySize, address, length, existing))
+        return 0;
 
     const std::array<uint8_t, D64BamSize> oldBam = *bam_;
     const Directory oldDir = *dir_;
@@ -329,48 +430,10 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         return fail(14);
 
     lastLoadAddress_ = uint16_t(address);
-    const int32_t highestTrack = HighestTrack();
     std::vector<Sector> file;
-    int32_t track = 0, sector = 0;
-    bool firstSearch = true;
-    for (uint64_t b = 0; b < blocks; ++b) {
-        int32_t next = 0;
-        if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
-            int32_t nextTrack = 0;
-            if (!FindFreeTrack(track, nextTrack, highestTrack, firstSearch))
-                return fail(lastError_);
-            track = nextTrack;
-            if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch))
-                return fail(16);
-            firstSearch = false;
-        }
-        sector = next;
-        AllocateSector(track, sector);
-        file.push_back({uint8_t(track), uint8_t(sector)});
-    }
-
-    std::array<uint8_t, 32> entry{};
-    entry[1] = 0xFF;
-    entry[2] = 0x82;
-    entry[3] = file.front().Track;
-    entry[4] = file.front().Index;
-    for (size_t i = 0; i < 16; ++i)
-        entry[5 + i] = i < name.size() ? uint8_t(name[i]) : 0xA0;
-    entry[30] = uint8_t(blocks & 0xFF);
-    entry[31] = uint8_t(blocks >> 8);
-    if (existing >= 0) {
-        // The entry keeps its place in the directory.
-        entry[0] = dir_->Entries[size_t(existing)][0];
-        entry[1] = dir_->Entries[size_t(existing)][1];
-        dir_->Entries[size_t(existing)] = entry;
-    } else {
-        if (dir_->Count > 0) {
-            dir_->Entries[size_t(dir_->Count - 1)][0] = 0;
-            dir_->Entries[size_t(dir_->Count - 1)][1] = 0;
-        }
-        dir_->Entries[size_t(dir_->Count++)] = entry;
-    }
-
+    if (!AllocateFileSectors(blocks, file))
+        return fail(lastError_);
+    EnterFile(name, file, blocks, existing);
     std::vector<Sector> chain;
     if (!PlanDirectory(chain))
         return fail(lastError_);
@@ -378,36 +441,10 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
     // Everything is settled. The sectors are written into a copy of the whole image, which
     // then takes the image's place in one step: a save that fails from here on leaves the
     // image as it was.
-    staged_.assign(memory_ ? memory_->Size : size_t(D64ImageSize), 0);
-    if (!ReadBytes(0, staged_.data(), staged_.size()))
+    if (!StageImage())
         return fail(10);
-    staging_ = true;
-    const uint8_t* data = memory + address;
-    uint32_t left = length;
-    bool written = true;
-    for (size_t i = 0; i < file.size() && written; ++i) {
-        SectorData block{};
-        uint32_t at = 2;
-        if (i == 0) {
-            block[2] = uint8_t(address & 0xFF);
-            block[3] = uint8_t(address >> 8);
-            at = 4;
-        }
-        const uint32_t count = std::min<uint32_t>(left, 256 - at);
-        if (count > 0)
-            std::memcpy(block.data() + at, data, count);
-        data += count;
-        left -= count;
-        if (i + 1 < file.size()) {
-            block[0] = file[i + 1].Track;
-            block[1] = file[i + 1].Index;
-        } else {
-            block[0] = 0;
-            block[1] = uint8_t(at + count - 1);
-        }
-        written = WriteSector(file[i].Track, file[i].Index, block.data());
-    }
-    written = written && WriteDirEntry(chain) && WriteBAM();
+    const bool written =
+        WriteFileSectors(file, memory + address, address, length) && WriteDirEntry(chain) && WriteBAM();
     staging_ = false;
     if (!written || !CommitStaged())
         return fail(19);
