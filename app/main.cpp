@@ -23,5 +23,5 @@ int main(int argc, char** argv)
     MainWnd->show();
     const int rc = app.exec();
     pixlor::app::DestroyWindows();
-    return rc == 0 ? 0 : rc;
+    return rc;
 }

@@ -74,6 +74,12 @@ void TSecondViewWnd::SetMarker(int scrollX, int scrollY, int zoom, int width, in
 
 void TSecondViewWnd::Repaint() { pb->Invalidate(); }
 
+void TSecondViewWnd::RefreshView()
+{
+    if (!pb->RepaintPending())
+        Repaint();
+}
+
 void TSecondViewWnd::RedrawCell(int column, int row)
 {
     pb->UpdateRect(ToQRect(View.PaintCell(m, pb->canvas(), column, row)));

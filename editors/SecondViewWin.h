@@ -27,7 +27,10 @@ public:
     void SetMarker(int scrollX, int scrollY, int zoom, int width, int height) override;
     void Repaint() override;
     void RedrawCell(int column, int row) override;
-    void RefreshView() override { Repaint(); }
+    // The main view's repaint, first in every refresh, repaints this view too; the refresh
+    // repaints it only where that did not (shown again after refreshes it missed, or before the
+    // main view's first paint).
+    void RefreshView() override;
 
     void SetZoom(int zoom);
     void UpdateScrollBars();

@@ -29,8 +29,7 @@ public:
     void SetColorPanelIndex(int, int) override {}
     bool EditColors(const std::array<int, 4>&, std::array<int, 4>&) override { return false; }
     void PushUndo(int, const char*) override {}
-    void StopTransferTimer() override {}
-    void RestartTransferTimer() override {}
+    void KeyEnded() override {}
     void SetZoom(int) override {}
     void ToggleGrid() override {}
     void ShowBrush(int) override {}

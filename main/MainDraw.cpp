@@ -81,10 +81,7 @@ public:
         return w_.EditColors && w_.EditColors(indexes, chosen);
     }
     void PushUndo(int kind, const char* description) override { w_.Undo.Push(w_.m, kind, description); }
-    // A typed key ends an edit: the restart after it starts the transfer timer afresh, and with
-    // live updates off no timer is pending, so there is nothing to stop before it.
-    void StopTransferTimer() override {}
-    void RestartTransferTimer() override { w_.EditEnded(); }
+    void KeyEnded() override { w_.EditEnded(); }
     void SetZoom(int zoom) override { w_.SetZoom(zoom); }
     void ToggleGrid() override { w_.Viewgrid1Click(); }
     void ShowBrush(int brush) override

@@ -15,11 +15,14 @@
 #include <QWindow>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMargins>
 #include <QMenuBar>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
+#include <cstdint>
 
 #include "ui/Seam.h"
 #include "ui/FocusPaintBox.h"
@@ -286,6 +289,21 @@ void Place(QWidget* w, const WindowPlacement& p, const QWidget* main)
     w->resize(p.Width - frame.left() - frame.right(), p.Height - frame.top() - frame.bottom());
 }
 
+// The outer sizes `w` takes, framed as Place frames it: its own limits, and those its layout
+// sets as it first shows (a window not shown yet has not laid itself out).
+SizeLimits LimitsOf(QWidget* w, const QWidget* main)
+{
+    if (QLayout* layout = w->layout())
+        layout->activate();
+    const QMargins frame = Framed(w) ? OwnFrame(w) : OwnFrame(main);
+    const auto outer = [](int size, int margins) {
+        return int32_t(std::min<int64_t>(int64_t(size) + margins, INT32_MAX));
+    };
+    const int across = frame.left() + frame.right(), down = frame.top() + frame.bottom();
+    return {outer(w->minimumWidth(), across), outer(w->minimumHeight(), down), outer(w->maximumWidth(), across),
+            outer(w->maximumHeight(), down)};
+}
+
 // Loads the layout once more as soon as the main window has its frame: a layout loaded before
 // (at start-up, as the main window first shows) could not know the frames' sizes.
 class LoadAgainWhenFramed : public QObject {
@@ -362,11 +380,15 @@ void TMainWnd::LoadLayout1Click()
         if (windows[size_t(i)])
             layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
     const Layout current = layout;
+    LayoutLimits limits;
+    for (int i = 0; i < LayoutWindowCount; ++i)
+        if (windows[size_t(i)])
+            limits[size_t(i)] = LimitsOf(windows[size_t(i)], this);
     ReadLayout(ini, layout);
     // The menu bar's place in the main window's frame.
     const QPoint bar = menuBar()->mapToGlobal(QPoint(0, 0)) - geometry().topLeft() +
                        QPoint(OwnFrame(this).left(), OwnFrame(this).top());
-    layout = FitLayout(layout, current, AvailableScreens(), {bar.x(), bar.y(), menuBar()->width(), menuBar()->height()});
+    layout = FitLayout(layout, current, limits, AvailableScreens(), {bar.x(), bar.y(), menuBar()->width(), menuBar()->height()});
     for (int i = 0; i < LayoutWindowCount; ++i) {
         QWidget* w = windows[size_t(i)];
         if (!w)

@@ -50,8 +50,9 @@ public:
 
     // Undo and live updates.
     virtual void PushUndo(int kind, const char* description) = 0;
-    virtual void StopTransferTimer() = 0;
-    virtual void RestartTransferTimer() = 0; // starts it only when live updates are on
+    // A key of the text tool was handled: with live updates on, the transfer timer starts
+    // again, so the picture goes to the real C64 a moment after the last key.
+    virtual void KeyEnded() = 0;
 
     // Commands of the view and the tool panel.
     virtual void SetZoom(int zoom) = 0;    // the zoom operation, without repaint

@@ -28,9 +28,8 @@ void TextTool::KeyDown(int key, ShiftState shift)
     const auto notText = [this] { return m.CurrentTool != ToolText; };
 
     if (m.CurrentTool == ToolText) {
-        host().StopTransferTimer();
         TextToolKey(key, shift);
-        host().RestartTransferTimer();
+        host().KeyEnded();
     }
     if (key == vk::Space && m.CurrentTool != ToolText && m.CurrentTool != ToolHand) {
         SavedTool = m.CurrentTool;

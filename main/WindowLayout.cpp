@@ -94,19 +94,24 @@ ui::PlaceRect RectOf(const ScreenArea& a) { return {a.Left, a.Top, a.Width, a.He
 } // namespace
 
 WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement& current,
-                             const std::vector<ScreenArea>& screens)
+                             const std::vector<ScreenArea>& screens, const SizeLimits& limits)
 {
     WindowPlacement p = read;
     if (p.Width <= 0)
         p.Width = current.Width;
     if (p.Height <= 0)
         p.Height = current.Height;
+    const int64_t minWidth = std::max<int64_t>(limits.MinWidth, 1), minHeight = std::max<int64_t>(limits.MinHeight, 1);
+    int64_t width = std::clamp<int64_t>(p.Width, minWidth, std::max<int64_t>(limits.MaxWidth, minWidth));
+    int64_t height = std::clamp<int64_t>(p.Height, minHeight, std::max<int64_t>(limits.MaxHeight, minHeight));
+    p.Width = int32_t(width);
+    p.Height = int32_t(height);
     if (screens.empty())
         return p;
 
     const ScreenArea* best = ScreenOf(p, screens);
-    const int64_t width = std::clamp<int64_t>(p.Width, 1, std::max<int32_t>(best->Width, 1));
-    const int64_t height = std::clamp<int64_t>(p.Height, 1, std::max<int32_t>(best->Height, 1));
+    width = std::max(std::min<int64_t>(width, best->Width), minWidth);
+    height = std::max(std::min<int64_t>(height, best->Height), minHeight);
     p.Width = int32_t(width);
     p.Height = int32_t(height);
     p.Left = int32_t(Inside(p.Left, width, best->Left, std::max<int64_t>(best->Width, width)));
@@ -114,12 +119,12 @@ WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement&
     return p;
 }
 
-Layout FitLayout(const Layout& read, const Layout& current, const std::vector<ScreenArea>& screens,
-                 const ScreenArea& menu)
+Layout FitLayout(const Layout& read, const Layout& current, const LayoutLimits& limits,
+                 const std::vector<ScreenArea>& screens, const ScreenArea& menu)
 {
     Layout fitted;
     for (size_t i = 0; i < fitted.size(); ++i)
-        fitted[i] = FitOnScreens(read[i], current[i], screens);
+        fitted[i] = FitOnScreens(read[i], current[i], screens, limits[i]);
     if (screens.empty() || menu.Width <= 0 || menu.Height <= 0)
         return fitted;
     const WindowPlacement& main = fitted[LayoutMainWindow];
@@ -130,7 +135,8 @@ Layout FitLayout(const Layout& read, const Layout& current, const std::vector<Sc
         if (i == LayoutMainWindow)
             continue;
         WindowPlacement& w = fitted[i];
-        const ui::PlaceRect kept = ui::KeptOffMenu(RectOf(w), RectOf(*ScreenOf(w, screens)), bar);
+        const ui::PlaceRect kept =
+            ui::KeptOffMenu(RectOf(w), RectOf(*ScreenOf(w, screens)), bar, std::max(limits[i].MinHeight, 1));
         w.Left = kept.Left;
         w.Top = kept.Top;
         w.Width = kept.Width;

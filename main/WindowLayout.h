@@ -54,21 +54,32 @@ struct ScreenArea {
     int32_t Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
+// The outer sizes a window can take (its own limits with its frame round them): resized to
+// another size, it takes the nearest one within these.
+struct SizeLimits {
+    int32_t MinWidth = 0, MinHeight = 0;
+    int32_t MaxWidth = INT32_MAX, MaxHeight = INT32_MAX;
+};
+using LayoutLimits = std::array<SizeLimits, LayoutWindowCount>;
+
 // Fits a placement read from the layout file onto the screens, so that a layout saved with a
 // monitor that is gone, or a damaged file, never hides a window: a width or height of 0 or
-// less keeps the current one; a size larger than the screen's area shrinks to it; the window
-// then moves as little as it can to lie wholly inside the area of the screen it overlaps most
-// (the first screen when it overlaps none). Visible is kept. Worked out in 64 bits, so no
-// value of the file can overflow. With no screens, only the sizes are checked.
+// less keeps the current one; the size is the one the window takes within `limits`; larger
+// than the screen's area it shrinks to it, as far as the window's smallest size allows; the
+// window then moves as little as it can to lie wholly inside the area of the screen it overlaps
+// most (the first screen when it overlaps none), or, when it is larger than the area, to the
+// area's top-left corner. Visible is kept. Worked out in 64 bits, so no value of the file can
+// overflow. With no screens, only the sizes are checked.
 WindowPlacement FitOnScreens(const WindowPlacement& read, const WindowPlacement& current,
-                             const std::vector<ScreenArea>& screens);
+                             const std::vector<ScreenArea>& screens, const SizeLimits& limits = {});
 
-// Fits a whole layout read from the file onto the screens: each window as FitOnScreens does it,
-// then each tool window kept clear of the main window's menu bar where the main window now
-// lies (moved below the bar, or beside it, or below it and shortened to the room there).
-// `menu` is the bar's place within the main window's frame, from the frame's top-left corner
-// (empty for none). A layout that fits is kept exactly.
-Layout FitLayout(const Layout& read, const Layout& current, const std::vector<ScreenArea>& screens,
-                 const ScreenArea& menu);
+// Fits a whole layout read from the file onto the screens: each window as FitOnScreens does it
+// with its limits, then each tool window kept clear of the main window's menu bar where the
+// main window now lies (moved below the bar, or beside it, or below it and shortened to the
+// room there, never below its smallest height). `menu` is the bar's place within the main
+// window's frame, from the frame's top-left corner (empty for none). A layout that fits is kept
+// exactly.
+Layout FitLayout(const Layout& read, const Layout& current, const LayoutLimits& limits,
+                 const std::vector<ScreenArea>& screens, const ScreenArea& menu);
 
 } // namespace pixlor

@@ -1,6 +1,7 @@
 #include "ui/Placement.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pixlor::ui {
 
@@ -11,7 +12,7 @@ PlaceRect KeptInside(PlaceRect r, const PlaceRect& area)
     return r;
 }
 
-PlaceRect KeptOffMenu(const PlaceRect& r, const PlaceRect& area, const PlaceRect& menu)
+PlaceRect KeptOffMenu(const PlaceRect& r, const PlaceRect& area, const PlaceRect& menu, int32_t minHeight)
 {
     if (!r.Intersects(menu))
         return r;
@@ -26,8 +27,9 @@ PlaceRect KeptOffMenu(const PlaceRect& r, const PlaceRect& area, const PlaceRect
         return right;
     if (area.Contains(left))
         return left;
-    if (menu.Bottom() < area.Bottom()) {
-        below.Height = int32_t(area.Bottom() - menu.Bottom());
+    const int64_t room = area.Bottom() - menu.Bottom();
+    if (room >= std::max(minHeight, 1)) {
+        below.Height = int32_t(room);
         return below;
     }
     return r;

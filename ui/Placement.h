@@ -31,7 +31,8 @@ PlaceRect KeptInside(PlaceRect r, const PlaceRect& area);
 
 // `r` (inside `area`) kept off `menu` (empty for none): one that covers the menu goes just below
 // it; one too tall for that beside the menu bar, right or left, whichever lies inside the area;
-// one that fits neither below the menu, as tall as the room there.
-PlaceRect KeptOffMenu(const PlaceRect& r, const PlaceRect& area, const PlaceRect& menu);
+// one that fits neither below the menu, as tall as the room there, unless that is less than
+// `minHeight` (the window can be no shorter): then where it was.
+PlaceRect KeptOffMenu(const PlaceRect& r, const PlaceRect& area, const PlaceRect& menu, int32_t minHeight = 1);
 
 } // namespace pixlor::ui

@@ -321,6 +321,17 @@ void CheckPlaced(QWidget* w, const Expect& e, const QRect& mainFrame)
 
 // ---- The fixture: the program's windows on the desktop ---------------------------------------
 
+// An X display with a window manager: without one the tests cannot see what they check, so they
+// fail rather than pass unseen.
+testing::AssertionResult OnDesktop()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        return testing::AssertionFailure() << "needs an X display (run through run-with-wm.sh)";
+    if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
+        return testing::AssertionFailure() << "needs a window manager (run through run-with-wm.sh)";
+    return testing::AssertionSuccess();
+}
+
 class WindowsOnDesktop : public testing::Test {
 protected:
     MachineState m;
@@ -331,10 +342,7 @@ protected:
     void SetUp() override { SetUpWindows(false); }
     void SetUpWindows(bool asAtStart)
     {
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
-        if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
-            GTEST_SKIP() << "needs a window manager (run through run-with-wm.sh)";
+        ASSERT_TRUE(OnDesktop());
         app::SetUpApplication(*qApp); // the program's look, as at start-up
         if (asAtStart)
             app::CreateWindowsAfterFirstFrame(m);
@@ -792,23 +800,27 @@ class LayoutOnSmallScreen : public WindowsOnDesktop {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
-        if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
-            GTEST_SKIP() << "needs a window manager (run through run-with-wm.sh)";
+        ASSERT_TRUE(OnDesktop());
         app::SetUpApplication(*qApp);
         app::CreateWindowsAfterFirstFrame(m);
         MainWnd->ConfigFolder = QString::fromStdString(dir.path());
         WriteFile(MainWnd->SettingsFileName(), "[Editor]\nLoadLayoutAtStart=1\n");
+        // Saved on a 1920x1080 desktop: six tool windows beside and below the main window. The
+        // character-set window was saved shorter than it can be (it takes its own height), the
+        // calculator larger than its fixed size.
         WriteFile(MainWnd->LayoutFileName(), "[MainWindow]\nLeft=0\nTop=0\nWidth=1200\nHeight=1000\n"
+                                             "[SpriteViewWindow]\nLeft=1240\nTop=40\nWidth=672\nHeight=160\nVisible=1\n"
                                              "[RegisterViewWindow]\nLeft=1700\nTop=20\nWidth=166\nHeight=780\n"
                                              "[RegisterWindow]\nVisible=1\n"
-                                             "[CharSetWindow]\nLeft=300\nTop=700\nWidth=933\nHeight=299\nVisible=1\n");
+                                             "[MonitorWindow]\nLeft=1240\nTop=300\nWidth=642\nHeight=430\nVisible=1\n"
+                                             "[SecondViewWindow]\nLeft=1400\nTop=650\nWidth=422\nHeight=352\nVisible=1\n"
+                                             "[CharSetWindow]\nLeft=360\nTop=950\nWidth=920\nHeight=110\nVisible=1\n"
+                                             "[CalcConverter]\nLeft=1500\nTop=560\nWidth=500\nHeight=500\nVisible=1\n");
         MainWnd->show();
         ASSERT_TRUE(WaitFramed(MainWnd));
-        ASSERT_TRUE(QTest::qWaitFor([] { return NewRegViewWnd && CharSetWnd; }, 5000));
-        ASSERT_TRUE(WaitFramed(NewRegViewWnd));
-        ASSERT_TRUE(WaitFramed(CharSetWnd));
+        ASSERT_TRUE(QTest::qWaitFor([] { return CalcConverter != nullptr; }, 5000));
+        for (QWidget* w : Windows())
+            ASSERT_TRUE(WaitFramed(w)) << w->windowTitle().toStdString();
     }
     static void WriteFile(const QString& path, const char* text)
     {
@@ -817,12 +829,17 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     }
-    // Every frame of the three windows on the screen's work area, the tool windows' clear of the
-    // main menu; once the window manager has framed them all as the layout asked.
+    // The main window and the tool windows of the layout.
+    static std::vector<QWidget*> Windows()
+    {
+        return {MainWnd, SpriteViewWnd, NewRegViewWnd, MonitorWnd, SecondViewWnd, CharSetWnd, CalcConverter};
+    }
+    // Every frame on the screen's work area, the tool windows' clear of the main menu; once the
+    // window manager has framed them all as the layout asked.
     bool AllFit() const
     {
         const QRect area = ScreenArea();
-        for (QWidget* w : {(QWidget*)MainWnd, (QWidget*)NewRegViewWnd, (QWidget*)CharSetWnd}) {
+        for (QWidget* w : Windows()) {
             const QRect frame = WmFrame(w);
             if (!area.contains(frame) || (w != MainWnd && frame.intersects(MainMenu())))
                 return false;
@@ -832,7 +849,7 @@ protected:
     std::string Frames() const
     {
         std::string out;
-        for (QWidget* w : {(QWidget*)MainWnd, (QWidget*)NewRegViewWnd, (QWidget*)CharSetWnd})
+        for (QWidget* w : Windows())
             out += w->windowTitle().toStdString() + " " + Str(WmFrame(w)).toStdString() + "; ";
         return out + "menu " + Str(MainMenu()).toStdString() + ", area " + Str(ScreenArea()).toStdString();
     }
@@ -843,15 +860,15 @@ TEST_F(LayoutOnSmallScreen, ALayoutSavedOnALargeScreenIsFittedAndOneThatFitsIsKe
     ASSERT_LT(ScreenArea().height(), 1000) << "a small screen";
     // The layout is applied again once the main window has its frame; the windows settle there.
     EXPECT_TRUE(QTest::qWaitFor([&] { return AllFit(); }, 10000)) << Frames();
-    for (QWidget* w : {(QWidget*)MainWnd, (QWidget*)NewRegViewWnd, (QWidget*)CharSetWnd})
+    for (QWidget* w : Windows())
         ASSERT_TRUE(WaitFramed(w));
     EXPECT_TRUE(AllFit()) << Frames();
     Screenshot("layout from a large screen");
-    Table.push_back({"Main window (layout of a large screen)", WmFrame(MainWnd), MainWnd->size()});
-    Table.push_back({"Register view (layout of a large screen)", WmFrame(NewRegViewWnd), NewRegViewWnd->size()});
-    Table.push_back({"Character-set window (layout of a large screen)", WmFrame(CharSetWnd), CharSetWnd->size()});
+    for (QWidget* w : Windows())
+        Table.push_back({w->windowTitle().toStdString() + " (layout of a large screen)", WmFrame(w), w->size()});
     EXPECT_EQ(WmFrame(MainWnd).topLeft(), ScreenArea().topLeft()) << "its title bar on the screen";
     EXPECT_EQ(WmFrame(MainWnd).height(), ScreenArea().height()) << "as tall as the screen";
+    EXPECT_GT(WmFrame(CharSetWnd).height(), 110) << "the character-set window at its own height";
 
     // A layout that fits this screen is applied exactly, through View > Load Layout...
     const QRect main(20, 10, 900, 600), registers(1000, 60, 166, 500), charset(40, 400, 933, 299);

@@ -201,6 +201,41 @@ TEST_F(SecondViewWindow, DrawingInTheMainViewShowsInTheSecondView)
     EXPECT_EQ(ViewPixel(here.x(), here.y()), Colour(5));
 }
 
+TEST_F(SecondViewWindow, ARefreshPaintsItOnceAndItsFrameFollowsTheMainViewsZoomAndScrolling)
+{
+    QApplication::processEvents();
+    ASSERT_FALSE(MainWnd->pb->Backing().isNull()) << "the main view has painted";
+    const QPoint cell = ViewPoint(32 + 1, 32 + 1); // inside cell (0, 0)
+    m.C64Mem[ScreenAddr(m)] = 0xA0;                // a reversed space: all foreground
+    m.C64Mem[ColorRamAddr] = m.Reg(D021) == 7 ? 8 : 7;
+    const long long before = SecondViewWnd->pb->Updates.Rects;
+    ui::RefreshMachineViews();
+    EXPECT_EQ(SecondViewWnd->pb->Updates.Rects - before, 1) << "one refresh, one repaint";
+    QApplication::processEvents();
+    EXPECT_EQ(ViewPixel(cell.x(), cell.y()), Colour(m.C64Mem[ColorRamAddr]));
+
+    // The main view repaints alone: the second view's frame goes with it.
+    const SecondView& v = SecondViewWnd->View;
+    long long count = SecondViewWnd->pb->Updates.Rects;
+    const auto repainted = [&] { // since the last question
+        const bool more = SecondViewWnd->pb->Updates.Rects > count;
+        count = SecondViewWnd->pb->Updates.Rects;
+        return more;
+    };
+    for (int notch = 0; notch < 3; ++notch)
+        EXPECT_TRUE(SendWheel(MainWnd->pb, 120));
+    ASSERT_EQ(m.Zoom, 5);
+    EXPECT_TRUE(repainted());
+    EXPECT_EQ(v.FrameWidth, MainWnd->pb->width() / 5);
+    EXPECT_EQ(v.FrameHeight, MainWnd->pb->height() / 5);
+    QApplication::processEvents();
+    const int scrollX = m.ScrollX;
+    MainWnd->ScrollBarX->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_NE(m.ScrollX, scrollX);
+    EXPECT_TRUE(repainted());
+    EXPECT_EQ(v.FrameX, -m.ScrollX);
+}
+
 TEST_F(SecondViewWindow, EscapeHidesAndReleasesTheButton)
 {
     QTest::keyClick(SecondViewWnd->pb, Qt::Key_Escape);

@@ -393,16 +393,15 @@ TEST_F(TextToolTest, CommandKeysActOnlyWithoutTheTextTool)
     EXPECT_EQ(host.brush, 1);
     EXPECT_EQ(ScreenAt(0, 0), 7);
     EXPECT_EQ(ScreenAt(2, 0), 0x2B);
-    EXPECT_EQ(host.timer, (std::vector<std::string>{"stop", "restart", "stop", "restart", "stop", "restart", "stop",
-                                                "restart", "stop", "restart", "stop", "restart"}));
+    EXPECT_EQ(host.keysEnded, 6);
 
-    host.timer.clear();
+    host.keysEnded = 0;
     m.CurrentTool = 3;
     Press({{'G'}});
     EXPECT_TRUE(host.grid);
     Press({{'G', S}});
     EXPECT_TRUE(host.grid);
-    EXPECT_TRUE(host.timer.empty());
+    EXPECT_EQ(host.keysEnded, 0);
 
     struct Row {
         const char* what;

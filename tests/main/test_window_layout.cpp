@@ -24,6 +24,7 @@ struct FitCase {
     WindowPlacement read;
     std::vector<ScreenArea> screens;
     WindowPlacement want;
+    SizeLimits limits{}; // the sizes the window takes
 };
 
 const WindowPlacement Current{100, 100, 300, 200, true};
@@ -33,7 +34,7 @@ class FitOnScreensCase : public testing::TestWithParam<FitCase> {};
 TEST_P(FitOnScreensCase, Fits)
 {
     const FitCase& c = GetParam();
-    const WindowPlacement got = FitOnScreens(c.read, Current, c.screens);
+    const WindowPlacement got = FitOnScreens(c.read, Current, c.screens, c.limits);
     EXPECT_EQ(got.Left, c.want.Left);
     EXPECT_EQ(got.Top, c.want.Top);
     EXPECT_EQ(got.Width, c.want.Width);
@@ -59,7 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"MostNegativeValues", {Min, Min, Min, Min, true}, {FullHd}, {0, 0, 300, 200, true}},
         FitCase{"OnAScreenThatDoesNotStartAtZero", {0, 0, 400, 300, true}, {ScreenArea{-1280, 200, 1280, 800}},
                 {-400, 200, 400, 300, true}},
-        FitCase{"NoScreenOnlyChecksTheSize", {-9000, 9000, -1, 50, true}, {}, {-9000, 9000, 300, 50, true}}),
+        FitCase{"NoScreenOnlyChecksTheSize", {-9000, 9000, -1, 50, true}, {}, {-9000, 9000, 300, 50, true}},
+        // Fitted by the frame the window takes: its smallest size, its largest, its fixed one.
+        FitCase{"ItsSmallestSizeWhereTheStoredOneIsLess", {360, 900, 920, 110, true}, {FullHd},
+                {360, 772, 920, 268, true}, {920, 268}},
+        FitCase{"ItsLargestSizeWhereTheStoredOneIsMore", {1000, 900, 900, 700, true}, {FullHd},
+                {1000, 650, 354, 390, true}, {0, 0, 354, 390}},
+        FitCase{"AFixedSizeOverHangingTheBottomMovesUp", {10, 800, 100, 100, true}, {FullHd},
+                {10, 650, 354, 390, true}, {354, 390, 354, 390}},
+        FitCase{"NoSmallerThanItsSmallestSizeOnAScreenTooSmall", {300, 200, 100000, 100000, true}, {FullHd},
+                {0, 0, 2500, 1100, true}, {2500, 1100}},
+        FitCase{"NoScreenStillItsSmallestSize", {5, 5, 100, -1, true}, {}, {5, 5, 920, 268, true}, {920, 268}}),
     [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 // A whole layout fitted: the windows of a layout saved on a large screen come onto a 1280x720
@@ -69,6 +80,7 @@ struct LayoutCase {
     std::vector<std::pair<LayoutWindow, WindowPlacement>> read; // the others as Current
     ScreenArea menu;                                              // within the main window's frame
     std::vector<std::pair<LayoutWindow, WindowPlacement>> want;   // the others as read
+    std::vector<std::pair<LayoutWindow, SizeLimits>> limits{};     // the others without any
 };
 
 const ScreenArea Small{0, 0, 1280, 720};
@@ -87,7 +99,10 @@ TEST_P(FitLayoutCase, Fits)
     Layout want = read;
     for (const auto& [slot, p] : c.want)
         want[size_t(slot)] = p;
-    const Layout got = FitLayout(read, current, {Small}, c.menu);
+    LayoutLimits limits;
+    for (const auto& [slot, l] : c.limits)
+        limits[size_t(slot)] = l;
+    const Layout got = FitLayout(read, current, limits, {Small}, c.menu);
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].Left, want[i].Left);
@@ -131,7 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"WithoutAMenuOnlyTheScreenCounts",
                    {{LayoutMainWindow, {0, 0, 800, 600, false}}, {LayoutMonitor, {100, 500, 640, 400, true}}},
                    ScreenArea{},
-                   {{LayoutMonitor, {100, 320, 640, 400, true}}}}),
+                   {{LayoutMonitor, {100, 320, 640, 400, true}}}},
+        // A window is fitted by the frame it takes once shown, not by the size stored for it.
+        LayoutCase{"ByTheSmallestSizeOfEachWindow",
+                   {{LayoutMainWindow, {0, 0, 1920, 1080, false}},
+                    {LayoutCharSet, {360, 610, 920, 110, true}},
+                    {LayoutCalculator, {1100, 650, 200, 100, true}}},
+                   Bar,
+                   {{LayoutMainWindow, {0, 0, 1280, 720, false}},
+                    {LayoutCharSet, {360, 452, 920, 268, true}},
+                    {LayoutCalculator, {926, 310, 354, 410, true}}},
+                   {{LayoutCharSet, {920, 268}}, {LayoutCalculator, {354, 410, 354, 410}}}},
+        LayoutCase{"ByTheFixedSizeWhereTheStoredOneIsLarger",
+                   {{LayoutMainWindow, {0, 0, 800, 600, false}}, {LayoutCalculator, {100, 300, 800, 700, true}}},
+                   Bar,
+                   {{LayoutCalculator, {100, 300, 354, 410, true}}},
+                   {{LayoutCalculator, {354, 410, 354, 410}}}},
+        LayoutCase{"NeverShortenedBelowItsSmallestHeight",
+                   {{LayoutMainWindow, {0, 0, 1200, 1000, false}}, {LayoutRegisterView, {1700, 20, 166, 780, true}}},
+                   Bar,
+                   {{LayoutMainWindow, {0, 0, 1200, 720, false}}, {LayoutRegisterView, {1114, 0, 166, 720, true}}},
+                   {{LayoutRegisterView, {166, 700}}}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -26,7 +26,7 @@ public:
     Points statusUpdates, textClicks, panned;
     std::vector<std::string> statusTexts; // panel number, then the text
     std::vector<std::string> undos;       // kind, a space, then the description
-    std::vector<std::string> timer;       // "stop" and "restart" in order
+    int keysEnded = 0;                    // KeyEnded: text-tool keys handled
     std::string label = "unset";
     bool grid = false, panCursor = false;
     int toolButton = 0;
@@ -70,8 +70,7 @@ public:
     {
         undos.push_back(std::to_string(kind) + " " + description);
     }
-    void StopTransferTimer() override { timer.push_back("stop"); }
-    void RestartTransferTimer() override { timer.push_back("restart"); }
+    void KeyEnded() override { ++keysEnded; }
     void SetZoom(int zoom) override
     {
         if (OnSetZoom)
