@@ -22,6 +22,7 @@
 
 #include "pictures/PcPicture.h"
 #include "pictures/PcPictureReader.h"
+#include "tests/pictures/BmpWriter.h"
 
 using namespace pixlor;
 
@@ -39,21 +40,7 @@ struct LargeBmpFile {
             return;
         close(fd);
         const uint32_t rowBytes = (Side * 3 + 3) / 4 * 4;
-        const uint32_t size = 54 + rowBytes * Side;
-        std::vector<uint8_t> head(54, 0);
-        auto put = [&](size_t at, uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                head[at + size_t(i)] = uint8_t(value >> (8 * i));
-        };
-        head[0] = 'B';
-        head[1] = 'M';
-        put(2, size, 4);
-        put(10, 54, 4);
-        put(14, 40, 4);
-        put(18, Side, 4);
-        put(22, Side, 4);
-        put(26, 1, 2);
-        put(28, 24, 2);
+        const std::vector<uint8_t> head = test::BmpHeader(Side, Side, 24);
         std::ofstream out(name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
         std::vector<uint8_t> row(rowBytes, 0);

@@ -29,6 +29,7 @@
 #include "pictures/PcPictureReader.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "BmpWriter.h"
 #include "JpegWriter.h"
 
 using namespace pixlor;
@@ -346,26 +347,12 @@ TEST_F(ImportDialog, WithoutAPictureOkStoresNothing)
 // is a hole in the file: all black, and no disk space taken for it.
 void WriteBlankBmp(const std::string& path, uint32_t width, int32_t height)
 {
-    const uint32_t rowBytes = (width * 2 + 3) / 4 * 4;
-    const uint64_t size = 54 + uint64_t(rowBytes) * uint32_t(height < 0 ? -height : height);
-    std::vector<uint8_t> head(54, 0);
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            head[at + size_t(i)] = uint8_t(value >> (8 * i));
-    };
-    head[0] = 'B';
-    head[1] = 'M';
-    put(2, uint32_t(size), 4);
-    put(10, 54, 4); // pixel data offset
-    put(14, 40, 4); // info header size
-    put(18, width, 4);
-    put(22, uint32_t(height), 4);
-    put(26, 1, 2);  // planes
-    put(28, 16, 2); // bits per pixel
+    const std::vector<uint8_t> head = test::BmpHeader(width, height, 16);
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
     }
+    const uint64_t size = head.size() + uint64_t((width * 2 + 3) / 4 * 4) * uint32_t(std::abs(height));
     ASSERT_EQ(::truncate(path.c_str(), off_t(size)), 0);
 }
 
@@ -436,30 +423,17 @@ std::vector<uint8_t> StoredTopDown(std::vector<uint8_t> bytes)
 // pixel varies.
 std::vector<uint8_t> Bmp32WithAlpha(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height)
 {
-    constexpr size_t Offset = 14 + 108;
-    std::vector<uint8_t> b(Offset + size_t(width) * height * 4, 0);
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b[at + size_t(i)] = uint8_t(value >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, uint32_t(b.size()), 4);
-    put(10, Offset, 4);
-    put(14, 108, 4); // info header size
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);  // planes
-    put(28, 32, 2); // bits per pixel
-    put(30, 3, 4);  // bit fields
-    put(54, 0x00FF0000u, 4);
-    put(58, 0x0000FF00u, 4);
-    put(62, 0x000000FFu, 4);
-    put(66, 0xFF000000u, 4);
+    std::vector<uint8_t> b = test::BmpHeader(width, int32_t(height), 32, 3 /* bit fields */, 108);
+    const size_t offset = b.size();
+    test::PutLe(b, 54, 0x00FF0000u, 4);
+    test::PutLe(b, 58, 0x0000FF00u, 4);
+    test::PutLe(b, 62, 0x000000FFu, 4);
+    test::PutLe(b, 66, 0xFF000000u, 4);
+    b.resize(offset + size_t(width) * height * 4);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
-            put(Offset + (size_t(height - 1 - y) * width + x) * 4,
-                (pixels[size_t(y) * width + x] & 0xFFFFFFu) | (x + y) % 256 << 24, 4);
+            test::PutLe(b, offset + (size_t(height - 1 - y) * width + x) * 4,
+                        (pixels[size_t(y) * width + x] & 0xFFFFFFu) | (x + y) % 256 << 24, 4);
     return b;
 }
 
