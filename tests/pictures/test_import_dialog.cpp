@@ -413,9 +413,7 @@ std::vector<uint8_t> StoredTopDown(std::vector<uint8_t> bytes)
     for (size_t y = 0; y < height; ++y)
         std::copy_n(bottomUp.begin() + std::ptrdiff_t(offset + (height - 1 - y) * rowBytes), rowBytes,
                     bytes.begin() + std::ptrdiff_t(offset + y * rowBytes));
-    const uint32_t negative = uint32_t(-int32_t(height));
-    for (int i = 0; i < 4; ++i)
-        bytes[size_t(22 + i)] = uint8_t(negative >> (8 * i));
+    test::PutLe(bytes, 22, uint32_t(-int32_t(height)), 4);
     return bytes;
 }
 
@@ -462,12 +460,14 @@ TEST_F(ImportDialog, TopDownAndBottomUpBmpsImportAlike)
             ASSERT_EQ(picture.Height, 200);
             EXPECT_TRUE(picture.Pixels == pixels);
             m->C64Mem.fill(0xAB);
+            const auto before = m->C64Mem;
             seam.Messages.clear();
             Import(dir / name, [](TImportPicDlg& d) {
                 Choose(d.Hires);
                 d.Button2->click();
             });
             EXPECT_TRUE(seam.Messages.empty());
+            EXPECT_FALSE(m->C64Mem == before); // the picture was stored
             memory.push_back(m->C64Mem);
         }
         EXPECT_TRUE(memory[0] == memory[1]);
