@@ -43,6 +43,7 @@ public:
     // extension other than BMP or JPEG, or a picture that cannot be decoded.
     pixlor::PictureError ReadPicture();
     bool HasPicture() const { return !picture_.Empty(); }
+    const pixlor::PcPicture& Picture() const { return picture_; }
 
     // Handlers.
     void FormShow();

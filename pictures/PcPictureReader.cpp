@@ -1,5 +1,6 @@
 #include "pictures/PcPictureReader.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <fcntl.h>
@@ -19,11 +20,22 @@ namespace {
 uint32_t Le16(const QByteArray& b, int at) { return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8; }
 uint32_t Le32(const QByteArray& b, int at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
 
-// False when the file ends before the pixel data that its header promises: the BMP handler
-// would take such a file and leave the missing rows as whatever memory the picture was given.
-// Headers it cannot make sense of are left to the handler, which refuses them itself.
-bool PixelDataComplete(QIODevice& device)
+// What the import takes from a BMP's header, read by itself: the image reader's own size is
+// wrong for pictures stored top down (the height keeps its sign), and it reports no size at all
+// for one beyond its allocation limit.
+struct BmpHeader {
+    bool Known = false; // a header this reader makes sense of; others are left to the handler
+    int64_t Width = 0;
+    int64_t Height = 0; // without the sign of a picture stored top down
+    // False when the file ends before the pixel data that the header promises: the handler
+    // would take such a file and leave the missing rows as whatever memory the picture was given.
+    bool DataComplete = true;
+};
+
+// False when the device cannot be read from its start.
+bool ReadBmpHeader(QIODevice& device, BmpHeader& out)
 {
+    out = BmpHeader{};
     // The picture starts at the beginning of the device, wherever the handler has got to.
     const qint64 at = device.pos();
     if (device.isSequential() || !device.seek(0))
@@ -50,18 +62,22 @@ bool PixelDataComplete(QIODevice& device)
     } else {
         return true;
     }
+    out.Known = true;
+    out.Width = width;
+    out.Height = height < 0 ? -height : height;
     enum { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
     uint64_t pixelBytes;
     if (compression == Rgb || compression == BitFields || compression == AlphaBitFields) {
         const uint64_t rowBytes = (uint64_t(width < 0 ? -width : width) * bits + 31) / 32 * 4;
-        pixelBytes = rowBytes * uint64_t(height < 0 ? -height : height);
+        pixelBytes = rowBytes * uint64_t(out.Height);
     } else if (compression == Rle8 || compression == Rle4) {
         pixelBytes = imageSize; // the size of the compressed data
     } else {
         return true;
     }
     const qint64 size = device.size();
-    return size >= 0 && uint64_t(size) >= offset + pixelBytes;
+    out.DataComplete = size >= 0 && uint64_t(size) >= offset + pixelBytes;
+    return true;
 }
 
 // The image reader's own allocation limit (Qt's default is 128 MiB in Qt 6.4) would refuse
@@ -84,8 +100,33 @@ private:
     const int saved_;
 };
 
+void SetAlpha(uint32_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xFF000000u;
+}
+
+// Copies a decoded picture of any format into out, which has its size, a strip of rows at a
+// time, so that no second copy of the whole picture is made.
+void CopyConverted(const QImage& image, PcPicture& out)
+{
+    constexpr int StripRows = 64;
+    const size_t width = size_t(out.Width);
+    for (int y = 0; y < out.Height; y += StripRows) {
+        QImage strip = image.copy(0, y, out.Width, std::min(StripRows, out.Height - y));
+        strip.convertTo(QImage::Format_RGB32);
+        for (int row = 0; row < strip.height(); ++row) {
+            const auto* in = reinterpret_cast<const uint32_t*>(strip.constScanLine(row));
+            uint32_t* dest = out.Pixels.data() + size_t(y + row) * width;
+            std::copy_n(in, width, dest);
+            SetAlpha(dest, width);
+        }
+    }
+}
+
 // Reads with the BMP handler only; the size from the header is checked before any pixels are
-// allocated.
+// allocated. Pictures of 32-bit pixels (every BMP of 16, 24 or 32 bits) are decoded straight
+// into the result, the others converted from the handler's picture.
 PictureError ReadBmp(QImageReader& reader, PcPicture& out)
 {
     out.Clear();
@@ -95,37 +136,44 @@ PictureError ReadBmp(QImageReader& reader, PcPicture& out)
         return PictureError::Open;
     if (!reader.canRead())
         return PictureError::Decode;
-    const QSize size = reader.size();
-    if (!size.isValid())
+    BmpHeader header;
+    if (!ReadBmpHeader(*reader.device(), header))
         return PictureError::Decode;
-    if (!PictureSizeAllowed(size.width(), size.height()))
+    int64_t width = header.Width, height = header.Height;
+    if (!header.Known) {
+        const QSize size = reader.size();
+        width = size.width();
+        height = size.height();
+    }
+    if (width <= 0 || height <= 0)
+        return PictureError::Decode;
+    if (!PictureSizeAllowed(width, height))
         return PictureError::TooLarge;
-    if (!PixelDataComplete(*reader.device()))
+    if (!header.DataComplete)
         return PictureError::Decode;
-    QImage image;
-    {
-        const ProgramAllocationLimit limit;
-        if (!reader.read(&image) || image.isNull())
+    out.Width = int(width);
+    out.Height = int(height);
+    const QSize size(out.Width, out.Height);
+    const QImage::Format format = reader.imageFormat();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+    const ProgramAllocationLimit limit;
+    if (direct) {
+        out.Pixels.resize(size_t(width) * size_t(height));
+        auto* pixels = reinterpret_cast<uchar*>(out.Pixels.data());
+        QImage image(pixels, out.Width, out.Height, qsizetype(out.Width) * 4, format);
+        if (!reader.read(&image) || image.size() != size)
             return PictureError::Decode;
+        if (image.constBits() != pixels) // the handler chose a picture of its own after all
+            CopyConverted(image, out);
+        else
+            SetAlpha(out.Pixels.data(), out.Pixels.size());
+        return PictureError::None;
     }
-    if (!PictureSizeAllowed(image.width(), image.height()))
-        return PictureError::TooLarge;
-    image = image.convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
+    QImage image;
+    if (!reader.read(&image) || image.size() != size)
         return PictureError::Decode;
-    out.Width = image.width();
-    out.Height = image.height();
-    // Copied row by row into reserved room: a picture of hundreds of megabytes is not filled
-    // with zeros first.
-    const size_t count = size_t(out.Width) * size_t(out.Height);
-    out.Pixels.reserve(count);
-    for (int y = 0; y < out.Height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-        out.Pixels.insert(out.Pixels.end(), row, row + out.Width);
-    }
-    uint32_t* pixels = out.Pixels.data();
-    for (size_t i = 0; i < count; ++i)
-        pixels[i] |= 0xFF000000u;
+    out.Pixels.resize(size_t(width) * size_t(height));
+    CopyConverted(image, out);
     return PictureError::None;
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -14,6 +17,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -22,8 +26,10 @@
 #include "machine/Palette.h"
 #include "main/main.h"
 #include "pictures/ImportDia.h"
+#include "pictures/PcPictureReader.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "BmpWriter.h"
 #include "JpegWriter.h"
 
 using namespace pixlor;
@@ -337,43 +343,37 @@ TEST_F(ImportDialog, WithoutAPictureOkStoresNothing)
     EXPECT_TRUE(m->C64Mem == memory);
 }
 
-// A 16-bit BMP of width x height pixels whose pixel data is a hole in the file: all black, and
-// no disk space taken for it.
-void WriteBlankBmp(const std::string& path, uint32_t width, uint32_t height)
+// A 16-bit BMP of width x height pixels (a negative height: stored top down) whose pixel data
+// is a hole in the file: all black, and no disk space taken for it.
+void WriteBlankBmp(const std::string& path, uint32_t width, int32_t height)
 {
-    const uint32_t rowBytes = (width * 2 + 3) / 4 * 4;
-    const uint64_t size = 54 + uint64_t(rowBytes) * height;
-    std::vector<uint8_t> head(54, 0);
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            head[at + size_t(i)] = uint8_t(value >> (8 * i));
-    };
-    head[0] = 'B';
-    head[1] = 'M';
-    put(2, uint32_t(size), 4);
-    put(10, 54, 4); // pixel data offset
-    put(14, 40, 4); // info header size
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);  // planes
-    put(28, 16, 2); // bits per pixel
+    const std::vector<uint8_t> head = test::BmpHeader(width, height, 16);
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
     }
+    const uint64_t size = head.size() + uint64_t((width * 2 + 3) / 4 * 4) * uint32_t(std::abs(height));
     ASSERT_EQ(::truncate(path.c_str(), off_t(size)), 0);
 }
 
-// The program's own size limit decides, not the image reader's: a picture within it is read
-// whole (8000 x 8000 takes 244 MiB as 32-bit pixels), one beyond it is too large.
+// The size comes from the file's header, and the program's own size limit decides, not the
+// image reader's: a picture within it is read whole (6000 x 6000 takes 137 MiB as 32-bit
+// pixels, past the reader's default limit of 128 MiB), one beyond it is too large. The reader's
+// limit is its global and stays as it was.
 TEST_F(ImportDialog, ThePictureSizeLimitIsTheProgramsOwn)
 {
+    constexpr int ReaderLimit = 128; // MiB
+    QImageReader::setAllocationLimit(ReaderLimit);
     const struct {
-        uint32_t width, height;
+        uint32_t width;
+        int32_t height;
         const char* message;
     } cases[] = {
-        {8000, 8000, nullptr},
-        {8193, 8193, "Picture is too large!"}, // each side allowed, the pixel count not
+        {100, -100, nullptr}, // stored top down
+        {100, 100, nullptr},
+        {6000, 6000, nullptr},
+        {30000, 30000, "Picture is too large!"}, // the image reader gives no size for it
+        {8193, 8193, "Picture is too large!"},   // each side allowed, the pixel count not
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -381,7 +381,14 @@ TEST_F(ImportDialog, ThePictureSizeLimitIsTheProgramsOwn)
         WriteBlankBmp(path, c.width, c.height);
         seam.Messages.clear();
         modalRuns = 0;
-        Import(path, [](TImportPicDlg& d) { d.Button1->click(); });
+        Import(path, [&](TImportPicDlg& d) {
+            const PcPicture& picture = d.Picture();
+            EXPECT_EQ(picture.Width, int(c.width));
+            EXPECT_EQ(picture.Height, std::abs(c.height));
+            EXPECT_EQ(picture.Pixels.size(), size_t(picture.Width) * size_t(picture.Height));
+            d.Button1->click();
+        });
+        EXPECT_EQ(QImageReader::allocationLimit(), ReaderLimit);
         if (c.message) {
             EXPECT_EQ(modalRuns, 0);
             ASSERT_EQ(seam.Messages.size(), 1u);
@@ -390,6 +397,80 @@ TEST_F(ImportDialog, ThePictureSizeLimitIsTheProgramsOwn)
             EXPECT_EQ(modalRuns, 1);
             EXPECT_TRUE(seam.Messages.empty()) << seam.Messages[0].Text.toStdString();
         }
+    }
+}
+
+// The same BMP with its rows stored top down (a negative height in the header).
+std::vector<uint8_t> StoredTopDown(std::vector<uint8_t> bytes)
+{
+    auto le32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    const size_t offset = le32(10), width = le32(18), height = le32(22), bits = bytes[28];
+    const size_t rowBytes = (width * bits + 31) / 32 * 4;
+    const std::vector<uint8_t> bottomUp = bytes;
+    for (size_t y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(offset + (height - 1 - y) * rowBytes), rowBytes,
+                    bytes.begin() + std::ptrdiff_t(offset + y * rowBytes));
+    test::PutLe(bytes, 22, uint32_t(-int32_t(height)), 4);
+    return bytes;
+}
+
+// A BMP of 32 bits with an alpha mask (version 4 header), stored bottom up; the alpha of each
+// pixel varies.
+std::vector<uint8_t> Bmp32WithAlpha(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> b = test::BmpHeader(width, int32_t(height), 32, 3 /* bit fields */, 108);
+    const size_t offset = b.size();
+    test::PutLe(b, 54, 0x00FF0000u, 4);
+    test::PutLe(b, 58, 0x0000FF00u, 4);
+    test::PutLe(b, 62, 0x000000FFu, 4);
+    test::PutLe(b, 66, 0xFF000000u, 4);
+    b.resize(offset + size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            test::PutLe(b, offset + (size_t(height - 1 - y) * width + x) * 4,
+                        (pixels[size_t(y) * width + x] & 0xFFFFFFu) | (x + y) % 256 << 24, 4);
+    return b;
+}
+
+// A picture stored top down or bottom up reads as the same pixels and imports alike, whether
+// its pixels are decoded straight (24 bits, 32 bits with alpha) or converted (colour indexes).
+TEST_F(ImportDialog, TopDownAndBottomUpBmpsImportAlike)
+{
+    const std::vector<uint32_t> pixels = BlockPicture();
+    for (const std::string_view kind : {"24 bits", "colour indexes", "32 bits with alpha"}) {
+        SCOPED_TRACE(std::string(kind));
+        const std::string bottomUp = WriteBmp("bottomup.bmp");
+        if (kind == "colour indexes") {
+            QImage picture(QString::fromStdString(bottomUp));
+            ASSERT_TRUE(picture.convertToFormat(QImage::Format_Indexed8).save(QString::fromStdString(bottomUp), "BMP"));
+            ASSERT_LE(test::ReadAll(bottomUp)[28], 8);
+        } else if (kind == "32 bits with alpha") {
+            dir.Write("bottomup.bmp", Bmp32WithAlpha(pixels, 320, 200));
+        }
+        dir.Write("topdown.bmp", StoredTopDown(test::ReadAll(bottomUp)));
+        std::vector<decltype(m->C64Mem)> memory;
+        for (const std::string& name : {std::string("bottomup.bmp"), std::string("topdown.bmp")}) {
+            SCOPED_TRACE(name);
+            PcPicture picture;
+            ASSERT_EQ(ui::ReadPcPicture(QString::fromStdString(dir / name), 320, 200, picture), PictureError::None);
+            ASSERT_EQ(picture.Width, 320);
+            ASSERT_EQ(picture.Height, 200);
+            EXPECT_TRUE(picture.Pixels == pixels);
+            m->C64Mem.fill(0xAB);
+            const auto before = m->C64Mem;
+            seam.Messages.clear();
+            Import(dir / name, [](TImportPicDlg& d) {
+                Choose(d.Hires);
+                d.Button2->click();
+            });
+            EXPECT_TRUE(seam.Messages.empty());
+            EXPECT_FALSE(m->C64Mem == before); // the picture was stored
+            memory.push_back(m->C64Mem);
+        }
+        EXPECT_TRUE(memory[0] == memory[1]);
     }
 }
 
