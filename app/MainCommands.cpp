@@ -32,7 +32,7 @@ MainCommands::MainCommands(TMainWnd& window, MachineState& m, LinkSession& links
 
 MainCommands::~MainCommands()
 {
-    links_->Destroy();
+    links_->Stop();
     window_.LiveUpdates = nullptr;
     window_.UseNetworkAddress = nullptr;
     window_.SaveMemoryRange = nullptr;

@@ -21,9 +21,9 @@ namespace pixlor::app {
 class MainCommands {
 public:
     // Makes the commands over `window`, connects and enables their items, hands the window the
-    // live-update link and the range save, and starts the transfer threads.
+    // live-update link and the range save, and starts the links.
     MainCommands(TMainWnd& window, MachineState& m, LinkSession& links);
-    // Ends the transfer threads and takes the hooks back from the window.
+    // Stops the links and takes the hooks back from the window.
     ~MainCommands();
     MainCommands(const MainCommands&) = delete;
     MainCommands& operator=(const MainCommands&) = delete;

@@ -38,8 +38,7 @@ void TGotoAddress::Button1Click()
         StartAddr->setFocus();
         return;
     }
-    if (links_.SerialJobs && links_.SerialStatus)
-        QueueGotoJump(*address, links_.SerialJobs.get(), links_.SerialStatus.get());
+    links_.QueueJump(LinkName::Serial, *address); // nothing while the links are not running
     accept();
 }
 

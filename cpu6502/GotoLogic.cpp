@@ -1,7 +1,5 @@
 #include "cpu6502/GotoLogic.h"
 
-#include "link/TransferJobs.h"
-
 namespace pixlor {
 
 std::optional<uint16_t> ParseGotoAddress(std::string_view text)
@@ -28,11 +26,6 @@ std::optional<uint16_t> ParseGotoAddress(std::string_view text)
         v = v * 16 + d;
     }
     return uint16_t(v);
-}
-
-int32_t QueueGotoJump(uint16_t address, TransferJobList* jobs, TransferStatusList* status)
-{
-    return TransferThread::QueueWrite(address, nullptr, 0, JobJump, jobs, status, true);
 }
 
 } // namespace pixlor

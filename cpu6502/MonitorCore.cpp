@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cpu6502/Opcodes.h"
 #include "cpu6502/P6502.h"
 #include "disk/DiskDrives.h"
 #include "machine/NumberConvert.h"
+#include "link/LinkSession.h"
 #include "link/TransferJobs.h"
 
 namespace pixlor {
@@ -47,23 +49,19 @@ const char* const HelpText = "PIXLOR - MONITOR HELP\n\n"
 
 // ---- Link and drives ----
 
-uint8_t QueuedMonitorLink::Run(uint16_t address, uint8_t* data, int32_t length, int32_t type)
-{
-    const Ends e = find_ ? find_() : Ends{};
-    if (!e.Thread || !e.Jobs || !e.Status)
-        return WaitFailed;
-    const int32_t handle = TransferThread::QueueWrite(address, data, length, type, e.Jobs, e.Status);
-    return e.Thread->WaitForJob(handle);
-}
-
 uint8_t QueuedMonitorLink::WriteBlock(uint16_t address, const uint8_t* data, int32_t length)
 {
-    return Run(address, const_cast<uint8_t*>(data), length, JobWriteBlock); // a write copies the bytes
+    return links_.WaitForJob(LinkName::Serial, links_.QueueWrite(LinkName::Serial, address, data, length));
 }
 
 uint8_t QueuedMonitorLink::ReadBlock(uint16_t address, uint8_t* buffer, int32_t length)
 {
-    return Run(address, buffer, length, JobReadBlock);
+    // The bytes reach the caller's buffer only when all of them have arrived.
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size_t(std::max(length, 0)));
+    const uint8_t state = links_.WaitForJob(LinkName::Serial, links_.QueueRead(LinkName::Serial, address, bytes));
+    if (state == WaitDone)
+        std::copy(bytes->begin(), bytes->end(), buffer);
+    return state;
 }
 
 DiskDrivesForMonitor::DiskDrivesForMonitor(DiskDrives& drives) : drives_(drives)

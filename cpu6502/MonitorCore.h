@@ -32,6 +32,7 @@
 namespace pixlor {
 
 class DiskDrives;
+class LinkSession;
 class MountDiskContainer;
 
 constexpr int MonitorColumns = 40;
@@ -42,23 +43,20 @@ constexpr int MonitorRows = 25;
 class MonitorLink {
 public:
     virtual ~MonitorLink() = default;
-    virtual uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) = 0; // job type 3
-    virtual uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) = 0;      // job type 4
+    virtual uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) = 0;
+    virtual uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) = 0;
 };
 
-// The link through a transfer thread's job queue: QueueWrite, then WaitForJob. The thread and
-// its lists are looked up on every call (they come and go with the main window); without them a
-// job fails.
+// The serial link of the session: each block is queued on it, then waited for. While the links
+// are not running (they come and go with the main window) a job fails.
 class QueuedMonitorLink : public MonitorLink {
 public:
-    using Ends = TransferEnds;
-    explicit QueuedMonitorLink(std::function<Ends()> find) : find_(std::move(find)) {}
+    explicit QueuedMonitorLink(LinkSession& links) : links_(links) {}
     uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override;
     uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override;
 
 private:
-    uint8_t Run(uint16_t address, uint8_t* data, int32_t length, int32_t type);
-    std::function<Ends()> find_;
+    LinkSession& links_;
 };
 
 // One drive as the monitor uses it (the operations of MountDiskContainer it calls).

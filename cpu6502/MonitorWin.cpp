@@ -9,7 +9,6 @@
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
 #include "link/LinkSession.h"
-#include "link/SerialCom.h"
 #include "ui/MachineView.h"
 #include "ui/Seam.h"
 
@@ -32,9 +31,7 @@ TMonitorWnd::TMonitorWnd(MachineState& m, LinkSession& links, QWidget* parent)
     pb->IgnoreEraseBackground = true;
     layout->addWidget(pb);
 
-    link_ = std::make_unique<QueuedMonitorLink>([this] {
-        return QueuedMonitorLink::Ends{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
-    });
+    link_ = std::make_unique<QueuedMonitorLink>(links_);
     MonitorHooks hooks;
     hooks.MemoryChanged = ui::RefreshMachineViews;
     hooks.ShowCpu = [this](uint16_t pc) {

@@ -78,7 +78,7 @@ public:
     ~CodenetThread() override;
 
     // The network link copies the bytes of every job, reads included.
-    static int32_t QueueWrite(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
+    static int32_t QueueWrite(uint16_t address, const uint8_t* data, int32_t length, JobKind type,
                               TransferJobList* jobs, TransferStatusList* status, bool autoFree = false,
                               uint32_t batch = 0)
     {

@@ -11,7 +11,6 @@
 #include <chrono>
 
 #include "link/MemoryTransfer.h"
-#include "link/SerialCom.h"
 #include "link/LinkSession.h"
 #include "ui/MachineView.h"
 
@@ -105,13 +104,7 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count());
     };
-    run_ = std::make_unique<MemoryTransferRun>(
-        [this] {
-            if (!links_.SerialLink)
-                return TransferEnds{};
-            return TransferEnds{links_.SerialLink.get(), links_.SerialJobs.get(), links_.SerialStatus.get()};
-        },
-        [this] { return ClockMs(); });
+    run_ = std::make_unique<MemoryTransferRun>(links_, [this] { return ClockMs(); });
     DeadlineMs = [this](uint32_t length) {
         std::string port, speed;
         links_.PortOptions(port, speed);

@@ -1,5 +1,5 @@
-// The Transfer menu's commands: the link session's threads are started with the main window
-// and ended before it goes.
+// The Transfer menu's commands: the link session's links are started with the main window and
+// stopped before it goes.
 #include "link/LinkCommands.h"
 
 #include <QMetaObject>
@@ -65,7 +65,7 @@ TLinkCommands::TLinkCommands(QWidget& window, MachineState& m, LinkSession& link
     QObject::connect(transferTimer_.get(), &QTimer::timeout, &window_, [this] { SendPicture(false); });
 }
 
-TLinkCommands::~TLinkCommands() { Destroy(); }
+TLinkCommands::~TLinkCommands() { Stop(); }
 
 void TLinkCommands::Start(std::function<void(std::string& port, std::string& speed)> serialOptions,
                           const std::string& address)
@@ -76,7 +76,7 @@ void TLinkCommands::Start(std::function<void(std::string& port, std::string& spe
     links_.Start(hooks, std::move(serialOptions), address);
 }
 
-void TLinkCommands::Destroy() { links_.Stop(); }
+void TLinkCommands::Stop() { links_.Stop(); }
 
 void TLinkCommands::ApplyNetworkAddress(const std::string& address) { links_.SetNetworkAddress(address); }
 

@@ -28,11 +28,11 @@ public:
     TLinkCommands(const TLinkCommands&) = delete;
     TLinkCommands& operator=(const TLinkCommands&) = delete;
 
-    // Starts the two transfer threads. The serial worker reads the port and speed through
-    // `serialOptions` each time a job opens the port; the network link talks to `address`.
+    // Starts the links. The serial worker reads the port and speed through `serialOptions` each
+    // time a job opens the port; the network link talks to `address`.
     void Start(std::function<void(std::string& port, std::string& speed)> serialOptions, const std::string& address);
-    // Ends the transfer threads.
-    void Destroy();
+    // Stops the links.
+    void Stop();
 
     // The network link's peer.
     void ApplyNetworkAddress(const std::string& address);

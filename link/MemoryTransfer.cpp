@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 
+#include "link/LinkSession.h"
 #include "machine/MachineState.h"
 #include "machine/NumberConvert.h"
 
@@ -104,8 +105,8 @@ int64_t SteadyMilliseconds()
 
 } // namespace
 
-MemoryTransferRun::MemoryTransferRun(FindLink find, std::function<int64_t()> clockMs)
-    : find_(std::move(find)), clockMs_(clockMs ? std::move(clockMs) : SteadyMilliseconds)
+MemoryTransferRun::MemoryTransferRun(LinkSession& links, std::function<int64_t()> clockMs)
+    : links_(links), clockMs_(clockMs ? std::move(clockMs) : SteadyMilliseconds)
 {
 }
 
@@ -113,17 +114,14 @@ MemoryTransferRun::~MemoryTransferRun()
 {
     if (!Running())
         return;
-    if (const TransferEnds e = find_(); e.Thread) {
-        e.Thread->CancelJob(handle_);
-        e.Thread->SetAutoFree(handle_);
-    }
+    links_.CancelJob(LinkName::Serial, handle_);
+    links_.SetAutoFree(LinkName::Serial, handle_);
 }
 
 bool MemoryTransferRun::Start(const MachineState& m, const MemTransferFields& f, MemDirection direction,
                               const std::function<int64_t(uint32_t length)>& deadlineMs, std::vector<std::string>& log)
 {
-    const TransferEnds e = find_();
-    if (Running() || !e.Thread || !e.Jobs || !e.Status)
+    if (Running() || !links_.Running())
         return false;
     MemTransferPlan plan;
     if (std::string error = PlanMemoryTransfer(f, plan); !error.empty()) {
@@ -137,14 +135,13 @@ bool MemoryTransferRun::Start(const MachineState& m, const MemTransferFields& f,
     direction_ = direction;
     if (direction == MemDirection::ToC64) {
         buffer_.reset();
-        handle_ = TransferThread::QueueWrite(plan.Target, m.C64Mem.data() + plan.Source, int32_t(plan.Length),
-                                             JobWriteBlock, e.Jobs, e.Status);
+        handle_ = links_.QueueWrite(LinkName::Serial, plan.Target, m.C64Mem.data() + plan.Source, int32_t(plan.Length));
     } else {
         // The bytes land in C64Mem only once all of them have arrived.
         buffer_ = std::make_shared<std::vector<uint8_t>>(plan.Length);
-        handle_ = TransferThread::QueueRead(plan.Source, buffer_, e.Jobs, e.Status);
+        handle_ = links_.QueueRead(LinkName::Serial, plan.Source, buffer_);
     }
-    watch_.emplace(*e.Thread, handle_);
+    watch_ = links_.WatchJob(LinkName::Serial, handle_);
     startMs_ = clockMs_();
     deadlineMs_ = deadlineMs(plan.Length);
     progress_ = 0;
@@ -157,8 +154,7 @@ void MemoryTransferRun::GiveUp(GivenUp why)
     if (!Running() || givenUp_ != GivenUp::No)
         return;
     givenUp_ = why;
-    if (const TransferEnds e = find_(); e.Thread)
-        e.Thread->CancelJob(handle_);
+    links_.CancelJob(LinkName::Serial, handle_);
 }
 
 void MemoryTransferRun::Cancel() { GiveUp(GivenUp::Cancelled); }
@@ -168,11 +164,10 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
     fetched = false;
     if (!Running())
         return false;
-    const TransferEnds e = find_();
-    if (!e.Thread)
+    if (!links_.Running())
         return Finish(false, m, log, fetched); // the link is gone, and its jobs with it
     if (givenUp_ == GivenUp::No) {
-        const uint8_t state = watch_->Poll(*e.Thread);
+        const uint8_t state = links_.PollJob(LinkName::Serial, *watch_);
         progress_ = watch_->Progress();
         if (state == WaitDone || state == WaitFailed)
             return Finish(state == WaitDone, m, log, fetched);
@@ -180,7 +175,7 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
             GiveUp(GivenUp::TimedOut);
     }
     // Given up on: the worker cuts the job off at its next wait for the line.
-    const JobEnd end = e.Thread->StateOf(handle_);
+    const JobEnd end = links_.StateOf(LinkName::Serial, handle_);
     if (end == JobEnd::Running)
         return false;
     return Finish(end == JobEnd::Succeeded, m, log, fetched);
@@ -188,8 +183,7 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
 
 bool MemoryTransferRun::Finish(bool succeeded, MachineState& m, std::vector<std::string>& log, bool& fetched)
 {
-    if (const TransferEnds e = find_(); e.Thread)
-        e.Thread->SetAutoFree(handle_);
+    links_.SetAutoFree(LinkName::Serial, handle_);
     handle_ = -1;
     watch_.reset();
     if (succeeded) {

@@ -14,6 +14,7 @@
 
 namespace pixlor {
 
+class LinkSession;
 struct MachineState;
 
 // The texts of the five edits.
@@ -45,15 +46,14 @@ extern const char* const MemDirectionCaptions[2]; // "PC -> C64", "C64 -> PC"
 // number counts as 300 baud.
 int64_t MemoryTransferDeadlineMs(uint32_t length, const std::string& rate);
 
-// One transfer of the dialog, run by the link's worker while the dialog goes on: Start queues
-// the job, Poll looks at it from the dialog's timer and ends it. A job that makes no progress
+// One transfer of the dialog, run by the session's serial link while the dialog goes on: Start
+// queues the job, Poll looks at it from the dialog's timer and ends it. A job that makes no progress
 // for TransferStallSeconds, or outlasts its deadline, is given up on ("Transfer timed out");
 // Cancel gives up on it at once ("Transfer cancelled"). A fetch writes C64Mem only when the
 // whole block arrived.
 class MemoryTransferRun {
 public:
-    using FindLink = std::function<TransferEnds()>;
-    explicit MemoryTransferRun(FindLink find, std::function<int64_t()> clockMs = {});
+    explicit MemoryTransferRun(LinkSession& links, std::function<int64_t()> clockMs = {});
     // A job still running is given up on; its buffer stays with it until it ends.
     ~MemoryTransferRun();
     MemoryTransferRun(const MemoryTransferRun&) = delete;
@@ -77,7 +77,7 @@ private:
     void GiveUp(GivenUp why);
     bool Finish(bool succeeded, MachineState& m, std::vector<std::string>& log, bool& fetched);
 
-    FindLink find_;
+    LinkSession& links_;
     std::function<int64_t()> clockMs_;
     MemTransferPlan plan_;
     MemDirection direction_ = MemDirection::ToC64;

@@ -6,8 +6,8 @@ namespace pixlor {
 
 namespace {
 
-PlannedJob Poke(uint16_t address, uint8_t value) { return {JobPokeByte, address, value, 1}; }
-PlannedJob Block(uint32_t address, uint32_t length) { return {JobWriteBlock, uint16_t(address), 0, length}; }
+PlannedJob Poke(uint16_t address, uint8_t value) { return {JobKind::PokeByte, address, value, 1}; }
+PlannedJob Block(uint32_t address, uint32_t length) { return {JobKind::WriteBlock, uint16_t(address), 0, length}; }
 
 } // namespace
 
@@ -53,8 +53,8 @@ void QueuePlanned(const MachineState& m, const std::vector<PlannedJob>& planned,
     // One update is one batch: a port that cannot be opened is reported once for all of it.
     const uint32_t batch = jobs->NewBatch();
     for (const PlannedJob& j : planned) {
-        if (j.Type == JobPokeByte) {
-            TransferThread::QueuePoke(j.Address, j.Value, JobPokeByte, jobs, status, true, batch);
+        if (j.Type == JobKind::PokeByte) {
+            TransferThread::QueuePoke(j.Address, j.Value, JobKind::PokeByte, jobs, status, true, batch);
         } else if (uint32_t(j.Address) + j.Length <= m.C64Mem.size()) {
             TransferThread::QueueWrite(j.Address, m.C64Mem.data() + j.Address, int32_t(j.Length), j.Type, jobs,
                                        status, true, batch);

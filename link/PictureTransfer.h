@@ -17,7 +17,7 @@ struct MachineState;
 // One job of a picture transfer: a one-byte write of Value, or a write block of Length bytes
 // taken from C64Mem at the same address.
 struct PlannedJob {
-    int32_t Type = JobPokeByte;
+    JobKind Type = JobKind::PokeByte;
     uint16_t Address = 0;
     uint8_t Value = 0;
     uint32_t Length = 1;

@@ -123,7 +123,7 @@ void TransferThread::Message(const std::string& caption, const std::string& text
         hooks_.ShowMessage(caption, text);
 }
 
-int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
+int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t length, JobKind type,
                               TransferJobList* jobs, TransferStatusList* status, bool autoFree, bool copyReads,
                               std::shared_ptr<std::vector<uint8_t>> shared, uint32_t batch)
 {
@@ -142,7 +142,7 @@ int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t len
     }
     if (length >= 1 && data) {
         job->Length = length;
-        if (type == JobReadBlock && !copyReads) {
+        if (type == JobKind::ReadBlock && !copyReads) {
             job->Data = const_cast<uint8_t*>(data); // the caller's buffer receives the bytes read
         } else {
             job->Owned.assign(data, data + length);
@@ -155,16 +155,16 @@ int32_t TransferThread::Queue(uint16_t address, const uint8_t* data, int32_t len
     return handle;
 }
 
-int32_t TransferThread::QueuePoke(uint16_t address, uint8_t value, int32_t type, TransferJobList* jobs,
+int32_t TransferThread::QueuePoke(uint16_t address, uint8_t value, JobKind type, TransferJobList* jobs,
                                   TransferStatusList* status, bool autoFree, uint32_t batch)
 {
     return Queue(address, &value, 1, type, jobs, status, autoFree, false, nullptr, batch);
 }
 
-void TransferThread::GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length)
+void TransferThread::GuardProcessorPort(JobKind type, uint16_t& address, const uint8_t*& data, int32_t& length)
 {
     // $0000 and $0001 are the processor port of the real C64: a block never overwrites them.
-    if (type == JobWriteBlock && address < 2) {
+    if (type == JobKind::WriteBlock && address < 2) {
         const int k = 2 - address;
         address = 2;
         if (data)
@@ -178,7 +178,7 @@ int32_t TransferThread::QueueRead(uint16_t address, std::shared_ptr<std::vector<
 {
     uint8_t* data = buffer->data();
     const auto length = int32_t(buffer->size());
-    return Queue(address, data, length, JobReadBlock, jobs, status, false, false, std::move(buffer));
+    return Queue(address, data, length, JobKind::ReadBlock, jobs, status, false, false, std::move(buffer));
 }
 
 JobEnd TransferThread::StateOf(int32_t handle)
@@ -266,13 +266,13 @@ int TransferThread::RunJob(const TransferJob& job, std::atomic<int32_t>* progres
     if (job.Length > 0xFFFF)
         return -1; // more than the C64 has: nothing is sent
     switch (job.Type) {
-    case JobPokeByte:
+    case JobKind::PokeByte:
         return job.Data ? PokeByte(job.Address, job.Data[0]) : -1;
-    case JobJump:
+    case JobKind::Jump:
         return Jump(job.Address);
-    case JobWriteBlock:
+    case JobKind::WriteBlock:
         return WriteBlock(job.Address, job.Data, uint16_t(job.Length), progress);
-    case JobReadBlock:
+    case JobKind::ReadBlock:
         return ReadBlock(job.Address, job.Data, uint16_t(job.Length), progress);
     default:
         return -1; // runs nothing

@@ -20,17 +20,19 @@ namespace pixlor {
 
 struct MachineState;
 
-// Job types.
-constexpr int32_t JobPokeByte = 0;  // write one byte
-constexpr int32_t JobJump = 2;      // start code at the address
-constexpr int32_t JobWriteBlock = 3;
-constexpr int32_t JobReadBlock = 4; // serial link only
+// What a job does on the link; a job of any other value runs nothing.
+enum class JobKind : int32_t {
+    PokeByte = 0, // write one byte
+    Jump = 2,     // start code at the address
+    WriteBlock = 3,
+    ReadBlock = 4, // serial link only
+};
 
 // A job that makes no progress for this long counts as stalled.
 constexpr int64_t TransferStallSeconds = 6;
 
 struct TransferJob {
-    int32_t Type = 0;
+    JobKind Type = JobKind::PokeByte;
     uint16_t Address = 0;
     int32_t StatusHandle = -1;
     uint32_t Batch = 0;           // the jobs of one command share it (NewBatch); never 0
@@ -126,23 +128,28 @@ public:
     TransferThread& operator=(const TransferThread&) = delete;
 
     // Queue operations (user-interface thread); they answer the job's handle. A write block
-    // below $0002 loses the bytes meant for $0000 and $0001. A read (type 4) keeps the caller's
-    // buffer, which must live until the job is done; every other type gets its own copy of the
+    // below $0002 loses the bytes meant for $0000 and $0001. A read keeps the caller's
+    // buffer, which must live until the job is done; every other kind gets its own copy of the
     // bytes. With autoFree the status entry goes as soon as the job is done: pass it when
     // nobody will wait for the job. A job joins `batch` (from jobs->NewBatch()); with 0 it is a
     // batch of its own.
-    static int32_t QueueWrite(uint16_t address, const uint8_t* data, int32_t length, int32_t type,
+    static int32_t QueueWrite(uint16_t address, const uint8_t* data, int32_t length, JobKind type,
                               TransferJobList* jobs, TransferStatusList* status, bool autoFree = false,
                               uint32_t batch = 0)
     {
         GuardProcessorPort(type, address, data, length);
         return Queue(address, data, length, type, jobs, status, autoFree, false, nullptr, batch);
     }
-    static int32_t QueuePoke(uint16_t address, uint8_t value, int32_t type, TransferJobList* jobs,
+    static int32_t QueuePoke(uint16_t address, uint8_t value, JobKind type, TransferJobList* jobs,
                              TransferStatusList* status, bool autoFree = false, uint32_t batch = 0);
-    // A read (type 4) into a buffer that the job holds on to, of the buffer's size.
+    // A read into a buffer that the job holds on to, of the buffer's size.
     static int32_t QueueRead(uint16_t address, std::shared_ptr<std::vector<uint8_t>> buffer, TransferJobList* jobs,
                              TransferStatusList* status);
+    // A jump that nobody waits for: its status entry goes as soon as the job is done.
+    static int32_t QueueJump(uint16_t address, TransferJobList* jobs, TransferStatusList* status)
+    {
+        return QueueWrite(address, nullptr, 0, JobKind::Jump, jobs, status, true);
+    }
 
     // Status operations; a handle that names no entry is not done and has no progress.
     bool IsDone(int32_t handle);
@@ -168,12 +175,12 @@ public:
     int64_t ClockSeconds() const { return hooks_.Seconds(); }
 
 protected:
-    static void GuardProcessorPort(int32_t type, uint16_t& address, const uint8_t*& data, int32_t& length);
-    static int32_t Queue(uint16_t address, const uint8_t* data, int32_t length, int32_t type, TransferJobList* jobs,
+    static void GuardProcessorPort(JobKind type, uint16_t& address, const uint8_t*& data, int32_t& length);
+    static int32_t Queue(uint16_t address, const uint8_t* data, int32_t length, JobKind type, TransferJobList* jobs,
                          TransferStatusList* status, bool autoFree, bool copyReads,
                          std::shared_ptr<std::vector<uint8_t>> shared = nullptr, uint32_t batch = 0);
     // Runs one job against the link; 0 on success, -1 when the link operation failed. The
-    // block operations below do the work; a job type the link has no operation for fails
+    // block operations below do the work; a job kind the link has no operation for fails
     // without touching the link.
     virtual int RunJob(const TransferJob& job, std::atomic<int32_t>* progress);
     virtual int32_t PokeByte(uint16_t address, uint8_t value) { return -1; }

@@ -21,8 +21,6 @@
 #include "app/Windows.h"
 #include "link/LinkCommands.h"
 #include "link/LinkSession.h"
-#include "link/SerialCom.h"
-#include "link/TransferJobs.h"
 #include "machine/HostFile.h"
 #include "machine/MachineState.h"
 #include "main/main.h"
@@ -43,7 +41,7 @@ protected:
     void SetUp() override
     {
         app::CreateWindows(m);
-        app::Links().SerialLink->SetPortSource(port.Source());
+        app::Links().SetSerialPortSource(port.Source());
         app::Links().SetNetworkAddress("127.0.0.1");
         MainWnd->ResetMachine();
         seam.OnModal = [this](QDialog& d) { modals.push_back(d.objectName()); };
@@ -78,8 +76,7 @@ protected:
     size_t SerialBytesBeforeAPoke()
     {
         c64.ClearWire();
-        SerialThread::QueuePoke(0xC000, 0x5A, JobPokeByte, app::Links().SerialJobs.get(),
-                                app::Links().SerialStatus.get());
+        app::Links().QueuePoke(LinkName::Serial, 0xC000, 0x5A);
         const std::vector<uint8_t> poke = {'A', 'B', 0x01, 0xC0, 0x00, 0xC0, 0x5A}; // end, start, byte
         EXPECT_TRUE(WaitUntil([&] {
             const std::vector<uint8_t> wire = c64.Wire();

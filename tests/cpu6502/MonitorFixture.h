@@ -18,7 +18,7 @@ namespace pixlor::test {
 class FakeLink : public MonitorLink {
 public:
     struct Job {
-        int Type;
+        JobKind Type;
         uint16_t Address;
         int32_t Length;
     };
@@ -28,7 +28,7 @@ public:
 
     uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override
     {
-        Jobs.push_back({JobWriteBlock, address, length});
+        Jobs.push_back({JobKind::WriteBlock, address, length});
         const uint8_t r = Next();
         if (r == WaitDone)
             std::copy_n(data, length, Memory.begin() + address);
@@ -36,7 +36,7 @@ public:
     }
     uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override
     {
-        Jobs.push_back({JobReadBlock, address, length});
+        Jobs.push_back({JobKind::ReadBlock, address, length});
         const uint8_t r = Next();
         if (r == WaitDone)
             std::copy_n(Memory.begin() + address, length, buffer);

@@ -7,7 +7,6 @@
 
 #include "cpu6502/CalcEngine.h"
 #include "cpu6502/GotoLogic.h"
-#include "link/TransferJobs.h"
 
 using namespace pixlor;
 
@@ -182,21 +181,6 @@ TEST(GotoAddress, Parsing)
         const auto a = ParseGotoAddress(c.text);
         EXPECT_EQ(a ? int(*a) : -1, c.address) << c.text;
     }
-}
-
-TEST(GotoAddress, JumpJobFreesItsOwnStatus)
-{
-    TransferJobList jobs;
-    TransferStatusList status;
-    const int32_t handle = QueueGotoJump(0xC000, &jobs, &status);
-    ASSERT_EQ(jobs.Items.size(), 1u);
-    EXPECT_EQ(jobs.Items[0]->Type, JobJump);
-    EXPECT_EQ(jobs.Items[0]->Address, 0xC000);
-    EXPECT_EQ(jobs.Items[0]->Length, 0);
-    std::lock_guard<std::mutex> lock(status.Lock);
-    TransferStatus* s = status.FindLocked(handle);
-    ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->AutoFree.load());
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "app/Windows.h"
 #include "cpu6502/CalcCon.h"
 #include "cpu6502/GotoAddr.h"
-#include "link/SerialCom.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
 #include "support/WindowsFixture.h"
@@ -91,7 +90,7 @@ protected:
     void SetUp() override
     {
         CalcWindows::SetUp();
-        app::Links().SerialLink->SetPortSource(port.Source());
+        app::Links().SetSerialPortSource(port.Source());
     }
     void Go(const QString& text)
     {
@@ -110,7 +109,8 @@ TEST_F(GotoWindow, GoQueuesTheJumpWithoutWaiting)
     EXPECT_TRUE(seam.Messages.empty());
     ASSERT_TRUE(WaitUntil([&] { return !c64.Jumps().empty(); }));
     EXPECT_EQ(c64.Jumps(), (std::vector<uint16_t>{0xC000}));
-    ASSERT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; })) << "the job frees its own status";
+    ASSERT_TRUE(WaitUntil([&] { return app::Links().StatusEntries(LinkName::Serial) == 0; }))
+        << "the job frees its own status";
 }
 
 TEST_F(GotoWindow, BadAddressesAreRefusedWithAMessage)
@@ -121,7 +121,7 @@ TEST_F(GotoWindow, BadAddressesAreRefusedWithAMessage)
         Go(text);
         ASSERT_EQ(seam.Messages.size(), 1u);
         EXPECT_EQ(seam.Messages[0].Caption, "Error");
-        EXPECT_EQ(app::Links().SerialJobs->Items.size(), 0u);
+        EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u);
     }
     seam.OnModal = [](QDialog&) { GotoAddress->Button2->click(); };
     MainWnd->Goaddress1->trigger();

@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "../link/FakeC64.h"
+#include "link/LinkSession.h"
 #include "machine/KeyCodes.h"
 
 #include "pictures/PictureFiles.h"
@@ -430,30 +432,30 @@ struct RemoteCase {
     const char* name;
     const char* line;
     std::deque<uint8_t> answers;
-    std::vector<int> jobTypes;     // in order
+    std::vector<JobKind> jobTypes; // in order
     const char* commandRow;        // row 0 afterwards
     const char* nextRow;           // row 1 afterwards
     std::vector<uint8_t> c64AtD000; // the C64's bytes at $D000 afterwards
 };
 
 const RemoteCase RemoteCases[] = {
-    {"copy reads and then writes", ".RC C000 C004 D000", {}, {JobReadBlock, JobWriteBlock}, ".RC C000 C004 D000",
-     "0004 REMOTE BYTES COPIED", {1, 2, 3, 4}},
-    {"copy whose read times out writes nothing", ".RC C000 C004 D000", {WaitTimedOut}, {JobReadBlock},
+    {"copy reads and then writes", ".RC C000 C004 D000", {}, {JobKind::ReadBlock, JobKind::WriteBlock},
+     ".RC C000 C004 D000", "0004 REMOTE BYTES COPIED", {1, 2, 3, 4}},
+    {"copy whose read times out writes nothing", ".RC C000 C004 D000", {WaitTimedOut}, {JobKind::ReadBlock},
      ".RC C000 C004 D000 - TIMEOUT -", ".", {0, 0, 0, 0}},
     {"copy whose write times out reports no success", ".RC C000 C004 D000", {WaitDone, WaitTimedOut},
-     {JobReadBlock, JobWriteBlock}, ".RC C000 C004 D000 - TIMEOUT -", ".", {0, 0, 0, 0}},
-    {"a failed job counts as not done", ".RC C000 C004 D000", {WaitFailed}, {JobReadBlock},
+     {JobKind::ReadBlock, JobKind::WriteBlock}, ".RC C000 C004 D000 - TIMEOUT -", ".", {0, 0, 0, 0}},
+    {"a failed job counts as not done", ".RC C000 C004 D000", {WaitFailed}, {JobKind::ReadBlock},
      ".RC C000 C004 D000 - TIMEOUT -", ".", {0, 0, 0, 0}},
-    {"fill writes one block", ".RF D000 D003 EE", {}, {JobWriteBlock}, ".RF D000 D003 EE", "0003 REMOTE BYTES FILLED",
-     {0xEE, 0xEE, 0xEE, 0}},
-    {"fill that times out", ".RF D000 D003 EE", {WaitTimedOut}, {JobWriteBlock}, ".RF D000 D003 EE - TIMEOUT -", ".",
-     {0, 0, 0, 0}},
-    {"remote dump that times out ends", ".RM D000 D100", {WaitTimedOut}, {JobReadBlock}, ".RM D000 D100 - TIMEOUT -",
+    {"fill writes one block", ".RF D000 D003 EE", {}, {JobKind::WriteBlock}, ".RF D000 D003 EE",
+     "0003 REMOTE BYTES FILLED", {0xEE, 0xEE, 0xEE, 0}},
+    {"fill that times out", ".RF D000 D003 EE", {WaitTimedOut}, {JobKind::WriteBlock}, ".RF D000 D003 EE - TIMEOUT -",
      ".", {0, 0, 0, 0}},
+    {"remote dump that times out ends", ".RM D000 D100", {WaitTimedOut}, {JobKind::ReadBlock},
+     ".RM D000 D100 - TIMEOUT -", ".", {0, 0, 0, 0}},
     {"remote memory line is written as one block and listed again", ".;D000 01 02", {},
-     {JobWriteBlock, JobReadBlock}, ".;D000 01 02 00 00 00 00 00 00", ".;D008", {1, 2, 0, 0}},
-    {"remote memory line that times out", ".;D000 01 02", {WaitTimedOut}, {JobWriteBlock},
+     {JobKind::WriteBlock, JobKind::ReadBlock}, ".;D000 01 02 00 00 00 00 00 00", ".;D008", {1, 2, 0, 0}},
+    {"remote memory line that times out", ".;D000 01 02", {WaitTimedOut}, {JobKind::WriteBlock},
      ".;D000 01 02 - TIMEOUT -", ".", {0, 0, 0, 0}},
 };
 
@@ -468,7 +470,7 @@ TEST_P(Remote, CommandsWaitForTheirJobsAndTellATimeOut)
     Home();
     Enter(c.line);
     RunListing();
-    std::vector<int> types;
+    std::vector<JobKind> types;
     for (const auto& j : link.Jobs)
         types.push_back(j.Type);
     EXPECT_EQ(types, c.jobTypes);
@@ -500,52 +502,37 @@ TEST_F(MonitorTest, RemoteReadsAcrossTheTopOfMemoryAreSplit)
     EXPECT_EQ(mon->RowText(1).substr(0, 31), ".;FFFC 00 00 00 12 34 00 00 00 ");
 }
 
-// The link through a real transfer thread and its queue.
-class MemoryThread : public TransferThread {
-public:
-    MemoryThread(TransferJobList* jobs, TransferStatusList* status) : TransferThread(jobs, status, {}) { Start(); }
-    ~MemoryThread() override { Stop(); }
-    std::vector<uint8_t> Memory = std::vector<uint8_t>(0x10000, 0);
-
-protected:
-    int32_t WriteBlock(uint16_t start, const uint8_t* data, uint16_t length, std::atomic<int32_t>* progress) override
-    {
-        std::copy_n(data, length, Memory.begin() + start);
-        *progress = length;
-        return 0;
-    }
-    int32_t ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length, std::atomic<int32_t>* progress) override
-    {
-        std::copy_n(Memory.begin() + start, length, buffer);
-        *progress = length;
-        return 0;
-    }
-};
-
+// The link through the session's serial link, to a C64 at the other end of the cable.
 TEST(MonitorQueuedLink, RunsBlockJobsThroughTheTransferQueueAndFailsWithoutALink)
 {
-    TransferJobList jobs;
-    TransferStatusList status;
-    MemoryThread thread(&jobs, &status);
-    thread.Memory[0x1234] = 0x5A;
-    bool present = true;
-    QueuedMonitorLink link([&] {
-        return present ? QueuedMonitorLink::Ends{&thread, &jobs, &status} : QueuedMonitorLink::Ends{};
-    });
+    FakeSerialC64 c64;
+    PortSetting port{c64.Path(), "57600"};
+    MessageLog log;
+    LinkSession links;
+    links.Start(log.Hooks(), port.Source(), "127.0.0.1");
+    {
+        const std::lock_guard l(c64.MemLock);
+        c64.Mem[0x1234] = 0x5A;
+    }
+    QueuedMonitorLink link(links);
     MachineState m;
     MonitorCore mon(m, link);
     mon.ClearScreen();
     mon.Print(".RF 2000 2004 77");
     mon.KeyDown(vk::Return, 0);
     EXPECT_EQ(mon.RowText(1), "0004 REMOTE BYTES FILLED");
-    EXPECT_EQ(thread.Memory[0x2003], 0x77);
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::lock_guard l(c64.MemLock);
+        return c64.Mem[0x2003] == 0x77;
+    }));
     mon.ClearScreen();
     mon.Print(".RM 1230");
     mon.KeyDown(vk::Return, 0);
     EXPECT_EQ(mon.RowText(1).substr(0, 31), ".;1230 00 00 00 00 5A 00 00 00 ");
-    EXPECT_EQ(status.Count(), 0u) << "every wait frees its status entry";
+    EXPECT_EQ(links.StatusEntries(LinkName::Serial), 0u) << "every wait frees its status entry";
+    EXPECT_TRUE(log.Messages().empty());
 
-    present = false;
+    links.Stop();
     mon.ClearScreen();
     mon.Print(".RM 1230");
     mon.KeyDown(vk::Return, 0);

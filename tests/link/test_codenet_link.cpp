@@ -33,7 +33,7 @@ protected:
         link = std::make_unique<CodenetThread>(&jobs, &status, log.Hooks(), Loopback, port);
         link->SetReplyTimeout(replyTimeoutMs);
     }
-    int32_t Write(uint16_t address, const Bytes& bytes, int32_t type = JobWriteBlock)
+    int32_t Write(uint16_t address, const Bytes& bytes, JobKind type = JobKind::WriteBlock)
     {
         return CodenetThread::QueueWrite(address, bytes.data(), int32_t(bytes.size()), type, &jobs, &status);
     }
@@ -52,9 +52,9 @@ TEST_F(NetworkLink, SendsEachJobAsItsRequestWithRisingSequenceNumbers)
         {"3 bytes at $0801: padded to 12", [&] { return Write(0x0801, {0xA1, 0xA2, 0xA3}); },
          {0xCA, 0x1F, 0, 0x04, 0x08, 0x01, 0x00, 0x03, 0xA1, 0xA2, 0xA3, 0x00}},
         {"execute at $C000",
-         [&] { return CodenetThread::QueueWrite(0xC000, nullptr, 0, JobJump, &jobs, &status); },
+         [&] { return CodenetThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status); },
          {0xCA, 0x1F, 0, 0x06, 0xC0, 0x00}},
-        {"one byte at $D020", [&] { return CodenetThread::QueuePoke(0xD020, 7, JobPokeByte, &jobs, &status); },
+        {"one byte at $D020", [&] { return CodenetThread::QueuePoke(0xD020, 7, JobKind::PokeByte, &jobs, &status); },
          {0xCA, 0x1F, 0, 0x04, 0xD0, 0x20, 0x00, 0x01, 0x07, 0x00}},
         {"2 bytes at $1000: even already", [&] { return Write(0x1000, {1, 2}); },
          {0xCA, 0x1F, 0, 0x04, 0x10, 0x00, 0x00, 0x02, 1, 2}},
@@ -197,7 +197,7 @@ TEST_F(NetworkLink, ASilentPeerFailsTheJobOnceWithItsMessage)
     Connect(c64.Port(), 200);
     c64.SetResponder({});
     EXPECT_EQ(Wait(Write(0x0801, {1, 2, 3})), WaitFailed);
-    EXPECT_EQ(Wait(CodenetThread::QueueWrite(0xC000, nullptr, 0, JobJump, &jobs, &status)), WaitFailed);
+    EXPECT_EQ(Wait(CodenetThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status)), WaitFailed);
     const std::vector<LinkMessage> want = {
         {"Error", "Error was when I tried to write 3 bytes to 0x801 (WSAGetLastError(): 0)\nUnknown / Undefined error"},
         {"Error", "C64 did not acknowledge jump request!\n"},
@@ -222,7 +222,7 @@ TEST_F(NetworkLink, APortNobodyListensOnShowsTheRefusal)
 
 TEST_F(NetworkLink, CannotReadAndSaysSo)
 {
-    EXPECT_EQ(Wait(Write(0x0400, Bytes(16), JobReadBlock)), WaitFailed);
+    EXPECT_EQ(Wait(Write(0x0400, Bytes(16), JobKind::ReadBlock)), WaitFailed);
     EXPECT_EQ(c64.Requests().size(), 0u);
 }
 

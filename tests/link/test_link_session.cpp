@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeC64.h"
-#include "link/CodenetCom.h"
+#include "SessionParts.h"
 #include "link/LinkSession.h"
-#include "link/SerialCom.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -14,17 +13,22 @@ namespace {
 
 void ExpectStopped(LinkSession& links)
 {
-    EXPECT_EQ(links.SerialLink, nullptr);
-    EXPECT_EQ(links.SerialJobs, nullptr);
-    EXPECT_EQ(links.SerialStatus, nullptr);
-    EXPECT_EQ(links.CodenetLink, nullptr);
-    EXPECT_EQ(links.CodenetJobs, nullptr);
-    EXPECT_EQ(links.CodenetStatus, nullptr);
+    EXPECT_FALSE(links.Running());
+    for (const LinkName link : {LinkName::Serial, LinkName::Network}) {
+        const TransferEnds parts = LinkSessionParts::Of(links, link);
+        EXPECT_EQ(parts.Thread, nullptr);
+        EXPECT_EQ(parts.Jobs, nullptr);
+        EXPECT_EQ(parts.Status, nullptr);
+        // Nothing is queued, and a wait for nothing fails at once.
+        EXPECT_EQ(links.QueuePoke(link, 0xD020, 1), -1);
+        EXPECT_EQ(links.WaitForJob(link, -1), WaitFailed);
+    }
     std::string port, speed;
     links.PortOptions(port, speed);
     EXPECT_EQ(port, "");
     EXPECT_EQ(speed, "");
     links.SetNetworkAddress("localhost"); // nothing to tell
+    EXPECT_EQ(links.NetworkAddress(), "");
 }
 
 } // namespace
@@ -41,24 +45,25 @@ TEST(LinkSession, RunsBothWorkersWhileStartedAndEndsThemWhenStopped)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         links.Start(log.Hooks(), setting.Source(), "127.0.0.1");
-        ASSERT_NE(links.SerialLink, nullptr);
-        ASSERT_NE(links.CodenetLink, nullptr);
-        EXPECT_NE(links.SerialJobs.get(), links.CodenetJobs.get());
-        EXPECT_NE(links.SerialStatus.get(), links.CodenetStatus.get());
+        ASSERT_TRUE(links.Running());
+        const TransferEnds serial = LinkSessionParts::Of(links, LinkName::Serial);
+        const TransferEnds network = LinkSessionParts::Of(links, LinkName::Network);
+        ASSERT_NE(serial.Thread, nullptr);
+        ASSERT_NE(network.Thread, nullptr);
+        EXPECT_NE(serial.Jobs, network.Jobs);
+        EXPECT_NE(serial.Status, network.Status);
 
         std::string port, speed;
         links.PortOptions(port, speed);
         EXPECT_EQ(port, c64.Path());
         EXPECT_EQ(speed, "57600");
-        EXPECT_EQ(links.CodenetLink->PeerAddress(), "127.0.0.1");
+        EXPECT_EQ(links.NetworkAddress(), "127.0.0.1");
         links.SetNetworkAddress("localhost");
-        EXPECT_EQ(links.CodenetLink->PeerAddress(), "localhost");
+        EXPECT_EQ(links.NetworkAddress(), "localhost");
 
         // The serial worker opens the port the session hands it.
         const uint8_t value = uint8_t(run + 1);
-        const int32_t job =
-            SerialThread::QueuePoke(0xD020, value, JobPokeByte, links.SerialJobs.get(), links.SerialStatus.get());
-        EXPECT_EQ(links.SerialLink->WaitForJob(job), WaitDone);
+        EXPECT_EQ(links.WaitForJob(LinkName::Serial, links.QueuePoke(LinkName::Serial, 0xD020, value)), WaitDone);
         EXPECT_TRUE(WaitUntil([&] {
             const std::lock_guard l(c64.MemLock);
             return c64.Mem[0xD020] == value;

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "FakeC64.h"
+#include "SessionParts.h"
 #include "app/MainCommands.h"
 #include "app/Windows.h"
 #include "editors/ColorWin.h"
@@ -51,17 +52,19 @@ protected:
         app::CreateWindows(m);
         MainWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-        app::Links().SerialLink->SetPortSource(port.Source());
+        app::Links().SetSerialPortSource(port.Source());
     }
     void TearDown() override
     {
         seam.Answers = {ui::MsgResult::Yes};
         app::DestroyWindows();
     }
-    int32_t Poke(uint16_t address, uint8_t value)
+    int32_t Poke(uint16_t address, uint8_t value) { return app::Links().QueuePoke(LinkName::Serial, address, value); }
+    // The job has ended, well or not, and its entry is still there.
+    static bool Done(int32_t handle)
     {
-        return SerialThread::QueuePoke(address, value, JobPokeByte, app::Links().SerialJobs.get(),
-                                       app::Links().SerialStatus.get());
+        const JobEnd end = app::Links().StateOf(LinkName::Serial, handle);
+        return end == JobEnd::Succeeded || end == JobEnd::Failed;
     }
     bool ProcessEventsUntil(const std::function<bool()>& pred)
     {
@@ -76,13 +79,15 @@ protected:
 
 TEST_F(LinkWindow, MakesBothLinksWithTheirLists)
 {
-    EXPECT_NE(app::Links().SerialJobs, nullptr);
-    EXPECT_NE(app::Links().SerialStatus, nullptr);
-    EXPECT_NE(app::Links().CodenetJobs, nullptr);
-    EXPECT_NE(app::Links().CodenetStatus, nullptr);
-    EXPECT_NE(app::Links().CodenetLink, nullptr);
-    EXPECT_GE(app::Links().CodenetLink->Socket(), 0) << "the network link opened its socket";
-    EXPECT_EQ(app::Links().SerialLink->WaitForJob(Poke(0xD020, 1)), WaitDone);
+    const TransferEnds serial = LinkSessionParts::Of(app::Links(), LinkName::Serial);
+    const TransferEnds network = LinkSessionParts::Of(app::Links(), LinkName::Network);
+    EXPECT_NE(serial.Jobs, nullptr);
+    EXPECT_NE(serial.Status, nullptr);
+    EXPECT_NE(network.Jobs, nullptr);
+    EXPECT_NE(network.Status, nullptr);
+    ASSERT_NE(LinkSessionParts::Network(app::Links()), nullptr);
+    EXPECT_GE(LinkSessionParts::Network(app::Links())->Socket(), 0) << "the network link opened its socket";
+    EXPECT_EQ(app::Links().WaitForJob(LinkName::Serial, Poke(0xD020, 1)), WaitDone);
 }
 
 TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingTheWorker)
@@ -90,8 +95,8 @@ TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingT
     port.Set("/nonexistent/pixlor-tty", "57600");
     const int32_t first = Poke(0xD020, 1), second = Poke(0xD021, 2);
     // The worker finishes both jobs while this thread shows nothing.
-    ASSERT_TRUE(WaitUntil([&] { return app::Links().SerialLink->IsDone(second); }));
-    EXPECT_TRUE(app::Links().SerialLink->IsDone(first));
+    ASSERT_TRUE(WaitUntil([&] { return Done(second); }));
+    EXPECT_TRUE(Done(first));
     EXPECT_TRUE(seam.Messages.empty());
     // Each poke is a command of its own: each says once that the port cannot be opened.
     QCoreApplication::sendPostedEvents();
@@ -108,10 +113,7 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
 {
     MainWnd->GfxMode->setCurrentIndex(3);
     MainWnd->GfxModeChange();
-    {
-        const std::lock_guard l(app::Links().SerialJobs->Lock);
-        EXPECT_TRUE(app::Links().SerialJobs->Items.empty());
-    }
+    EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u);
     m.VicBank = 2;
     MainWnd->ActivateInteractive->setChecked(true);
     MainWnd->GfxMode->setCurrentIndex(4);
@@ -126,7 +128,8 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
     EXPECT_EQ(m.Reg(D011) & 0x60, 0x20) << "multicolour bitmap";
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
-    EXPECT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; })) << "nobody waits: entries go";
+    EXPECT_TRUE(WaitUntil([&] { return app::Links().StatusEntries(LinkName::Serial) == 0; }))
+        << "nobody waits: entries go";
 }
 
 TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
@@ -134,10 +137,9 @@ TEST_F(LinkWindow, ClosesPromptlyWithAStalledPort)
     c64.SetMode(FakeSerialC64::Mode::Stalled);
     const Bytes block(60000, 0x55);
     for (int i = 0; i < 4; ++i)
-        SerialThread::QueueWrite(0x1000, block.data(), int32_t(block.size()), JobWriteBlock,
-                                 app::Links().SerialJobs.get(), app::Links().SerialStatus.get(), true);
+        app::Links().QueueWrite(LinkName::Serial, 0x1000, block.data(), int32_t(block.size()));
     ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the link waits for a port that takes nothing";
-    ASSERT_GT(app::Links().SerialStatus->Count(), 0u) << "jobs are left";
+    ASSERT_GT(app::Links().StatusEntries(LinkName::Serial), 0u) << "jobs are left";
     // Closed without waiting for the port: each of the four jobs would stall for six seconds.
     const auto before = std::chrono::steady_clock::now();
     app::DestroyWindows();
@@ -177,7 +179,7 @@ TEST_F(LinkWindow, TransferCurrentSendsThePictureOnceAndFreesItsEntries)
     EXPECT_FALSE(app::MainWindowCommands().Links().TransferTimer().isActive()) << "the command uses up the pending timer";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
     ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), bitmap); }));
-    EXPECT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return app::Links().StatusEntries(LinkName::Serial) == 0; }));
     EXPECT_TRUE(seam.Messages.empty());
 }
 
@@ -206,11 +208,8 @@ TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
     };
     m.Reg(D021) = 9;
     queueBackground();
-    {
-        const std::lock_guard l(app::Links().SerialJobs->Lock);
-        EXPECT_TRUE(app::Links().SerialJobs->Items.empty()) << "live updates are off: nothing is queued";
-    }
-    EXPECT_EQ(app::Links().SerialStatus->Count(), 0u);
+    EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u) << "live updates are off: nothing is queued";
+    EXPECT_EQ(app::Links().StatusEntries(LinkName::Serial), 0u);
     MainWnd->ActivateInteractive->setChecked(true);
     queueBackground();
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 9};
@@ -227,7 +226,8 @@ TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusE
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 13};
     ASSERT_TRUE(c64.WaitForWire(want.size()));
     EXPECT_EQ(c64.Wire(), want);
-    EXPECT_TRUE(WaitUntil([&] { return app::Links().SerialStatus->Count() == 0; })) << "nobody waits for the write";
+    EXPECT_TRUE(WaitUntil([&] { return app::Links().StatusEntries(LinkName::Serial) == 0; }))
+        << "nobody waits for the write";
 }
 
 TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
@@ -338,8 +338,7 @@ TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTr
     EXPECT_FALSE(d->TransferProgress->isVisible());
     EXPECT_TRUE(m.C64Mem == before);
     EXPECT_TRUE(WaitUntil([&] {
-        const std::lock_guard l(app::Links().SerialJobs->Lock);
-        return app::Links().SerialJobs->Items.empty() && app::Links().SerialStatus->Count() == 0;
+        return app::Links().QueuedJobs(LinkName::Serial) == 0 && app::Links().StatusEntries(LinkName::Serial) == 0;
     })) << "the job ended and left no entry";
     EXPECT_TRUE(seam.Messages.empty());
 }
@@ -376,8 +375,7 @@ TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
     MainWnd->SelectGfxMode(GfxMultiText);
     m.VicBank = 1; // the character set in RAM: the picture is twelve jobs
     const auto linkIdle = [&] {
-        const std::lock_guard l(app::Links().SerialJobs->Lock);
-        return app::Links().SerialJobs->Items.empty() && app::Links().SerialStatus->Count() == 0;
+        return app::Links().QueuedJobs(LinkName::Serial) == 0 && app::Links().StatusEntries(LinkName::Serial) == 0;
     };
     const struct {
         const char* what;

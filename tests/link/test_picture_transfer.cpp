@@ -6,6 +6,7 @@
 
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
+#include "link/LinkSession.h"
 #include "link/MemoryTransfer.h"
 #include "link/PictureTransfer.h"
 #include "link/SerialCom.h"
@@ -183,7 +184,7 @@ TEST(TransferCurrent, UpdatesThatAreNotAPicture)
         EXPECT_EQ(QueueLiveUpdate(m, c.update, c.mode, &jobs, &status), c.known);
         ASSERT_EQ(jobs.Items.size(), c.addresses.size());
         for (size_t i = 0; i < c.addresses.size(); ++i) {
-            EXPECT_EQ(jobs.Items[i]->Type, JobPokeByte);
+            EXPECT_EQ(jobs.Items[i]->Type, JobKind::PokeByte);
             EXPECT_EQ(jobs.Items[i]->Address, c.addresses[i]);
             const uint16_t a = c.addresses[i];
             EXPECT_EQ(jobs.Items[i]->Data[0], a == 0xDD02 ? 3 : a == 0xDD00 ? 3 - m.VicBank : m.Reg(a));
@@ -264,22 +265,18 @@ class DialogTransfer : public testing::Test {
 protected:
     FakeSerialC64 c64;
     PortSetting port{c64.Path(), "115200"};
-    TransferJobList jobs;
-    TransferStatusList status;
     MessageLog log;
-    std::unique_ptr<SerialThread> link;
+    LinkSession links;
     MachineState m;
     std::function<int64_t()> clockMs; // the runs' clock; empty: the steady clock
 
     void SetUp() override { Connect(); }
     void Connect(std::function<int64_t()> clock = {})
     {
-        link.reset();
-        link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), port.Source());
+        links.Start(log.Hooks(std::move(clock)), port.Source(), "127.0.0.1"); // links running stop first
         for (size_t i = 0; i < m.C64Mem.size(); ++i)
             m.C64Mem[i] = uint8_t(i ^ (i >> 8));
     }
-    TransferEnds Ends() { return TransferEnds{link.get(), &jobs, &status}; }
     static int64_t LongDeadline(uint32_t length) { return MemoryTransferDeadlineMs(length, "115200"); }
     // Starts the transfer and looks at it every 10 ms, as the dialog's timer does, until it ends;
     // `during` runs after each look.
@@ -289,7 +286,7 @@ protected:
     {
         std::vector<std::string> lines;
         bool fetched = false;
-        MemoryTransferRun run([this] { return Ends(); }, clockMs);
+        MemoryTransferRun run(links, clockMs);
         if (run.Start(m, f, direction, deadline, lines)) {
             EXPECT_TRUE(run.Running());
             const auto until = std::chrono::steady_clock::now() + 40s; // only a broken run takes this long
@@ -306,10 +303,8 @@ protected:
     }
     bool LinkIdle()
     {
-        return WaitUntil([&] {
-            const std::lock_guard l(jobs.Lock);
-            return jobs.Items.empty() && status.Count() == 0;
-        });
+        return WaitUntil(
+            [&] { return links.QueuedJobs(LinkName::Serial) == 0 && links.StatusEntries(LinkName::Serial) == 0; });
     }
 };
 
@@ -323,7 +318,7 @@ TEST_F(DialogTransfer, SendsARangeToTheTarget)
     AppendSerial(want, 0xC000, m.C64Mem.data() + 0x400, 0x10);
     ASSERT_TRUE(c64.WaitForWire(want.size())); // the fake reads the line on its own thread
     EXPECT_EQ(c64.Wire(), want);
-    EXPECT_EQ(status.Count(), 0u) << "the waiter frees the entry";
+    EXPECT_EQ(links.StatusEntries(LinkName::Serial), 0u) << "the waiter frees the entry";
 }
 
 TEST_F(DialogTransfer, FetchesARangeIntoMemory)
@@ -389,7 +384,7 @@ TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
         EXPECT_EQ(Run({u"0400", u"0500", u"0100", u"2000", u"2100"}, c.direction, &fetched), c.lines);
         EXPECT_FALSE(fetched);
         EXPECT_TRUE(m.C64Mem == before) << "memory untouched";
-        EXPECT_EQ(status.Count(), 0u);
+        EXPECT_EQ(links.StatusEntries(LinkName::Serial), 0u);
         const std::vector<LinkMessage> messages = log.Messages();
         EXPECT_EQ(std::vector<LinkMessage>(messages.begin() + ptrdiff_t(shown), messages.end()), c.messages);
     }
@@ -490,11 +485,12 @@ TEST_F(DialogTransfer, ARunGoneBeforeItsFetchEndsLeavesTheJobItsBuffer)
     c64.SetMode(FakeSerialC64::Mode::Slow);
     c64.SetByteInterval(5ms);
     {
-        MemoryTransferRun run([this] { return Ends(); });
+        MemoryTransferRun run(links);
         std::vector<std::string> lines;
         ASSERT_TRUE(run.Start(m, {u"0400", u"0500", u"0100", u"2000", u"2100"}, MemDirection::FromC64, LongDeadline,
                               lines));
-        ASSERT_TRUE(WaitUntil([&] { return link->GetProgress(0) > 0 || status.Count() == 0; }));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return links.Progress(LinkName::Serial, 0) > 0 || links.StatusEntries(LinkName::Serial) == 0; }));
     } // the dialog went while bytes still arrive into the job's buffer
     EXPECT_TRUE(LinkIdle());
 }
@@ -503,7 +499,6 @@ TEST_F(DialogTransfer, ARefusedRangeQueuesNothing)
 {
     const auto lines = Run({u"0400", u"0600", u"0200", u"FF00", u"0100"}, MemDirection::FromC64);
     EXPECT_EQ(lines, std::vector<std::string>{"Error: The range must end at $FFFF or below!"});
-    const std::lock_guard l(jobs.Lock);
-    EXPECT_TRUE(jobs.Items.empty());
-    EXPECT_EQ(status.Count(), 0u);
+    EXPECT_EQ(links.QueuedJobs(LinkName::Serial), 0u);
+    EXPECT_EQ(links.StatusEntries(LinkName::Serial), 0u);
 }

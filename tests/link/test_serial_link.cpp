@@ -37,7 +37,7 @@ protected:
     {
         link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), port.Source());
     }
-    int32_t Write(uint16_t address, const Bytes& bytes, int32_t type = JobWriteBlock)
+    int32_t Write(uint16_t address, const Bytes& bytes, JobKind type = JobKind::WriteBlock)
     {
         return SerialThread::QueueWrite(address, bytes.data(), int32_t(bytes.size()), type, &jobs, &status);
     }
@@ -104,15 +104,15 @@ TEST_F(SerialLink, SendsEachJobTypeAsItsCommandBytes)
          Concat({'A', 'B', 0x10, 0x11, 0xF0, 0x10}, block)},
         {"write 2 bytes at $FFFF wraps the end", [&] { return Write(0xFFFF, pair); },
          Concat({'A', 'B', 0x01, 0x00, 0xFF, 0xFF}, pair)},
-        {"jump to $C000", [&] { return SerialThread::QueueWrite(0xC000, nullptr, 0, JobJump, &jobs, &status); },
+        {"jump to $C000", [&] { return SerialThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status); },
          {'A', 'D', 0x00, 0xC0}},
-        {"one-byte write", [&] { return SerialThread::QueuePoke(0xD020, 5, JobPokeByte, &jobs, &status); },
+        {"one-byte write", [&] { return SerialThread::QueuePoke(0xD020, 5, JobKind::PokeByte, &jobs, &status); },
          {'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 0x05}},
-        {"one-byte write from a buffer", [&] { return Write(0xDD02, {2}, JobPokeByte); },
+        {"one-byte write from a buffer", [&] { return Write(0xDD02, {2}, JobKind::PokeByte); },
          {'A', 'B', 0x03, 0xDD, 0x02, 0xDD, 0x02}},
         {"read 3 bytes at $0400", [&] {
              static uint8_t buffer[3];
-             return SerialThread::QueueWrite(0x0400, buffer, 3, JobReadBlock, &jobs, &status);
+             return SerialThread::QueueWrite(0x0400, buffer, 3, JobKind::ReadBlock, &jobs, &status);
          },
          {'A', 'C', 0x03, 0x04, 0x00, 0x04}},
     };
@@ -136,8 +136,8 @@ TEST_F(SerialLink, WritesLandInMemoryAndReadsBringThemBackInQueueOrder)
         picture[i] = uint8_t(i ^ (i >> 3));
     Bytes back(1000, 0xEE);
     Write(0x0400, picture);
-    SerialThread::QueuePoke(0x0400, 0x99, JobPokeByte, &jobs, &status, true);
-    const int32_t read = SerialThread::QueueWrite(0x0400, back.data(), 1000, JobReadBlock, &jobs, &status);
+    SerialThread::QueuePoke(0x0400, 0x99, JobKind::PokeByte, &jobs, &status, true);
+    const int32_t read = SerialThread::QueueWrite(0x0400, back.data(), 1000, JobKind::ReadBlock, &jobs, &status);
     EXPECT_EQ(link->WaitForJob(read), WaitDone);
     picture[0] = 0x99;
     EXPECT_EQ(back, picture);
@@ -162,7 +162,7 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
         Connect(RacingClock());
         c64.LimitReplies(c.answered);
         Bytes buffer(16, 0);
-        const int32_t h = SerialThread::QueueWrite(0x2000, buffer.data(), 16, JobReadBlock, &jobs, &status);
+        const int32_t h = SerialThread::QueueWrite(0x2000, buffer.data(), 16, JobKind::ReadBlock, &jobs, &status);
         ASSERT_TRUE(Done(h));
         EXPECT_EQ(link->GetProgress(h), int32_t(c.answered));
         EXPECT_EQ(link->WaitForJob(h), WaitFailed);
@@ -197,12 +197,13 @@ TEST_F(SerialLink, APortThatCannotBeOpenedIsReportedOncePerBatchOfJobs)
         const uint32_t batch = jobs.NewBatch();
         std::vector<int32_t> handles;
         for (uint8_t i = 0; i < 7; ++i)
-            handles.push_back(SerialThread::QueuePoke(uint16_t(0xD020 + i), i, JobPokeByte, &jobs, &status, false, batch));
-        handles.push_back(SerialThread::QueueWrite(0x0400, block.data(), int32_t(block.size()), JobWriteBlock, &jobs,
+            handles.push_back(
+                SerialThread::QueuePoke(uint16_t(0xD020 + i), i, JobKind::PokeByte, &jobs, &status, false, batch));
+        handles.push_back(SerialThread::QueueWrite(0x0400, block.data(), int32_t(block.size()), JobKind::WriteBlock,
+                                                   &jobs, &status, false, batch));
+        handles.push_back(SerialThread::QueueWrite(0x0400, readBuffer, sizeof readBuffer, JobKind::ReadBlock, &jobs,
                                                    &status, false, batch));
-        handles.push_back(
-            SerialThread::QueueWrite(0x0400, readBuffer, sizeof readBuffer, JobReadBlock, &jobs, &status, false, batch));
-        handles.push_back(SerialThread::QueueWrite(0xC000, nullptr, 0, JobJump, &jobs, &status, false, batch));
+        handles.push_back(SerialThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status, false, batch));
         for (int32_t h : handles)
             EXPECT_EQ(link->WaitForJob(h), WaitFailed);
         EXPECT_EQ(log.Messages(), std::vector<LinkMessage>(batches, initError))
@@ -211,8 +212,9 @@ TEST_F(SerialLink, APortThatCannotBeOpenedIsReportedOncePerBatchOfJobs)
     // The port is back: the next batch goes through.
     port.Set(c64.Path(), "57600");
     const uint32_t batch = jobs.NewBatch();
-    SerialThread::QueuePoke(0xD020, 1, JobPokeByte, &jobs, &status, true, batch);
-    EXPECT_EQ(link->WaitForJob(SerialThread::QueuePoke(0xD021, 2, JobPokeByte, &jobs, &status, false, batch)), WaitDone);
+    SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status, true, batch);
+    EXPECT_EQ(link->WaitForJob(SerialThread::QueuePoke(0xD021, 2, JobKind::PokeByte, &jobs, &status, false, batch)),
+              WaitDone);
     ASSERT_TRUE(c64.WaitForWire(14));
     EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 1, 'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2}));
     EXPECT_EQ(log.Messages().size(), 2u);
@@ -422,22 +424,22 @@ TEST_F(SerialLink, AJobGivenUpOnEndsFailedAtOnceWithoutAMessage)
     struct Case {
         const char* what;
         FakeSerialC64::Mode mode;
-        int32_t type;
+        JobKind type;
     } cases[] = {
-        {"a silent read", FakeSerialC64::Mode::SilentReads, JobReadBlock},
-        {"a stalled write", FakeSerialC64::Mode::Stalled, JobWriteBlock},
+        {"a silent read", FakeSerialC64::Mode::SilentReads, JobKind::ReadBlock},
+        {"a stalled write", FakeSerialC64::Mode::Stalled, JobKind::WriteBlock},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c64.SetMode(c.mode);
         auto buffer = std::make_shared<std::vector<uint8_t>>(0x8000);
         const Bytes big(0xF000, 0x55);
-        const int32_t running = c.type == JobReadBlock ? SerialThread::QueueRead(0x1000, buffer, &jobs, &status)
+        const int32_t running = c.type == JobKind::ReadBlock ? SerialThread::QueueRead(0x1000, buffer, &jobs, &status)
                                                        : Write(0x1000, big);
         const int32_t waiting = Write(0xD020, {1});
         link->CancelJob(waiting);
         // The job waits on the line: the C64 has the read's request, or the line is full.
-        if (c.type == JobReadBlock)
+        if (c.type == JobKind::ReadBlock)
             ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), {'A', 'C', 0x00, 0x90, 0x00, 0x10}); }));
         else
             ASSERT_TRUE(c64.WaitForBlockedWriter());
@@ -556,8 +558,8 @@ TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
          [](FakeSerialC64& c64, SerialThread& link, TransferJobList& jobs, TransferStatusList& status, uint32_t batch) {
              static uint8_t buffer[0x100];
              c64.PauseAnswer(16);
-             const int32_t h = SerialThread::QueueWrite(0x1000, buffer, sizeof buffer, JobReadBlock, &jobs, &status,
-                                                        false, batch);
+             const int32_t h = SerialThread::QueueWrite(0x1000, buffer, sizeof buffer, JobKind::ReadBlock, &jobs,
+                                                        &status, false, batch);
              EXPECT_TRUE(WaitUntil([&] { return c64.Paused() && link.GetProgress(h) == 16; }));
              return h;
          }},
@@ -565,8 +567,8 @@ TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
          [](FakeSerialC64& c64, SerialThread&, TransferJobList& jobs, TransferStatusList& status, uint32_t batch) {
              static const Bytes block(60000, 0x55);
              c64.SetMode(FakeSerialC64::Mode::Stalled);
-             const int32_t h = SerialThread::QueueWrite(0x1000, block.data(), int32_t(block.size()), JobWriteBlock,
-                                                        &jobs, &status, false, batch);
+             const int32_t h = SerialThread::QueueWrite(0x1000, block.data(), int32_t(block.size()),
+                                                        JobKind::WriteBlock, &jobs, &status, false, batch);
              EXPECT_TRUE(c64.WaitForBlockedWriter());
              return h;
          }},
@@ -583,7 +585,7 @@ TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
         SerialThread link(&jobs, &status, log.Hooks(SettableClock().Clock()), port.Source());
         const uint32_t batch = jobs.NewBatch();
         const int32_t cut = c.start(c64, link, jobs, status, batch);
-        const int32_t behind = SerialThread::QueuePoke(0xD020, 1, JobPokeByte, &jobs, &status, false, batch);
+        const int32_t behind = SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status, false, batch);
         c64.HangUp();
         if (!WaitUntil([&] { return link.IsDone(cut); })) {
             ADD_FAILURE() << "the hang-up did not end the job";
@@ -593,7 +595,7 @@ TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
         EXPECT_EQ(link.WaitForJob(behind), WaitFailed);
         EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{gone}) << "one message for the batch";
         // The port has gone with the line.
-        EXPECT_EQ(link.WaitForJob(SerialThread::QueuePoke(0xD020, 1, JobPokeByte, &jobs, &status)), WaitFailed);
+        EXPECT_EQ(link.WaitForJob(SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status)), WaitFailed);
         EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{gone, {"Error", "Error trying to init com port"}}));
     }
 }

@@ -47,7 +47,7 @@ protected:
     MessageLog log;
     ScriptedLink link{nullptr, &status, log.Hooks(RacingClock()), [](auto&, auto&, auto*) { return 0; }};
 
-    int32_t Add() { return TransferThread::QueuePoke(0x1000, 0, JobPokeByte, &jobs, &status); }
+    int32_t Add() { return TransferThread::QueuePoke(0x1000, 0, JobKind::PokeByte, &jobs, &status); }
     TransferStatus* Entry(int32_t h)
     {
         const std::lock_guard lock(status.Lock);
@@ -94,28 +94,28 @@ char ThreadState(long tid)
 TEST(TransferQueue, GuardsTheProcessorPortOfWriteBlocksOnly)
 {
     struct Case {
-        int32_t type;
+        JobKind type;
         uint16_t address;
         int32_t length;
         uint16_t jobAddress;
         int32_t jobLength;
         int firstByte; // index into the caller's bytes of the job's first byte
     } cases[] = {
-        {JobWriteBlock, 0x0000, 1000, 0x0002, 998, 2},
-        {JobWriteBlock, 0x0001, 1000, 0x0002, 999, 1},
-        {JobWriteBlock, 0x0000, 2, 0x0002, 0, -1},
-        {JobWriteBlock, 0x0001, 1, 0x0002, 0, -1},
-        {JobWriteBlock, 0x0002, 10, 0x0002, 10, 0},
-        {JobReadBlock, 0x0000, 10, 0x0000, 10, 0},
-        {JobPokeByte, 0x0000, 1, 0x0000, 1, 0},
-        {JobPokeByte, 0x0001, 1, 0x0001, 1, 0},
-        {JobJump, 0x0000, 0, 0x0000, 0, -1},
+        {JobKind::WriteBlock, 0x0000, 1000, 0x0002, 998, 2},
+        {JobKind::WriteBlock, 0x0001, 1000, 0x0002, 999, 1},
+        {JobKind::WriteBlock, 0x0000, 2, 0x0002, 0, -1},
+        {JobKind::WriteBlock, 0x0001, 1, 0x0002, 0, -1},
+        {JobKind::WriteBlock, 0x0002, 10, 0x0002, 10, 0},
+        {JobKind::ReadBlock, 0x0000, 10, 0x0000, 10, 0},
+        {JobKind::PokeByte, 0x0000, 1, 0x0000, 1, 0},
+        {JobKind::PokeByte, 0x0001, 1, 0x0001, 1, 0},
+        {JobKind::Jump, 0x0000, 0, 0x0000, 0, -1},
     };
     std::vector<uint8_t> bytes(1000);
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = uint8_t(i * 7 + 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.address << " length " << c.length);
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " at " << c.address << " length " << c.length);
         TransferJobList jobs;
         TransferStatusList status;
         const int32_t h = TransferThread::QueueWrite(c.address, bytes.data(), c.length, c.type, &jobs, &status);
@@ -132,8 +132,8 @@ TEST(TransferQueue, GuardsTheProcessorPortOfWriteBlocksOnly)
             EXPECT_EQ(job.Data[0], bytes[size_t(c.firstByte)]);
             EXPECT_EQ(job.Data[job.Length - 1], bytes[size_t(c.firstByte + job.Length - 1)]);
             // A serial read fills the caller's buffer; everything else is the job's own copy.
-            EXPECT_EQ(job.OwnsData(), c.type != JobReadBlock);
-            EXPECT_EQ(job.Data == bytes.data() + c.firstByte, c.type == JobReadBlock);
+            EXPECT_EQ(job.OwnsData(), c.type != JobKind::ReadBlock);
+            EXPECT_EQ(job.Data == bytes.data() + c.firstByte, c.type == JobKind::ReadBlock);
         }
     }
 }
@@ -143,8 +143,8 @@ TEST(TransferQueue, NetworkLinkCopiesReadsTooAndPokesOwnTheirByte)
     TransferJobList jobs;
     TransferStatusList status;
     uint8_t buffer[4] = {1, 2, 3, 4};
-    CodenetThread::QueueWrite(0x0400, buffer, 4, JobReadBlock, &jobs, &status);
-    TransferThread::QueuePoke(0xD020, 7, JobPokeByte, &jobs, &status);
+    CodenetThread::QueueWrite(0x0400, buffer, 4, JobKind::ReadBlock, &jobs, &status);
+    TransferThread::QueuePoke(0xD020, 7, JobKind::PokeByte, &jobs, &status);
     ASSERT_EQ(jobs.Items.size(), 2u);
     EXPECT_TRUE(jobs.Items[0]->OwnsData());
     EXPECT_NE(jobs.Items[0]->Data, buffer);
@@ -152,6 +152,21 @@ TEST(TransferQueue, NetworkLinkCopiesReadsTooAndPokesOwnTheirByte)
     EXPECT_TRUE(jobs.Items[1]->OwnsData());
     EXPECT_EQ(jobs.Items[1]->Data[0], 7);
     EXPECT_EQ(jobs.Items[1]->Address, 0xD020);
+}
+
+TEST(TransferQueue, AJumpFreesItsOwnStatus)
+{
+    TransferJobList jobs;
+    TransferStatusList status;
+    const int32_t handle = TransferThread::QueueJump(0xC000, &jobs, &status);
+    ASSERT_EQ(jobs.Items.size(), 1u);
+    EXPECT_EQ(jobs.Items[0]->Type, JobKind::Jump);
+    EXPECT_EQ(jobs.Items[0]->Address, 0xC000);
+    EXPECT_EQ(jobs.Items[0]->Length, 0);
+    std::lock_guard<std::mutex> lock(status.Lock);
+    TransferStatus* s = status.FindLocked(handle);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->AutoFree.load());
 }
 
 TEST_F(StatusOnly, HandlesStayValidAfterOtherEntriesGoAndAreNeverGivenAgain)
@@ -271,8 +286,8 @@ TEST(TransferWorker, RunsJobsInQueueOrderAndLaterJobsInTheNextPass)
     };
     std::vector<Seen> seen;
     // Both are there before the worker starts: they make its first pass.
-    TransferThread::QueuePoke(1, 0, JobPokeByte, &jobs, &status, true);
-    TransferThread::QueuePoke(2, 0, JobPokeByte, &jobs, &status, true);
+    TransferThread::QueuePoke(1, 0, JobKind::PokeByte, &jobs, &status, true);
+    TransferThread::QueuePoke(2, 0, JobKind::PokeByte, &jobs, &status, true);
     ScriptedLink link(&jobs, &status, log.Hooks(), [&](TransferThread&, const TransferJob& job, auto*) {
         size_t queued;
         {
@@ -293,7 +308,7 @@ TEST(TransferWorker, RunsJobsInQueueOrderAndLaterJobsInTheNextPass)
         cv.wait(l, [&] { return firstRunning; });
     }
     for (uint16_t a : {3, 4, 5})
-        TransferThread::QueuePoke(a, 0, JobPokeByte, &jobs, &status, true);
+        TransferThread::QueuePoke(a, 0, JobKind::PokeByte, &jobs, &status, true);
     {
         const std::lock_guard l(lock);
         release = true;
@@ -318,10 +333,10 @@ TEST(TransferWorker, FailedJobsAreReportedFailedAndEntriesNobodyWaitsForAreFreed
         return job.Address == 0xBAD ? -1 : 0;
     });
     uint8_t bytes[3] = {};
-    const int32_t good = TransferThread::QueueWrite(0x1000, bytes, 3, JobWriteBlock, &jobs, &status);
-    const int32_t bad = TransferThread::QueueWrite(0xBAD, bytes, 3, JobWriteBlock, &jobs, &status);
+    const int32_t good = TransferThread::QueueWrite(0x1000, bytes, 3, JobKind::WriteBlock, &jobs, &status);
+    const int32_t bad = TransferThread::QueueWrite(0xBAD, bytes, 3, JobKind::WriteBlock, &jobs, &status);
     for (int i = 0; i < 200; ++i) // live updates: nobody waits
-        TransferThread::QueuePoke(uint16_t(0xD000 + i % 32), uint8_t(i), JobPokeByte, &jobs, &status, true);
+        TransferThread::QueuePoke(uint16_t(0xD000 + i % 32), uint8_t(i), JobKind::PokeByte, &jobs, &status, true);
     EXPECT_EQ(link.WaitForJob(good), WaitDone);
     EXPECT_EQ(link.WaitForJob(bad), WaitFailed);
     ASSERT_TRUE(WaitUntil([&] { return status.Count() == 0; }));
@@ -345,7 +360,7 @@ TEST(TransferWorker, StopCutsOffTheRunningJobAndDropsTheRest)
                                                    return -1;
                                                });
     for (int i = 0; i < 3; ++i)
-        TransferThread::QueuePoke(0x1000, 0, JobPokeByte, &jobs, &status);
+        TransferThread::QueuePoke(0x1000, 0, JobKind::PokeByte, &jobs, &status);
     ASSERT_TRUE(WaitUntil([&] { return runs == 1; }));
     link.reset();
     EXPECT_EQ(runs, 1);
@@ -373,7 +388,7 @@ TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
             return 0;
         });
         uint8_t bytes[64] = {};
-        const int32_t h = TransferThread::QueueWrite(0x1000, bytes, 64, JobWriteBlock, &jobs, &status);
+        const int32_t h = TransferThread::QueueWrite(0x1000, bytes, 64, JobKind::WriteBlock, &jobs, &status);
         ASSERT_TRUE(WaitUntil([&] { return running.load(); }));
         link.RemoveStatus(h);
         removed = true;
@@ -421,8 +436,8 @@ TEST(TransferWorker, AnEntryRemovedWhileItsJobRunsIsNeverWrittenAfterItIsFreed)
     });
     uint8_t block[256] = {};
     for (int i = 0; i < Jobs; ++i) {
-        const int32_t h = TransferThread::QueueWrite(uint16_t(0x2000 + i), block, 1 + i % 256, JobWriteBlock, &jobs,
-                                                     &status, i % 5 == 0);
+        const int32_t h = TransferThread::QueueWrite(uint16_t(0x2000 + i), block, 1 + i % 256, JobKind::WriteBlock,
+                                                     &jobs, &status, i % 5 == 0);
         if (i % 5 != 0) {
             const std::lock_guard l(handlesLock);
             handles.push_back(h);
@@ -481,7 +496,8 @@ TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
         EXPECT_LE(wakeUpsWhileIdle(worker, jobs), 1) << "a worker polling every 10 ms wakes 30 times";
 
         // A job wakes it (one of a type no link runs: it fails without touching the link).
-        EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, 99, &jobs, &status)), WaitFailed);
+        EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, JobKind(99), &jobs, &status)),
+                  WaitFailed);
         EXPECT_LE(wakeUpsWhileIdle(worker, jobs), 1) << "asleep again once the queue is empty";
 
         // Woken, not left to find out by itself: a sleeper that is not woken never ends (and the
@@ -508,7 +524,7 @@ TEST(TransferQueue, RegisterPreambleSetsTheBankAndTheVideoRegistersAsPokesNobody
     const std::lock_guard l(status.Lock);
     for (size_t i = 0; i < std::size(want); ++i) {
         const TransferJob& job = *jobs.Items[i];
-        EXPECT_EQ(job.Type, JobPokeByte);
+        EXPECT_EQ(job.Type, JobKind::PokeByte);
         EXPECT_EQ(job.Address, want[i].first);
         ASSERT_EQ(job.Length, 1);
         EXPECT_EQ(job.Data[0], want[i].second);

@@ -25,7 +25,6 @@
 #include "cpu6502/ProcessorWin.h"
 #include "editors/NewRegViewWin.h"
 #include "editors/SpriteViewWin.h"
-#include "link/CodenetCom.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/PrefWin.h"
@@ -178,8 +177,8 @@ TEST_F(MainSettings, TheNetworkLinkSendsToTheAddressTheFileNames)
     WriteText(SettingsFile(), "[Serial]\nComPort=COM2\nC64NetworkAddress=127.0.0.1\n");
     MainWnd->show();
     EXPECT_EQ(MainWnd->Options.C64NetworkAddress, "127.0.0.1");
-    ASSERT_NE(app::Links().CodenetLink, nullptr);
-    EXPECT_EQ(app::Links().CodenetLink->PeerAddress(), "127.0.0.1");
+    ASSERT_TRUE(app::Links().Running());
+    EXPECT_EQ(app::Links().NetworkAddress(), "127.0.0.1");
     EXPECT_TRUE(seam.Messages.empty());
 }
 
@@ -189,7 +188,7 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
     WriteText(SettingsFile(), "[Serial]\nC64NetworkAddress=c64.local\n");
     MainWnd->show();
     EXPECT_EQ(MainWnd->Options.C64NetworkAddress, DefaultC64NetworkAddress);
-    EXPECT_EQ(app::Links().CodenetLink->PeerAddress(), DefaultC64NetworkAddress);
+    EXPECT_EQ(app::Links().NetworkAddress(), DefaultC64NetworkAddress);
     ASSERT_EQ(seam.Messages.size(), 1u);
     // The link goes on with the default: a warning, captioned as one.
     EXPECT_EQ(seam.Messages[0].Caption, "Warning");
@@ -212,7 +211,7 @@ TEST_F(MainSettings, AHundredThousandCharacterNetworkAddressGivesOneShortMessage
     MainWnd->show();
     EXPECT_EQ(MainWnd->Options.C64NetworkAddress, DefaultC64NetworkAddress);
     EXPECT_EQ(MainWnd->Options.ComPort, "COM4");
-    EXPECT_EQ(app::Links().CodenetLink->PeerAddress(), DefaultC64NetworkAddress);
+    EXPECT_EQ(app::Links().NetworkAddress(), DefaultC64NetworkAddress);
     ASSERT_EQ(seam.Messages.size(), 1u);
     const QString text = seam.Messages[0].Text;
     EXPECT_TRUE(text.contains("\"" + QString(int(NoticeQuoteLength), '9') + "...\"")) << text.toStdString();
