@@ -1,5 +1,7 @@
-// TMainWnd: the main window. Its form, menu tree, tool buttons and the commands that only show
-// other windows live here; view, drawing, palettes and settings are added by their own units.
+// TMainWnd: the main window, in main/main.cpp with its start, shut-down and printing; its form
+// and menu tree are in main/MainForm.cpp, and view, drawing, palettes and settings, and the text
+// tool are added by their own units. The items and buttons that only show another window are
+// connected by the window table (app/Windows.cpp).
 #pragma once
 
 #include <QMainWindow>
@@ -31,7 +33,6 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 class QWidget;
-class TAboutDlg;
 class TClearDlg;
 class TFocusPaintBox;
 class TPaintBox;
@@ -73,11 +74,10 @@ public:
     // The second view, kept current by the main view's repaints while it is shown; null until
     // the windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
-    // The dialogs of Edit > Clear, Edit > Preferences and Help > About; without its dialog the
-    // command does nothing.
+    // The dialogs of Edit > Clear and Edit > Preferences; without its dialog the command does
+    // nothing.
     TClearDlg* ClearDialog = nullptr;
     TPreferences* PreferencesDialog = nullptr;
-    TAboutDlg* AboutDialog = nullptr;
     // F9's colour editor: runs it on the four colour panels' indexes (negative = row not in use);
     // true on Ok with the chosen colours (-1 for a row not in use). Without one F9 does nothing.
     std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColors;
@@ -92,11 +92,9 @@ public:
     std::function<void(const std::string& address)> UseNetworkAddress;
 
     // What the window table and the menu commands of app/ use of the window.
-    // Takes over the window of a layout slot and enables its button and View item. A tool window
-    // releases its button when it hides.
+    // Takes over the window of a layout slot: it moves with this window and the layout file
+    // keeps it.
     void AttachWindow(pixlor::LayoutWindow slot, QWidget* window);
-    // Enables or disables the window button and View item that show the window of `slot`.
-    void EnableWindowCommands(pixlor::LayoutWindow slot, bool enabled);
     QString ProgramDir() const;
     // The user's options, held once (defaults set when the window is first shown, then read
     // from the file); until then the text options are empty and every flag is off.
@@ -282,10 +280,8 @@ private:
     void Close1Click();
     void PixlorHelp2Click();
     void Clear1Click(); // Edit > Clear through the dialog "Clear memory"
-    void About1Click(); // Help > About Pixlor
     void FormCreate();
     void FormShow();
-    void FormDestroy();
 
     // The printer used by PrintClick (made on first use, landscape when one is installed).
     QPrinter& Printer();
@@ -308,33 +304,6 @@ private:
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
     QActionGroup* PaletteGroup = nullptr;
-
-    // Window buttons and View items (each button toggles its window; the item always shows it).
-    // The button (if any) and the View item of each layout slot with their show handlers, in
-    // main/main.cpp.
-    struct WindowCommands;
-    static const WindowCommands WindowCommandTable[];
-    void ConnectWindowButtons();
-    void ConnectViewItems();
-    void BtnSecondViewClick();
-    void BtnMonitorClick();
-    void BtnSpritesClick();
-    void BtnEditSpritesClick();
-    void BtnCharsetClick();
-    void BtnEditCharsetClick();
-    void BtnRegistersClick();
-    void Secondview1Click();
-    void Monitor1Click();
-    void Sprites1Click();
-    void Spriteeditor1Click();
-    void Charset1Click();
-    void Chareditor1Click();
-    void Registers1Click();
-    void Calcconverter1Click();
-    void Memotybitmap1Click(); // View > Memory bitmap: shows the memory bitmap view
-    void Processor1Click();
-    void Assembler1Click();
-    void Memorytransfer1Click();
 
     // Each subsystem connects and enables the main-window commands it builds, in a file of its
     // own; FormCreate calls these in order.

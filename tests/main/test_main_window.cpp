@@ -194,7 +194,6 @@ TEST_F(MainWindow, MachineLoadedShowsTheLoadersModeWithoutWritingTheRegisters)
 
 TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 {
-    MainWnd->EnableWindowCommands(LayoutMonitor, true);
     QToolButton* button = MainWnd->BtnMonitor;
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(MonitorWnd->isVisible());
