@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "TestFiles.h"
@@ -530,6 +532,99 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
         EXPECT_FALSE(ProcessorWnd->isVisible());
         MainWnd->LoadLayout1->trigger();
         EXPECT_FALSE(ProcessorWnd->isVisible());
+    }
+}
+
+// The seven window buttons, each with its View item and its window.
+struct WindowButton {
+    const char* Button;
+    const char* Item;
+    ui::WindowId Window;
+};
+constexpr WindowButton WindowButtons[] = {
+    {"BtnSecondView", "Secondview1", ui::WindowId::SecondViewWnd},
+    {"BtnMonitor", "Monitor1", ui::WindowId::MonitorWnd},
+    {"BtnSprites", "Sprites1", ui::WindowId::SpriteViewWnd},
+    {"BtnEditSprites", "Spriteeditor1", ui::WindowId::SpriteEdWnd},
+    {"BtnCharset", "Charset1", ui::WindowId::CharSetWnd},
+    {"BtnEditCharset", "Chareditor1", ui::WindowId::CharEdWnd},
+    {"BtnRegisters", "Registers1", ui::WindowId::NewRegViewWnd},
+};
+
+// A window button is down exactly while its window is shown, whatever showed or hid it.
+TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
+{
+    Start(dir.path());
+    const std::vector<QWidget*> windows = app::AllWindows();
+    auto trigger = [](const char* name) {
+        QAction* a = MainWnd->findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    };
+    struct Way {
+        const char* Name;
+        std::function<void(QWidget* window, QToolButton* button, const char* item)> Do;
+        bool Shown; // the window afterwards
+    };
+    const Way ways[] = {
+        {"its View item", [&](QWidget*, QToolButton*, const char* item) { trigger(item); }, true},
+        {"its button", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); }, false},
+        {"its button again", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); }, true},
+        {"Escape", [](QWidget* w, QToolButton*, const char*) { QTest::keyClick(w, Qt::Key_Escape); }, false},
+        {"shown by code", [](QWidget* w, QToolButton*, const char*) { w->show(); }, true},
+        {"its own close", [](QWidget* w, QToolButton*, const char*) { w->close(); }, false},
+        {"its View item, then Save Layout",
+         [&](QWidget*, QToolButton*, const char* item) {
+             trigger(item);
+             trigger("SaveLayout1");
+         },
+         true},
+        {"its button", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); }, false},
+        {"Load Layout", [&](QWidget*, QToolButton*, const char*) { trigger("LoadLayout1"); }, true},
+        // One click hides the window the layout showed.
+        {"its button after the layout", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); },
+         false},
+        {"Load Layout again", [&](QWidget*, QToolButton*, const char*) { trigger("LoadLayout1"); }, true},
+        {"hidden by code", [](QWidget* w, QToolButton*, const char*) { w->hide(); }, false},
+    };
+    for (const WindowButton& c : WindowButtons) {
+        SCOPED_TRACE(c.Button);
+        QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
+        ASSERT_NE(button, nullptr);
+        QWidget* window = windows[size_t(c.Window)];
+        ASSERT_FALSE(window->isVisible());
+        ASSERT_FALSE(button->isChecked());
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.Name);
+            ASSERT_NO_FATAL_FAILURE(way.Do(window, button, c.Item));
+            EXPECT_EQ(window->isVisible(), way.Shown);
+            EXPECT_EQ(button->isChecked(), window->isVisible());
+        }
+    }
+    EXPECT_TRUE(seam.Messages.empty());
+}
+
+// A layout loaded at start puts down the buttons of the windows it shows.
+TEST_F(MainSettings, ALayoutLoadedAtStartPutsDownTheButtonsOfTheWindowsItShows)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    WriteText(SettingsFile(), "[Editor]\nLoadLayoutAtStart=1\n");
+    WriteText(LayoutFile(), "[SpriteViewWindow]\nVisible=1\n[MonitorWindow]\nVisible=1\n[CharSetWindow]\nVisible=1\n");
+    MainWnd->show();
+    const std::vector<QWidget*> windows = app::AllWindows();
+    for (const WindowButton& c : WindowButtons) {
+        SCOPED_TRACE(c.Button);
+        QWidget* window = windows[size_t(c.Window)];
+        const bool shown = c.Window == ui::WindowId::SpriteViewWnd || c.Window == ui::WindowId::MonitorWnd ||
+                           c.Window == ui::WindowId::CharSetWnd;
+        EXPECT_EQ(window->isVisible(), shown);
+        QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
+        EXPECT_EQ(button->isChecked(), shown);
+        if (shown) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_FALSE(window->isVisible()) << "the first click hides it";
+        }
     }
 }
 
