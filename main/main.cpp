@@ -42,7 +42,7 @@ uint32_t SystemColor(QPalette::ColorRole role)
 } // namespace
 
 TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, QWidget* parent)
-    : QMainWindow(parent), TMachineView(this), Tools(machine), m(machine), Undo(undo)
+    : QMainWindow(parent), TMachineView(this), m(machine), Undo(undo), Tools(machine)
 {
     setObjectName("MainWnd");
     setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));

@@ -407,7 +407,7 @@ TEST_F(MainSettings, AnUnwritableSettingsFileGivesAnErrorAndKeepsTheOldFile)
 TEST_F(MainSettings, LayoutsRoundTrip)
 {
     Start(dir.path());
-    ASSERT_TRUE(MainWnd->SaveLayout1->isEnabled());
+    ASSERT_TRUE(MainWnd->findChild<QAction*>("SaveLayout1")->isEnabled());
     ASSERT_TRUE(MainWnd->LoadLayout1->isEnabled());
 
     // Loading before any save changes no window.
