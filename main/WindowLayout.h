@@ -18,22 +18,14 @@ struct WindowPlacement {
 
 // A slot of the layout file: the main window first, then the tool windows, in the order they are
 // written and read. The slots follow from the window list (ui/WindowList.h): a window's row
-// gives its slot; the names below are those the program names.
+// gives its slot; the tests name a few of them.
 enum LayoutWindow : int { LayoutMainWindow = 0 };
 inline constexpr int LayoutWindowCount = ui::LayoutSlotCount;
 constexpr LayoutWindow LayoutSlotOf(ui::WindowId id) { return LayoutWindow(ui::WindowRowOf(id).LayoutSlot); }
-inline constexpr LayoutWindow LayoutSpriteView = LayoutSlotOf(ui::WindowId::SpriteViewWnd);
-inline constexpr LayoutWindow LayoutSpriteEditor = LayoutSlotOf(ui::WindowId::SpriteEdWnd);
 inline constexpr LayoutWindow LayoutRegisterView = LayoutSlotOf(ui::WindowId::NewRegViewWnd);
 inline constexpr LayoutWindow LayoutMonitor = LayoutSlotOf(ui::WindowId::MonitorWnd);
-inline constexpr LayoutWindow LayoutSecondView = LayoutSlotOf(ui::WindowId::SecondViewWnd);
 inline constexpr LayoutWindow LayoutCharSet = LayoutSlotOf(ui::WindowId::CharSetWnd);
-inline constexpr LayoutWindow LayoutCharEditor = LayoutSlotOf(ui::WindowId::CharEdWnd);
-inline constexpr LayoutWindow LayoutBitmapMemView = LayoutSlotOf(ui::WindowId::BitmapMemView);
 inline constexpr LayoutWindow LayoutCalculator = LayoutSlotOf(ui::WindowId::CalcConverter);
-inline constexpr LayoutWindow LayoutMemoryTransfer = LayoutSlotOf(ui::WindowId::JXMemoryTransfer);
-inline constexpr LayoutWindow LayoutProcessor = LayoutSlotOf(ui::WindowId::ProcessorWnd);
-inline constexpr LayoutWindow LayoutAssembler = LayoutSlotOf(ui::WindowId::AssemblerWnd);
 // The window of each slot; its sections are those of its row in the window list.
 extern const std::array<ui::WindowId, LayoutWindowCount> LayoutWindowIds;
 

@@ -34,6 +34,7 @@
 #include "main/main.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "support/WindowCommands.h"
 #include "link/LinkSession.h"
 
 using namespace pixlor;
@@ -535,22 +536,6 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
     }
 }
 
-// The seven window buttons, each with its View item and its window.
-struct WindowButton {
-    const char* Button;
-    const char* Item;
-    ui::WindowId Window;
-};
-constexpr WindowButton WindowButtons[] = {
-    {"BtnSecondView", "Secondview1", ui::WindowId::SecondViewWnd},
-    {"BtnMonitor", "Monitor1", ui::WindowId::MonitorWnd},
-    {"BtnSprites", "Sprites1", ui::WindowId::SpriteViewWnd},
-    {"BtnEditSprites", "Spriteeditor1", ui::WindowId::SpriteEdWnd},
-    {"BtnCharset", "Charset1", ui::WindowId::CharSetWnd},
-    {"BtnEditCharset", "Chareditor1", ui::WindowId::CharEdWnd},
-    {"BtnRegisters", "Registers1", ui::WindowId::NewRegViewWnd},
-};
-
 // A window button is down exactly while its window is shown, whatever showed or hid it.
 TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
 {
@@ -562,15 +547,19 @@ TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
     };
+    using Action = std::function<void(QWidget* window, QToolButton* button, const char* item)>;
     struct Way {
         const char* Name;
-        std::function<void(QWidget* window, QToolButton* button, const char* item)> Do;
+        Action Do;
         bool Shown; // the window afterwards
     };
+    const Action viewItem = [&](QWidget*, QToolButton*, const char* item) { trigger(item); };
+    const Action button = [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); };
+    const Action loadLayout = [&](QWidget*, QToolButton*, const char*) { trigger("LoadLayout1"); };
     const Way ways[] = {
-        {"its View item", [&](QWidget*, QToolButton*, const char* item) { trigger(item); }, true},
-        {"its button", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); }, false},
-        {"its button again", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); }, true},
+        {"its View item", viewItem, true},
+        {"its button", button, false},
+        {"its button again", button, true},
         {"Escape", [](QWidget* w, QToolButton*, const char*) { QTest::keyClick(w, Qt::Key_Escape); }, false},
         {"shown by code", [](QWidget* w, QToolButton*, const char*) { w->show(); }, true},
         {"its own close", [](QWidget* w, QToolButton*, const char*) { w->close(); }, false},
@@ -580,26 +569,27 @@ TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
              trigger("SaveLayout1");
          },
          true},
-        {"its button", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); }, false},
-        {"Load Layout", [&](QWidget*, QToolButton*, const char*) { trigger("LoadLayout1"); }, true},
+        {"its button before the layout", button, false},
+        {"Load Layout", loadLayout, true},
         // One click hides the window the layout showed.
-        {"its button after the layout", [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); },
-         false},
-        {"Load Layout again", [&](QWidget*, QToolButton*, const char*) { trigger("LoadLayout1"); }, true},
+        {"its button after the layout", button, false},
+        {"Load Layout again", loadLayout, true},
         {"hidden by code", [](QWidget* w, QToolButton*, const char*) { w->hide(); }, false},
     };
-    for (const WindowButton& c : WindowButtons) {
+    for (const test::WindowCommand& c : test::WindowCommands) {
+        if (!c.Button)
+            continue;
         SCOPED_TRACE(c.Button);
-        QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
-        ASSERT_NE(button, nullptr);
+        QToolButton* windowButton = MainWnd->findChild<QToolButton*>(c.Button);
+        ASSERT_NE(windowButton, nullptr);
         QWidget* window = windows[size_t(c.Window)];
         ASSERT_FALSE(window->isVisible());
-        ASSERT_FALSE(button->isChecked());
+        ASSERT_FALSE(windowButton->isChecked());
         for (const Way& way : ways) {
             SCOPED_TRACE(way.Name);
-            ASSERT_NO_FATAL_FAILURE(way.Do(window, button, c.Item));
+            ASSERT_NO_FATAL_FAILURE(way.Do(window, windowButton, c.Item));
             EXPECT_EQ(window->isVisible(), way.Shown);
-            EXPECT_EQ(button->isChecked(), window->isVisible());
+            EXPECT_EQ(windowButton->isChecked(), window->isVisible());
         }
     }
     EXPECT_TRUE(seam.Messages.empty());
@@ -613,7 +603,9 @@ TEST_F(MainSettings, ALayoutLoadedAtStartPutsDownTheButtonsOfTheWindowsItShows)
     WriteText(LayoutFile(), "[SpriteViewWindow]\nVisible=1\n[MonitorWindow]\nVisible=1\n[CharSetWindow]\nVisible=1\n");
     MainWnd->show();
     const std::vector<QWidget*> windows = app::AllWindows();
-    for (const WindowButton& c : WindowButtons) {
+    for (const test::WindowCommand& c : test::WindowCommands) {
+        if (!c.Button)
+            continue;
         SCOPED_TRACE(c.Button);
         QWidget* window = windows[size_t(c.Window)];
         const bool shown = c.Window == ui::WindowId::SpriteViewWnd || c.Window == ui::WindowId::MonitorWnd ||

@@ -33,6 +33,7 @@
 #include "machine/Palette.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "support/WindowCommands.h"
 #include "ui/WindowList.h"
 
 using namespace pixlor;
@@ -208,26 +209,14 @@ TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 
 TEST_F(MainWindow, CommandsOfEveryWindowAreEnabled)
 {
-    struct Command {
-        const char* item;
-        const char* button; // nullptr: a View item only
-        LayoutWindow slot;
-    } commands[] = {
-        {"Secondview1", "BtnSecondView", LayoutSecondView}, {"Monitor1", "BtnMonitor", LayoutMonitor},
-        {"Sprites1", "BtnSprites", LayoutSpriteView},       {"Spriteeditor1", "BtnEditSprites", LayoutSpriteEditor},
-        {"Charset1", "BtnCharset", LayoutCharSet},          {"Chareditor1", "BtnEditCharset", LayoutCharEditor},
-        {"Registers1", "BtnRegisters", LayoutRegisterView}, {"Calcconverter1", nullptr, LayoutCalculator},
-        {"Memotybitmap1", nullptr, LayoutBitmapMemView},    {"Processor1", nullptr, LayoutProcessor},
-        {"Assembler1", nullptr, LayoutAssembler},           {"Memorytransfer1", nullptr, LayoutMemoryTransfer},
-    };
-    for (const Command& c : commands) {
-        QWidget* window = MainWnd->LayoutWindows[size_t(c.slot)];
-        ASSERT_NE(window, nullptr) << c.item;
-        EXPECT_TRUE(Action(c.item)->isEnabled()) << c.item;
-        if (c.button) {
-            QToolButton* button = MainWnd->findChild<QToolButton*>(c.button);
-            ASSERT_NE(button, nullptr) << c.button;
-            EXPECT_TRUE(button->isEnabled()) << c.button;
+    for (const test::WindowCommand& c : test::WindowCommands) {
+        QWidget* window = MainWnd->LayoutWindows[size_t(LayoutSlotOf(c.Window))];
+        ASSERT_NE(window, nullptr) << c.Item;
+        EXPECT_TRUE(Action(c.Item)->isEnabled()) << c.Item;
+        if (c.Button) {
+            QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
+            ASSERT_NE(button, nullptr) << c.Button;
+            EXPECT_TRUE(button->isEnabled()) << c.Button;
         }
     }
 }
