@@ -26,8 +26,6 @@ MainCommands::MainCommands(TMainWnd& window, MachineState& m, LinkSession& links
     };
     ConnectTransferMenu(window, *links_);
     ConnectPictureMenu(window, *pictures_);
-    ConnectCpuMenu(window);
-    ConnectDiskMenu(window);
 }
 
 MainCommands::~MainCommands()
@@ -39,6 +37,7 @@ MainCommands::~MainCommands()
 }
 
 TPictureCommands& MainCommands::Pictures() { return *pictures_; }
+void MainCommands::SetImportDialog(TImportPicDlg& dialog) { pictures_->ImportDialog = &dialog; }
 TLinkCommands& MainCommands::Links() { return *links_; }
 
 } // namespace pixlor::app

@@ -1,6 +1,6 @@
 // The commands of the main window's menus: the picture folder's (File > Load and Save, the
-// executable export, "Import PC image..."), the Transfer menu's with the live-update link, and
-// those that run the mount dialog and "Go address...". The window table makes them right after
+// executable export, "Import PC image..."), and the Transfer menu's with the live-update link.
+// The window table makes them right after
 // the main window, on the same machine and link session, and connects the window's items to
 // them; the main window exposes its items and holds none of these.
 #pragma once
@@ -8,6 +8,7 @@
 #include <memory>
 
 class TLinkCommands;
+class TImportPicDlg;
 class TMainWnd;
 class TPictureCommands;
 
@@ -29,6 +30,8 @@ public:
     MainCommands& operator=(const MainCommands&) = delete;
 
     TPictureCommands& Pictures();
+    // "Import PC image..." runs `dialog`, made after the commands.
+    void SetImportDialog(TImportPicDlg& dialog);
     TLinkCommands& Links();
 
 private:
@@ -40,7 +43,5 @@ private:
 // The items of each menu to their commands, one file each.
 void ConnectTransferMenu(TMainWnd& window, TLinkCommands& commands); // app/MainTransferMenu.cpp
 void ConnectPictureMenu(TMainWnd& window, TPictureCommands& commands); // app/MainPictureMenu.cpp
-void ConnectCpuMenu(TMainWnd& window);                                 // app/MainCpuMenu.cpp
-void ConnectDiskMenu(TMainWnd& window);                                // app/MainDiskMenu.cpp
 
 } // namespace pixlor::app

@@ -1,14 +1,18 @@
 #include "app/Windows.h"
 
+#include <array>
 #include <iterator>
 #include <memory>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/MainCommands.h"
 #include "disk/D64.h"
@@ -99,11 +103,9 @@ struct Services {
     LiveUpdateLink* Live;   // the live-update link (the Transfer menu's commands); null likewise
 };
 
-template <class T, T** Global>
-QWidget* Get()
-{
-    return *Global;
-}
+// Every window the table has made, by id; null until it is made and again after DestroyWindows.
+std::array<QWidget*, WindowCount> Made{};
+
 template <class T, T** Global>
 void Forget()
 {
@@ -119,54 +121,84 @@ QWidget* MakeMainWindow(const Services& s, QWidget*)
 
 constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace::CentredOnMainWindow;
 
+// How the main window's item shows a window: raised as the active window, or run modally.
+enum class Shows { Active, Modal };
+// The main window's item that shows a window and how, by the item's object name (nullptr: no
+// item shows it), with the window button (by its object name; nullptr: none) that toggles it.
+// The button is down exactly while its window is shown, whatever shows or hides the window.
+struct ShownBy {
+    const char* Item = nullptr;
+    const char* Button = nullptr;
+    Shows How = Shows::Active;
+};
+constexpr ShownBy NoItem{};
+constexpr ShownBy Item(const char* item) { return {item, nullptr, Shows::Active}; }
+constexpr ShownBy ItemAndButton(const char* item, const char* button) { return {item, button, Shows::Active}; }
+constexpr ShownBy Modal(const char* item) { return {item, nullptr, Shows::Modal}; }
+
 struct WindowRow {
     WindowId Id; // its row in the window list (its global's name and first caption)
-    // Makes the window into its global; the main window is every other window's parent.
+    // Makes the window (into its global, when it has one); the main window is every other
+    // window's parent.
     QWidget* (*Create)(const Services& s, QWidget* mainWindow);
-    QWidget* (*Window)();
-    void (*Clear)();
+    void (*Clear)(); // clears its global; null without one
     FirstPlace Place; // where it first appears
+    ShownBy Shown;
+    QWidget* Window() const { return Made[size_t(Id)]; }
 };
 
 // A row of window class T with global G, made as new T(<the services named>, mainWindow); the
 // services are named as members of `s` (Services).
 #define PIXLOR_WINDOW(T, G, ...)                                                                          \
     WindowId::G, [](const Services& s, QWidget* mainWindow) -> QWidget* { return G = new T(__VA_ARGS__, mainWindow); }, \
-        &Get<T, &G>, &Forget<T, &G>
+        &Forget<T, &G>
+// The same for a window that no other window names: it has no global (tests find it by its id
+// in AllWindows()).
+#define PIXLOR_WINDOW_WITHOUT_GLOBAL(T, Id, ...)                                                           \
+    WindowId::Id, [](const Services& s, QWidget* mainWindow) -> QWidget* { return new T(__VA_ARGS__, mainWindow); }, \
+        nullptr
 
 // The windows in the order of the window list: the main window first, every other window
 // hidden. A view of the machine (ui::TMachineView) joins the refresh list as it is made, so the
-// refresh order is this order too.
+// refresh order is this order too. The last column is the one way an item of the main window
+// (and its window button) shows a window.
 constexpr WindowRow WindowTable[] = {
-    {WindowId::MainWnd, &MakeMainWindow, &Get<TMainWnd, &MainWnd>, &Forget<TMainWnd, &MainWnd>, OnScreen},
-    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, *s.Live, *s.MainView), OnScreen},
-    {PIXLOR_WINDOW(TPreferences, Preferences, s.m), OnMain},
-    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), OnScreen},
-    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), OnMain},
-    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), OnScreen},
-    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), OnScreen},
-    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), OnScreen},
-    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), OnScreen},
-    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m, s.Undo), OnScreen},
-    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), OnMain},
-    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen},
-    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), OnMain},
-    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView, *s.Live), OnScreen},
-    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), OnMain},
-    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), OnMain},
-    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), OnScreen},
-    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), OnMain},
-    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), OnScreen},
-    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, *s.Live), OnScreen},
-    {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), OnMain},
-    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), OnScreen},
-    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen},
+    {WindowId::MainWnd, &MakeMainWindow, &Forget<TMainWnd, &MainWnd>, OnScreen, NoItem},
+    {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, *s.Live, *s.MainView), OnScreen,
+     ItemAndButton("Registers1", "BtnRegisters")},
+    // Edit > Preferences runs it and then writes the settings (the main window's Preferences1Click).
+    {PIXLOR_WINDOW(TPreferences, Preferences, s.m), OnMain, NoItem},
+    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), OnScreen, ItemAndButton("Sprites1", "BtnSprites")},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), OnMain, Item("Memorytransfer1")},
+    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), OnScreen, Item("Processor1")},
+    {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), OnScreen,
+     ItemAndButton("Secondview1", "BtnSecondView")},
+    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), OnScreen, ItemAndButton("Spriteeditor1", "BtnEditSprites")},
+    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), OnScreen, ItemAndButton("Charset1", "BtnCharset")},
+    // Edit > Clear runs it and then sends the cleared picture (the main window's Clear1Click).
+    {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m, s.Undo), OnScreen, NoItem},
+    {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), OnMain, NoItem},
+    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen, Item("Assembler1")},
+    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen, Modal("About1")},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), OnMain, Item("Memotybitmap1")},
+    {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView, *s.Live), OnScreen,
+     ItemAndButton("Chareditor1", "BtnEditCharset")},
+    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), OnMain, Item("Calcconverter1")},
+    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), OnMain, Modal("Goaddress1")},
+    {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), OnScreen, NoItem},
+    {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), OnMain, NoItem},
+    {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), OnScreen, NoItem},
+    {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, *s.Live), OnScreen, NoItem},
+    {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), OnMain, NoItem},
+    {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), OnScreen, NoItem},
+    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen, ItemAndButton("Monitor1", "BtnMonitor")},
     // The mount dialog runs the two dialogs made before it.
-    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView, *EditDirectoryWin, *LoadFileAsForm), OnScreen},
+    {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView, *EditDirectoryWin, *LoadFileAsForm), OnScreen,
+     Modal("Mountdisk1")},
 };
 
 #undef PIXLOR_WINDOW
+#undef PIXLOR_WINDOW_WITHOUT_GLOBAL
 
 static_assert(std::size(WindowTable) == WindowCount);
 static_assert(
@@ -178,6 +210,77 @@ static_assert(
     }(),
     "the windows are made in the order of the window list");
 
+// Keeps a window button down exactly while its window is shown: it follows the window's own
+// show and hide events, so a layout, Escape or any code that shows or hides the window moves
+// the button too.
+class ButtonFollowsWindow : public QObject {
+public:
+    ButtonFollowsWindow(QWidget* window, QToolButton* button) : QObject(window), window_(window), button_(button)
+    {
+        window->installEventFilter(this);
+        Follow();
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+            Follow();
+        return false;
+    }
+
+private:
+    void Follow()
+    {
+        if (button_)
+            button_->setChecked(window_->isVisible());
+    }
+    QWidget* window_;
+    QPointer<QToolButton> button_;
+};
+
+// The one route from the main window's items and window buttons to the windows they show:
+// connected and enabled with the main window, they act once their window is made.
+void ConnectShowCommands(TMainWnd& main)
+{
+    for (const WindowRow& row : WindowTable) {
+        if (!row.Shown.Item)
+            continue;
+        auto* item = main.findChild<QAction*>(row.Shown.Item);
+        Q_ASSERT(item);
+        item->setEnabled(true);
+        QObject::connect(item, &QAction::triggered, &main, [&row] {
+            QWidget* w = row.Window();
+            if (!w)
+                return;
+            if (row.Shown.How == Shows::Modal)
+                ui::seam().ShowModal(*qobject_cast<QDialog*>(w));
+            else
+                ui::ShowActive(w);
+        });
+        if (!row.Shown.Button)
+            continue;
+        auto* button = main.findChild<QToolButton*>(row.Shown.Button);
+        Q_ASSERT(button);
+        button->setEnabled(true);
+        QObject::connect(button, &QToolButton::clicked, &main, [&row, button] {
+            QWidget* w = row.Window();
+            if (!w)
+                return;
+            if (button->isChecked())
+                ui::ShowActive(w);
+            else
+                w->hide();
+        });
+    }
+}
+
+// Once the windows are made, each window button follows its window.
+void ConnectWindowButtons(TMainWnd& main)
+{
+    for (const WindowRow& row : WindowTable)
+        if (row.Shown.Button)
+            new ButtonFollowsWindow(row.Window(), main.findChild<QToolButton*>(row.Shown.Button));
+}
+
 // The machine of the windows still to be made, while there are any.
 MachineState* PendingMachine = nullptr;
 
@@ -185,7 +288,8 @@ void CreateMainWindow(MachineState& m)
 {
     TheLinks = std::make_unique<LinkSession>();
     TheUndo = std::make_unique<UndoBuffer>();
-    WindowTable[0].Create(Services{m, *TheUndo, *TheLinks, nullptr, nullptr}, nullptr);
+    Made[0] = WindowTable[0].Create(Services{m, *TheUndo, *TheLinks, nullptr, nullptr}, nullptr);
+    ConnectShowCommands(*MainWnd);
     TheCommands = std::make_unique<MainCommands>(*MainWnd, m, *TheLinks);
     PendingMachine = &m;
 }
@@ -196,7 +300,7 @@ void CreateOtherWindows(MachineState& m)
     for (const WindowRow& row : WindowTable) {
         if (row.Id == WindowId::MainWnd)
             continue;
-        QWidget* w = row.Create(services, MainWnd);
+        QWidget* w = Made[size_t(row.Id)] = row.Create(services, MainWnd);
         ui::PlaceAtFirstShow(w, MainWnd, row.Place);
         // Once the main window is up its start has set up the machine: a view made after that
         // catches up as the earlier ones did.
@@ -207,12 +311,12 @@ void CreateOtherWindows(MachineState& m)
         const WindowRow& row = WindowTable[int(LayoutWindowIds[size_t(slot)])];
         MainWnd->AttachWindow(LayoutWindow(slot), row.Window());
     }
+    ConnectWindowButtons(*MainWnd);
     // The main view keeps the second view current.
     MainWnd->SecondView = SecondViewWnd;
-    // Edit > Clear, Edit > Preferences and Help > About run their dialogs.
+    // Edit > Clear and Edit > Preferences run their dialogs.
     MainWnd->ClearDialog = ClearDlg;
     MainWnd->PreferencesDialog = Preferences;
-    MainWnd->AboutDialog = AboutDlg;
     // The character editor's Charset menu loads and saves through the main window's file commands.
     CharEdWnd->LoadCharset = [] { MainWnd->memory1Click(); };
     CharEdWnd->SaveCharset = [] { MainWnd->savecharsClick(); };
@@ -224,7 +328,7 @@ void CreateOtherWindows(MachineState& m)
     };
     // "Import PC image..." runs the picture import, which starts from the Palette menu's
     // palette and leaves its choice there.
-    TheCommands->Pictures().ImportDialog = ImportPicDlg;
+    TheCommands->SetImportDialog(*ImportPicDlg);
     ImportPicDlg->CheckedPalette = [] { return MainWnd->CheckedPalette(); };
     ImportPicDlg->ChoosePalette = [](int index) { MainWnd->ChoosePalette(index); };
     // The monitor works on the mount dialog's four drives.
@@ -247,9 +351,8 @@ void CreateOtherWindows(MachineState& m)
     const D64::NoticeHandler notice = [](const std::string& caption, const std::string& text) {
         ui::ShowMessage(MainWnd, QString::fromStdString(caption), QString::fromStdString(text));
     };
-    for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
-        MountDiskDlg->Drives.Drive(device)->OnNotice = notice;
-    LoadD64->Screen.Disk.OnNotice = notice;
+    MountDiskDlg->SetNoticeHandler(notice);
+    LoadD64->SetNoticeHandler(notice);
 }
 
 // Watches the whole application until the other windows are made: the main window's first
@@ -318,9 +421,6 @@ void CreateWindows(MachineState& m)
 void CreateWindowsAfterFirstFrame(MachineState& m)
 {
     CreateMainWindow(m);
-    // The first frame shows the window commands as they are once their windows are attached.
-    for (int slot = LayoutMainWindow + 1; slot < LayoutWindowCount; ++slot)
-        MainWnd->EnableWindowCommands(LayoutWindow(slot), true);
     MainWnd->MakeRemainingWindows = [] { MakeRemainingWindows(); };
     Maker = new RemainingWindowsMaker(MainWnd);
 }
@@ -356,7 +456,9 @@ void DestroyWindows()
     TheCommands.reset();
     delete MainWnd;
     for (const WindowRow& row : WindowTable)
-        row.Clear();
+        if (row.Clear)
+            row.Clear();
+    Made.fill(nullptr);
     TheLinks.reset();
     TheUndo.reset();
 }

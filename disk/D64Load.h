@@ -3,6 +3,9 @@
 // shows it; the mount dialog and the monitor have taken its place.
 #pragma once
 
+#include <utility>
+
+#include "disk/D64.h"
 #include "disk/D64LoadScreen.h"
 #include "ui/ToolWindow.h"
 
@@ -23,6 +26,8 @@ public:
     void pb_VScrollScroll(int position);
 
     pixlor::D64LoadScreen Screen;
+    // Where the notices of its image (the BAM check) go; without one they are dropped.
+    void SetNoticeHandler(pixlor::D64::NoticeHandler notice) { Screen.Disk.OnNotice = std::move(notice); }
     static constexpr int Scale = 1;
 
     TFocusPaintBox* pb = nullptr; // the directory of the D64 image

@@ -74,6 +74,12 @@ TMountDiskDlg::TMountDiskDlg(MachineState& m, MainViewPort& mainView, TEditDirec
 
 TMountDiskDlg::~TMountDiskDlg() = default;
 
+void TMountDiskDlg::SetNoticeHandler(const D64::NoticeHandler& notice)
+{
+    for (int device = DiskDrives::FirstDevice; device < DiskDrives::FirstDevice + DiskDrives::Count; ++device)
+        Drives.Drive(device)->OnNotice = notice;
+}
+
 void TMountDiskDlg::BuildPage(int page)
 {
     TDrivePage& p = Pages[size_t(page)];

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "disk/D64.h"
 #include "disk/DiskDrives.h"
 #include "ui/ToolWindow.h"
 
@@ -37,6 +38,8 @@ public:
 
     // The drives 8-11, for the whole run; the monitor works on the same four.
     pixlor::DiskDrives Drives;
+    // Where the notices of the four drives' images (their BAM check) go.
+    void SetNoticeHandler(const pixlor::D64::NoticeHandler& notice);
 
     struct TDrivePage {
         QWidget* TabSheet = nullptr;

@@ -80,7 +80,7 @@ void TMainWnd::BuildForm()
 
     auto* top = MakePanel<QHBoxLayout>(client, Panel1, "Panel1", {4, 2, 4, 2});
     Panel1->setFixedHeight(41);
-    // The window buttons, checkable and disabled until their window is attached, then Help.
+    // The window buttons, checkable and disabled until the window table connects them, then Help.
     static constexpr ButtonRow windowButtons[] = {
         {&TMainWnd::BtnSecondView, "BtnSecondView", "Second View", "window-secondview", "", 0},
         {&TMainWnd::BtnMonitor, "BtnMonitor", "Monitor", "window-monitor", "", 0},
@@ -201,7 +201,6 @@ void TMainWnd::BuildForm()
 
     connect(GfxMode, qOverload<int>(&QComboBox::activated), this, [this](int) { GfxModeChange(); });
     connect(BtnHelp, &QToolButton::clicked, this, [this] { PixlorHelp2Click(); });
-    ConnectWindowButtons();
 
     resize(918, 645);
     pb->setFocus();
@@ -210,7 +209,8 @@ void TMainWnd::BuildForm()
 void TMainWnd::BuildMenus()
 {
     QMenuBar* bar = menuBar();
-    // Commands of later units are disabled until those units connect them.
+    // Commands of later units are disabled until those units connect them; the items that show
+    // a window are the window table's (app/Windows.cpp).
     auto item = [](QMenu* menu, const QString& name, const QString& caption, QKeySequence key = {},
                        bool ready = false) {
         QAction* a = menu->addAction(caption);
@@ -334,7 +334,4 @@ void TMainWnd::BuildMenus()
     connect(PixlorHelp2, &QAction::triggered, this, [this] { PixlorHelp2Click(); });
     Clear1->setEnabled(true);
     connect(Clear1, &QAction::triggered, this, [this] { Clear1Click(); });
-    About1->setEnabled(true);
-    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
-    ConnectViewItems();
 }

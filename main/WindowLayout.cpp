@@ -7,21 +7,13 @@
 
 namespace pixlor {
 
-constexpr std::array<ui::WindowId, LayoutWindowCount> LayoutWindowIds = {{
-    ui::WindowId::MainWnd,
-    ui::WindowId::SpriteViewWnd,
-    ui::WindowId::SpriteEdWnd,
-    ui::WindowId::NewRegViewWnd,
-    ui::WindowId::MonitorWnd,
-    ui::WindowId::SecondViewWnd,
-    ui::WindowId::CharSetWnd,
-    ui::WindowId::CharEdWnd,
-    ui::WindowId::BitmapMemView,
-    ui::WindowId::CalcConverter,
-    ui::WindowId::JXMemoryTransfer,
-    ui::WindowId::ProcessorWnd,
-    ui::WindowId::AssemblerWnd,
-}};
+constexpr std::array<ui::WindowId, LayoutWindowCount> LayoutWindowIds = [] {
+    std::array<ui::WindowId, LayoutWindowCount> ids{};
+    for (const ui::WindowListRow& row : ui::WindowList)
+        if (row.LayoutSlot >= 0)
+            ids[size_t(row.LayoutSlot)] = row.Id;
+    return ids;
+}();
 
 const std::array<LayoutSections, LayoutWindowCount> LayoutWindowSections = [] {
     std::array<LayoutSections, LayoutWindowCount> sections{};

@@ -16,23 +16,16 @@ struct WindowPlacement {
     bool Visible = false;
 };
 
-// The main window first, then the tool windows, in the order they are written and read.
-enum LayoutWindow : int {
-    LayoutMainWindow,
-    LayoutSpriteView,
-    LayoutSpriteEditor,
-    LayoutRegisterView,
-    LayoutMonitor,
-    LayoutSecondView,
-    LayoutCharSet,
-    LayoutCharEditor,
-    LayoutBitmapMemView,
-    LayoutCalculator,
-    LayoutMemoryTransfer,
-    LayoutProcessor,
-    LayoutAssembler,
-    LayoutWindowCount
-};
+// A slot of the layout file: the main window first, then the tool windows, in the order they are
+// written and read. The slots follow from the window list (ui/WindowList.h): a window's row
+// gives its slot; the tests name a few of them.
+enum LayoutWindow : int { LayoutMainWindow = 0 };
+inline constexpr int LayoutWindowCount = ui::LayoutSlotCount;
+constexpr LayoutWindow LayoutSlotOf(ui::WindowId id) { return LayoutWindow(ui::WindowRowOf(id).LayoutSlot); }
+inline constexpr LayoutWindow LayoutRegisterView = LayoutSlotOf(ui::WindowId::NewRegViewWnd);
+inline constexpr LayoutWindow LayoutMonitor = LayoutSlotOf(ui::WindowId::MonitorWnd);
+inline constexpr LayoutWindow LayoutCharSet = LayoutSlotOf(ui::WindowId::CharSetWnd);
+inline constexpr LayoutWindow LayoutCalculator = LayoutSlotOf(ui::WindowId::CalcConverter);
 // The window of each slot; its sections are those of its row in the window list.
 extern const std::array<ui::WindowId, LayoutWindowCount> LayoutWindowIds;
 

@@ -20,13 +20,11 @@
 #include <QUrl>
 
 #include "ui/Seam.h"
-#include "ui/ToolWindow.h"
 #include "ui/WindowList.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
-#include "main/AboutDia.h"
 #include "main/ClearDia.h"
 
 using namespace pixlor;
@@ -44,7 +42,7 @@ uint32_t SystemColor(QPalette::ColorRole role)
 } // namespace
 
 TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, QWidget* parent)
-    : QMainWindow(parent), TMachineView(this), Tools(machine), m(machine), Undo(undo)
+    : QMainWindow(parent), TMachineView(this), m(machine), Undo(undo), Tools(machine)
 {
     setObjectName("MainWnd");
     setWindowTitle(pixlor::ui::WindowCaption(pixlor::ui::WindowId::MainWnd));
@@ -58,117 +56,15 @@ TMainWnd::TMainWnd(MachineState& machine, pixlor::UndoBuffer& undo, QWidget* par
         move(s->availableGeometry().center() - rect().center());
 }
 
-TMainWnd::~TMainWnd() { FormDestroy(); }
+TMainWnd::~TMainWnd() = default;
 
 QString TMainWnd::ProgramDir() const { return QCoreApplication::applicationDirPath(); }
 
-// The window button (if any) and the View item of each layout slot, with their show handlers:
-// a window shown from the main window's buttons or View menu adds its row here.
-struct TMainWnd::WindowCommands {
-    LayoutWindow Slot;
-    QToolButton* TMainWnd::*Button;
-    QAction* TMainWnd::*Item;
-    void (TMainWnd::*ButtonClick)(); // toggles the window (null without a button)
-    void (TMainWnd::*ItemClick)();   // shows it and puts its button down
-};
-const TMainWnd::WindowCommands TMainWnd::WindowCommandTable[] = {
-    {LayoutSecondView, &TMainWnd::BtnSecondView, &TMainWnd::Secondview1, &TMainWnd::BtnSecondViewClick,
-     &TMainWnd::Secondview1Click},
-    {LayoutMonitor, &TMainWnd::BtnMonitor, &TMainWnd::Monitor1, &TMainWnd::BtnMonitorClick, &TMainWnd::Monitor1Click},
-    {LayoutSpriteView, &TMainWnd::BtnSprites, &TMainWnd::Sprites1, &TMainWnd::BtnSpritesClick,
-     &TMainWnd::Sprites1Click},
-    {LayoutSpriteEditor, &TMainWnd::BtnEditSprites, &TMainWnd::Spriteeditor1, &TMainWnd::BtnEditSpritesClick,
-     &TMainWnd::Spriteeditor1Click},
-    {LayoutCharSet, &TMainWnd::BtnCharset, &TMainWnd::Charset1, &TMainWnd::BtnCharsetClick, &TMainWnd::Charset1Click},
-    {LayoutCharEditor, &TMainWnd::BtnEditCharset, &TMainWnd::Chareditor1, &TMainWnd::BtnEditCharsetClick,
-     &TMainWnd::Chareditor1Click},
-    {LayoutRegisterView, &TMainWnd::BtnRegisters, &TMainWnd::Registers1, &TMainWnd::BtnRegistersClick,
-     &TMainWnd::Registers1Click},
-    {LayoutCalculator, nullptr, &TMainWnd::Calcconverter1, nullptr, &TMainWnd::Calcconverter1Click},
-    {LayoutBitmapMemView, nullptr, &TMainWnd::Memotybitmap1, nullptr, &TMainWnd::Memotybitmap1Click},
-    {LayoutProcessor, nullptr, &TMainWnd::Processor1, nullptr, &TMainWnd::Processor1Click},
-    {LayoutAssembler, nullptr, &TMainWnd::Assembler1, nullptr, &TMainWnd::Assembler1Click},
-    {LayoutMemoryTransfer, nullptr, &TMainWnd::Memorytransfer1, nullptr, &TMainWnd::Memorytransfer1Click},
-};
-
-// Window buttons toggle their window; the View items always show it and put the button down.
-void TMainWnd::ConnectWindowButtons()
-{
-    for (const WindowCommands& c : WindowCommandTable)
-        if (c.Button)
-            connect(this->*c.Button, &QToolButton::clicked, this, [this, click = c.ButtonClick] { (this->*click)(); });
-}
-
-void TMainWnd::ConnectViewItems()
-{
-    // Enabled when their window is attached (AttachWindow).
-    for (const WindowCommands& c : WindowCommandTable)
-        connect(this->*c.Item, &QAction::triggered, this, [this, click = c.ItemClick] { (this->*click)(); });
-}
-
 void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window)
 {
-    if (slot <= LayoutMainWindow || slot >= LayoutWindowCount)
-        return;
-    LayoutWindows[size_t(slot)] = window;
-    for (const WindowCommands& c : WindowCommandTable)
-        if (c.Slot == slot && c.Button)
-            if (auto* tool = qobject_cast<pixlor::ui::TToolWindow*>(window)) {
-                QToolButton* button = this->*c.Button;
-                connect(tool, &pixlor::ui::TToolWindow::hidden, button, [button] { button->setChecked(false); });
-            }
-    EnableWindowCommands(slot, window != nullptr);
+    if (slot > LayoutMainWindow && slot < LayoutWindowCount)
+        LayoutWindows[size_t(slot)] = window;
 }
-
-void TMainWnd::EnableWindowCommands(LayoutWindow slot, bool enabled)
-{
-    for (const WindowCommands& c : WindowCommandTable)
-        if (c.Slot == slot) {
-            if (c.Button)
-                (this->*c.Button)->setEnabled(enabled);
-            (this->*c.Item)->setEnabled(enabled);
-        }
-}
-
-namespace {
-// A window shown from its button or View item becomes the active window, so that typing goes to
-// it and not into the main view.
-void ShowExactly(QWidget* window, bool visible)
-{
-    if (!window)
-        return;
-    if (visible)
-        pixlor::ui::ShowActive(window);
-    else
-        window->hide();
-}
-void ShowFromMenu(QToolButton* button, QWidget* window)
-{
-    button->setChecked(true);
-    pixlor::ui::ShowActive(window);
-}
-void ShowOnly(QWidget* window) { pixlor::ui::ShowActive(window); }
-} // namespace
-
-void TMainWnd::BtnSecondViewClick() { ShowExactly(LayoutWindows[LayoutSecondView], BtnSecondView->isChecked()); }
-void TMainWnd::BtnMonitorClick() { ShowExactly(LayoutWindows[LayoutMonitor], BtnMonitor->isChecked()); }
-void TMainWnd::BtnSpritesClick() { ShowExactly(LayoutWindows[LayoutSpriteView], BtnSprites->isChecked()); }
-void TMainWnd::BtnEditSpritesClick() { ShowExactly(LayoutWindows[LayoutSpriteEditor], BtnEditSprites->isChecked()); }
-void TMainWnd::BtnCharsetClick() { ShowExactly(LayoutWindows[LayoutCharSet], BtnCharset->isChecked()); }
-void TMainWnd::BtnEditCharsetClick() { ShowExactly(LayoutWindows[LayoutCharEditor], BtnEditCharset->isChecked()); }
-void TMainWnd::BtnRegistersClick() { ShowExactly(LayoutWindows[LayoutRegisterView], BtnRegisters->isChecked()); }
-void TMainWnd::Secondview1Click() { ShowFromMenu(BtnSecondView, LayoutWindows[LayoutSecondView]); }
-void TMainWnd::Monitor1Click() { ShowFromMenu(BtnMonitor, LayoutWindows[LayoutMonitor]); }
-void TMainWnd::Sprites1Click() { ShowFromMenu(BtnSprites, LayoutWindows[LayoutSpriteView]); }
-void TMainWnd::Spriteeditor1Click() { ShowFromMenu(BtnEditSprites, LayoutWindows[LayoutSpriteEditor]); }
-void TMainWnd::Charset1Click() { ShowFromMenu(BtnCharset, LayoutWindows[LayoutCharSet]); }
-void TMainWnd::Chareditor1Click() { ShowFromMenu(BtnEditCharset, LayoutWindows[LayoutCharEditor]); }
-void TMainWnd::Registers1Click() { ShowFromMenu(BtnRegisters, LayoutWindows[LayoutRegisterView]); }
-void TMainWnd::Calcconverter1Click() { ShowOnly(LayoutWindows[LayoutCalculator]); }
-void TMainWnd::Memotybitmap1Click() { ShowOnly(LayoutWindows[LayoutBitmapMemView]); }
-void TMainWnd::Processor1Click() { ShowOnly(LayoutWindows[LayoutProcessor]); }
-void TMainWnd::Assembler1Click() { ShowOnly(LayoutWindows[LayoutAssembler]); }
-void TMainWnd::Memorytransfer1Click() { ShowOnly(LayoutWindows[LayoutMemoryTransfer]); }
 
 void TMainWnd::FormCreate()
 {
@@ -178,8 +74,6 @@ void TMainWnd::FormCreate()
     InstallTextCommands();
     InstallSettingsCommands();
 }
-
-void TMainWnd::FormDestroy() {}
 
 void TMainWnd::showEvent(QShowEvent* e)
 {
@@ -328,12 +222,6 @@ void TMainWnd::Clear1Click()
     // With live updates on, the cleared picture goes to the real C64 at once.
     if (LiveUpdates)
         LiveUpdates->LiveUpdate(LiveUpdateLink::Change::Picture);
-}
-
-void TMainWnd::About1Click()
-{
-    if (AboutDialog)
-        seam().ShowModal(*AboutDialog);
 }
 
 // The items run what the window table connected to them.

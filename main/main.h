@@ -1,5 +1,7 @@
-// TMainWnd: the main window. Its form, menu tree, tool buttons and the commands that only show
-// other windows live here; view, drawing, palettes and settings are added by their own units.
+// TMainWnd: the main window, in main/main.cpp with its start, shut-down and printing; its form
+// and menu tree are in main/MainForm.cpp, and view, drawing, palettes and settings, and the text
+// tool are added by their own units. The items and buttons that only show another window are
+// connected by the window table (app/Windows.cpp).
 #pragma once
 
 #include <QMainWindow>
@@ -31,7 +33,6 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 class QWidget;
-class TAboutDlg;
 class TClearDlg;
 class TFocusPaintBox;
 class TPaintBox;
@@ -73,11 +74,10 @@ public:
     // The second view, kept current by the main view's repaints while it is shown; null until
     // the windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
-    // The dialogs of Edit > Clear, Edit > Preferences and Help > About; without its dialog the
-    // command does nothing.
+    // The dialogs of Edit > Clear and Edit > Preferences; without its dialog the command does
+    // nothing.
     TClearDlg* ClearDialog = nullptr;
     TPreferences* PreferencesDialog = nullptr;
-    TAboutDlg* AboutDialog = nullptr;
     // F9's colour editor: runs it on the four colour panels' indexes (negative = row not in use);
     // true on Ok with the chosen colours (-1 for a row not in use). Without one F9 does nothing.
     std::function<bool(const std::array<int, 4>& indexes, std::array<int, 4>& chosen)> EditColors;
@@ -92,11 +92,9 @@ public:
     std::function<void(const std::string& address)> UseNetworkAddress;
 
     // What the window table and the menu commands of app/ use of the window.
-    // Takes over the window of a layout slot and enables its button and View item. A tool window
-    // releases its button when it hides.
+    // Takes over the window of a layout slot: it moves with this window and the layout file
+    // keeps it.
     void AttachWindow(pixlor::LayoutWindow slot, QWidget* window);
-    // Enables or disables the window button and View item that show the window of `slot`.
-    void EnableWindowCommands(pixlor::LayoutWindow slot, bool enabled);
     QString ProgramDir() const;
     // The user's options, held once (defaults set when the window is first shown, then read
     // from the file); until then the text options are empty and every flag is off.
@@ -154,107 +152,10 @@ public:
     void PrintClick();
     bool FormCloseQuery();
 
-    QComboBox* GfxMode = nullptr;
-    QComboBox* ZoomCombo = nullptr;
-    QLabel* InsertText = nullptr; // "Insert" while the text tool inserts
-    TFocusPaintBox* pb = nullptr; // the view
-    TPaintBox* palcb = nullptr; // the colours to draw with
-    QScrollBar* ScrollBarX = nullptr;
-    QScrollBar* ScrollBarY = nullptr;
-    QTimer* Timer1 = nullptr; // 100 ms: the cursor box's pulse and the main window's moves
-    QTimer* PixelWarningTimer = nullptr;
-
-    QToolButton* TextTool = nullptr;
-    QToolButton* DrawDotTool = nullptr;
-    QToolButton* DrawTool = nullptr;
-    QToolButton* LineTool = nullptr;
-    QToolButton* FloodFillTool = nullptr;
-    QToolButton* brush1 = nullptr;
-    QToolButton* brush2 = nullptr;
-    QToolButton* brush3 = nullptr;
-    QToolButton* Brush4 = nullptr;
-
-    QToolButton* BtnSecondView = nullptr;
-    QToolButton* BtnMonitor = nullptr;
-    QToolButton* BtnSprites = nullptr;
-    QToolButton* BtnEditSprites = nullptr;
-    QToolButton* BtnCharset = nullptr;
-    QToolButton* BtnEditCharset = nullptr;
-    QToolButton* BtnRegisters = nullptr;
-    QToolButton* BtnHelp = nullptr;
-
-    QAction* UndoMenu = nullptr;
-    QAction* Clear1 = nullptr; // Edit > Clear: the clear dialog
-    QAction* Preferences1 = nullptr;
-    QAction* VicBankItems[4] = {}; // Bank > Select VIC Bank: banks 1-4 (items N100003FFF1-4)
-    QAction* Charbank1 = nullptr;
-    QAction* Charbank2 = nullptr;
-    QAction* Sprites1 = nullptr; // View > Sprites: the sprite view
-    QAction* Spriteeditor1 = nullptr;
-    QAction* Registers1 = nullptr;
-    QAction* Monitor1 = nullptr;
-    QAction* Secondview1 = nullptr;
-    QAction* Charset1 = nullptr; // View > Charset: the character-set window
-    QAction* Chareditor1 = nullptr;
-    QAction* Calcconverter1 = nullptr;
-    QAction* Memotybitmap1 = nullptr; // View > Memory bitmap: the memory bitmap view
-    QAction* Processor1 = nullptr;
-    QAction* Assembler1 = nullptr;
-    QAction* Viewgrid1 = nullptr;
-    QAction* SaveLayout1 = nullptr;
-    QAction* LoadLayout1 = nullptr;
-    QAction* PaletteItems[11] = {};
-    QAction* Memorytransfer1 = nullptr;
-    QAction* PixlorHelp2 = nullptr; // Help > Pixlor Help (F1)
-    QAction* About1 = nullptr;
-
     // The windows that the window buttons and View items show, that move along with this one
     // and that the layout file keeps, by layout slot; slot LayoutMainWindow is this window.
     // The window table (app/Windows.cpp) hands each of them over as it is made (AttachWindow).
     std::array<QWidget*, pixlor::LayoutWindowCount> LayoutWindows{};
-
-    // Main view (main/MainView.cpp).
-    void pbPaint(TFocusPaintBox* sender); // full repaint; any sender draws onto pb
-    void RepaintDirtyCells();
-    void RepaintCell(int column, int row);
-    void UpdateViewGeometry();
-    void ZoomComboChange();
-    void Timer1Timer();
-    void UpdateStatusBar(int x, int y); // screen pixel 0-319, 0-199
-    // The same once the input already queued is handled, so that a burst of mouse moves sets
-    // the texts once; any other status call and every reading shows it first.
-    void QueueStatusBar(int x, int y);
-    void ShowNoFreeColours();
-    // Status bar: the eleven panels in order; 3-6 are the colour panels, 8 the warning, 9 the progress bar.
-    QWidget* StatusPanels[11] = {};
-    QLabel* ColorPanels[4] = {}; // "Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"
-    QLabel* WarningPanel = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    void SetStatusText(int panel, const QString& text); // text panels 0-2, 7 and 10
-    QString StatusText(int panel) const;
-    int ColorPanelTag(int panel) const; // colour index 0-15 of colour panel 0-3, -1 when the slot is absent
-    // View timer state: whether the main window's position is recorded, and the cursor pulse.
-    bool MainPosCaptured = false;
-    uint8_t PulseLevel = 0;
-
-    // Drawing tools and undo (main/MainDraw.cpp).
-    pixlor::DrawingTools Tools; // the main view's editing state and mouse tools
-    void UpdateUndoMenu();
-    void UndoMenuClick();
-    // Transfer > "Transfer current": the current picture to the real C64 over the serial link.
-    void Transfercurrent1Click();
-
-    // Palettes, settings and window layouts (main/MainSettings.cpp).
-    void Palette_frodoClick();
-    void Palette_CustomClick();
-    void Preferences1Click();
-    void SaveLayout1Click();
-    void LoadLayout1Click();
-    QString SettingsFileName() const;
-    QString LayoutFileName() const;
-    QString ConfigFolder; // the folder of the settings and the layout file when set (SettingsFolder)
-
-    void TextToolKey(int key, pixlor::ShiftState shift); // main/MainText.cpp
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -282,15 +183,78 @@ private:
     void Close1Click();
     void PixlorHelp2Click();
     void Clear1Click(); // Edit > Clear through the dialog "Clear memory"
-    void About1Click(); // Help > About Pixlor
     void FormCreate();
     void FormShow();
-    void FormDestroy();
 
     // The printer used by PrintClick (made on first use, landscape when one is installed).
     QPrinter& Printer();
+    std::unique_ptr<QPrinter> printer_;
+    bool shown_ = false; // the first showing has run FormShow
+
+    // Each subsystem connects and enables the main-window commands it builds, in a file of its
+    // own; FormCreate calls these in order.
+    void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
+    void InstallDrawCommands();     // main/MainDraw.cpp: drawing tools, undo
+    void InstallTextCommands();     // main/MainText.cpp: text tool and keys
+    void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
+
+    // The window's units, one block each: first what the rest of the program, the tests and the
+    // benchmarks use of it, then its own part.
 
     // The form (main/MainForm.cpp).
+public:
+    QComboBox* GfxMode = nullptr;
+    QComboBox* ZoomCombo = nullptr;
+    QLabel* InsertText = nullptr; // "Insert" while the text tool inserts
+    TFocusPaintBox* pb = nullptr; // the view
+    TPaintBox* palcb = nullptr; // the colours to draw with
+    QScrollBar* ScrollBarX = nullptr;
+    QScrollBar* ScrollBarY = nullptr;
+    QTimer* Timer1 = nullptr; // 100 ms: the cursor box's pulse and the main window's moves
+    QTimer* PixelWarningTimer = nullptr;
+
+    QToolButton* TextTool = nullptr;
+    QToolButton* DrawDotTool = nullptr;
+    QToolButton* DrawTool = nullptr;
+    QToolButton* LineTool = nullptr;
+    QToolButton* FloodFillTool = nullptr;
+    QToolButton* brush1 = nullptr;
+    QToolButton* brush2 = nullptr;
+    QToolButton* brush3 = nullptr;
+    QToolButton* Brush4 = nullptr;
+
+    QToolButton* BtnSecondView = nullptr;
+    QToolButton* BtnMonitor = nullptr;
+    QToolButton* BtnSprites = nullptr;
+    QToolButton* BtnEditSprites = nullptr;
+    QToolButton* BtnCharset = nullptr;
+    QToolButton* BtnEditCharset = nullptr;
+    QToolButton* BtnRegisters = nullptr;
+
+    QAction* UndoMenu = nullptr;
+    QAction* Clear1 = nullptr; // Edit > Clear: the clear dialog
+    QAction* Preferences1 = nullptr;
+    QAction* VicBankItems[4] = {}; // Bank > Select VIC Bank: banks 1-4 (items N100003FFF1-4)
+    QAction* Charbank1 = nullptr;
+    QAction* Charbank2 = nullptr;
+    QAction* Sprites1 = nullptr; // View > Sprites: the sprite view
+    QAction* Spriteeditor1 = nullptr;
+    QAction* Registers1 = nullptr;
+    QAction* Monitor1 = nullptr;
+    QAction* Secondview1 = nullptr;
+    QAction* Charset1 = nullptr; // View > Charset: the character-set window
+    QAction* Chareditor1 = nullptr;
+    QAction* Calcconverter1 = nullptr;
+    QAction* Memotybitmap1 = nullptr; // View > Memory bitmap: the memory bitmap view
+    QAction* Processor1 = nullptr;
+    QAction* Assembler1 = nullptr;
+    QAction* Viewgrid1 = nullptr;
+    QAction* LoadLayout1 = nullptr;
+    QAction* PaletteItems[11] = {};
+    QAction* Memorytransfer1 = nullptr;
+    QAction* About1 = nullptr;
+
+private:
     void BuildForm();
     void BuildMenus();
     // Form components (names as the form gives them).
@@ -308,42 +272,36 @@ private:
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
     QActionGroup* PaletteGroup = nullptr;
-
-    // Window buttons and View items (each button toggles its window; the item always shows it).
-    // The button (if any) and the View item of each layout slot with their show handlers, in
-    // main/main.cpp.
-    struct WindowCommands;
-    static const WindowCommands WindowCommandTable[];
-    void ConnectWindowButtons();
-    void ConnectViewItems();
-    void BtnSecondViewClick();
-    void BtnMonitorClick();
-    void BtnSpritesClick();
-    void BtnEditSpritesClick();
-    void BtnCharsetClick();
-    void BtnEditCharsetClick();
-    void BtnRegistersClick();
-    void Secondview1Click();
-    void Monitor1Click();
-    void Sprites1Click();
-    void Spriteeditor1Click();
-    void Charset1Click();
-    void Chareditor1Click();
-    void Registers1Click();
-    void Calcconverter1Click();
-    void Memotybitmap1Click(); // View > Memory bitmap: shows the memory bitmap view
-    void Processor1Click();
-    void Assembler1Click();
-    void Memorytransfer1Click();
-
-    // Each subsystem connects and enables the main-window commands it builds, in a file of its
-    // own; FormCreate calls these in order.
-    void InstallViewCommands();     // main/MainView.cpp: view, zoom, scrolling, grid, status bar
-    void InstallDrawCommands();     // main/MainDraw.cpp: drawing tools, undo
-    void InstallTextCommands();     // main/MainText.cpp: text tool and keys
-    void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
+    QToolButton* BtnHelp = nullptr;
+    QAction* SaveLayout1 = nullptr;
+    QAction* PixlorHelp2 = nullptr; // Help > Pixlor Help (F1)
 
     // Main view (main/MainView.cpp).
+public:
+    void pbPaint(TFocusPaintBox* sender); // full repaint; any sender draws onto pb
+    void RepaintDirtyCells();
+    void RepaintCell(int column, int row);
+    void UpdateViewGeometry();
+    void ZoomComboChange();
+    void Timer1Timer();
+    void UpdateStatusBar(int x, int y); // screen pixel 0-319, 0-199
+    // The same once the input already queued is handled, so that a burst of mouse moves sets
+    // the texts once; any other status call and every reading shows it first.
+    void QueueStatusBar(int x, int y);
+    void ShowNoFreeColours();
+    // Status bar: the eleven panels in order; 3-6 are the colour panels, 8 the warning, 9 the progress bar.
+    QWidget* StatusPanels[11] = {};
+    QLabel* ColorPanels[4] = {}; // "Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"
+    QLabel* WarningPanel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    void SetStatusText(int panel, const QString& text); // text panels 0-2, 7 and 10
+    QString StatusText(int panel) const;
+    int ColorPanelTag(int panel) const; // colour index 0-15 of colour panel 0-3, -1 when the slot is absent
+    // View timer state: whether the main window's position is recorded, and the cursor pulse.
+    bool MainPosCaptured = false;
+    uint8_t PulseLevel = 0;
+
+private:
     class ViewEventFilter; // resizes of the view and moves of the window
     void Panel3Resize();
     void pbMouseWheelDown(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, QPoint mousePos, bool& handled);
@@ -367,6 +325,14 @@ private:
     bool PulseRising = true;
 
     // Drawing tools and undo (main/MainDraw.cpp).
+public:
+    pixlor::DrawingTools Tools; // the main view's editing state and mouse tools
+    void UpdateUndoMenu();
+    void UndoMenuClick();
+    // Transfer > "Transfer current": the current picture to the real C64 over the serial link.
+    void Transfercurrent1Click();
+
+private:
     class MainWindowViewHost; // what the drawing tools and the text tool ask of the window
     void pbMouseDown(TFocusPaintBox* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void pbMouseMove(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, int X, int Y);
@@ -375,6 +341,17 @@ private:
     void SaveDrawUndo();
 
     // Palettes, the colour picker, settings, preferences and window layouts (main/MainSettings.cpp).
+public:
+    void Palette_frodoClick();
+    void Palette_CustomClick();
+    void Preferences1Click();
+    void SaveLayout1Click();
+    void LoadLayout1Click();
+    QString SettingsFileName() const;
+    QString LayoutFileName() const;
+    QString ConfigFolder; // the folder of the settings and the layout file when set (SettingsFolder)
+
+private:
     // Checks the Palette menu's item `index`, installs its table and refreshes every view.
     void InstallPresetPalette(int index);
     void Palette_PixlorClick();
@@ -401,8 +378,13 @@ private:
     void SetOptions(const pixlor::SettingsOptions& o);
     mutable std::mutex SerialOptionsLock;
 
-    // Text tool and keys (main/MainText.cpp). The logic keeps the cursor-moved flag and the tool
-    // saved for panning; its hooks reach the rest of the window.
+    // Text tool and keys (main/MainText.cpp).
+public:
+    void TextToolKey(int key, pixlor::ShiftState shift);
+
+private:
+    // The logic keeps the cursor-moved flag and the tool saved for panning; its hooks reach the
+    // rest of the window.
     pixlor::TextTool TextLogic{m, Tools};
     void pbKeyDown(int key, pixlor::ShiftState shift);
     void pbKeyUp(int key, pixlor::ShiftState shift);
@@ -416,9 +398,6 @@ private:
     void PasteCell();
     void Charbank1Click();
     void Charbank2Click();
-
-    bool shown_ = false;
-    std::unique_ptr<QPrinter> printer_;
 };
 
 // The zoom a printout uses: the page's short side over 320 (landscape: its height), never below 1.

@@ -19,7 +19,7 @@ public:
     TToolWindow(MachineState& m, WindowId window, QWidget* parent, bool stayOnTop = false);
 
 signals:
-    // Sent whenever the window hides, so the main window can release its toggle button.
+    // Sent whenever the window hides.
     void hidden();
 
 protected:

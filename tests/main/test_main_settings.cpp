@@ -14,9 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "TestFiles.h"
@@ -31,6 +33,7 @@
 #include "main/main.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "support/WindowCommands.h"
 #include "link/LinkSession.h"
 
 using namespace pixlor;
@@ -404,7 +407,7 @@ TEST_F(MainSettings, AnUnwritableSettingsFileGivesAnErrorAndKeepsTheOldFile)
 TEST_F(MainSettings, LayoutsRoundTrip)
 {
     Start(dir.path());
-    ASSERT_TRUE(MainWnd->SaveLayout1->isEnabled());
+    ASSERT_TRUE(MainWnd->findChild<QAction*>("SaveLayout1")->isEnabled());
     ASSERT_TRUE(MainWnd->LoadLayout1->isEnabled());
 
     // Loading before any save changes no window.
@@ -529,6 +532,90 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
         EXPECT_FALSE(ProcessorWnd->isVisible());
         MainWnd->LoadLayout1->trigger();
         EXPECT_FALSE(ProcessorWnd->isVisible());
+    }
+}
+
+// A window button is down exactly while its window is shown, whatever showed or hid it.
+TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
+{
+    Start(dir.path());
+    const std::vector<QWidget*> windows = app::AllWindows();
+    auto trigger = [](const char* name) {
+        QAction* a = MainWnd->findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    };
+    using Action = std::function<void(QWidget* window, QToolButton* button, const char* item)>;
+    struct Way {
+        const char* Name;
+        Action Do;
+        bool Shown; // the window afterwards
+    };
+    const Action viewItem = [&](QWidget*, QToolButton*, const char* item) { trigger(item); };
+    const Action button = [](QWidget*, QToolButton* b, const char*) { QTest::mouseClick(b, Qt::LeftButton); };
+    const Action loadLayout = [&](QWidget*, QToolButton*, const char*) { trigger("LoadLayout1"); };
+    const Way ways[] = {
+        {"its View item", viewItem, true},
+        {"its button", button, false},
+        {"its button again", button, true},
+        {"Escape", [](QWidget* w, QToolButton*, const char*) { QTest::keyClick(w, Qt::Key_Escape); }, false},
+        {"shown by code", [](QWidget* w, QToolButton*, const char*) { w->show(); }, true},
+        {"its own close", [](QWidget* w, QToolButton*, const char*) { w->close(); }, false},
+        {"its View item, then Save Layout",
+         [&](QWidget*, QToolButton*, const char* item) {
+             trigger(item);
+             trigger("SaveLayout1");
+         },
+         true},
+        {"its button before the layout", button, false},
+        {"Load Layout", loadLayout, true},
+        // One click hides the window the layout showed.
+        {"its button after the layout", button, false},
+        {"Load Layout again", loadLayout, true},
+        {"hidden by code", [](QWidget* w, QToolButton*, const char*) { w->hide(); }, false},
+    };
+    for (const test::WindowCommand& c : test::WindowCommands) {
+        if (!c.Button)
+            continue;
+        SCOPED_TRACE(c.Button);
+        QToolButton* windowButton = MainWnd->findChild<QToolButton*>(c.Button);
+        ASSERT_NE(windowButton, nullptr);
+        QWidget* window = windows[size_t(c.Window)];
+        ASSERT_FALSE(window->isVisible());
+        ASSERT_FALSE(windowButton->isChecked());
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.Name);
+            ASSERT_NO_FATAL_FAILURE(way.Do(window, windowButton, c.Item));
+            EXPECT_EQ(window->isVisible(), way.Shown);
+            EXPECT_EQ(windowButton->isChecked(), window->isVisible());
+        }
+    }
+    EXPECT_TRUE(seam.Messages.empty());
+}
+
+// A layout loaded at start puts down the buttons of the windows it shows.
+TEST_F(MainSettings, ALayoutLoadedAtStartPutsDownTheButtonsOfTheWindowsItShows)
+{
+    MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    WriteText(SettingsFile(), "[Editor]\nLoadLayoutAtStart=1\n");
+    WriteText(LayoutFile(), "[SpriteViewWindow]\nVisible=1\n[MonitorWindow]\nVisible=1\n[CharSetWindow]\nVisible=1\n");
+    MainWnd->show();
+    const std::vector<QWidget*> windows = app::AllWindows();
+    for (const test::WindowCommand& c : test::WindowCommands) {
+        if (!c.Button)
+            continue;
+        SCOPED_TRACE(c.Button);
+        QWidget* window = windows[size_t(c.Window)];
+        const bool shown = c.Window == ui::WindowId::SpriteViewWnd || c.Window == ui::WindowId::MonitorWnd ||
+                           c.Window == ui::WindowId::CharSetWnd;
+        EXPECT_EQ(window->isVisible(), shown);
+        QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
+        EXPECT_EQ(button->isChecked(), shown);
+        if (shown) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_FALSE(window->isVisible()) << "the first click hides it";
+        }
     }
 }
 

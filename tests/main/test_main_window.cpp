@@ -23,6 +23,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/Windows.h"
 #include "cpu6502/MonitorWin.h"
@@ -31,6 +33,8 @@
 #include "machine/Palette.h"
 #include "main/main.h"
 #include "support/FakeSeam.h"
+#include "support/WindowCommands.h"
+#include "ui/WindowList.h"
 
 using namespace pixlor;
 using pixlor::test::FakeSeam;
@@ -58,20 +62,15 @@ protected:
 
 TEST_F(MainWindow, CreatesTheWindowsInStartUpOrder)
 {
-    const char* const order[] = {
-        "TMainWnd",         "TNewRegViewWnd", "TPreferences",      "TSpriteViewWnd", "TJXMemoryTransfer",
-        "TProcessorWnd",    "TSecondViewWnd", "TSpriteEdWnd",      "TCharSetWnd",    "TClearDlg",
-        "TColorEditorWin",  "TAssemblerWnd",  "TAboutDlg",         "TBitmapMemView", "TCharEdWnd",
-        "TCalcConverter",   "TGotoAddress",   "TImportCharsetDlg", "TLoadFileAsForm", "TImportPicDlg",
-        "TColorWnd",        "TLoadD64",       "TEditDirectoryWin", "TMonitorWnd",    "TMountDiskDlg",
-    };
+    // Window i is of the class of the window list's row i (T and the name of its global).
     const std::vector<QWidget*> windows = app::AllWindows();
-    ASSERT_EQ(windows.size(), std::size(order));
+    ASSERT_EQ(windows.size(), ui::WindowList.size());
     for (size_t i = 0; i < windows.size(); ++i) {
-        ASSERT_NE(windows[i], nullptr) << order[i];
-        EXPECT_STREQ(windows[i]->metaObject()->className(), order[i]);
+        const std::string className = std::string("T") + ui::WindowList[i].Global;
+        ASSERT_NE(windows[i], nullptr) << className;
+        EXPECT_EQ(windows[i]->metaObject()->className(), className);
         if (i > 0) {
-            EXPECT_FALSE(windows[i]->isVisible()) << order[i] << " starts hidden";
+            EXPECT_FALSE(windows[i]->isVisible()) << className << " starts hidden";
         }
     }
     EXPECT_EQ(MainWnd->windowTitle(), "Pixlor2 beta");
@@ -194,7 +193,6 @@ TEST_F(MainWindow, MachineLoadedShowsTheLoadersModeWithoutWritingTheRegisters)
 
 TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 {
-    MainWnd->EnableWindowCommands(LayoutMonitor, true);
     QToolButton* button = MainWnd->BtnMonitor;
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(MonitorWnd->isVisible());
@@ -211,26 +209,14 @@ TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 
 TEST_F(MainWindow, CommandsOfEveryWindowAreEnabled)
 {
-    struct Command {
-        const char* item;
-        const char* button; // nullptr: a View item only
-        LayoutWindow slot;
-    } commands[] = {
-        {"Secondview1", "BtnSecondView", LayoutSecondView}, {"Monitor1", "BtnMonitor", LayoutMonitor},
-        {"Sprites1", "BtnSprites", LayoutSpriteView},       {"Spriteeditor1", "BtnEditSprites", LayoutSpriteEditor},
-        {"Charset1", "BtnCharset", LayoutCharSet},          {"Chareditor1", "BtnEditCharset", LayoutCharEditor},
-        {"Registers1", "BtnRegisters", LayoutRegisterView}, {"Calcconverter1", nullptr, LayoutCalculator},
-        {"Memotybitmap1", nullptr, LayoutBitmapMemView},    {"Processor1", nullptr, LayoutProcessor},
-        {"Assembler1", nullptr, LayoutAssembler},           {"Memorytransfer1", nullptr, LayoutMemoryTransfer},
-    };
-    for (const Command& c : commands) {
-        QWidget* window = MainWnd->LayoutWindows[size_t(c.slot)];
-        ASSERT_NE(window, nullptr) << c.item;
-        EXPECT_TRUE(Action(c.item)->isEnabled()) << c.item;
-        if (c.button) {
-            QToolButton* button = MainWnd->findChild<QToolButton*>(c.button);
-            ASSERT_NE(button, nullptr) << c.button;
-            EXPECT_TRUE(button->isEnabled()) << c.button;
+    for (const test::WindowCommand& c : test::WindowCommands) {
+        QWidget* window = MainWnd->LayoutWindows[size_t(LayoutSlotOf(c.Window))];
+        ASSERT_NE(window, nullptr) << c.Item;
+        EXPECT_TRUE(Action(c.Item)->isEnabled()) << c.Item;
+        if (c.Button) {
+            QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
+            ASSERT_NE(button, nullptr) << c.Button;
+            EXPECT_TRUE(button->isEnabled()) << c.Button;
         }
     }
 }
@@ -298,7 +284,7 @@ TEST_F(MainWindow, MenuTreeCaptionsShortcutsAndHiddenItems)
 
 TEST_F(MainWindow, HelpOpensTheHelpDocumentBesideTheProgram)
 {
-    MainWnd->PixlorHelp2->trigger();
+    Action("PixlorHelp2")->trigger();
     ASSERT_EQ(seam.Urls.size(), 1u);
     EXPECT_TRUE(seam.Urls[0].startsWith("file://"));
     EXPECT_TRUE(seam.Urls[0].endsWith("/Help/pixlor_help.html"));
@@ -309,7 +295,7 @@ TEST_F(MainWindow, HelpOpensTheHelpDocumentBesideTheProgram)
 TEST_F(MainWindow, HelpWithoutABrowserSaysWhereTheHelpFileIs)
 {
     seam.OpenUrlResult = false;
-    MainWnd->PixlorHelp2->trigger();
+    Action("PixlorHelp2")->trigger();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Information");
     EXPECT_TRUE(seam.Messages[0].Text.contains(MainWnd->ProgramDir() + "/Help/pixlor_help.html"))
@@ -504,7 +490,8 @@ TEST_F(MainWindow, ToolAndBrushButtonsShowTheirIconsWithTheirHints)
         {MainWnd->TextTool, "Text"},      {MainWnd->DrawDotTool, "Draw Dot"}, {MainWnd->DrawTool, "Draw"},
         {MainWnd->LineTool, "Draw Line"}, {MainWnd->FloodFillTool, "Flood Fill"},
         {MainWnd->brush1, "Brush 1"},     {MainWnd->brush2, "Brush 2"},    {MainWnd->brush3, "Brush 3"},
-        {MainWnd->Brush4, "Brush 4"},     {MainWnd->BtnSecondView, "Second View"}, {MainWnd->BtnHelp, "Help"},
+        {MainWnd->Brush4, "Brush 4"},     {MainWnd->BtnSecondView, "Second View"},
+        {MainWnd->findChild<QToolButton*>("BtnHelp"), "Help"},
     };
     // A drawn icon: the pixmap has the asked size in device pixels and paints something.
     const auto painted = [](const QPixmap& pm, QSize pixels) {
