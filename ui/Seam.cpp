@@ -101,7 +101,8 @@ public:
         switch (buttons) {
         case MsgButtons::Ok: b = QMessageBox::Ok; break;
         case MsgButtons::OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MsgButtons::YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo: b = QMessageBox::Yes | QMessageBox::No; break;
         case MsgButtons::YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
         }
         QMessageBox::Icon i = QMessageBox::NoIcon;
@@ -114,6 +115,8 @@ public:
         }
         QWidget* opener = Opener(parent);
         QMessageBox box(i, caption, text, b, opener);
+        if (buttons == MsgButtons::YesNoDefaultNo)
+            box.setDefaultButton(QMessageBox::No);
         switch (RunAbove(box, opener)) {
         case QMessageBox::Yes: return MsgResult::Yes;
         case QMessageBox::No: return MsgResult::No;
@@ -191,7 +194,7 @@ bool AskYesNo(QWidget* parent, const QString& caption, const QString& text)
 bool AskReplace(QWidget* parent, const QString& path)
 {
     const QString text = QFileInfo(path).fileName() + " already exists.\nDo you want to replace it?";
-    return seam().Message(parent, "Save As", text, MsgButtons::YesNo, MsgIcon::Warning) == MsgResult::Yes;
+    return seam().Message(parent, "Save As", text, MsgButtons::YesNoDefaultNo, MsgIcon::Warning) == MsgResult::Yes;
 }
 
 } // namespace pixlor::ui

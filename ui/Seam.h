@@ -15,7 +15,9 @@ class QColor;
 
 namespace pixlor::ui {
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No the default button, for a question whose Yes destroys
+// something (Enter keeps it).
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgResult { Ok, Cancel, Yes, No };
 // Whether a save dialog asks before it hands back the name of a file that exists. A command
@@ -51,7 +53,8 @@ void SetSeam(Seam* s);
 MsgResult ShowMessage(QWidget* parent, const QString& caption, const QString& text, MsgIcon icon = MsgIcon::Information);
 bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
 // The save dialog's own question before a file is replaced, in its words: "<file name> already
-// exists.\nDo you want to replace it?", captioned "Save As", Yes and No. True on Yes.
+// exists.\nDo you want to replace it?", captioned "Save As", Yes and No (No the default, as there).
+// True on Yes.
 bool AskReplace(QWidget* parent, const QString& path);
 
 } // namespace pixlor::ui

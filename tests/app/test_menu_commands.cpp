@@ -257,7 +257,7 @@ TEST_F(MenuCommands, EverySaveAsksOnceAboutTheFileItWrites)
         auto questions = [&] {
             std::vector<QString> asked;
             for (const ShownMessage& shown : seam.Messages)
-                if (shown.Buttons == ui::MsgButtons::YesNo)
+                if (shown.Buttons == ui::MsgButtons::YesNoDefaultNo)
                     asked.push_back(shown.Caption + "|" + shown.Text);
             return asked;
         };

@@ -416,7 +416,7 @@ TEST_F(PictureCommands, ForcedExtensionAsksBeforeReplacingAnotherFile)
     w->savecolorClick();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Save As");
-    EXPECT_EQ(seam.Messages[0].Buttons, ui::MsgButtons::YesNo);
+    EXPECT_EQ(seam.Messages[0].Buttons, ui::MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(seam.Messages[0].Text, "PIC.PRG already exists.\nDo you want to replace it?");
     EXPECT_EQ(ReadAll(dir / "PIC.PRG"), (std::vector<uint8_t>{9, 9}));
 

@@ -1,6 +1,7 @@
 // The window that opened a box has the keyboard again once the box is gone, also when another
 // window of the program took it meanwhile (the window manager's choice for the closed box); a
-// window the command goes on to show keeps it.
+// window the command goes on to show keeps it. The question before a file is replaced keeps the
+// file when the user just presses Enter.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,6 +82,30 @@ TEST_F(DialogOpener, LeavesTheKeyboardToAWindowTheCommandShowsNext)
     ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &other; }, 5000));
     ASSERT_NO_FATAL_FAILURE(Settle());
     EXPECT_EQ(QApplication::activeWindow(), &other);
+}
+
+TEST_F(DialogOpener, EnterOnTheReplaceQuestionKeepsTheFile)
+{
+    QString caption, text;
+    bool pressed = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || pressed)
+            return;
+        pressed = true;
+        caption = box->windowTitle();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start();
+    const bool replace = pixlor::ui::AskReplace(&opener, "/some/folder/job1.prg");
+    answer.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(caption, "Save As");
+    EXPECT_EQ(text, "job1.prg already exists.\nDo you want to replace it?");
+    EXPECT_FALSE(replace);
 }
 
 } // namespace
