@@ -456,7 +456,45 @@ TEST_F(CpuWindows, ARunStoppedAtABreakpointShowsItsWritesInEveryView)
     EXPECT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
 }
 
-// While a run goes, the other views follow its writes once in ten timer ticks, counted in ticks.
+// Closing the window while a run goes stops the run, and every view shows what it wrote.
+TEST_F(CpuWindows, ClosingTheWindowDuringARunShowsItsWritesInEveryView)
+{
+    m.C64Mem[0x0400] = m.C64Mem[0x0401] = 0x20;
+    m.C64Mem[ColorRamAddr] = m.C64Mem[ColorRamAddr + 1] = 1;
+    SecondViewWnd->show();
+    BitmapMemView->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(BitmapMemView));
+    ASSERT_EQ(BitmapMemView->MemViewMode, 0) << "one pixel a byte";
+    ui::RefreshMachineViews();
+    auto memoryPixel = [](uint32_t address) {
+        const QImage& b = BitmapMemView->Bitmap();
+        return b.isNull() ? -1 : b.pixelIndex(int(address) % b.width(), int(address) / b.width());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memoryPixel(0x0400) == 0x20; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
+
+    Compile("*=$C000\n LDA #$02\n STA $0400\n STA $0401\nLOOP JMP LOOP\n");
+    AssemblerWnd->Button5->click();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    // One tick, run here while the timer's own events wait: the stores are done, and the views
+    // do not follow yet.
+    ProcessorWnd->RunTimerTimer();
+    ASSERT_EQ(m.C64Mem[0x0401], 0x02);
+    ASSERT_EQ(m.C64Mem[0x0400], 0x02);
+    ASSERT_FALSE(MainViewShowsCells(m, 0, 0, 2));
+    ASSERT_EQ(memoryPixel(0x0400), 0x20);
+
+    ProcessorWnd->close();
+    EXPECT_FALSE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return memoryPixel(0x0400) == 0x02 && memoryPixel(0x0401) == 0x02; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
+}
+
+// While a run goes, the other views follow its writes once in ten ticks of the 10 ms timer
+// (once in 100 ms), counted in ticks.
 TEST_F(CpuWindows, ARunningProgramRefreshesTheViewsAtAModestRate)
 {
     m.C64Mem[ColorRamAddr] = 1;
@@ -464,9 +502,10 @@ TEST_F(CpuWindows, ARunningProgramRefreshesTheViewsAtAModestRate)
     AssemblerWnd->Button5->click();
     Key(Qt::Key_F9);
     ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_EQ(ProcessorWnd->RunTimer->interval(), 10);
     // The timer's own events wait while the ticks are run here.
     const int before = MainWnd->FullRepaints;
-    for (int tick = 1; tick < TProcessorWnd::RunRefreshTicks; ++tick)
+    for (int tick = 1; tick < 10; ++tick)
         ProcessorWnd->RunTimerTimer();
     EXPECT_EQ(MainWnd->FullRepaints, before);
     ProcessorWnd->RunTimerTimer();
