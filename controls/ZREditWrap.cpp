@@ -31,7 +31,7 @@ QPoint BalloonPlace(QPoint anchor, QSize size, const QRect& area)
     if (area.isEmpty())
         return r.topLeft();
     if (r.right() > area.right())
-        r.moveRight(area.right());
+        r.moveRight(anchor.x() - 1);
     if (r.bottom() > area.bottom())
         r.moveBottom(anchor.y() - 1);
     r.moveLeft(std::max(r.left(), area.left()));

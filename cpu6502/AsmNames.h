@@ -3,6 +3,7 @@
 // itself.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,8 +19,8 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) { return EqualIg
 inline bool EndsWithNoCase(std::string_view s, std::string_view suffix) { return EndsWithIgnoringCase(s, suffix); }
 
 // Names compared without regard to case, each with a value; open addressing over a power of
-// two slots. The names are views: the text they point into outlives the table's use (one
-// compile).
+// two slots. The names are views (each under 4 GiB): the text they point into outlives the
+// table's use (one compile).
 class NameTable {
 public:
     // The name's value, or null when the name is not in the table.
@@ -28,29 +29,31 @@ public:
         if (slots_.empty())
             return nullptr;
         const Slot& slot = slots_[SlotOf(name, Hash(name))];
-        return slot.used ? &slot.value : nullptr;
+        return slot.name ? &slot.value : nullptr;
     }
     // The name's value; a missing name is added with the initial value (added tells which).
     int32_t& Insert(std::string_view name, int32_t initial, bool& added)
     {
         if ((count_ + 1) * 2 > slots_.size())
             Grow();
-        const uint32_t hash = Hash(name);
-        Slot& slot = slots_[SlotOf(name, hash)];
-        added = !slot.used;
+        Slot& slot = slots_[SlotOf(name, Hash(name))];
+        added = !slot.name;
         if (added) {
-            slot = Slot{name, hash, initial, true};
+            slot = Slot{name.data() ? name.data() : "", uint32_t(name.size()), initial};
             ++count_;
         }
         return slot.value;
     }
+    // Room for count names without growing.
+    void Reserve(size_t count);
 
 private:
+    // Small, since a compile touches the table's memory slot by slot.
     struct Slot {
-        std::string_view name;
-        uint32_t hash = 0;
+        const char* name = nullptr; // null for a free slot
+        uint32_t size = 0;
         int32_t value = 0;
-        bool used = false;
+        std::string_view Name() const { return {name, size}; }
     };
 
     static uint32_t Hash(std::string_view name)
@@ -65,12 +68,14 @@ private:
     {
         const size_t mask = slots_.size() - 1;
         size_t i = hash & mask;
-        while (slots_[i].used && !(slots_[i].hash == hash && EqualNoCase(slots_[i].name, name)))
+        while (slots_[i].name && !EqualNoCase(slots_[i].Name(), name))
             i = (i + 1) & mask;
         return i;
     }
-    // Twice the slots (at least 64), every name moved to its new slot.
-    void Grow();
+    // Twice the slots (at least 64).
+    void Grow() { Rehash(std::max<size_t>(64, slots_.size() * 2)); }
+    // Slots of the given number (a power of two), every name moved to its new slot.
+    void Rehash(size_t slots);
 
     std::vector<Slot> slots_;
     size_t count_ = 0;

@@ -165,25 +165,13 @@ void TAssemblerWnd::Button3Click()
     MessageLines.clear();
     SetMessageColour(255, 255, 255);
 
-    // One UTF-8 copy of the memo as typed; the lines are views of it, one per line of the memo.
+    // One UTF-8 copy of the memo as typed, a line feed after each of its lines but the last.
     const QByteArray text = MemoLines(*Memo1).join('\n').toUtf8();
-    std::vector<std::string_view> lines;
-    for (std::string_view rest(text.constData(), size_t(text.size()));;) {
-        const size_t nl = rest.find('\n');
-        lines.push_back(rest.substr(0, nl));
-        if (nl == std::string_view::npos)
-            break;
-        rest.remove_prefix(nl + 1);
-    }
-
     TwoPassAssembler assembler(m);
-    const AsmResult r = assembler.Compile(lines);
+    const AsmResult r = assembler.CompileText(std::string_view(text.constData(), size_t(text.size())));
 
-    QStringList rewritten;
-    for (const std::string& l : r.Lines)
-        rewritten << QString::fromUtf8(l.data(), qsizetype(l.size()));
     const int caretLine = Memo1->textCursor().blockNumber();
-    Memo1->setPlainText(rewritten.join('\n'));
+    Memo1->setPlainText(QString::fromUtf8(r.Text.data(), qsizetype(r.Text.size())));
     QTextCursor caret(Memo1->document()->findBlockByNumber(std::min(caretLine, Memo1->blockCount() - 1)));
     Memo1->setTextCursor(caret);
 

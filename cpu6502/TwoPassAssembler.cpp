@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <cstdint>
 
 #include "cpu6502/AsmNames.h"
 #include "cpu6502/AsmSource.h"
@@ -89,6 +89,16 @@ void SplitWord(std::string_view s, std::string_view& first, std::string_view& re
     rest = Trim(s.substr(i));
 }
 
+// The line that starts at `at`, up to its line feed or the end of the text; `at` moves past the
+// line feed. Only for an `at` within the text or at its end.
+std::string_view NextLine(std::string_view text, size_t& at)
+{
+    const size_t nl = text.find('\n', at);
+    const std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+    at = nl == std::string_view::npos ? text.size() : nl + 1;
+    return line;
+}
+
 // "\xC2\xA4" is the UTF-8 form of the currency sign.
 bool HasCurrencySign(std::string_view s) { return s.find("\xC2\xA4") != std::string_view::npos; }
 
@@ -104,16 +114,17 @@ struct TwoPassAssembler::Names {
     // Every label the source defines: its address once pass 1 has reached it, else -1.
     NameTable labels;
     NameTable variables; // their values
-    // Per line: what pass 2 does (the mnemonic or directive in text, the operand in operand)
-    // and where pass 1 left PC.
+    // Per line: what pass 2 does and where pass 1 left PC. The directive's text or the operand
+    // lies at [at, at + size) of the text the passes read; the mnemonic is upper-cased. Kept
+    // small: a compile writes one for every line.
     struct Line {
-        const char* text = nullptr;
-        const char* operand = nullptr;
-        uint32_t textSize = 0, operandSize = 0;
+        uint32_t at = 0, size = 0;
         uint16_t origin = 0;
         uint16_t endPC = 0;
         LineWork work = LineWork::None;
+        char mnemonic[3] = {};
     };
+    static_assert(sizeof(Line) == 16);
     std::vector<Line> lines;
 };
 
@@ -593,29 +604,35 @@ bool TwoPassAssembler::AssembleWithOperand(std::string_view mnemonic, std::strin
 void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
 {
     cpu_->PC = DefaultOrigin;
-    r.Lines.clear();
-    r.Lines.reserve(src.size());
-    names_->lines.assign(src.size(), Names::Line{});
+    // A rewritten line is at most a label field and a comment's blank longer than its source
+    // line; pages reserved and never written are never touched.
+    r.Text.clear();
+    r.Text.reserve(src.line.size() + src.lines * (LabelFieldWidth + 1));
     bool failed = false;
     LineParts parts;
-    for (size_t i = 0; i < src.size(); ++i) {
+    size_t lineAt = 0, textAt = 0;
+    for (size_t i = 0; i < src.lines; ++i) {
         const int lineNo = int(i + 1);
+        const std::string_view original = NextLine(src.line, lineAt);
+        const std::string_view line = src.text.data() == src.line.data() ? original : NextLine(src.text, textAt);
         const size_t firstMessage = r.Messages.size();
-        const int result = AssembleLine(src.text[i], 1, r, parts);
+        const int result = AssembleLine(line, 1, r, parts);
         for (size_t k = firstMessage; k < r.Messages.size(); ++k)
             r.Messages[k].Line = lineNo;
         Names::Line& work = names_->lines[i];
+        work = Names::Line{};
         work.endPC = cpu_->PC;
         if (result != LineError) {
             work.work = parts.work;
             work.origin = parts.origin;
-            const std::string_view text = parts.work == LineWork::Directive ? parts.body : parts.mnemonic;
-            work.text = text.data();
-            work.textSize = uint32_t(text.size());
-            work.operand = parts.operand.data();
-            work.operandSize = uint32_t(parts.operand.size());
+            const std::string_view piece = parts.work == LineWork::Directive ? parts.body : parts.operand;
+            if (!piece.empty()) {
+                work.at = uint32_t(piece.data() - src.text.data());
+                work.size = uint32_t(piece.size());
+            }
+            std::copy_n(parts.head, sizeof work.mnemonic, work.mnemonic);
         }
-        // The rewritten line, made in one piece.
+        // The rewritten line, appended in one piece.
         const std::string_view head(parts.head, parts.headSize);
         size_t field = 0; // the label field's width
         if (result == LineStatement)
@@ -623,20 +640,21 @@ void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
         else if (result == LineLabelAndStatement)
             field = std::max(LabelFieldWidth, parts.label.size() + 1);
         const bool withComment = result <= LineLabelAndStatement && !parts.comment.empty();
-        std::string& out = r.Lines.emplace_back();
+        std::string& out = r.Text;
+        if (i > 0)
+            out += '\n';
+        const size_t start = out.size();
         if (result > LineLabelAndStatement) {
-            out.assign(src.line[i]);
+            out += original;
         } else {
-            const size_t main = result == LineLabelOrEmpty ? parts.label.size() : field + head.size() + parts.body.size();
-            out.reserve(main + (withComment ? parts.comment.size() + 1 : 0));
-            out.assign(parts.label);
+            out += parts.label;
             if (result != LineLabelOrEmpty) {
-                out.resize(field, ' ');
+                out.resize(start + field, ' ');
                 out += head;
                 out += parts.body;
             }
             if (withComment) {
-                if (!out.empty())
+                if (out.size() > start)
                     out += ' ';
                 out += parts.comment;
             }
@@ -649,15 +667,15 @@ void TwoPassAssembler::CompilePass1(Source src, AsmResult& r)
     r.Verdict = failed ? AsmVerdict::Failed : AsmVerdict::None;
 }
 
-bool TwoPassAssembler::RedoLine(size_t line)
+bool TwoPassAssembler::RedoLine(size_t line, std::string_view text)
 {
     const Names::Line& l = names_->lines[line];
     switch (l.work) {
         case LineWork::None: return true;
         case LineWork::Origin: cpu_->PC = l.origin; return true;
-        case LineWork::Directive: return AssembleDirective({l.text, l.textSize}, 2);
+        case LineWork::Directive: return AssembleDirective(text.substr(l.at, l.size), 2);
         case LineWork::Instruction:
-            return AssembleInstruction({l.text, l.textSize}, {l.operand, l.operandSize}, 2);
+            return AssembleInstruction({l.mnemonic, sizeof l.mnemonic}, text.substr(l.at, l.size), 2);
     }
     return false;
 }
@@ -667,9 +685,9 @@ bool TwoPassAssembler::CompilePass2(Source src, AsmResult& r)
     // Pass 2 runs only after a pass 1 without errors, so every line reads as it did there; it
     // redoes the work pass 1 found on each line.
     cpu_->PC = DefaultOrigin;
-    for (size_t i = 0; i < src.size(); ++i) {
+    for (size_t i = 0; i < src.lines; ++i) {
         const int lineNo = int(i + 1);
-        if (!RedoLine(i)) {
+        if (!RedoLine(i, src.text)) {
             r.Messages.push_back({"Syntax error in line: " + std::to_string(lineNo), lineNo});
             return false;
         }
@@ -684,34 +702,45 @@ bool TwoPassAssembler::CompilePass2(Source src, AsmResult& r)
 
 AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
 {
-    const std::vector<std::string_view> views(lines.begin(), lines.end());
-    return Compile(std::span<const std::string_view>(views));
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += '\n';
+        text += lines[i];
+    }
+    return CompileText(text);
 }
 
-AsmResult TwoPassAssembler::Compile(std::span<const std::string_view> lines)
+AsmResult TwoPassAssembler::CompileText(std::string_view text)
 {
-    // Both passes read the lines with "$" for "¤": the caller's lines, or where one holds the
-    // sign, views of which some point at copies.
-    std::vector<std::string_view> withSign;
-    std::deque<std::string> replaced;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!HasCurrencySign(lines[i]))
-            continue;
-        if (withSign.empty())
-            withSign.assign(lines.begin(), lines.end());
-        withSign[i] = replaced.emplace_back(ReplaceCurrencySign(lines[i]));
-    }
-    const Source src{lines, withSign.empty() ? lines : std::span<const std::string_view>(withSign)};
-    const std::span<const std::string_view> text = src.text;
-
     AsmResult r;
     r.Messages.push_back({"Compiling...", -1});
+    // Line numbers are ints and the passes keep where a line's pieces lie in 32 bits.
+    if (text.size() >= size_t(INT32_MAX)) {
+        r.Verdict = AsmVerdict::Failed;
+        r.Text.assign(text);
+        r.Messages.push_back({"Compile failed!", -1});
+        return r;
+    }
+    // Both passes read the text with "$" for "¤": the caller's text, or a copy of it where it
+    // holds the sign.
+    std::string replaced;
+    const bool withSign = HasCurrencySign(text);
+    if (withSign)
+        replaced = ReplaceCurrencySign(text);
+    const Source src{text, withSign ? std::string_view(replaced) : text,
+                     size_t(std::count(text.begin(), text.end(), '\n')) + 1};
+
     *names_ = Names{};
     codeStart_ = -1;
 
-    // The label names, so that pass 1 can size references to labels further down.
-    for (const std::string_view line : text) {
-        std::string_view s = Trim(line);
+    // The label names, so that pass 1 can size references to labels further down. Where each
+    // lies is kept in its line's entry until the table, sized once for them all, takes them;
+    // pass 1 then fills the entries.
+    names_->lines.assign(src.lines, Names::Line{});
+    size_t labels = 0;
+    for (size_t at = 0, i = 0; i < src.lines; ++i) {
+        std::string_view s = Trim(NextLine(src.text, at));
         s = Trim(s.substr(0, s.find(';')));
         if (s.empty() || s[0] == '*' || s[0] == '.' || s.find('=') != std::string_view::npos)
             continue;
@@ -719,8 +748,16 @@ AsmResult TwoPassAssembler::Compile(std::span<const std::string_view> lines)
         SplitWord(s, first, rest);
         if (IsMnemonic(first) || (rest.empty() && first.find(',') != std::string_view::npos))
             continue;
+        names_->lines[i].at = uint32_t(first.data() - src.text.data());
+        names_->lines[i].size = uint32_t(first.size());
+        ++labels;
+    }
+    names_->labels.Reserve(labels);
+    for (const Names::Line& l : names_->lines) {
+        if (l.size == 0)
+            continue;
         bool added = false;
-        names_->labels.Insert(first, -1, added);
+        names_->labels.Insert(src.text.substr(l.at, l.size), -1, added);
     }
 
     CompilePass1(src, r);

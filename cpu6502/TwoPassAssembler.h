@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +41,9 @@ enum class AsmVerdict { None, Ok, Failed };
 
 struct AsmResult {
     AsmVerdict Verdict = AsmVerdict::None;
-    std::vector<std::string> Lines; // the source as pass 1 rewrote it
+    // The source as pass 1 rewrote it, one line for each line of the source, the lines joined
+    // by line feeds.
+    std::string Text;
     std::vector<AsmMessage> Messages;
     int CodeStart = -1; // the first assembled instruction, -1 when none or failed
     uint16_t FinalPC = 0;
@@ -67,10 +68,12 @@ public:
     TwoPassAssembler(const TwoPassAssembler&) = delete;
     TwoPassAssembler& operator=(const TwoPassAssembler&) = delete;
 
-    // Both passes over the lines. The views must stay valid for the call; the result holds
-    // copies.
+    // Both passes over the source text, as the memo gives it: every line feed ends a line, so
+    // a text of n line feeds has n + 1 lines. The result holds copies. A text too long to
+    // number its lines in an int (2 GiB) is not compiled (Failed, its text unchanged).
+    AsmResult CompileText(std::string_view text);
+    // The lines (none holding a line feed) joined by line feeds.
     AsmResult Compile(const std::vector<std::string>& lines);
-    AsmResult Compile(std::span<const std::string_view> lines);
 
     // ---- Pieces of the syntax (public for their tests) ----
 
@@ -92,11 +95,12 @@ public:
 
 private:
     struct Names;
-    // The lines of one compile: as given, and as the passes read them ("$" for "¤").
+    // The text of one compile: as given, and as the passes read it ("$" for "¤"); both have the
+    // same lines.
     struct Source {
-        std::span<const std::string_view> line;
-        std::span<const std::string_view> text;
-        size_t size() const { return line.size(); }
+        std::string_view line;
+        std::string_view text;
+        size_t lines = 0;
     };
     // What pass 2 does on a line that pass 1 read without error: nothing (a label, a variable,
     // a comment), set PC, a directive, or an instruction.
@@ -143,7 +147,7 @@ private:
     // A mnemonic with an operand of no blanks; false on an error.
     bool AssembleWithOperand(std::string_view mnemonic, std::string_view operand, int pass, LineParts& parts);
     // A line's work in pass 2 (see LineWork), as AssembleLine would do it; false on an error.
-    bool RedoLine(size_t line);
+    bool RedoLine(size_t line, std::string_view text);
     bool AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass);
     bool DefineLabel(std::string_view name, int pass, AsmResult& r);
     bool AssembleDirective(std::string_view text, int pass);

@@ -1,5 +1,5 @@
 // Assembles one source file the way the assembler window does after "Load" and "Compile!":
-// reads the file, decodes it, splits it into lines and compiles it once. Writes the assembled
+// reads the file, decodes it and compiles its text once. Writes the assembled
 // bytes from the code start up to the final address (acme's "plain" output for a program with
 // one origin). bench_two_pass runs it as a fresh process per compile.
 //
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "cpu6502/AsmSource.h"
 #include "cpu6502/TwoPassAssembler.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     }
     static MachineState m;
     TwoPassAssembler assembler(m);
-    const AsmResult r = assembler.Compile(SplitSourceLineViews(text));
+    const AsmResult r = assembler.CompileText(text);
     if (!r.Ok()) {
         for (const AsmMessage& msg : r.Messages)
             std::fprintf(stderr, "%s\n", msg.Text.c_str());

@@ -6,11 +6,14 @@
 // - BM_FirstCompile: the way a user meets it, a fresh process per compile that reads the file
 //   and compiles it once (bench_asm_file), against acme on the same program; both net of their
 //   own process start (the same program on an empty file), the runs alternated, the bytes of
-//   the two compared. Counters: medians in ms and Ratio = ours net / acme net.
+//   the two compared. Counters: medians in ms, Ratio = ours net / acme net, and the page faults
+//   (ru_minflt) each takes beyond its start, where a machine that makes a first touch of
+//   memory dear loses its time.
 // - BM_TwoPassAssemblerWarm: compiles again and again in this process on lines held in memory.
 // Files live in RAM (/dev/shm) where there is one.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,17 +51,25 @@ std::vector<char> ReadAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the program to its end: the wall time in seconds, or -1 when it could not start or failed.
-double TimedRun(const std::vector<std::string>& args)
+struct Run {
+    double seconds = -1; // the wall time, -1 when the program could not start or failed
+    double faults = 0;   // its minor page faults
+};
+
+// Runs the program to its end.
+Run TimedRun(const std::vector<std::string>& args)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = bench::SpawnQuiet(args);
     if (pid < 0)
-        return -1;
+        return {};
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {seconds, double(usage.ru_minflt)};
 }
 
 using bench::Median;
@@ -84,17 +95,18 @@ void BM_FirstCompile(benchmark::State& state)
         {"acme", "-f", "plain", "-o", acmeOut, acmeSrc},
         {"acme", "-f", "plain", "-o", acmeOut + ".empty", acmeEmpty},
     };
-    std::vector<double> times[4];
+    std::vector<double> times[4], faults[4];
     size_t round = 0;
     for (auto _ : state) {
         for (size_t k = 0; k < runs.size(); ++k) {
             const size_t which = (round + k) % runs.size();
-            const double t = TimedRun(runs[which]);
-            if (t < 0) {
+            const Run run = TimedRun(runs[which]);
+            if (run.seconds < 0) {
                 state.SkipWithError(which < 2 ? "bench_asm_file failed" : "acme is missing or failed");
                 break;
             }
-            times[which].push_back(t);
+            times[which].push_back(run.seconds);
+            faults[which].push_back(run.faults);
         }
         if (round++ == 0 && ReadAll(oursOut) != ReadAll(acmeOut))
             state.SkipWithError("the bytes differ from acme's");
@@ -112,6 +124,8 @@ void BM_FirstCompile(benchmark::State& state)
         state.counters["OursNetMs"] = (ours - oursStart) * 1e3;
         state.counters["AcmeNetMs"] = (acme - acmeStart) * 1e3;
         state.counters["Ratio"] = (ours - oursStart) / (acme - acmeStart);
+        state.counters["OursFaults"] = Median(faults[0]) - Median(faults[1]);
+        state.counters["AcmeFaults"] = Median(faults[2]) - Median(faults[3]);
     }
     for (const std::string& f : {oursSrc, oursEmpty, oursOut, oursOut + ".empty", acmeSrc, acmeEmpty, acmeOut,
                                  acmeOut + ".empty"})

@@ -2,6 +2,7 @@
 // Whatever the text, it must finish with a verdict; a failure leaves nothing to commit and a
 // success writes only the bytes its image changes. Source bytes go through the file decoder
 // first, as a loaded file would.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TwoPassAssembler a(m);
     const AsmResult r = a.Compile(lines);
     Check(r.Verdict != AsmVerdict::None);
-    Check(r.Lines.size() == lines.size());
+    Check(size_t(std::count(r.Text.begin(), r.Text.end(), '\n')) + 1 == lines.size());
     Check(!r.Messages.empty() && r.Messages.front().Text == "Compiling...");
     for (const AsmMessage& msg : r.Messages)
         Check(msg.Line == -1 || (msg.Line >= 1 && size_t(msg.Line) <= lines.size()));
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MachineState again;
     again.C64Mem.fill(0x5A);
     TwoPassAssembler b(again);
-    const AsmResult r2 = b.Compile(r.Lines);
+    const AsmResult r2 = b.CompileText(r.Text);
     Check(r2.Ok() && r2.Image == r.Image && r2.CodeStart == r.CodeStart);
     return 0;
 }

@@ -103,39 +103,44 @@ TEST_F(KitEditWrap, TypingTable)
     }
 }
 
-// The balloon stays whole on the screen: beside the screen's right or bottom edge it turns back
-// onto it; where it fits, its corner is at the middle of the edit box.
-TEST_F(KitEditWrap, TheBalloonStaysOnTheScreen)
+// The balloon's corner is at the middle of the edit box; beside the screen's right or bottom
+// edge the balloon turns to the left of that point or above it, and stays whole on the screen.
+TEST_F(KitEditWrap, TheBalloonPointsAtTheEditAndStaysOnTheScreen)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         const char* name;
-        QPoint at; // the window's place, from the area's top-left or (negative) its bottom-right
+        QPoint at;  // the window's place, from the area's top-left or (negative) its bottom-right
+        bool left;  // the balloon lies to the left of the edit's middle
+        bool above; // and above it
     } cases[] = {
-        {"in the middle", {200, 200}},
-        {"at the right edge", {-70, 200}},
-        {"at the bottom", {200, -30}},
-        {"in the bottom-right corner", {-70, -30}},
+        {"in the middle", {200, 200}, false, false},
+        {"at the right edge", {-70, 200}, true, false},
+        {"at the bottom", {200, -30}, false, true},
+        {"in the bottom-right corner", {-70, -30}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QPoint origin(c.at.x() < 0 ? area.right() + 1 + c.at.x() : area.left() + c.at.x(),
+                            c.at.y() < 0 ? area.bottom() + 1 + c.at.y() : area.top() + c.at.y());
         QWidget window(nullptr, Qt::FramelessWindowHint);
-        window.setGeometry(QRect(QPoint(c.at.x() < 0 ? area.right() + 1 + c.at.x() : area.left() + c.at.x(),
-                                        c.at.y() < 0 ? area.bottom() + 1 + c.at.y() : area.top() + c.at.y()),
-                                 QSize(70, 30)));
+        window.setGeometry(QRect(origin, QSize(70, 30)));
         auto* e = new TZREditWrap(&window);
         e->move(5, 5);
+        ASSERT_EQ(e->size(), QSize(60, 21));
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(e, 'x');
         ASSERT_NE(e->BalloonWindow(), nullptr);
         ASSERT_TRUE(e->BalloonWindow()->isVisible());
         const QRect balloon = e->BalloonWindow()->frameGeometry();
+        const QPoint middle = origin + QPoint(5 + 30, 5 + 10); // the edit's middle on the screen
+        const QPoint corner(c.left ? middle.x() - balloon.width() : middle.x(),
+                            c.above ? middle.y() - balloon.height() : middle.y());
+        EXPECT_EQ(balloon.topLeft(), corner) << balloon.x() << "," << balloon.y() << " for " << corner.x() << ","
+                                             << corner.y();
         EXPECT_TRUE(area.contains(balloon)) << balloon.x() << "," << balloon.y() << " " << balloon.width() << "x"
                                             << balloon.height();
-        const QPoint anchor = e->mapToGlobal(QPoint(e->width() / 2, e->height() / 2));
-        if (QRect(anchor, balloon.size()).intersected(area) == QRect(anchor, balloon.size()))
-            EXPECT_EQ(balloon.topLeft(), anchor);
     }
 }
 

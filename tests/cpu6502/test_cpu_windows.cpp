@@ -95,11 +95,44 @@ testing::AssertionResult MainViewShowsCells(const MachineState& m, int col0, int
                       row, count);
 }
 
+// The memory bitmap view's pixel of a byte, -1 while it has no picture.
+int MemoryPixel(uint32_t address)
+{
+    const QImage& b = BitmapMemView->Bitmap();
+    return b.isNull() ? -1 : b.pixelIndex(int(address) % b.width(), int(address) / b.width());
+}
+
 testing::AssertionResult SecondViewShowsCells(const MachineState& m, int col0, int row, int count)
 {
     const SecondView& v = SecondViewWnd->View;
     return ShowsCells(SecondViewWnd->pb->Backing(), m, (v.OffsetX + 32) * v.Zoom, (v.OffsetY + 32) * v.Zoom, v.Zoom,
                       col0, row, count);
+}
+
+// The first two screen cells blank in white, shown by the main view, the second view and the
+// memory bitmap view (one pixel a byte).
+void ShowTwoCellsInEveryView(MachineState& m)
+{
+    m.C64Mem[0x0400] = m.C64Mem[0x0401] = 0x20;
+    m.C64Mem[ColorRamAddr] = m.C64Mem[ColorRamAddr + 1] = 1;
+    SecondViewWnd->show();
+    BitmapMemView->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(BitmapMemView));
+    ASSERT_EQ(BitmapMemView->MemViewMode, 0) << "one pixel a byte";
+    ui::RefreshMachineViews();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MemoryPixel(0x0400) == 0x20; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
+}
+
+// The three views show the two cells holding value.
+void ExpectEveryViewShowsTheTwoCells(const MachineState& m, uint8_t value)
+{
+    ASSERT_EQ(m.C64Mem[0x0400], value);
+    ASSERT_EQ(m.C64Mem[0x0401], value);
+    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MemoryPixel(0x0400) == value && MemoryPixel(0x0401) == value; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
 }
 
 const char* const Loop = "*=$1000\n"
@@ -425,20 +458,7 @@ TEST_F(CpuWindows, StepsShowTheirWritesInTheMainView)
 // view showing memory as it now is.
 TEST_F(CpuWindows, ARunStoppedAtABreakpointShowsItsWritesInEveryView)
 {
-    m.C64Mem[0x0400] = m.C64Mem[0x0401] = 0x20;
-    m.C64Mem[ColorRamAddr] = m.C64Mem[ColorRamAddr + 1] = 1;
-    SecondViewWnd->show();
-    BitmapMemView->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(BitmapMemView));
-    ASSERT_EQ(BitmapMemView->MemViewMode, 0) << "one pixel a byte";
-    ui::RefreshMachineViews();
-    auto memoryPixel = [](uint32_t address) {
-        const QImage& b = BitmapMemView->Bitmap();
-        return b.isNull() ? -1 : b.pixelIndex(int(address) % b.width(), int(address) / b.width());
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return memoryPixel(0x0400) == 0x20; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
+    ASSERT_NO_FATAL_FAILURE(ShowTwoCellsInEveryView(m));
 
     // Fewer steps than the views would follow during the run: only the stop shows them.
     Compile("*=$C000\n LDA #$02\n STA $0400\n STA $0401\n LDX #$C0\nLOOP INX\n BNE LOOP\n NOP\n BRK\n");
@@ -450,13 +470,33 @@ TEST_F(CpuWindows, ARunStoppedAtABreakpointShowsItsWritesInEveryView)
     Key(Qt::Key_F9);
     ASSERT_TRUE(QTest::qWaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
     ASSERT_EQ(ProcessorWnd->Cpu().PC, 0xC00D);
-    ASSERT_EQ(m.C64Mem[0x0401], 0x02);
-    EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return memoryPixel(0x0400) == 0x02 && memoryPixel(0x0401) == 0x02; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return SecondViewShowsCells(m, 0, 0, 2); }));
+    ExpectEveryViewShowsTheTwoCells(m, 0x02);
 }
 
-// While a run goes, the other views follow its writes once in ten timer ticks, counted in ticks.
+// Closing the window while a run goes stops the run, and every view shows what it wrote.
+TEST_F(CpuWindows, ClosingTheWindowDuringARunShowsItsWritesInEveryView)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowTwoCellsInEveryView(m));
+
+    Compile("*=$C000\n LDA #$02\n STA $0400\n STA $0401\nLOOP JMP LOOP\n");
+    AssemblerWnd->Button5->click();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    // One tick, run here while the timer's own events wait: the stores are done, and the views
+    // do not follow yet.
+    ProcessorWnd->RunTimerTimer();
+    ASSERT_EQ(m.C64Mem[0x0401], 0x02);
+    ASSERT_EQ(m.C64Mem[0x0400], 0x02);
+    ASSERT_FALSE(MainViewShowsCells(m, 0, 0, 2));
+    ASSERT_EQ(MemoryPixel(0x0400), 0x20);
+
+    ProcessorWnd->close();
+    EXPECT_FALSE(ProcessorWnd->RunTimer->isActive());
+    ExpectEveryViewShowsTheTwoCells(m, 0x02);
+}
+
+// While a run goes, the other views follow its writes once in ten ticks of the 10 ms timer
+// (once in 100 ms), counted in ticks.
 TEST_F(CpuWindows, ARunningProgramRefreshesTheViewsAtAModestRate)
 {
     m.C64Mem[ColorRamAddr] = 1;
@@ -464,9 +504,10 @@ TEST_F(CpuWindows, ARunningProgramRefreshesTheViewsAtAModestRate)
     AssemblerWnd->Button5->click();
     Key(Qt::Key_F9);
     ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_EQ(ProcessorWnd->RunTimer->interval(), 10);
     // The timer's own events wait while the ticks are run here.
     const int before = MainWnd->FullRepaints;
-    for (int tick = 1; tick < TProcessorWnd::RunRefreshTicks; ++tick)
+    for (int tick = 1; tick < 10; ++tick)
         ProcessorWnd->RunTimerTimer();
     EXPECT_EQ(MainWnd->FullRepaints, before);
     ProcessorWnd->RunTimerTimer();

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -104,28 +105,49 @@ TEST_F(MonitorX11Test, CursorPulseReachesTheScreenWithoutARepaint)
         return pixel & 0xFFu;
     };
     wnd->Timer1->stop();
-    QTest::qWait(50); // what the set-up asked for is painted
-    int paints = 0;
+    // What the set-up asked for is done: the window is active and its surface painted.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wnd.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd->pb->RepaintPending(); }));
+    QCoreApplication::processEvents();
+    // The surface's paints and the window's exposes. An expose the window system sends late
+    // (on a loaded machine) repaints what it uncovers: the paints of a tick in which the window
+    // was exposed, or of the tick after it, are not the pulse's.
     struct Filter : QObject {
-        int* n;
-        bool eventFilter(QObject*, QEvent* e) override
+        QObject* box = nullptr;
+        QObject* window = nullptr;
+        int paints = 0, exposes = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
         {
-            *n += e->type() == QEvent::Paint;
+            paints += o == box && e->type() == QEvent::Paint;
+            exposes += o == window && e->type() == QEvent::Expose;
             return false;
         }
     } filter;
-    filter.n = &paints;
+    filter.box = wnd->pb;
+    filter.window = wnd->windowHandle();
     wnd->pb->installEventFilter(&filter);
+    wnd->windowHandle()->installEventFilter(&filter);
     const long long direct = wnd->pb->DirectRects;
     const int x = wnd->Core().ScreenCursorCol * 16, y = wnd->Core().ScreenCursorRow * 16;
+    int repaints = 0, counted = 0;
+    bool exposedBefore = false;
     for (int tick = 0; tick < 10; ++tick) {
+        const int paints = filter.paints, exposes = filter.exposes;
         wnd->Timer1Timer();
         QCoreApplication::processEvents();
         EXPECT_EQ(shown(x, y), wnd->Core().CursorGrey) << "tick " << tick;
         EXPECT_EQ(shown(x + 15, y + 15), wnd->Core().CursorGrey) << "tick " << tick;
+        const bool exposed = filter.exposes != exposes;
+        if (!exposed && !exposedBefore) {
+            repaints += filter.paints - paints;
+            ++counted;
+        }
+        exposedBefore = exposed;
     }
+    wnd->windowHandle()->removeEventFilter(&filter);
     wnd->pb->removeEventFilter(&filter);
-    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(repaints, 0);
+    EXPECT_GE(counted, 5) << "most ticks came without an expose";
     EXPECT_EQ(wnd->pb->DirectRects - direct, 10);
 }
 

@@ -205,20 +205,20 @@ TEST_F(TwoPass, PassOneRewritesEveryLineIntoTheLabelField)
     const Lines source = {
         "lda #$0a ; load",    "loop dex", "SCREEN = $0400", "  * = $C000  ", "; only a comment", "",
         "AVERYLONGLABEL nop", "done",     "done2 ; end",    "bad bad bad",   "  .byte 1, 2 ",    "\tbne\tloop"};
-    const Lines want = {"          LDA #$0a ; load",
-                        "loop      DEX",
-                        "SCREEN    =$0400",
-                        "          *=$C000",
-                        "; only a comment",
-                        "",
-                        "AVERYLONGLABEL NOP",
-                        "done",
-                        "done2 ; end",
-                        "bad bad bad",
-                        "          .byte 1, 2",
-                        "          BNE loop"};
+    const std::string want = "          LDA #$0a ; load\n"
+                             "loop      DEX\n"
+                             "SCREEN    =$0400\n"
+                             "          *=$C000\n"
+                             "; only a comment\n"
+                             "\n"
+                             "AVERYLONGLABEL NOP\n"
+                             "done\n"
+                             "done2 ; end\n"
+                             "bad bad bad\n"
+                             "          .byte 1, 2\n"
+                             "          BNE loop";
     const AsmResult r = Compile(source);
-    EXPECT_EQ(r.Lines, want);
+    EXPECT_EQ(r.Text, want);
 }
 
 TEST_F(TwoPass, FailedCompileLeavesMemoryAlone)

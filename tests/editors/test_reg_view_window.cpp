@@ -1,8 +1,12 @@
 // The register view window as the user works it, with the main window beside it.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -71,12 +75,22 @@ QImage Painted(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::
 
 // Every register's name shows whole in the status bar or ends in an ellipsis; none is cut
 // off at the bar's edge. What the panel paints is compared with a plain label painting the
-// expected text in its place.
+// expected text in its place. The bar's font is pinned (DejaVu Sans, which
+// scripts/install-deps.sh installs, at 12 pixels), so that the texts below are its own.
 TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
 {
     ui::TElidedLabel* panel = NewRegViewWnd->SbPanel0;
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    panel->setFont(font);
+    ASSERT_EQ(QFontInfo(panel->font()).family(), "DejaVu Sans");
     ClickLine(0, RegView::HighColumn);
-    int elided = 0;
+    // In the window's width of 166 these two names end in an ellipsis; at 500 every name
+    // shows whole.
+    const std::map<int, QString> elidedAt166 = {
+        {24, QString("Screen and Char Base A") + QChar(0x2026)},
+        {31, QString("Sprite-Background Collisi") + QChar(0x2026)},
+    };
     for (const int width : {166, 500}) {
         SCOPED_TRACE(width);
         NewRegViewWnd->resize(width, NewRegViewWnd->height());
@@ -96,20 +110,14 @@ TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
             ASSERT_EQ(NewRegViewWnd->View().Selected(), r);
             const QString name = QString::fromLatin1(VicRegNames[r]);
             EXPECT_EQ(panel->text(), name);
-            const QString expected = panel->fontMetrics().elidedText(name, Qt::ElideRight, room);
+            const auto elided = elidedAt166.find(r);
+            const QString expected = width == 166 && elided != elidedAt166.end() ? elided->second : name;
             EXPECT_LE(panel->fontMetrics().horizontalAdvance(expected), room) << expected.toStdString();
             reference.setText(expected);
             EXPECT_EQ(Painted(panel), Painted(&reference)) << "not painted as " << expected.toStdString();
-            if (expected != name) {
-                ASSERT_TRUE(expected.endsWith(QChar(0x2026))) << expected.toStdString();
-                EXPECT_TRUE(name.startsWith(expected.chopped(1))) << expected.toStdString();
-                ++elided;
-                EXPECT_EQ(width, 166) << "a wide window shows every name whole: " << name.toStdString();
-            }
             QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Down);
         }
     }
-    EXPECT_GT(elided, 0) << "the narrow window elides the long names";
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
 }
 
