@@ -10,13 +10,13 @@ namespace pixlor::app {
 
 MainCommands::MainCommands(TMainWnd& window, MachineState& m, LinkSession& links)
     : window_(window),
-      pictures_(std::make_unique<TPictureCommands>(window, m, window, window.Options.ExomizerPath,
-                                                   window.Options.RunExomizer)),
+      pictures_(std::make_unique<TPictureCommands>(
+          window, m, window, [&window](std::string& path, bool& run) { window.CruncherOptions(path, run); })),
       links_(std::make_unique<TLinkCommands>(window, m, links, window))
 {
     // The worker reads the port and speed of the settings each time a job opens the port.
     links_->Start([&window](std::string& port, std::string& speed) { window.SerialPortOptions(port, speed); },
-                  window.Options.C64NetworkAddress);
+                  window.C64NetworkAddress());
     window.LiveUpdates = links_.get();
     window.UseNetworkAddress = [commands = links_.get()](const std::string& address) {
         commands->ApplyNetworkAddress(address);

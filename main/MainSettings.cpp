@@ -160,6 +160,14 @@ void TMainWnd::SerialPortOptions(std::string& port, std::string& speed) const
     speed = Options.ComPortSpeed;
 }
 
+void TMainWnd::CruncherOptions(std::string& path, bool& run) const
+{
+    path = Options.ExomizerPath;
+    run = Options.RunExomizer;
+}
+
+std::string TMainWnd::C64NetworkAddress() const { return Options.C64NetworkAddress; }
+
 void TMainWnd::SetDefaultOptions() { SetOptions(SettingsOptions{}); }
 
 void TMainWnd::ReadSettings()

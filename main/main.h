@@ -102,6 +102,10 @@ public:
     // The serial worker thread reads the port and speed through this; the preferences dialog
     // changes them under the same lock.
     void SerialPortOptions(std::string& port, std::string& speed) const;
+    // The cruncher of the executable export: its path and whether it runs.
+    void CruncherOptions(std::string& path, bool& run) const;
+    // The real C64's address on the network link.
+    std::string C64NetworkAddress() const;
     // The one palette chooser: runs the Palette menu's item `index` (0-10) as its click does,
     // and answers the index of the checked item (-1: none). The import dialog uses both.
     void ChoosePalette(int index);

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <string>
+#include <utility>
+
 #include "ui/MainViewPort.h"
 #include "ui/Seam.h"
 #include "machine/HostFile.h"
@@ -96,9 +99,8 @@ bool OpenAndRead(QWidget& w, TFileDia& dia, size_t limit, std::vector<uint8_t>& 
 
 } // namespace
 
-TPictureCommands::TPictureCommands(QWidget& window, MachineState& m, MainViewPort& view, const std::string& cruncherPath,
-                                   const bool& runCruncher)
-    : window_(window), m_(m), view_(view), cruncherPath_(cruncherPath), runCruncher_(runCruncher)
+TPictureCommands::TPictureCommands(QWidget& window, MachineState& m, MainViewPort& view, CruncherSource cruncher)
+    : window_(window), m_(m), view_(view), cruncher_(std::move(cruncher))
 {
     SaveDia.Filter = ProjectFilter;
     OpenDia.Filter = ProjectFilter;
@@ -228,11 +230,17 @@ void TPictureCommands::ExportExecutable()
     }
     SaveDia2.Filter = "PRG-Files|*.PRG|All Files|*.*";
     const QString name = ChooseSaveName(window_, SaveDia2, ".prg", true);
-    if (name.isEmpty() || !SaveBytes(window_, name, MakeExecutable(m_, viewer, mode)) || !runCruncher_)
+    if (name.isEmpty() || !SaveBytes(window_, name, MakeExecutable(m_, viewer, mode)))
+        return;
+    std::string cruncherPath;
+    bool runCruncher = false;
+    if (cruncher_)
+        cruncher_(cruncherPath, runCruncher);
+    if (!runCruncher)
         return;
 
     // The cruncher packs the saved file in place; we do not wait for it.
-    const QString cruncher = QString::fromStdString(cruncherPath_);
+    const QString cruncher = QString::fromStdString(cruncherPath);
     const QString unpacked = ")\nUnpacked file saved as " + name;
     const QFileInfo program(cruncher);
     if (!program.isFile()) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -19,11 +20,12 @@ struct MachineState;
 
 class TPictureCommands {
 public:
-    // The dialogs open over `window`; a load goes through the view (mode box, refresh); the
-    // executable export runs the cruncher at `cruncherPath` when `runCruncher` holds. Both are
-    // the owner's options, read at each export.
-    TPictureCommands(QWidget& window, pixlor::MachineState& m, pixlor::MainViewPort& view,
-                     const std::string& cruncherPath, const bool& runCruncher);
+    // The cruncher's path and whether the executable export runs it: the owner's options,
+    // asked at each export.
+    using CruncherSource = std::function<void(std::string& path, bool& run)>;
+
+    // The dialogs open over `window`; a load goes through the view (mode box, refresh).
+    TPictureCommands(QWidget& window, pixlor::MachineState& m, pixlor::MainViewPort& view, CruncherSource cruncher);
     TPictureCommands(const TPictureCommands&) = delete;
     TPictureCommands& operator=(const TPictureCommands&) = delete;
 
@@ -62,6 +64,5 @@ private:
     QWidget& window_;
     pixlor::MachineState& m_;
     pixlor::MainViewPort& view_;
-    const std::string& cruncherPath_;
-    const bool& runCruncher_;
+    CruncherSource cruncher_;
 };

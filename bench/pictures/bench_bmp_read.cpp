@@ -20,6 +20,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include "bench/support/BenchFile.h"
 #include "pictures/PcPicture.h"
 #include "pictures/PcPictureReader.h"
 #include "tests/pictures/BmpWriter.h"
@@ -31,14 +32,9 @@ namespace {
 constexpr int Side = 8000;
 
 // The picture, written once into a temporary file removed at the end.
-struct LargeBmpFile {
-    LargeBmpFile()
-    {
-        char name[] = "/tmp/pixlor-bench-XXXXXX.bmp"; // the import goes by the extension
-        const int fd = mkstemps(name, 4);
-        if (fd < 0)
-            return;
-        close(fd);
+const std::string& LargeBmp()
+{
+    static const bench::BenchFile file(".bmp", [](const char* name, int) { // the import goes by the extension
         const uint32_t rowBytes = (Side * 3 + 3) / 4 * 4;
         const std::vector<uint8_t> head = test::BmpHeader(Side, Side, 24);
         std::ofstream out(name, std::ios::binary);
@@ -53,23 +49,9 @@ struct LargeBmpFile {
             out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
         }
         out.close();
-        if (out)
-            path = name;
-        else
-            std::remove(name);
-    }
-    ~LargeBmpFile()
-    {
-        if (!path.empty())
-            std::remove(path.c_str());
-    }
-    std::string path;
-};
-
-const std::string& LargeBmp()
-{
-    static const LargeBmpFile file;
-    return file.path;
+        return bool(out);
+    });
+    return file.Path();
 }
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/support/BenchFile.h"
 #include "pictures/Colorreducer.h"
 #include "pictures/PcPicture.h"
 #include "tests/pictures/JpegWriter.h"
@@ -85,33 +86,14 @@ void BM_ReduceFloor(benchmark::State& state)
 BENCHMARK(BM_ReduceFloor)->Arg(160)->Arg(320)->Unit(benchmark::kMillisecond);
 
 // The 4000 x 3000 JPEG, made once with libjpeg in a temporary file removed at the end.
-struct LargeJpegFile {
-    LargeJpegFile()
-    {
-        char name[] = "/tmp/pixlor-bench-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            return;
-        const auto jpeg = test::EncodeJpeg(PhotoLike(4000, 3000, 64), 4000, 3000, 90, false, true);
-        const bool written = write(fd, jpeg.data(), jpeg.size()) == ssize_t(jpeg.size());
-        close(fd);
-        path = name;
-        std::fprintf(stderr, "4000 x 3000 JPEG: %zu bytes\n", jpeg.size());
-        if (!written)
-            path.clear();
-    }
-    ~LargeJpegFile()
-    {
-        if (!path.empty())
-            std::remove(path.c_str());
-    }
-    std::string path;
-};
-
 const std::string& LargeJpeg()
 {
-    static const LargeJpegFile file;
-    return file.path;
+    static const bench::BenchFile file("", [](const char*, int fd) {
+        const auto jpeg = test::EncodeJpeg(PhotoLike(4000, 3000, 64), 4000, 3000, 90, false, true);
+        std::fprintf(stderr, "4000 x 3000 JPEG: %zu bytes\n", jpeg.size());
+        return write(fd, jpeg.data(), jpeg.size()) == ssize_t(jpeg.size());
+    });
+    return file.Path();
 }
 
 void BM_ImportLargeJpeg(benchmark::State& state)
