@@ -195,8 +195,10 @@ void TMainWnd::BuildForm()
     statusBar()->setObjectName("StatusBar");
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
     PixelWarningTimer = new QTimer(this);
+    PixelWarningTimer->setObjectName("PixelWarningTimer");
     PixelWarningTimer->setInterval(1000);
 
     connect(GfxMode, qOverload<int>(&QComboBox::activated), this, [this](int) { GfxModeChange(); });
@@ -301,6 +303,7 @@ void TMainWnd::BuildMenus()
 
     QMenu* paletteMenu = bar->addMenu("Palette");
     PaletteGroup = new QActionGroup(this);
+    PaletteGroup->setObjectName("PaletteGroup");
     PaletteGroup->setExclusive(true);
     static const char* const paletteNames[PresetPaletteCount] = {
         "Palette_Pixlor", "Palette_Median", "Palette_Average", "Palette_Tarn",         "Palette_c64s",  "Palette_ccs64",

@@ -121,7 +121,6 @@ public:
     void savebmpClick();
     void savecharsClick();
     // The items those commands connect to (names as the form gives them).
-    QAction* Mountdisk1 = nullptr;
     QAction* project1 = nullptr; // File > Load > Project
     QAction* memory1 = nullptr; // File > Load > Memory (.prg)...
     QAction* Koalaimage1 = nullptr;
@@ -138,7 +137,6 @@ public:
     QAction* savechars = nullptr;
     QAction* Executableprg1 = nullptr;
     QAction* Transfercurrent1 = nullptr;
-    QAction* Goaddress1 = nullptr;
     QAction* ActivateInteractive = nullptr;
     QAction* CodenetActive = nullptr;
 
@@ -203,10 +201,15 @@ private:
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
 
     // The window's units, one block each: first what the rest of the program, the tests and the
-    // benchmarks use of it, then its own part.
+    // benchmarks call or read of it, then its own part. Its widgets, menu items and timers are
+    // its own: the tests and the benchmarks find them by their object names.
 
     // The form (main/MainForm.cpp).
-public:
+private:
+    void BuildForm();
+    void BuildMenus();
+    // Form components and menu items, named as the form gives them (the tests find them by
+    // these names).
     QComboBox* GfxMode = nullptr;
     QComboBox* ZoomCombo = nullptr;
     QLabel* InsertText = nullptr; // "Insert" while the text tool inserts
@@ -254,19 +257,15 @@ public:
     QAction* Assembler1 = nullptr;
     QAction* Viewgrid1 = nullptr;
     QAction* LoadLayout1 = nullptr;
-    QAction* PaletteItems[11] = {};
+    QAction* PaletteItems[11] = {}; // Palette > the presets (items Palette_Pixlor to Palette_Custom)
     QAction* Memorytransfer1 = nullptr;
     QAction* About1 = nullptr;
-
-private:
-    void BuildForm();
-    void BuildMenus();
-    // Form components (names as the form gives them).
     QWidget* Panel1 = nullptr; // top bar: window buttons, mode and zoom boxes
     QWidget* Panel2 = nullptr; // left bar: drawing tools, brushes and the colours
     QWidget* Panel3 = nullptr; // holds the view and its scroll bars
-    // Menu items by name.
     QAction* New1 = nullptr;
+    QAction* Mountdisk1 = nullptr;
+    QAction* Goaddress1 = nullptr;
     QAction* SaveSprites = nullptr;
     QAction* Print1 = nullptr;
     QAction* Import1 = nullptr; // File > Import (hidden, no action)
@@ -275,7 +274,7 @@ private:
     QAction* Cut1 = nullptr;
     QAction* Copy1 = nullptr;
     QAction* Paste1 = nullptr;
-    QActionGroup* PaletteGroup = nullptr;
+    QActionGroup* PaletteGroup = nullptr; // the Palette items, in menu order
     QToolButton* BtnHelp = nullptr;
     QAction* SaveLayout1 = nullptr;
     QAction* PixlorHelp2 = nullptr; // Help > Pixlor Help (F1)
@@ -293,11 +292,6 @@ public:
     // the texts once; any other status call and every reading shows it first.
     void QueueStatusBar(int x, int y);
     void ShowNoFreeColours();
-    // Status bar: the eleven panels in order; 3-6 are the colour panels, 8 the warning, 9 the progress bar.
-    QWidget* StatusPanels[11] = {};
-    QLabel* ColorPanels[4] = {}; // "Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"
-    QLabel* WarningPanel = nullptr;
-    QProgressBar* ProgressBar = nullptr;
     void SetStatusText(int panel, const QString& text); // text panels 0-2, 7 and 10
     QString StatusText(int panel) const;
     int ColorPanelTag(int panel) const; // colour index 0-15 of colour panel 0-3, -1 when the slot is absent
@@ -306,6 +300,12 @@ public:
     uint8_t PulseLevel = 0;
 
 private:
+    // Status bar: the eleven panels in order in the row "StatusPanels"; 3-6 are the colour
+    // panels, 8 the warning, 9 the progress bar.
+    QWidget* StatusPanels[11] = {};
+    QLabel* ColorPanels[4] = {}; // "Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"
+    QLabel* WarningPanel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
     class ViewEventFilter; // resizes of the view and moves of the window
     void Panel3Resize();
     void pbMouseWheelDown(TFocusPaintBox* sender, Qt::KeyboardModifiers shift, QPoint mousePos, bool& handled);

@@ -23,8 +23,10 @@
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
 #include "main/main.h"
+#include "tests/support/Child.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 
 namespace {
 
@@ -81,7 +83,7 @@ std::unique_ptr<TMainWnd> OpenWindow(MachineState& m)
 {
     static UndoBuffer undo;
     auto w = std::make_unique<TMainWnd>(m, undo);
-    w->Timer1->stop();
+    Child<QTimer>(*w, "Timer1")->stop();
     w->resize(1920 + 100, 1080 + 120);
     w->show();
     QApplication::processEvents();
@@ -95,11 +97,12 @@ void BM_Stroke(benchmark::State& state)
 {
     MachineState m;
     auto w = OpenWindow(m);
-    QTest::mouseClick(w->DrawTool, Qt::LeftButton);
+    TFocusPaintBox* const pb = Child<TFocusPaintBox>(*w, "pb");
+    QTest::mouseClick(Child<QToolButton>(*w, "DrawTool"), Qt::LeftButton);
     w->SetZoom(int(state.range(0)));
     if (m.CurrentTool != ToolFreehand)
         state.SkipWithError("the freehand tool is not selected");
-    w->pbPaint(w->pb);
+    w->pbPaint(pb);
     QApplication::processEvents();
     const auto clean = m.C64Mem;
     StatusPaintCounter status(w->statusBar());
@@ -110,31 +113,31 @@ void BM_Stroke(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         m.C64Mem = clean;
-        w->pbPaint(w->pb);
+        w->pbPaint(pb);
         QApplication::processEvents();
         m.CurrentColor = uint8_t(1 + moves % 3);
-        QTest::mousePress(w->pb, Qt::LeftButton, {}, at(60, 60));
+        QTest::mousePress(pb, Qt::LeftButton, {}, at(60, 60));
         QApplication::processEvents();
         status.EndFrame();
         state.ResumeTiming();
         for (int i = 1; i <= Moves; ++i) {
             state.PauseTiming();
             const auto before = m.C64Mem;
-            const long long view0 = w->pb->Updates.Pixels, status0 = status.Pixels;
+            const long long view0 = pb->Updates.Pixels, status0 = status.Pixels;
             state.ResumeTiming();
             // A slanting stroke that crosses cells and pixel rows.
-            QTest::mouseMove(w->pb, at(60 + i, 60 + i / 3));
+            QTest::mouseMove(pb, at(60 + i, 60 + i / 3));
             QApplication::processEvents(); // one displayed frame per move
             state.PauseTiming();
             status.EndFrame();
-            viewPixels += w->pb->Updates.Pixels - view0;
+            viewPixels += pb->Updates.Pixels - view0;
             statusPixels += status.Pixels - status0;
             floorPixels += (long long)ChangedCells(m, before) * cellArea;
             ++moves;
             state.ResumeTiming();
         }
         state.PauseTiming();
-        QTest::mouseRelease(w->pb, Qt::LeftButton, {}, at(60 + Moves, 60 + Moves / 3));
+        QTest::mouseRelease(pb, Qt::LeftButton, {}, at(60 + Moves, 60 + Moves / 3));
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -151,34 +154,35 @@ void BM_Pan(benchmark::State& state)
     constexpr int Steps = 100;
     MachineState m;
     auto w = OpenWindow(m);
+    TFocusPaintBox* const pb = Child<TFocusPaintBox>(*w, "pb");
     w->SetZoom(int(state.range(0)));
     w->CentreViewOn(192, 132);
     QApplication::processEvents();
     m.CurrentTool = ToolHand;
-    const QPoint centre(w->pb->width() / 2, w->pb->height() / 2);
+    const QPoint centre(pb->width() / 2, pb->height() / 2);
     const int step = 3 * m.Zoom; // three C64 pixels each way a step
     long long sent = 0, steps = 0;
     const int repaints = w->FullRepaints;
     for (auto _ : state) {
         QPoint at = centre;
-        QTest::mousePress(w->pb, Qt::LeftButton, {}, at);
+        QTest::mousePress(pb, Qt::LeftButton, {}, at);
         QApplication::processEvents();
-        const long long sent0 = w->pb->Updates.Pixels;
+        const long long sent0 = pb->Updates.Pixels;
         for (int i = 0; i < Steps; ++i) {
             at += i < Steps / 2 ? QPoint(step, step / 2) : QPoint(-step, -(step / 2));
-            QTest::mouseMove(w->pb, at);
+            QTest::mouseMove(pb, at);
             QApplication::processEvents(); // one displayed frame per step
         }
-        sent += w->pb->Updates.Pixels - sent0;
+        sent += pb->Updates.Pixels - sent0;
         steps += Steps;
         state.PauseTiming();
-        QTest::mouseRelease(w->pb, Qt::LeftButton, {}, at); // the stroke's end repaints in full
+        QTest::mouseRelease(pb, Qt::LeftButton, {}, at); // the stroke's end repaints in full
         QApplication::processEvents();
         state.ResumeTiming();
     }
     const double per = steps ? double(steps) : 1.0;
     state.counters["sent_px_per_step"] = double(sent) / per;
-    state.counters["view_px"] = double(w->pb->width()) * w->pb->height();
+    state.counters["view_px"] = double(pb->width()) * pb->height();
     state.counters["full_repaints_per_step"] = double(w->FullRepaints - repaints - state.iterations()) / per;
 }
 
@@ -194,17 +198,18 @@ void BM_FullRepaint(benchmark::State& state)
 {
     MachineState m;
     auto w = OpenWindow(m);
+    TFocusPaintBox* const pb = Child<TFocusPaintBox>(*w, "pb");
     w->SetZoom(int(state.range(0)));
     QApplication::processEvents();
     SyncDisplay();
     const int repaints = w->FullRepaints;
     for (auto _ : state) {
-        w->pb->Invalidate();
+        pb->Invalidate();
         QApplication::processEvents();
         SyncDisplay();
     }
     state.counters["full_repaints"] = double(w->FullRepaints - repaints) / double(state.iterations());
-    state.counters["view_px"] = double(w->pb->width()) * w->pb->height();
+    state.counters["view_px"] = double(pb->width()) * pb->height();
 }
 
 } // namespace

@@ -28,11 +28,13 @@
 #include "pictures/ImageFormats.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PictureFiles.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -197,7 +199,7 @@ TEST_F(MenuCommands, EachConnectedItemRunsItsOwnCommand)
             row.Before();
         MainWnd->ResetMachine();
         before = m;
-        auto* item = MainWnd->findChild<QAction*>(row.Item);
+        auto* item = Child<QAction>(*MainWnd, row.Item);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled() || !item->isVisible()); // a hidden item still runs its command
         item->trigger();
@@ -217,7 +219,7 @@ TEST_F(MenuCommands, EachConnectedItemRunsItsOwnCommand)
         EXPECT_EQ(modals, want.Modal.isEmpty() ? std::vector<QString>{} : std::vector<QString>{want.Modal});
         if (want.Machine) {
             EXPECT_TRUE(SameMemoryAndRegisters(m, *want.Machine));
-            EXPECT_EQ(MainWnd->GfxMode->currentIndex(), want.Mode);
+            EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), want.Mode);
         }
     }
 }
@@ -250,7 +252,7 @@ TEST_F(MenuCommands, EverySaveAsksOnceAboutTheFileItWrites)
     const std::vector<uint8_t> typedBytes = {1, 2, 3}, oldBytes = {4, 5};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Item);
-        auto* item = MainWnd->findChild<QAction*>(row.Item);
+        auto* item = Child<QAction>(*MainWnd, row.Item);
         ASSERT_NE(item, nullptr);
         const QString typed = QString::fromStdString(dir / row.Typed);
         const std::string written = dir / row.Written;
@@ -300,8 +302,8 @@ TEST_F(MenuCommands, EverySaveAsksOnceAboutTheFileItWrites)
 TEST_F(MenuCommands, TheTransferItemsSendOverTheirOwnLinkAndSwitchLiveUpdates)
 {
     // A mode without a picture: a picture sent says so at once and sends only the registers.
-    MainWnd->GfxMode->addItem("none");
-    MainWnd->GfxMode->setCurrentIndex(MainWnd->GfxMode->count() - 1);
+    Child<QComboBox>(*MainWnd, "GfxMode")->addItem("none");
+    Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(Child<QComboBox>(*MainWnd, "GfxMode")->count() - 1);
     const QString noPicture = "GfxMode not found";
     struct Row {
         const char* Item;
@@ -310,7 +312,7 @@ TEST_F(MenuCommands, TheTransferItemsSendOverTheirOwnLinkAndSwitchLiveUpdates)
     for (const Row& row : {Row{"Transfercurrent1", true}, Row{"CodenetActive", false}}) {
         SCOPED_TRACE(row.Item);
         seam.Messages.clear();
-        MainWnd->findChild<QAction*>(row.Item)->trigger();
+        Child<QAction>(*MainWnd, row.Item)->trigger();
         ASSERT_EQ(seam.Messages.size(), 1u);
         EXPECT_EQ(seam.Messages[0].Text, noPicture);
         if (row.Serial)

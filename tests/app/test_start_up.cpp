@@ -20,11 +20,13 @@
 #include "main/MainWindowFixture.h"
 #include "main/TestFiles.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 #include "ui/FocusPaintBox.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 
 namespace {
 
@@ -48,14 +50,13 @@ protected:
     static std::vector<bool> WindowCommandStates()
     {
         std::vector<bool> states;
-        for (QToolButton* b : {MainWnd->BtnSecondView, MainWnd->BtnMonitor, MainWnd->BtnSprites,
-                               MainWnd->BtnEditSprites, MainWnd->BtnCharset, MainWnd->BtnEditCharset,
-                               MainWnd->BtnRegisters})
-            states.push_back(b->isEnabled());
-        for (QAction* a : {MainWnd->Secondview1, MainWnd->Monitor1, MainWnd->Sprites1, MainWnd->Spriteeditor1,
-                           MainWnd->Charset1, MainWnd->Chareditor1, MainWnd->Registers1, MainWnd->Calcconverter1,
-                           MainWnd->Memotybitmap1, MainWnd->Processor1, MainWnd->Assembler1, MainWnd->Memorytransfer1})
-            states.push_back(a->isEnabled());
+        for (const char* button : {"BtnSecondView", "BtnMonitor", "BtnSprites", "BtnEditSprites", "BtnCharset",
+                                   "BtnEditCharset", "BtnRegisters"})
+            states.push_back(Child<QToolButton>(*MainWnd, button)->isEnabled());
+        for (const char* item :
+             {"Secondview1", "Monitor1", "Sprites1", "Spriteeditor1", "Charset1", "Chareditor1", "Registers1",
+              "Calcconverter1", "Memotybitmap1", "Processor1", "Assembler1", "Memorytransfer1"})
+            states.push_back(Child<QAction>(*MainWnd, item)->isEnabled());
         return states;
     }
 
@@ -84,7 +85,7 @@ TEST_F(StartUp, TheOtherWindowsFollowTheFirstFrameInTheirOrderAndTheCommandsLook
         EXPECT_EQ(w->isVisible(), w == MainWnd) << order.back();
     }
     // Wired up as with every window made at once: the button shows its window.
-    QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*MainWnd, "BtnSecondView"), Qt::LeftButton);
     EXPECT_TRUE(SecondViewWnd->isVisible());
 
     // The same windows in the same order as when all are made at once.
@@ -100,11 +101,12 @@ TEST_F(StartUp, TheOtherWindowsFollowTheFirstFrameInTheirOrderAndTheCommandsLook
 TEST_F(StartUp, AKeyBeforeTheOtherWindowsAreMadeFindsItsWindow)
 {
     MainWnd->show(); // the text tool is down
-    QTest::mouseMove(MainWnd->pb, test::ViewPoint(m, 20, 12));
+    QTest::mouseMove(Child<TFocusPaintBox>(*MainWnd, "pb"), test::ViewPoint(m, 20, 12));
     bool shown = false;
     seam.OnModal = [&](QDialog& d) { shown = &d == ColorEditorWin; };
     ASSERT_EQ(ColorEditorWin, nullptr) << "made before the key";
-    QTest::keyClick(MainWnd->pb, Qt::Key_F9); // the colour editor on the cell under the cursor
+    QTest::keyClick(Child<TFocusPaintBox>(*MainWnd, "pb"),
+                    Qt::Key_F9); // the colour editor on the cell under the cursor
     EXPECT_TRUE(shown);
     EXPECT_TRUE(OthersMade());
 }
@@ -113,10 +115,10 @@ TEST_F(StartUp, AButtonClickedBeforeTheOtherWindowsAreMadeShowsItsWindow)
 {
     MainWnd->show();
     ASSERT_FALSE(OthersMade());
-    QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*MainWnd, "BtnSecondView"), Qt::LeftButton);
     ASSERT_NE(SecondViewWnd, nullptr);
     EXPECT_TRUE(SecondViewWnd->isVisible());
-    EXPECT_TRUE(MainWnd->BtnSecondView->isChecked());
+    EXPECT_TRUE(Child<QToolButton>(*MainWnd, "BtnSecondView")->isChecked());
 }
 
 TEST_F(StartUp, ALayoutLoadedAtStartPlacesItsWindowsBeforeTheFirstFrame)

@@ -15,6 +15,7 @@
 #include "app/Windows.h"
 #include "editors/CharEdWin.h"
 #include "pictures/ImportDia.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "editors/SecondViewWin.h"
 #include "ui/FocusPaintBox.h"
@@ -27,6 +28,7 @@ using namespace pixlor;
 namespace {
 
 using WindowListTest = test::WindowsTest;
+using pixlor::test::Child;
 
 TEST_F(WindowListTest, EveryWindowStartsWithTheCaptionOfItsRow)
 {
@@ -134,7 +136,7 @@ TEST_F(WindowListTest, WindowsRunTheMainWindowsCommandsTheyAreHanded)
 
     ASSERT_TRUE(ImportPicDlg->CheckedPalette && ImportPicDlg->ChoosePalette);
     ImportPicDlg->ChoosePalette(3);
-    EXPECT_TRUE(MainWnd->PaletteItems[3]->isChecked());
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "Palette_Tarn")->isChecked());
     EXPECT_EQ(ImportPicDlg->CheckedPalette(), 3);
 }
 

@@ -28,11 +28,13 @@
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/WindowsFixture.h"
 #include "ui/FormFrame.h"
 #include "ui/TextMetrics.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 
 namespace {
 
@@ -136,8 +138,12 @@ TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
     Show(CharSetWnd);
     Show(SpriteEdWnd);
     Show(BitmapMemView);
-    QToolButton* toggles[] = {CharEdWnd->Multi, CharSetWnd->Multi, SpriteEdWnd->Multi, BitmapMemView->SpeedButton_8b,
-                              BitmapMemView->SpeedButton_1b, MainWnd->BtnEditCharset};
+    QToolButton* toggles[] = {CharEdWnd->Multi,
+                              CharSetWnd->Multi,
+                              SpriteEdWnd->Multi,
+                              BitmapMemView->SpeedButton_8b,
+                              BitmapMemView->SpeedButton_1b,
+                              Child<QToolButton>(*MainWnd, "BtnEditCharset")};
     for (QToolButton* b : toggles) {
         SCOPED_TRACE(b->text().toStdString() + " in " + b->window()->windowTitle().toStdString());
         if (b->group())

@@ -70,10 +70,12 @@
 #include "main/PrefWin.h"
 #include "main/main.h"
 #include "pictures/ImportDia.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "disk/DiskFixture.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 
 namespace {
 
@@ -386,29 +388,41 @@ struct ToolCase {
 std::vector<ToolCase> ToolCases(MachineState& m)
 {
     return {
-        {{"Sprite view", Place::Screen, Size::Client, {670, 134}}, [] { MainWnd->BtnSprites->click(); },
+        {{"Sprite view", Place::Screen, Size::Client, {670, 134}},
+         [] { Child<QToolButton>(*MainWnd, "BtnSprites")->click(); },
          []() -> QWidget* { return SpriteViewWnd; }},
-        {{"Sprite editor", Place::Screen, Size::Outer, {600, 551}}, [] { MainWnd->BtnEditSprites->click(); },
+        {{"Sprite editor", Place::Screen, Size::Outer, {600, 551}},
+         [] { Child<QToolButton>(*MainWnd, "BtnEditSprites")->click(); },
          []() -> QWidget* { return SpriteEdWnd; }},
-        {{"Register view", Place::Screen, Size::Outer, {166, 780}}, [] { MainWnd->BtnRegisters->click(); },
+        {{"Register view", Place::Screen, Size::Outer, {166, 780}},
+         [] { Child<QToolButton>(*MainWnd, "BtnRegisters")->click(); },
          []() -> QWidget* { return NewRegViewWnd; }},
-        {{"Monitor", Place::Screen, Size::Client, {640, 400}}, [] { MainWnd->BtnMonitor->click(); },
+        {{"Monitor", Place::Screen, Size::Client, {640, 400}},
+         [] { Child<QToolButton>(*MainWnd, "BtnMonitor")->click(); },
          []() -> QWidget* { return MonitorWnd; }},
-        {{"Second view", Place::Screen, Size::Outer, {422, 352}}, [] { MainWnd->BtnSecondView->click(); },
+        {{"Second view", Place::Screen, Size::Outer, {422, 352}},
+         [] { Child<QToolButton>(*MainWnd, "BtnSecondView")->click(); },
          []() -> QWidget* { return SecondViewWnd; }},
-        {{"Character-set window", Place::Screen, Size::Outer, {933, 299}}, [] { MainWnd->BtnCharset->click(); },
+        {{"Character-set window", Place::Screen, Size::Outer, {933, 299}},
+         [] { Child<QToolButton>(*MainWnd, "BtnCharset")->click(); },
          []() -> QWidget* { return CharSetWnd; }},
-        {{"Character editor", Place::Screen, Size::Client, {484, 417}}, [] { MainWnd->Chareditor1->trigger(); },
+        {{"Character editor", Place::Screen, Size::Client, {484, 417}},
+         [] { Child<QAction>(*MainWnd, "Chareditor1")->trigger(); },
          []() -> QWidget* { return CharEdWnd; }},
-        {{"Calculator", Place::Main, Size::Outer, {352, 387}}, [] { MainWnd->Calcconverter1->trigger(); },
+        {{"Calculator", Place::Main, Size::Outer, {352, 387}},
+         [] { Child<QAction>(*MainWnd, "Calcconverter1")->trigger(); },
          []() -> QWidget* { return CalcConverter; }},
-        {{"Memory bitmap view", Place::Main, Size::None, {}}, [] { MainWnd->Memotybitmap1->trigger(); },
+        {{"Memory bitmap view", Place::Main, Size::None, {}},
+         [] { Child<QAction>(*MainWnd, "Memotybitmap1")->trigger(); },
          []() -> QWidget* { return BitmapMemView; }},
-        {{"CPU window", Place::Screen, Size::Client, {844, 512}}, [] { MainWnd->Processor1->trigger(); },
+        {{"CPU window", Place::Screen, Size::Client, {844, 512}},
+         [] { Child<QAction>(*MainWnd, "Processor1")->trigger(); },
          []() -> QWidget* { return ProcessorWnd; }},
-        {{"Assembler", Place::Screen, Size::Client, {550, 541}}, [] { MainWnd->Assembler1->trigger(); },
+        {{"Assembler", Place::Screen, Size::Client, {550, 541}},
+         [] { Child<QAction>(*MainWnd, "Assembler1")->trigger(); },
          []() -> QWidget* { return AssemblerWnd; }},
-        {{"Memory transfer", Place::Main, Size::Client, {506, 338}}, [] { MainWnd->Memorytransfer1->trigger(); },
+        {{"Memory transfer", Place::Main, Size::Client, {506, 338}},
+         [] { Child<QAction>(*MainWnd, "Memorytransfer1")->trigger(); },
          []() -> QWidget* { return JXMemoryTransfer; }},
         // From the character editor's menu, with the character set in RAM at $3000.
         {{"Font import", Place::Screen, Size::Client, {279, 199}},
@@ -527,11 +541,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // Every stay-on-top tool window shown, spread over the main window.
-        for (QAbstractButton* b : {MainWnd->BtnSprites, MainWnd->BtnEditSprites, MainWnd->BtnRegisters,
-                                   MainWnd->BtnSecondView, MainWnd->BtnCharset, MainWnd->BtnMonitor})
-            b->click();
-        MainWnd->Chareditor1->trigger();
-        MainWnd->Processor1->trigger();
+        for (const char* button :
+             {"BtnSprites", "BtnEditSprites", "BtnRegisters", "BtnSecondView", "BtnCharset", "BtnMonitor"})
+            Child<QToolButton>(*MainWnd, button)->click();
+        Child<QAction>(*MainWnd, "Chareditor1")->trigger();
+        Child<QAction>(*MainWnd, "Processor1")->trigger();
         for (QWidget* w : {(QWidget*)SpriteViewWnd, (QWidget*)SpriteEdWnd, (QWidget*)NewRegViewWnd,
                            (QWidget*)SecondViewWnd, (QWidget*)CharSetWnd, (QWidget*)MonitorWnd, (QWidget*)CharEdWnd,
                            (QWidget*)ProcessorWnd}) {
@@ -664,16 +678,16 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
 
     const QStringList answer = {"Cancel", "No", "Close", "OK", "Ok"};
 
-    Command([] { MainWnd->Clear1->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "Clear1")->trigger(); });
     ExpectModal("Clear", IsWindow(&clear), &MainWindowWidget, {"No"}, &clearE);
-    Command([] { MainWnd->Preferences1->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "Preferences1")->trigger(); });
     ExpectModal("Preferences", IsWindow(&prefs), &MainWindowWidget, answer, &prefsE);
-    Command([] { MainWnd->About1->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "About1")->trigger(); });
     ExpectModal("About", IsWindow(&about), &MainWindowWidget, answer, &aboutE);
     Command([] {
         MainWnd->activateWindow();
-        MainWnd->pb->setFocus();
-        QTest::keyClick(MainWnd->pb, Qt::Key_F9);
+        Child<TFocusPaintBox>(*MainWnd, "pb")->setFocus();
+        QTest::keyClick(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::Key_F9);
     });
     ExpectModal("Colour editor (F9)", IsWindow(&colours), &MainWindowWidget, answer, &colourE);
     // File > Load > Memory: the open dialog.
@@ -687,7 +701,7 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
     // File > Save > Bitmap data: the save dialog.
     Command([] { MainWnd->savebmp->trigger(); });
     ExpectModal("Save dialog (File > Save > Bitmap data)", Is<QFileDialog>(), &MainWindowWidget, answer);
-    Command([] { MainWnd->Goaddress1->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "Goaddress1")->trigger(); });
     ExpectModal("Go-to address", IsWindow(&gotoAddr), &MainWindowWidget, answer, &gotoE);
     // The character editor's own commands: its boxes and dialogs belong to it.
     ActivateCharEditor();
@@ -699,7 +713,7 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
                 [this, charset] { TypeFileName(current, charset); });
     ExpectModal("Message box \"Success!\"", Is<QMessageBox>(), &CharEditorWidget, {"OK"});
     // File > Mount disk: an image mounted with a click, then its directory view.
-    Command([] { MainWnd->Mountdisk1->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "Mountdisk1")->trigger(); });
     script.Add([] { return MountDiskDlg->isVisible() && Framed(MountDiskDlg); });
     script.Add([this, disk, &mountE] {
         SCOPED_TRACE("Mount");
@@ -883,7 +897,7 @@ TEST_F(LayoutOnSmallScreen, ALayoutSavedOnALargeScreenIsFittedAndOneThatFitsIsKe
     const QString text = section("MainWindow", main) + section("RegisterViewWindow", registers) +
                          section("CharSetWindow", charset);
     WriteFile(MainWnd->LayoutFileName(), text.toUtf8().constData());
-    MainWnd->LoadLayout1->trigger();
+    Child<QAction>(*MainWnd, "LoadLayout1")->trigger();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return WmFrame(MainWnd) == main && WmFrame(NewRegViewWnd) == registers && WmFrame(CharSetWnd) == charset;
@@ -942,34 +956,33 @@ protected:
 
 struct FocusCase {
     const char* Name;
-    QAction* TMainWnd::*Item;
-    QToolButton* TMainWnd::*Button; // none for a window without one
+    const char* Item;   // the main window's item that shows it
+    const char* Button; // its window button; none for a window without one
     QWidget* (*Window)();
     QWidget* (*Focus)(); // the control that takes the keyboard; any of the window's when none
 };
 
 const FocusCase FocusCases[] = {
-    {"Sprite view", &TMainWnd::Sprites1, &TMainWnd::BtnSprites, [] { return (QWidget*)SpriteViewWnd; }, nullptr},
-    {"Sprite editor", &TMainWnd::Spriteeditor1, &TMainWnd::BtnEditSprites, [] { return (QWidget*)SpriteEdWnd; },
+    {"Sprite view", "Sprites1", "BtnSprites", [] { return (QWidget*)SpriteViewWnd; }, nullptr},
+    {"Sprite editor", "Spriteeditor1", "BtnEditSprites", [] { return (QWidget*)SpriteEdWnd; },
      [] { return (QWidget*)SpriteEdWnd->pb; }},
-    {"Register view", &TMainWnd::Registers1, &TMainWnd::BtnRegisters, [] { return (QWidget*)NewRegViewWnd; },
+    {"Register view", "Registers1", "BtnRegisters", [] { return (QWidget*)NewRegViewWnd; },
      [] { return (QWidget*)NewRegViewWnd->pb; }},
-    {"Monitor", &TMainWnd::Monitor1, &TMainWnd::BtnMonitor, [] { return (QWidget*)MonitorWnd; },
-     [] { return (QWidget*)MonitorWnd->pb; }},
-    {"Second view", &TMainWnd::Secondview1, &TMainWnd::BtnSecondView, [] { return (QWidget*)SecondViewWnd; },
+    {"Monitor", "Monitor1", "BtnMonitor", [] { return (QWidget*)MonitorWnd; }, [] { return (QWidget*)MonitorWnd->pb; }},
+    {"Second view", "Secondview1", "BtnSecondView", [] { return (QWidget*)SecondViewWnd; },
      [] { return (QWidget*)SecondViewWnd->pb; }},
-    {"Character-set window", &TMainWnd::Charset1, &TMainWnd::BtnCharset, [] { return (QWidget*)CharSetWnd; },
+    {"Character-set window", "Charset1", "BtnCharset", [] { return (QWidget*)CharSetWnd; },
      [] { return (QWidget*)CharSetWnd->pb; }},
-    {"Character editor", &TMainWnd::Chareditor1, &TMainWnd::BtnEditCharset, [] { return (QWidget*)CharEdWnd; },
+    {"Character editor", "Chareditor1", "BtnEditCharset", [] { return (QWidget*)CharEdWnd; },
      [] { return (QWidget*)CharEdWnd->pb; }},
-    {"Calculator", &TMainWnd::Calcconverter1, nullptr, [] { return (QWidget*)CalcConverter; },
+    {"Calculator", "Calcconverter1", nullptr, [] { return (QWidget*)CalcConverter; },
      [] { return (QWidget*)CalcConverter->BinNum; }},
-    {"Memory bitmap view", &TMainWnd::Memotybitmap1, nullptr, [] { return (QWidget*)BitmapMemView; }, nullptr},
-    {"CPU window", &TMainWnd::Processor1, nullptr, [] { return (QWidget*)ProcessorWnd; },
+    {"Memory bitmap view", "Memotybitmap1", nullptr, [] { return (QWidget*)BitmapMemView; }, nullptr},
+    {"CPU window", "Processor1", nullptr, [] { return (QWidget*)ProcessorWnd; },
      [] { return (QWidget*)ProcessorWnd->pb; }},
-    {"Assembler", &TMainWnd::Assembler1, nullptr, [] { return (QWidget*)AssemblerWnd; },
+    {"Assembler", "Assembler1", nullptr, [] { return (QWidget*)AssemblerWnd; },
      [] { return (QWidget*)AssemblerWnd->Memo1; }},
-    {"Memory transfer", &TMainWnd::Memorytransfer1, nullptr, [] { return (QWidget*)JXMemoryTransfer; }, nullptr},
+    {"Memory transfer", "Memorytransfer1", nullptr, [] { return (QWidget*)JXMemoryTransfer; }, nullptr},
 };
 
 TEST_F(FocusOnDesktop, AToolWindowShownFromItsViewItemOrButtonIsActiveAndTakesTheKeys)
@@ -985,9 +998,9 @@ TEST_F(FocusOnDesktop, AToolWindowShownFromItsViewItemOrButtonIsActiveAndTakesTh
             ASSERT_NO_FATAL_FAILURE(WorkInMainWindow());
             ASSERT_TRUE(w->isHidden());
             if (byButton)
-                RealClick(MainWnd->*c.Button);
+                RealClick(Child<QToolButton>(*MainWnd, c.Button));
             else
-                ASSERT_NO_FATAL_FAILURE(RealMenuClick(MainWnd->*c.Item));
+                ASSERT_NO_FATAL_FAILURE(RealMenuClick(Child<QAction>(*MainWnd, c.Item)));
             ASSERT_TRUE(WaitFramed(w));
             ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(w); }, 5000));
             QWidget* focus = QApplication::focusWidget();
@@ -1044,7 +1057,7 @@ TEST_F(FocusOnDesktop, AWindowGetsTheKeyboardBackAfterTheDialogItOpenedCloses)
     DragMainWindow(QPoint(-200, -70));
     // The monitor's save to a folder: its folder dialog answered with a real click.
     ASSERT_NO_FATAL_FAILURE(WorkInMainWindow());
-    ASSERT_NO_FATAL_FAILURE(RealMenuClick(MainWnd->Monitor1));
+    ASSERT_NO_FATAL_FAILURE(RealMenuClick(Child<QAction>(*MainWnd, "Monitor1")));
     ASSERT_TRUE(WaitFramed(MonitorWnd));
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(MonitorWnd); }, 5000));
     pixlor::MonitorCore& core = MonitorWnd->Core();
@@ -1066,7 +1079,7 @@ TEST_F(FocusOnDesktop, AWindowGetsTheKeyboardBackAfterTheDialogItOpenedCloses)
 
     // The character editor's message box (no import into the character ROM).
     ASSERT_NO_FATAL_FAILURE(WorkInMainWindow());
-    ASSERT_NO_FATAL_FAILURE(RealMenuClick(MainWnd->Chareditor1));
+    ASSERT_NO_FATAL_FAILURE(RealMenuClick(Child<QAction>(*MainWnd, "Chareditor1")));
     ASSERT_TRUE(WaitFramed(CharEdWnd));
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(CharEdWnd); }, 5000));
     QWidget* focused = QApplication::focusWidget();

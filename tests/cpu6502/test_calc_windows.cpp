@@ -11,12 +11,14 @@
 #include "cpu6502/CalcCon.h"
 #include "cpu6502/GotoAddr.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/WindowsFixture.h"
 #include "link/LinkSession.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -98,13 +100,13 @@ protected:
             GotoAddress->StartAddr->setText(text);
             GotoAddress->Button1->click();
         };
-        MainWnd->Goaddress1->trigger();
+        Child<QAction>(*MainWnd, "Goaddress1")->trigger();
     }
 };
 
 TEST_F(GotoWindow, GoQueuesTheJumpWithoutWaiting)
 {
-    ASSERT_TRUE(MainWnd->Goaddress1->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "Goaddress1")->isEnabled());
     Go("$c000");
     EXPECT_TRUE(seam.Messages.empty());
     ASSERT_TRUE(WaitUntil([&] { return !c64.Jumps().empty(); }));
@@ -124,7 +126,7 @@ TEST_F(GotoWindow, BadAddressesAreRefusedWithAMessage)
         EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u);
     }
     seam.OnModal = [](QDialog&) { GotoAddress->Button2->click(); };
-    MainWnd->Goaddress1->trigger();
+    Child<QAction>(*MainWnd, "Goaddress1")->trigger();
     // The link runs its jobs in order: when a later jump has arrived, any earlier one has too.
     Go("$c000");
     ASSERT_TRUE(WaitUntil([&] { return !c64.Jumps().empty(); }));

@@ -28,6 +28,7 @@
 #include "machine/KeyCodes.h"
 #include "machine/MachineState.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/WindowsFixture.h"
 #include "support/TempDir.h"
@@ -35,6 +36,7 @@
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -91,8 +93,8 @@ testing::AssertionResult ShowsCells(const QImage& view, const MachineState& m, i
 
 testing::AssertionResult MainViewShowsCells(const MachineState& m, int col0, int row, int count)
 {
-    return ShowsCells(MainWnd->pb->Backing(), m, (m.ScrollX + 32) * m.Zoom, (m.ScrollY + 32) * m.Zoom, m.Zoom, col0,
-                      row, count);
+    return ShowsCells(Child<TFocusPaintBox>(*MainWnd, "pb")->Backing(), m, (m.ScrollX + 32) * m.Zoom,
+                      (m.ScrollY + 32) * m.Zoom, m.Zoom, col0, row, count);
 }
 
 // The memory bitmap view's pixel of a byte, -1 while it has no picture.
@@ -244,7 +246,7 @@ TEST_F(CpuWindows, CompileCanBeUndone)
     m.C64Mem[0xC000] = 0x42;
     Compile("NOP\n");
     EXPECT_EQ(m.C64Mem[0xC000], 0xEA);
-    ASSERT_TRUE(MainWnd->UndoMenu->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "UndoMenu")->isEnabled());
     MainWnd->UndoMenuClick();
     EXPECT_EQ(m.C64Mem[0xC000], 0x42);
 }

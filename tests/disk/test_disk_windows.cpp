@@ -20,12 +20,14 @@
 #include "ui/TextViewBox.h"
 #include "main/main.h"
 #include "pictures/LoadFileAsWin.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 #include "support/WheelInput.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -397,7 +399,7 @@ TEST_F(DiskWindows, LoadFileAsKoala)
     Page(0).LoadFileAs->click();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + 8000, m.C64Mem.begin() + 0xA000));
-    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), 4);
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), 4);
 }
 
 TEST_F(DiskWindows, EditDirectoryShowsTheDriveOfItsButton)
@@ -433,10 +435,10 @@ TEST_F(DiskWindows, EditDirectoryShowsTheDriveOfItsButton)
 
 TEST_F(DiskWindows, MainWindowShowsTheDialogModally)
 {
-    EXPECT_TRUE(MainWnd->Mountdisk1->isEnabled());
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "Mountdisk1")->isEnabled());
     QDialog* shown = nullptr;
     seam.OnModal = [&](QDialog& d) { shown = &d; };
-    MainWnd->Mountdisk1->trigger();
+    Child<QAction>(*MainWnd, "Mountdisk1")->trigger();
     EXPECT_EQ(shown, MountDiskDlg);
 }
 

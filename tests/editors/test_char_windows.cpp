@@ -26,10 +26,12 @@
 #include "main/DrawingTools.h"
 #include "main/MainWindowFixture.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "ui/LiveUpdateLink.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 
 namespace {
 
@@ -185,18 +187,18 @@ TEST_F(CharWindows, MultiTogglesLeaveTheCharacterSetWhereItIs)
         QTest::mouseClick(multi, Qt::LeftButton);
         EXPECT_EQ(m.Reg(D016) & 0x10, 0x10);
         EXPECT_EQ(m.Reg(D018), 0x1C);
-        EXPECT_EQ(main->GfxMode->currentText(), "Multicolor textmode");
+        EXPECT_EQ(Child<QComboBox>(*main, "GfxMode")->currentText(), "Multicolor textmode");
         QTest::mouseClick(multi, Qt::LeftButton);
         EXPECT_EQ(m.Reg(D016) & 0x10, 0);
         EXPECT_EQ(m.Reg(D018), 0x1C);
-        EXPECT_EQ(main->GfxMode->currentText(), "Normal textmode");
+        EXPECT_EQ(Child<QComboBox>(*main, "GfxMode")->currentText(), "Normal textmode");
     }
     // In a bitmap mode the toggle keeps the table's bitmap half.
     m.Reg(D011) = 0x3B;
     m.Reg(D018) = 0x10;
     QTest::mouseClick(CharEdWnd->Multi, Qt::LeftButton);
     EXPECT_EQ(m.Reg(D018), 0x18);
-    EXPECT_EQ(main->GfxMode->currentText(), "Multicolor bitmap mode");
+    EXPECT_EQ(Child<QComboBox>(*main, "GfxMode")->currentText(), "Multicolor bitmap mode");
 }
 
 TEST_F(CharWindows, SlotCaptionsAndTheRomImportRefusal)
@@ -251,7 +253,7 @@ TEST_F(CharWindows, TheSetWindowsCaptionFollowsTheMouseAndAClickTypesOrSelects)
     QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, glyph1);
     QApplication::processEvents();
     EXPECT_EQ(m.CursorCol, 6);
-    EXPECT_GT(test::ExpectTypedCells(main->pb->grab().toImage(), m, 5, 2, {1}, 14), 0);
+    EXPECT_GT(test::ExpectTypedCells(Child<TFocusPaintBox>(*main, "pb")->grab().toImage(), m, 5, 2, {1}, 14), 0);
 
     ShowEditor();
     QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, QPoint(g.Left + 3 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
@@ -293,7 +295,8 @@ TEST_F(CharWindows, DrawingInTheEditorChangesTheMainViewsCell)
     ui::RefreshMachineViews();
     ShowEditor();
     CharEdWnd->SelectChar(1);
-    EXPECT_EQ(test::ExpectTypedCells(main->pb->grab().toImage(), m, 3, 2, {1}, 14), 0) << "an empty glyph";
+    EXPECT_EQ(test::ExpectTypedCells(Child<TFocusPaintBox>(*main, "pb")->grab().toImage(), m, 3, 2, {1}, 14), 0)
+        << "an empty glyph";
 
     // A stroke down the first column and across the last row.
     QTest::mousePress(CharEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
@@ -305,7 +308,7 @@ TEST_F(CharWindows, DrawingInTheEditorChangesTheMainViewsCell)
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[0x5008], 0x80);
     EXPECT_EQ(m.C64Mem[0x500F], 0xFF);
-    EXPECT_EQ(test::ExpectTypedCells(main->pb->grab().toImage(), m, 3, 2, {1}, 14), 15);
+    EXPECT_EQ(test::ExpectTypedCells(Child<TFocusPaintBox>(*main, "pb")->grab().toImage(), m, 3, 2, {1}, 14), 15);
 }
 
 // Renders a fixed mark for every character.

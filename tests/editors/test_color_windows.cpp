@@ -16,10 +16,12 @@
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "main/MainWindowFixture.h"
+#include "support/Child.h"
 #include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -149,7 +151,8 @@ TEST_F(ColourWindow, ANewBackgroundReachesTheMainViewAndTheGridShowsIt)
     QApplication::processEvents();
     // The main view's text area is background; the grid frames the chosen swatch.
     const QPoint text = ViewPoint(m, 4, 4);
-    EXPECT_EQ(MainWnd->pb->canvas().At(text.x(), text.y()), ColorRefToPixel(m.PaletteColor[13]));
+    EXPECT_EQ(Child<TFocusPaintBox>(*MainWnd, "pb")->canvas().At(text.x(), text.y()),
+              ColorRefToPixel(m.PaletteColor[13]));
     ColorWnd->pbbc->repaint();
     EXPECT_EQ(ColorWnd->pbbc->Backing().pixel(19 * 5 + 3, 19 + 3), 0xFF000000u);
     EXPECT_NE(ColorWnd->pbbc->Backing().pixel(3, 3), 0xFF000000u);
@@ -188,12 +191,12 @@ TEST_F(ColourEditor, RowsNotInUseAreDisabledGreyAndGiveNoColour)
 TEST_F(ColourEditor, F9InHiresBitmapLeavesTheBackgroundAndColourRamAlone)
 {
     MainWnd->SelectGfxMode(GfxHiresBitmap);
-    QTest::mouseClick(MainWnd->TextTool, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*MainWnd, "TextTool"), Qt::LeftButton);
     const uint32_t cell = ScreenAddr(m) + 42, colourRam = ColorRamAddr + 42; // cell (2, 1)
     m.Reg(D021) = 6;
     m.C64Mem[colourRam] = 9;
     m.C64Mem[cell] = 0x12;
-    QTest::mouseMove(MainWnd->pb, ViewPoint(m, 20, 12));
+    QTest::mouseMove(Child<TFocusPaintBox>(*MainWnd, "pb"), ViewPoint(m, 20, 12));
     bool shown = false;
     seam.OnModal = [&](QDialog& d) {
         shown = &d == ColorEditorWin;
@@ -203,7 +206,7 @@ TEST_F(ColourEditor, F9InHiresBitmapLeavesTheBackgroundAndColourRamAlone)
             list->setCurrentIndex(5);
         QTest::mouseClick(ColorEditorWin->Button1, Qt::LeftButton);
     };
-    QTest::keyClick(MainWnd->pb, Qt::Key_F9);
+    QTest::keyClick(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::Key_F9);
     ASSERT_TRUE(shown);
     EXPECT_EQ(m.C64Mem[cell], 0x55);
     EXPECT_EQ(m.Reg(D021), 6);

@@ -21,10 +21,12 @@
 #include "ui/FocusPaintBox.h"
 #include "machine/Undobuffer.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
     EXPECT_EQ(app::UndoStack().Count(), before + 1);
     EXPECT_EQ(app::UndoStack().TopDescription(), "register change");
     // The main view's corner is border; colour 0 of the palette.
-    EXPECT_EQ(MainWnd->pb->canvas().At(1, 1), ColorRefToPixel(m.PaletteColor[0]));
+    EXPECT_EQ(Child<TFocusPaintBox>(*MainWnd, "pb")->canvas().At(1, 1), ColorRefToPixel(m.PaletteColor[0]));
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
     EXPECT_FALSE(NewRegViewWnd->View().Editing());
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
@@ -179,9 +181,9 @@ TEST_F(RegViewWindow, TypingTheBorderLeavesTheCharacterSetWhereItIs)
     QTest::keyClick(NewRegViewWnd->pb, Qt::Key_8);
     EXPECT_EQ(m.Reg(D016), 0x18);
     EXPECT_EQ(m.Reg(D018), 0x1C);
-    EXPECT_EQ(MainWnd->GfxMode->currentText(), "Multicolor textmode");
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentText(), "Multicolor textmode");
     // The mode box itself keeps its table: a text mode clears bit 3.
-    MainWnd->GfxMode->setCurrentIndex(GfxNormalText);
+    Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(GfxNormalText);
     MainWnd->GfxModeChange();
     EXPECT_EQ(m.Reg(D018), 0x14);
 }

@@ -15,11 +15,13 @@
 #include "machine/Pixeloperator.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/WindowsFixture.h"
 #include "support/WheelInput.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -32,7 +34,7 @@ protected:
             return;
         QApplication::processEvents();
         SecondViewWnd->Timer1->stop(); // the tests tick the frame themselves
-        QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(*MainWnd, "BtnSecondView"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
         QApplication::processEvents();
     }
@@ -55,7 +57,7 @@ protected:
 
 TEST_F(SecondViewWindow, ShowsItsZoomInTheCaption)
 {
-    EXPECT_TRUE(MainWnd->BtnSecondView->isChecked());
+    EXPECT_TRUE(Child<QToolButton>(*MainWnd, "BtnSecondView")->isChecked());
     EXPECT_EQ(Caption(), "Pixlor - SecondView - 1x");
     EXPECT_TRUE(SecondViewWnd->windowFlags() & Qt::WindowStaysOnTopHint);
 }
@@ -139,10 +141,10 @@ TEST_F(SecondViewWindow, PaintsThePictureThroughTheRendererAndPulsesTheFrame)
 
     // The frame outlines the main view's visible area in the frame's grey.
     MainWnd->SetZoom(4);
-    MainWnd->pbPaint(MainWnd->pb);
+    MainWnd->pbPaint(Child<TFocusPaintBox>(*MainWnd, "pb"));
     const SecondView& v = SecondViewWnd->View;
     EXPECT_EQ(v.FrameX, -m.ScrollX);
-    EXPECT_EQ(v.FrameWidth, MainWnd->pb->width() / 4);
+    EXPECT_EQ(v.FrameWidth, Child<TFocusPaintBox>(*MainWnd, "pb")->width() / 4);
     const QPoint corner = ViewPoint(v.FrameX, v.FrameY);
     const QPoint far = ViewPoint(v.FrameX + v.FrameWidth, v.FrameY + v.FrameHeight);
     for (int tick = 0; tick < 3; ++tick) {
@@ -159,14 +161,15 @@ TEST_F(SecondViewWindow, PaintsThePictureThroughTheRendererAndPulsesTheFrame)
 TEST_F(SecondViewWindow, DraggingCentresTheMainView)
 {
     MainWnd->SetZoom(4);
-    MainWnd->pbPaint(MainWnd->pb);
+    MainWnd->pbPaint(Child<TFocusPaintBox>(*MainWnd, "pb"));
     ResizeClient(400, 300);
     QTest::mousePress(SecondViewWnd->pb, Qt::LeftButton, {}, ViewPoint(192, 132));
     EXPECT_EQ(m.ViewCentreX, 192);
     EXPECT_EQ(m.ViewCentreY, 132);
     // The middle of the main view shows the middle of the screen area.
     int px = 0, py = 0;
-    CanvasToScreenPixel(m, MainWnd->pb->width() / 2, MainWnd->pb->height() / 2, px, py);
+    CanvasToScreenPixel(m, Child<TFocusPaintBox>(*MainWnd, "pb")->width() / 2,
+                        Child<TFocusPaintBox>(*MainWnd, "pb")->height() / 2, px, py);
     EXPECT_NEAR(px, 160, 1);
     EXPECT_NEAR(py, 100, 1);
     EXPECT_EQ(SecondViewWnd->View.FrameX, -m.ScrollX);
@@ -189,14 +192,14 @@ TEST_F(SecondViewWindow, DrawingInTheMainViewShowsInTheSecondView)
     const QPoint here = ViewPoint(32 + 50, 32 + 40); // screen pixel (50, 40)
     ASSERT_EQ(ViewPixel(here.x(), here.y()), Colour(0));
 
-    QTest::mouseClick(MainWnd->DrawTool, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*MainWnd, "DrawTool"), Qt::LeftButton);
     m.CurrentColor = 5;
     const QPoint at((50 + 32 + m.ScrollX) * m.Zoom, (40 + 32 + m.ScrollY) * m.Zoom);
-    QTest::mousePress(MainWnd->pb, Qt::LeftButton, {}, at);
+    QTest::mousePress(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::LeftButton, {}, at);
     ASSERT_EQ(GetPixel(m, 50, 40), 5);
     // While the button is held only the changed cells are drawn, here as in the main view.
     EXPECT_EQ(ViewPixel(here.x(), here.y()), Colour(5));
-    QTest::mouseRelease(MainWnd->pb, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::LeftButton, {}, at);
     QApplication::processEvents();
     EXPECT_EQ(ViewPixel(here.x(), here.y()), Colour(5));
 }
@@ -204,7 +207,7 @@ TEST_F(SecondViewWindow, DrawingInTheMainViewShowsInTheSecondView)
 TEST_F(SecondViewWindow, ARefreshPaintsItOnceAndItsFrameFollowsTheMainViewsZoomAndScrolling)
 {
     QApplication::processEvents();
-    ASSERT_FALSE(MainWnd->pb->Backing().isNull()) << "the main view has painted";
+    ASSERT_FALSE(Child<TFocusPaintBox>(*MainWnd, "pb")->Backing().isNull()) << "the main view has painted";
     const QPoint cell = ViewPoint(32 + 1, 32 + 1); // inside cell (0, 0)
     m.C64Mem[ScreenAddr(m)] = 0xA0;                // a reversed space: all foreground
     m.C64Mem[ColorRamAddr] = m.Reg(D021) == 7 ? 8 : 7;
@@ -223,14 +226,14 @@ TEST_F(SecondViewWindow, ARefreshPaintsItOnceAndItsFrameFollowsTheMainViewsZoomA
         return more;
     };
     for (int notch = 0; notch < 3; ++notch)
-        EXPECT_TRUE(SendWheel(MainWnd->pb, 120));
+        EXPECT_TRUE(SendWheel(Child<TFocusPaintBox>(*MainWnd, "pb"), 120));
     ASSERT_EQ(m.Zoom, 5);
     EXPECT_TRUE(repainted());
-    EXPECT_EQ(v.FrameWidth, MainWnd->pb->width() / 5);
-    EXPECT_EQ(v.FrameHeight, MainWnd->pb->height() / 5);
+    EXPECT_EQ(v.FrameWidth, Child<TFocusPaintBox>(*MainWnd, "pb")->width() / 5);
+    EXPECT_EQ(v.FrameHeight, Child<TFocusPaintBox>(*MainWnd, "pb")->height() / 5);
     QApplication::processEvents();
     const int scrollX = m.ScrollX;
-    MainWnd->ScrollBarX->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Child<QScrollBar>(*MainWnd, "ScrollBarX")->triggerAction(QAbstractSlider::SliderPageStepAdd);
     ASSERT_NE(m.ScrollX, scrollX);
     EXPECT_TRUE(repainted());
     EXPECT_EQ(v.FrameX, -m.ScrollX);
@@ -240,7 +243,7 @@ TEST_F(SecondViewWindow, EscapeHidesAndReleasesTheButton)
 {
     QTest::keyClick(SecondViewWnd->pb, Qt::Key_Escape);
     EXPECT_FALSE(SecondViewWnd->isVisible());
-    EXPECT_FALSE(MainWnd->BtnSecondView->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnSecondView")->isChecked());
 
     // The main view leaves a hidden second view alone; it catches up when it is shown again.
     const QPoint cell = ViewPoint(32 + 1, 32 + 1); // inside cell (0, 0)
@@ -248,11 +251,11 @@ TEST_F(SecondViewWindow, EscapeHidesAndReleasesTheButton)
     m.C64Mem[ScreenAddr(m)] = 0xA0; // a reversed space: all foreground
     m.C64Mem[ColorRamAddr] = m.Reg(D021) == 7 ? 8 : 7;
     MainWnd->RepaintCell(0, 0);
-    MainWnd->pbPaint(MainWnd->pb);
+    MainWnd->pbPaint(Child<TFocusPaintBox>(*MainWnd, "pb"));
     ui::RefreshMachineViews();
     QApplication::processEvents();
     EXPECT_EQ(ViewPixel(cell.x(), cell.y()), before);
-    QTest::mouseClick(MainWnd->BtnSecondView, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*MainWnd, "BtnSecondView"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
     QApplication::processEvents();
     EXPECT_EQ(ViewPixel(cell.x(), cell.y()), Colour(m.C64Mem[ColorRamAddr]));

@@ -23,11 +23,13 @@
 #include "machine/Undobuffer.h"
 #include "ui/PaintBox.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -85,7 +87,7 @@ TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
     EXPECT_EQ(m.C64Mem[block], 0x80);
     EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(1));
     EXPECT_EQ(app::UndoStack().TopDescription(), "Edit sprite");
-    MainWnd->UndoMenu->trigger();
+    Child<QAction>(*MainWnd, "UndoMenu")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[block], 0x00);
     EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(0));
@@ -129,8 +131,8 @@ TEST_F(SpriteWindows, EscapeHidesAndReleasesTheButtons)
     SpriteViewWnd->sp[0]->setFocus();
     QTest::keyClick(SpriteViewWnd->sp[0], Qt::Key_Escape);
     EXPECT_FALSE(SpriteViewWnd->isVisible());
-    EXPECT_FALSE(MainWnd->BtnSprites->isChecked());
-    EXPECT_FALSE(MainWnd->BtnEditSprites->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnSprites")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnEditSprites")->isChecked());
 }
 
 // Sprites have no item of their own in File > Save...: the README and the help name the commands

@@ -30,6 +30,7 @@
 #include "ui/PaintBox.h"
 #include "link/SerialCom.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "link/LinkSession.h"
 
@@ -37,6 +38,7 @@ using namespace pixlor;
 using namespace pixlor::test;
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
+using pixlor::test::Child;
 
 namespace {
 
@@ -111,12 +113,12 @@ TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingT
 
 TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
 {
-    MainWnd->GfxMode->setCurrentIndex(3);
+    Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(3);
     MainWnd->GfxModeChange();
     EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u);
     m.VicBank = 2;
     MainWnd->ActivateInteractive->setChecked(true);
-    MainWnd->GfxMode->setCurrentIndex(4);
+    Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(4);
     MainWnd->GfxModeChange();
     auto poke = [](uint16_t a, uint8_t v) {
         return Bytes{'A', 'B', uint8_t((a + 1) & 0xFF), uint8_t((a + 1) >> 8), uint8_t(a & 0xFF), uint8_t(a >> 8), v};
@@ -188,11 +190,11 @@ TEST_F(LinkWindow, ADrawingStrokeReachesTheC64400msLaterWhileLiveUpdatesAreOn)
     MainWnd->SelectGfxMode(GfxMultiBitmap);
     MainWnd->ActivateInteractive->trigger();
     ASSERT_TRUE(MainWnd->ActivateInteractive->isChecked());
-    QTest::mouseClick(MainWnd->DrawTool, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*MainWnd, "DrawTool"), Qt::LeftButton);
     m.CurrentColor = 5;
-    QTest::mousePress(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 10, 10));
-    QTest::mouseMove(MainWnd->pb, ViewPoint(m, 40, 10));
-    QTest::mouseRelease(MainWnd->pb, Qt::LeftButton, {}, ViewPoint(m, 40, 10));
+    QTest::mousePress(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::LeftButton, {}, ViewPoint(m, 10, 10));
+    QTest::mouseMove(Child<TFocusPaintBox>(*MainWnd, "pb"), ViewPoint(m, 40, 10));
+    QTest::mouseRelease(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::LeftButton, {}, ViewPoint(m, 40, 10));
     ASSERT_TRUE(app::MainWindowCommands().Links().TransferTimer().isActive());
     EXPECT_TRUE(c64.Wire().empty()) << "nothing before the timer fires";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
@@ -232,8 +234,8 @@ TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusE
 
 TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
 {
-    MainWnd->GfxMode->addItem("none");
-    MainWnd->GfxMode->setCurrentIndex(MainWnd->GfxMode->count() - 1);
+    Child<QComboBox>(*MainWnd, "GfxMode")->addItem("none");
+    Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(Child<QComboBox>(*MainWnd, "GfxMode")->count() - 1);
     MainWnd->Transfercurrent1Click();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "");
@@ -243,7 +245,7 @@ TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
 
 TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
 {
-    MainWnd->Memorytransfer1->trigger();
+    Child<QAction>(*MainWnd, "Memorytransfer1")->trigger();
     TJXMemoryTransfer* d = JXMemoryTransfer;
     ASSERT_TRUE(d->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
@@ -285,7 +287,7 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
     EXPECT_TRUE(d->TransferLog->toPlainText().isEmpty());
     QTest::keyClick(d->SourceStartAddr, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
-    MainWnd->Memorytransfer1->trigger();
+    Child<QAction>(*MainWnd, "Memorytransfer1")->trigger();
     QTest::mouseClick(d->Button3, Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
 }
@@ -295,7 +297,7 @@ namespace {
 // The dialog shown with a fetch of 0400-0500 to 2000 typed in.
 TJXMemoryTransfer* FetchDialog()
 {
-    MainWnd->Memorytransfer1->trigger();
+    Child<QAction>(*MainWnd, "Memorytransfer1")->trigger();
     TJXMemoryTransfer* d = JXMemoryTransfer;
     QApplication::setActiveWindow(d);
     d->CopyDirection->setCurrentIndex(1);
@@ -386,7 +388,7 @@ TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
         {"a mode change while live updates are on",
          [&] {
              MainWnd->ActivateInteractive->setChecked(true);
-             MainWnd->GfxMode->setCurrentIndex(GfxExtendedText);
+             Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(GfxExtendedText);
              MainWnd->GfxModeChange();
              MainWnd->ActivateInteractive->setChecked(false);
          }},
@@ -414,7 +416,7 @@ TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
 
 TEST_F(LinkWindow, TheMemoryTransfersEndFieldsShowTheWholeSum)
 {
-    MainWnd->Memorytransfer1->trigger();
+    Child<QAction>(*MainWnd, "Memorytransfer1")->trigger();
     TJXMemoryTransfer* d = JXMemoryTransfer;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
     QApplication::setActiveWindow(d);

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPoint>
+#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "link/LinkSession.h"
 #include "main/main.h"
 #include "app/MainCommands.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 
 #include "machine/FrameBuffer.h"
@@ -30,7 +33,8 @@ protected:
         wnd->show();
         QApplication::processEvents();
         wnd->activateWindow();
-        wnd->pb->setFocus();
+        pb = Child<TFocusPaintBox>(*wnd, "pb");
+        pb->setFocus();
     }
     void TearDown() override
     {
@@ -45,7 +49,15 @@ protected:
     LinkSession links;
     std::unique_ptr<TMainWnd> wnd;
     std::unique_ptr<app::MainCommands> commands; // the menu commands, as the window table makes them
+    TFocusPaintBox* pb = nullptr;                // the window's view
 };
+
+// The status bar's panel `i` (0-10), in the order of its row: 3-6 are the colour panels, 8 the
+// warning, 9 the progress bar.
+inline QWidget* StatusPanel(const TMainWnd& w, int i)
+{
+    return Child<QWidget>(w, "StatusPanels")->layout()->itemAt(i)->widget();
+}
 
 // Where screen pixel (px, py) lies on the main view's paint box, with its zoom and scrolling.
 inline QPoint ViewPoint(const MachineState& m, int px, int py)

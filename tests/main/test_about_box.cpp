@@ -11,11 +11,13 @@
 #include "app/Windows.h"
 #include "main/AboutDia.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -32,13 +34,13 @@ protected:
 
 TEST_F(AboutBox, HelpAboutShowsTheBoxWithItsTexts)
 {
-    ASSERT_TRUE(MainWnd->About1->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "About1")->isEnabled());
     bool shown = false;
     seam.OnModal = [&](QDialog& d) {
         shown = &d == AboutDlg;
         static_cast<TAboutDlg&>(d).Button1->click();
     };
-    MainWnd->About1->trigger();
+    Child<QAction>(*MainWnd, "About1")->trigger();
     EXPECT_TRUE(shown);
     EXPECT_EQ(AboutDlg->windowTitle(), "About Pixlor Beta");
     const QStringList texts = LabelTexts(AboutDlg);

@@ -19,6 +19,7 @@
 #include "main/AboutDia.h"
 #include "main/ClearDia.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 #include "MainWindowFixture.h"
@@ -26,6 +27,7 @@
 
 using namespace pixlor;
 using namespace pixlor::test;
+using pixlor::test::Child;
 
 namespace {
 
@@ -52,8 +54,8 @@ protected:
         m.CursorRow = 4;
         // The mode box shows a mode without a picture: a picture sent to the real C64 then says so
         // at once, which counts the sends.
-        MainWnd->GfxMode->addItem("none");
-        MainWnd->GfxMode->setCurrentIndex(MainWnd->GfxMode->count() - 1);
+        Child<QComboBox>(*MainWnd, "GfxMode")->addItem("none");
+        Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(Child<QComboBox>(*MainWnd, "GfxMode")->count() - 1);
     }
     void TearDown() override
     {
@@ -68,7 +70,7 @@ protected:
             shownText = dlg.Label1->text();
             work(dlg);
         };
-        MainWnd->Clear1->trigger();
+        Child<QAction>(*MainWnd, "Clear1")->trigger();
         seam.OnModal = nullptr;
     }
     static void Choose(QRadioButton* rb) { rb->click(); }
@@ -85,7 +87,7 @@ protected:
 
 TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
 {
-    ASSERT_TRUE(MainWnd->Clear1->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "Clear1")->isEnabled());
     const auto before = m.C64Mem;
     const size_t undoBefore = app::UndoStack().Count();
     RunClear([](TClearDlg& d) { d.Button2->click(); });
@@ -105,9 +107,9 @@ TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
     EXPECT_EQ(m.CursorRow, 0);
     EXPECT_GT(MainWnd->FullRepaints, repaints) << "the view shows the cleared screen";
     EXPECT_EQ(app::UndoStack().Count(), undoBefore + 1);
-    EXPECT_TRUE(MainWnd->UndoMenu->isEnabled());
-    EXPECT_EQ(MainWnd->UndoMenu->text(), "Undo clear screen");
-    MainWnd->UndoMenu->trigger();
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "UndoMenu")->isEnabled());
+    EXPECT_EQ(Child<QAction>(*MainWnd, "UndoMenu")->text(), "Undo clear screen");
+    Child<QAction>(*MainWnd, "UndoMenu")->trigger();
     EXPECT_EQ(m.C64Mem, before);
     EXPECT_EQ(Transfers(), 0) << "live updates are off";
 }
@@ -179,15 +181,15 @@ TEST_F(ClearDialog, HiresListsBitmapAndScreenAndFillsWithPenOverBackground)
     EXPECT_EQ(m.C64Mem[0x0400], 0xE6);
     EXPECT_EQ(m.C64Mem[0x2000], 0);
     EXPECT_EQ(m.C64Mem[0xD800], 0x0E) << "hires leaves the colour RAM";
-    EXPECT_EQ(MainWnd->UndoMenu->text(), "Undo clear hires");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "UndoMenu")->text(), "Undo clear hires");
 }
 
 // The status bar shows the cell under the pointer as memory holds it now: after Edit > Clear and
 // after a picture is loaded, with the pointer still.
 TEST_F(ClearDialog, TheStatusShowsTheCellUnderThePointerAfterAClearAndAnImport)
 {
-    auto panel = [](int i) { return qobject_cast<QLabel*>(MainWnd->StatusPanels[i])->text(); };
-    QTest::mouseMove(MainWnd->pb, ViewPoint(m, 20 * 8 + 3, 12 * 8 + 3)); // cell (20, 12)
+    auto panel = [](int i) { return qobject_cast<QLabel*>(StatusPanel(*MainWnd, i))->text(); };
+    QTest::mouseMove(Child<TFocusPaintBox>(*MainWnd, "pb"), ViewPoint(m, 20 * 8 + 3, 12 * 8 + 3)); // cell (20, 12)
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel(2) == "Data: %01000001  0x41  65"; }, 5000)) << panel(2).toStdString();
     EXPECT_EQ(panel(0), "Pos: 20 x 12");
 
@@ -207,12 +209,12 @@ TEST_F(ClearDialog, TheStatusShowsTheCellUnderThePointerAfterAClearAndAnImport)
     seam.FileNames = {QString::fromStdString(dir / "picture.koa")};
     MainWnd->LoadImageFormatFromExt->trigger();
     ASSERT_TRUE(seam.Messages.empty()) << seam.Messages[0].Text.toStdString();
-    ASSERT_EQ(MainWnd->GfxMode->currentText(), "Multicolor bitmap mode");
+    ASSERT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentText(), "Multicolor bitmap mode");
     EXPECT_EQ(panel(0), "Pos: 81 x 99") << "the pixel (163, 99) in double-width pixels";
     EXPECT_EQ(panel(2), "Data: %01011010  0x5A  90");
     // Background, colour 1 and 2 from the screen byte $25, colour 3 from the colour RAM.
     for (const auto& [i, colour] : {std::pair{1, 2}, {2, 5}, {3, 7}})
-        EXPECT_EQ(MainWnd->ColorPanels[i]->property("tag").toInt(), colour) << "colour panel " << i;
+        EXPECT_EQ(StatusPanel(*MainWnd, 3 + i)->property("tag").toInt(), colour) << "colour panel " << i;
 }
 
 } // namespace

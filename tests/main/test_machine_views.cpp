@@ -11,10 +11,12 @@
 #include <functional>
 
 #include "MainWindowFixture.h"
+#include "support/Child.h"
 #include "support/TempDir.h"
 #include "ui/MachineView.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 
 namespace {
 
@@ -50,10 +52,10 @@ public:
 
     void Stroke()
     {
-        QTest::mouseClick(wnd->DrawTool, Qt::LeftButton);
-        QTest::mousePress(wnd->pb, Qt::LeftButton, {}, At(10, 10));
-        QTest::mouseMove(wnd->pb, At(30, 10));
-        QTest::mouseRelease(wnd->pb, Qt::LeftButton, {}, At(30, 10));
+        QTest::mouseClick(Child<QToolButton>(*wnd, "DrawTool"), Qt::LeftButton);
+        QTest::mousePress(Child<TFocusPaintBox>(*wnd, "pb"), Qt::LeftButton, {}, At(10, 10));
+        QTest::mouseMove(Child<TFocusPaintBox>(*wnd, "pb"), At(30, 10));
+        QTest::mouseRelease(Child<TFocusPaintBox>(*wnd, "pb"), Qt::LeftButton, {}, At(30, 10));
     }
     void LoadKoala()
     {
@@ -99,16 +101,22 @@ TEST_P(EveryChange, RefreshesAShownViewAfterTheMainViewAndAHiddenOneWhenShown)
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, EveryChange,
     testing::Values(Change{"DrawingStroke", [](MachineViews& t) { t.Stroke(); }},
-                    Change{"TextToolKey", [](MachineViews& t) { QTest::keyClick(t.Main().pb, Qt::Key_A); }},
-                    Change{"ModeBoxWritesD011", [](MachineViews& t) {
+                    Change{"TextToolKey",
+                           [](MachineViews& t) { QTest::keyClick(Child<TFocusPaintBox>(t.Main(), "pb"), Qt::Key_A); }},
+                    Change{"ModeBoxWritesD011",
+                           [](MachineViews& t) {
                                t.Main().SelectGfxMode(t.M().Reg(D011) & 0x20 ? GfxNormalText : GfxHiresBitmap);
                            }},
-                    Change{"CharbankWritesD018", [](MachineViews& t) {
-                               (t.M().Reg(D018) & 2 ? t.Main().Charbank1 : t.Main().Charbank2)->trigger();
+                    Change{"CharbankWritesD018",
+                           [](MachineViews& t) {
+                               (t.M().Reg(D018) & 2 ? Child<QAction>(t.Main(), "Charbank1")
+                                                    : Child<QAction>(t.Main(), "Charbank2"))
+                                   ->trigger();
                            }},
-                    Change{"Undo", [](MachineViews& t) {
+                    Change{"Undo",
+                           [](MachineViews& t) {
                                t.Stroke();
-                               t.Main().UndoMenu->trigger();
+                               Child<QAction>(t.Main(), "UndoMenu")->trigger();
                            }},
                     Change{"PictureLoad", [](MachineViews& t) { t.LoadKoala(); }}),
     [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
@@ -121,7 +129,8 @@ TEST_F(MachineViews, APictureLoadRepaintsTheMainViewExactlyOnce)
     QApplication::processEvents();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(wnd->FullRepaints - before, 1);
-    EXPECT_EQ(wnd->GfxMode->currentText(), "Multicolor bitmap mode") << "the mode box shows the loaded mode";
+    EXPECT_EQ(Child<QComboBox>(*wnd, "GfxMode")->currentText(), "Multicolor bitmap mode")
+        << "the mode box shows the loaded mode";
     EXPECT_EQ(GfxModeFromRegisters(m), GfxMultiBitmap);
     EXPECT_EQ(m.C64Mem[BitmapAddr(m)], 0x1B);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -31,12 +32,14 @@
 #include "machine/Palette.h"
 #include "main/PrefWin.h"
 #include "main/main.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 #include "support/WindowCommands.h"
 #include "link/LinkSession.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 using pixlor::test::ReadText;
 using pixlor::test::TempDir;
 using pixlor::test::WriteText;
@@ -93,29 +96,31 @@ TEST_F(MainSettings, EachPaletteItemInstallsItsTableAndChecksOnlyItself)
         return MakeColorRef(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
     }();
     PresetPaletteCustom[0] = 0x12;
+    const QList<QAction*> items = Child<QActionGroup>(*MainWnd, "PaletteGroup")->actions();
+    ASSERT_EQ(items.size(), PresetPaletteCount);
     for (int i = PresetPaletteCount - 1; i >= 0; --i) {
         SCOPED_TRACE(PresetPaletteCaptions[i]);
-        QAction* item = MainWnd->PaletteItems[i];
+        QAction* item = items[i];
         ASSERT_TRUE(item->isEnabled());
         item->trigger();
         EXPECT_EQ(m.PaletteRGB, PresetPalette(i));
         EXPECT_EQ(m.PaletteColor[17], buttonFace);
         for (int j = 0; j < PresetPaletteCount; ++j)
-            EXPECT_EQ(MainWnd->PaletteItems[j]->isChecked(), i == j) << j;
+            EXPECT_EQ(items[j]->isChecked(), i == j) << j;
     }
     MainWnd->Palette_frodoClick(); // called directly, as the picture import does
     EXPECT_EQ(m.PaletteColor[2], 0x0000CCu);
-    EXPECT_TRUE(MainWnd->PaletteItems[6]->isChecked());
-    EXPECT_FALSE(MainWnd->PaletteItems[0]->isChecked());
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "Palette_frodo")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*MainWnd, "Palette_Pixlor")->isChecked());
     MainWnd->Palette_CustomClick();
     EXPECT_EQ(m.PaletteRGB[0], 0x12);
-    EXPECT_EQ(MainWnd->PaletteItems[10]->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal));
+    EXPECT_EQ(Child<QAction>(*MainWnd, "Palette_Custom")->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal));
 }
 
 TEST_F(MainSettings, PickerClicksChoosePenAndBackground)
 {
     Start(dir.path());
-    TPaintBox* palcb = MainWnd->palcb;
+    TPaintBox* palcb = Child<TPaintBox>(*MainWnd, "palcb");
     EXPECT_EQ(m.CurrentColor, 14u);
     QTest::mouseClick(palcb, Qt::LeftButton, {}, QPoint(25, 60));
     EXPECT_EQ(m.CurrentColor, 3u);
@@ -150,7 +155,7 @@ TEST_F(MainSettings, FirstStartWithoutAFileKeepsTheDefaultsAndCreatesNothing)
     EXPECT_EQ(MainWnd->Options.ExomizerPath, "exomizer.exe");
     EXPECT_FALSE(MainWnd->Options.RunExomizer);
     EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault);
-    EXPECT_FALSE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_FALSE(Child<QAction>(*MainWnd, "Viewgrid1")->isChecked());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_EQ(QFileInfo(MainWnd->SettingsFileName()).fileName(),
               QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".ini");
@@ -168,7 +173,7 @@ TEST_F(MainSettings, StartReadsTheFileOverTheDefaults)
     EXPECT_EQ(MainWnd->Options.ComPort, "/dev/ttyUSB0");
     EXPECT_EQ(MainWnd->Options.ComPortSpeed, "57600");
     EXPECT_TRUE(MainWnd->Options.ShowGrid);
-    EXPECT_TRUE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "Viewgrid1")->isChecked());
     EXPECT_EQ(MainWnd->Options.GridColor, 15);
     EXPECT_EQ(PresetPaletteCustom[3 * 3 + 1], 44);
     EXPECT_EQ(m.PaletteRGB, PresetPaletteDefault); // read, not applied
@@ -201,7 +206,7 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
 
     // Ok in the preferences writes its keys and leaves this one as typed, for the user to mend.
     seam.OnModal = [&](QDialog&) { Preferences->OkButton->click(); };
-    MainWnd->Preferences1->trigger();
+    Child<QAction>(*MainWnd, "Preferences1")->trigger();
     EXPECT_NE(ReadText(SettingsFile()).find("C64NetworkAddress=c64.local\n"), std::string::npos);
     EXPECT_EQ(seam.Messages.size(), 1u);
 }
@@ -260,7 +265,7 @@ TEST_F(MainSettings, TheComPortFieldShowsALinuxDevicePathFromItsStart)
             d.hide();
             seen = true;
         };
-        MainWnd->Preferences1->trigger();
+        Child<QAction>(*MainWnd, "Preferences1")->trigger();
         EXPECT_TRUE(seen);
         EXPECT_EQ(MainWnd->Options.ComPort, c.port);
     }
@@ -273,7 +278,7 @@ TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
     MainWnd->Options.RunExomizer = true;
     PresetPaletteCustom[2 * 3] = 0x11;
     const auto paletteBefore = m.PaletteColor;
-    ASSERT_TRUE(MainWnd->Preferences1->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "Preferences1")->isEnabled());
     seam.OnModal = [&](QDialog&) {
         TPreferences& d = *Preferences;
         EXPECT_EQ(d.ComPortSelect->currentText(), "COM1");
@@ -295,14 +300,14 @@ TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
         QTest::mouseClick(d.CustomPaletteColor[5], Qt::LeftButton);
         d.OkButton->click();
     };
-    MainWnd->Preferences1->trigger();
+    Child<QAction>(*MainWnd, "Preferences1")->trigger();
 
     EXPECT_EQ(seam.Presets.size(), 1u);
     EXPECT_EQ(seam.Presets.at(0), QColor(0x68, 0xA9, 0x41)); // the panel's colour preset
     EXPECT_EQ(MainWnd->Options.ComPort, "/dev/ttyS1");
     EXPECT_EQ(MainWnd->Options.ComPortSpeed, "230400");
     EXPECT_TRUE(MainWnd->Options.ShowGrid);
-    EXPECT_TRUE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "Viewgrid1")->isChecked());
     EXPECT_EQ(MainWnd->Options.GridColor, 7);
     EXPECT_FALSE(MainWnd->Options.ShowActiveChar);
     EXPECT_EQ(MainWnd->Options.ExomizerPath, "/usr/bin/exomizer");
@@ -339,7 +344,7 @@ TEST_F(MainSettings, CancelChangesNothing)
     };
     MainWnd->Preferences1Click();
     EXPECT_FALSE(MainWnd->Options.ShowGrid);
-    EXPECT_FALSE(MainWnd->Viewgrid1->isChecked());
+    EXPECT_FALSE(Child<QAction>(*MainWnd, "Viewgrid1")->isChecked());
     EXPECT_EQ(MainWnd->Options.ComPortSpeed, "57600");
     EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault);
     EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
@@ -407,8 +412,8 @@ TEST_F(MainSettings, AnUnwritableSettingsFileGivesAnErrorAndKeepsTheOldFile)
 TEST_F(MainSettings, LayoutsRoundTrip)
 {
     Start(dir.path());
-    ASSERT_TRUE(MainWnd->findChild<QAction*>("SaveLayout1")->isEnabled());
-    ASSERT_TRUE(MainWnd->LoadLayout1->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "SaveLayout1")->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "LoadLayout1")->isEnabled());
 
     // Loading before any save changes no window.
     const QRect mainBefore = MainWnd->frameGeometry();
@@ -530,7 +535,7 @@ TEST_F(MainSettings, StartSkipsSettingsAndLayoutsThatAreNoFiles)
         MainWnd->show();
         EXPECT_TRUE(MainWnd->Options.LoadLayoutAtStart);
         EXPECT_FALSE(ProcessorWnd->isVisible());
-        MainWnd->LoadLayout1->trigger();
+        Child<QAction>(*MainWnd, "LoadLayout1")->trigger();
         EXPECT_FALSE(ProcessorWnd->isVisible());
     }
 }
@@ -541,7 +546,7 @@ TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
     Start(dir.path());
     const std::vector<QWidget*> windows = app::AllWindows();
     auto trigger = [](const char* name) {
-        QAction* a = MainWnd->findChild<QAction*>(name);
+        QAction* a = Child<QAction>(*MainWnd, name);
         ASSERT_NE(a, nullptr) << name;
         ASSERT_TRUE(a->isEnabled()) << name;
         a->trigger();
@@ -579,7 +584,7 @@ TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
         if (!c.Button)
             continue;
         SCOPED_TRACE(c.Button);
-        QToolButton* windowButton = MainWnd->findChild<QToolButton*>(c.Button);
+        QToolButton* windowButton = Child<QToolButton>(*MainWnd, c.Button);
         ASSERT_NE(windowButton, nullptr);
         QWidget* window = windows[size_t(c.Window)];
         ASSERT_FALSE(window->isVisible());
@@ -610,7 +615,7 @@ TEST_F(MainSettings, ALayoutLoadedAtStartPutsDownTheButtonsOfTheWindowsItShows)
         const bool shown = c.Window == ui::WindowId::SpriteViewWnd || c.Window == ui::WindowId::MonitorWnd ||
                            c.Window == ui::WindowId::CharSetWnd;
         EXPECT_EQ(window->isVisible(), shown);
-        QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
+        QToolButton* button = Child<QToolButton>(*MainWnd, c.Button);
         EXPECT_EQ(button->isChecked(), shown);
         if (shown) {
             QTest::mouseClick(button, Qt::LeftButton);

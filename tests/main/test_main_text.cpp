@@ -6,68 +6,70 @@
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
+#include "support/Child.h"
 
 using namespace pixlor;
 
 namespace {
 
 using MainTextTest = test::MainWindowTest;
+using pixlor::test::Child;
 
 TEST_F(MainTextTest, TypingHelloWritesScreenCodesAndTheViewShowsThem)
 {
     ASSERT_EQ(m.CurrentTool, 1);
     const int col0 = m.CursorCol, row = m.CursorRow;
-    QTest::keyClicks(wnd->pb, "HELLO");
+    QTest::keyClicks(pb, "HELLO");
     EXPECT_EQ(m.CursorCol, col0 + 5);
-    const int lit = test::ExpectTypedCells(wnd->pb->grab().toImage(), m, col0, row, {8, 5, 12, 12, 15}, 14);
+    const int lit = test::ExpectTypedCells(pb->grab().toImage(), m, col0, row, {8, 5, 12, 12, 15}, 14);
     EXPECT_GT(lit, 40); // the ROM glyphs really are there
 }
 
 TEST_F(MainTextTest, InsertKeyShowsTheModeInTheLabel)
 {
-    QTest::keyClick(wnd->pb, Qt::Key_Insert);
+    QTest::keyClick(pb, Qt::Key_Insert);
     EXPECT_EQ(m.InsertMode, 1);
-    EXPECT_EQ(wnd->InsertText->text(), "Insert");
-    QTest::keyClick(wnd->pb, Qt::Key_Insert);
+    EXPECT_EQ(Child<QLabel>(*wnd, "InsertText")->text(), "Insert");
+    QTest::keyClick(pb, Qt::Key_Insert);
     EXPECT_EQ(m.InsertMode, 0);
-    EXPECT_EQ(wnd->InsertText->text(), "");
+    EXPECT_EQ(Child<QLabel>(*wnd, "InsertText")->text(), "");
 }
 
 TEST_F(MainTextTest, CharbankItemsSwitchTheRomCharacterSet)
 {
-    ASSERT_TRUE(wnd->Charbank2->isEnabled());
-    wnd->Charbank2->trigger();
+    ASSERT_TRUE(Child<QAction>(*wnd, "Charbank2")->isEnabled());
+    Child<QAction>(*wnd, "Charbank2")->trigger();
     EXPECT_EQ(m.Reg(D018), 0x16);
-    EXPECT_TRUE(wnd->Charbank2->isChecked());
-    EXPECT_FALSE(wnd->Charbank1->isChecked());
+    EXPECT_TRUE(Child<QAction>(*wnd, "Charbank2")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*wnd, "Charbank1")->isChecked());
     EXPECT_EQ(CurrentCharset(m), m.CharRom.data() + 0x800);
-    wnd->Charbank1->trigger();
-    wnd->Charbank1->trigger(); // choosing the checked item keeps it checked
+    Child<QAction>(*wnd, "Charbank1")->trigger();
+    Child<QAction>(*wnd, "Charbank1")->trigger(); // choosing the checked item keeps it checked
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_TRUE(wnd->Charbank1->isChecked());
-    EXPECT_FALSE(wnd->Charbank2->isChecked());
+    EXPECT_TRUE(Child<QAction>(*wnd, "Charbank1")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*wnd, "Charbank2")->isChecked());
 }
 
 TEST_F(MainTextTest, SpaceHoldsTheHandToolAndToolKeysPutTheirButtonDown)
 {
     m.CurrentTool = 4;
-    QTest::keyPress(wnd->pb, Qt::Key_Space);
+    QTest::keyPress(pb, Qt::Key_Space);
     EXPECT_EQ(m.CurrentTool, 8);
-    EXPECT_EQ(wnd->pb->cursor().shape(), Qt::SizeAllCursor);
-    QTest::keyRelease(wnd->pb, Qt::Key_Space);
+    EXPECT_EQ(pb->cursor().shape(), Qt::SizeAllCursor);
+    QTest::keyRelease(pb, Qt::Key_Space);
     EXPECT_EQ(m.CurrentTool, 4);
-    EXPECT_EQ(wnd->pb->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(pb->cursor().shape(), Qt::ArrowCursor);
 
-    QTest::keyClick(wnd->pb, Qt::Key_D);
+    QTest::keyClick(pb, Qt::Key_D);
     EXPECT_EQ(m.CurrentTool, 2);
-    EXPECT_TRUE(wnd->DrawDotTool->isChecked());
-    EXPECT_FALSE(wnd->TextTool->isChecked());
-    QTest::keyClick(wnd->pb, Qt::Key_Z);
-    EXPECT_TRUE(wnd->brush2->isChecked());
-    EXPECT_FALSE(wnd->brush1->isChecked());
-    QTest::keyClick(wnd->pb, Qt::Key_Plus);
+    EXPECT_TRUE(Child<QToolButton>(*wnd, "DrawDotTool")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(*wnd, "TextTool")->isChecked());
+    QTest::keyClick(pb, Qt::Key_Z);
+    EXPECT_TRUE(Child<QToolButton>(*wnd, "brush2")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(*wnd, "brush1")->isChecked());
+    QTest::keyClick(pb, Qt::Key_Plus);
     EXPECT_EQ(m.Zoom, 3);
-    QTest::keyClick(wnd->pb, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(pb, Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(m.Zoom, 2);
 }
 

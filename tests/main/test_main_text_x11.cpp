@@ -8,8 +8,10 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "support/Child.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 
 namespace {
 
@@ -23,7 +25,7 @@ protected:
                 << tool << " is missing (scripts/install-deps.sh installs it)";
         test::MainWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
-        wnd->pb->setFocus();
+        pb->setFocus();
     }
     void TearDown() override
     {
@@ -51,7 +53,7 @@ TEST_F(MainTextX11Test, TypingHelloWritesScreenCodesAndTheViewShowsThem)
     const int col0 = m.CursorCol, row = m.CursorRow;
     TypeKeys({"h", "e", "l", "l", "o"}, 5);
     ASSERT_EQ(m.CursorCol, col0 + 5);
-    const int lit = test::ExpectTypedCells(wnd->pb->grab().toImage(), m, col0, row, {8, 5, 12, 12, 15}, 14);
+    const int lit = test::ExpectTypedCells(pb->grab().toImage(), m, col0, row, {8, 5, 12, 12, 15}, 14);
     EXPECT_GT(lit, 40);
 }
 
@@ -62,7 +64,7 @@ TEST_F(MainTextX11Test, GermanLayoutTypesByKeyPosition)
     // Keys where the US layout has - ] \ [ and the extra ISO key, then AltGr+Q ("@").
     TypeKeys({"ssharp", "plus", "asterisk", "udiaeresis", "less", "ISO_Level3_Shift+q"}, 6);
     ASSERT_EQ(m.CursorCol, col0 + 6);
-    test::ExpectTypedCells(wnd->pb->grab().toImage(), m, col0, row, {0x2D, 0x1E, 0x5E, 0x27, 0x3C, 0x11}, 14);
+    test::ExpectTypedCells(pb->grab().toImage(), m, col0, row, {0x2D, 0x1E, 0x5E, 0x27, 0x3C, 0x11}, 14);
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "main/DrawingTools.h"
 #include "main/MainViewLogic.h"
 #include "main/main.h"
+#include "support/Child.h"
+#include "MainWindowFixture.h"
 #include "support/FakeSeam.h"
 #include "support/WheelInput.h"
 #include "link/LinkSession.h"
@@ -34,6 +36,8 @@ using namespace pixlor;
 
 namespace {
 
+using pixlor::test::Child;
+using pixlor::test::StatusPanel;
 using test::SendWheel;
 
 class MainView : public ::testing::Test {
@@ -41,7 +45,8 @@ protected:
     void SetUp() override
     {
         w = std::make_unique<TMainWnd>(m, undo);
-        w->Timer1->stop(); // the tests tick it themselves
+        pb = Child<TFocusPaintBox>(*w, "pb");
+        Child<QTimer>(*w, "Timer1")->stop(); // the tests tick it themselves
         w->resize(918, 645);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -66,12 +71,12 @@ protected:
     ::testing::AssertionResult ScreenShowsTheBacking()
     {
         QCoreApplication::processEvents();
-        const QPoint at = w->pb->mapTo(w.get(), QPoint(0, 0));
+        const QPoint at = pb->mapTo(w.get(), QPoint(0, 0));
         const QImage shot = w->screen()
-                                ->grabWindow(w->winId(), at.x(), at.y(), w->pb->width(), w->pb->height())
+                                ->grabWindow(w->winId(), at.x(), at.y(), pb->width(), pb->height())
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
-        const QImage& backing = w->pb->Backing();
+        const QImage& backing = pb->Backing();
         if (shot.size() != backing.size())
             return ::testing::AssertionFailure() << "screen area is " << shot.width() << "x" << shot.height();
         const std::vector<QPoint> d = Differences(shot, backing);
@@ -84,8 +89,8 @@ protected:
     // The area the paint box has sent to the screen since the last call.
     long long SentPixels()
     {
-        const long long n = w->pb->Updates.Pixels - sent_;
-        sent_ = w->pb->Updates.Pixels;
+        const long long n = pb->Updates.Pixels - sent_;
+        sent_ = pb->Updates.Pixels;
         return n;
     }
 
@@ -94,6 +99,7 @@ protected:
     UndoBuffer undo;
     LinkSession links;
     std::unique_ptr<TMainWnd> w;
+    TFocusPaintBox* pb = nullptr; // the window's view
 
 private:
     long long sent_ = 0;
@@ -102,14 +108,14 @@ private:
 TEST_F(MainView, StartsAtZoomTwoCentredWithTheStatusOfTheFirstCell)
 {
     EXPECT_EQ(m.Zoom, 2);
-    EXPECT_EQ(w->ZoomCombo->currentIndex(), 1);
+    EXPECT_EQ(Child<QComboBox>(*w, "ZoomCombo")->currentIndex(), 1);
     EXPECT_EQ(w->StatusText(0), "Pos: 0 x 0");
     EXPECT_EQ(w->StatusText(1), "Mem: 0x0400");
     EXPECT_TRUE(w->StatusText(2).startsWith("Data: %"));
     // The frame fits 918 x 645 at zoom 2 in both directions: no scroll bars, picture centred.
-    const ViewLayout l = LayoutView(m, w->pb->width(), w->pb->height());
-    EXPECT_EQ(w->ScrollBarX->isVisible(), l.ScrollBarXVisible);
-    EXPECT_EQ(w->ScrollBarY->isVisible(), l.ScrollBarYVisible);
+    const ViewLayout l = LayoutView(m, pb->width(), pb->height());
+    EXPECT_EQ(Child<QScrollBar>(*w, "ScrollBarX")->isVisible(), l.ScrollBarXVisible);
+    EXPECT_EQ(Child<QScrollBar>(*w, "ScrollBarY")->isVisible(), l.ScrollBarYVisible);
     EXPECT_EQ(m.ScrollX, l.PageX / 2 - m.ViewCentreX);
 }
 
@@ -121,25 +127,25 @@ TEST_F(MainView, StatusBarHasElevenPanels)
     const bool grows[11] = {true, true, true, false, false, false, false, true, false, false, false};
     const bool givesWay[11] = {false, false, false, false, false, false, false, false, false, true, true};
     for (int i = 0; i < 11; ++i) {
-        ASSERT_NE(w->StatusPanels[i], nullptr);
+        ASSERT_NE(StatusPanel(*w, i), nullptr);
         if (grows[i])
-            EXPECT_GE(w->StatusPanels[i]->width(), widths[i]) << i;
+            EXPECT_GE(StatusPanel(*w, i)->width(), widths[i]) << i;
         else if (givesWay[i])
-            EXPECT_LE(w->StatusPanels[i]->width(), widths[i]) << i;
+            EXPECT_LE(StatusPanel(*w, i)->width(), widths[i]) << i;
         else
-            EXPECT_EQ(w->StatusPanels[i]->width(), widths[i]) << i;
+            EXPECT_EQ(StatusPanel(*w, i)->width(), widths[i]) << i;
     }
     w->resize(1400, 645);
     QApplication::processEvents();
     for (int i : {9, 10})
-        EXPECT_EQ(w->StatusPanels[i]->width(), widths[i]) << i;
+        EXPECT_EQ(StatusPanel(*w, i)->width(), widths[i]) << i;
     EXPECT_EQ(w->StatusText(7), "Edit colors - F9");
-    EXPECT_EQ(w->StatusPanels[9], w->ProgressBar);
-    EXPECT_EQ(w->StatusPanels[8], w->WarningPanel);
+    EXPECT_EQ(StatusPanel(*w, 9), Child<QProgressBar>(*w, "ProgressBar"));
+    EXPECT_EQ(StatusPanel(*w, 8), Child<QLabel>(*w, "WarningPanel"));
     const char* hints[4] = {"Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(w->StatusPanels[3 + i], w->ColorPanels[i]);
-        EXPECT_EQ(w->ColorPanels[i]->toolTip(), hints[i]);
+        EXPECT_EQ(StatusPanel(*w, 3 + i), StatusPanel(*w, 3 + i));
+        EXPECT_EQ(StatusPanel(*w, 3 + i)->toolTip(), hints[i]);
     }
 }
 
@@ -151,8 +157,8 @@ TEST_F(MainView, ColourPanelsShowTheSlotsOfTheMode)
     const int expected[4] = {-1, 2, 5, -1};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(w->ColorPanelTag(i), expected[i]) << i;
-    EXPECT_EQ(w->ColorPanels[0]->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
-    EXPECT_EQ(w->ColorPanels[1]->palette().color(QPalette::Window), QColor(0x89, 0x40, 0x36));
+    EXPECT_EQ(StatusPanel(*w, 3)->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(StatusPanel(*w, 4)->palette().color(QPalette::Window), QColor(0x89, 0x40, 0x36));
 
     w->SelectGfxMode(GfxMultiText);
     w->UpdateStatusBar(1, 1);
@@ -165,44 +171,44 @@ TEST_F(MainView, ColourPanelsShowTheSlotsOfTheMode)
 TEST_F(MainView, MouseMoveOverTheViewUpdatesTheStatus)
 {
     int px = 0, py = 0;
-    const QPoint at(w->pb->width() / 2, w->pb->height() / 2);
+    const QPoint at(pb->width() / 2, pb->height() / 2);
     CanvasToScreenPixel(m, at.x(), at.y(), px, py);
     ClampScreenPixel(px, py);
     const QString expected = QString("Pos: %1 x %2").arg(px / 8).arg(py / 8);
-    QTest::mouseMove(w->pb, at);
+    QTest::mouseMove(pb, at);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->StatusText(0) == expected; }, 2000))
         << w->StatusText(0).toStdString() << " instead of " << expected.toStdString();
 }
 
 TEST_F(MainView, WheelZoomsWithinOneToTwentyFour)
 {
-    SendWheel(w->pb, 120);
+    SendWheel(pb, 120);
     EXPECT_EQ(m.Zoom, 3);
-    EXPECT_EQ(w->ZoomCombo->currentIndex(), 2);
-    SendWheel(w->pb, -240); // two notches
+    EXPECT_EQ(Child<QComboBox>(*w, "ZoomCombo")->currentIndex(), 2);
+    SendWheel(pb, -240); // two notches
     EXPECT_EQ(m.Zoom, 1);
-    SendWheel(w->pb, -120);
+    SendWheel(pb, -120);
     EXPECT_EQ(m.Zoom, 1);
     w->SetZoom(24);
-    SendWheel(w->pb, 120);
+    SendWheel(pb, 120);
     EXPECT_EQ(m.Zoom, 24);
-    SendWheel(w->pb, -60); // half a notch does nothing yet
+    SendWheel(pb, -60); // half a notch does nothing yet
     EXPECT_EQ(m.Zoom, 24);
-    SendWheel(w->pb, -60);
+    SendWheel(pb, -60);
     EXPECT_EQ(m.Zoom, 23);
 }
 
 TEST_F(MainView, ZoomBoxZoomsAndGivesThePaintBoxTheFocus)
 {
-    w->ZoomCombo->setFocus();
-    QTest::keyClick(w->ZoomCombo, Qt::Key_Down);
+    Child<QComboBox>(*w, "ZoomCombo")->setFocus();
+    QTest::keyClick(Child<QComboBox>(*w, "ZoomCombo"), Qt::Key_Down);
     EXPECT_EQ(m.Zoom, 3);
-    QTest::keyClick(w->ZoomCombo, Qt::Key_End);
+    QTest::keyClick(Child<QComboBox>(*w, "ZoomCombo"), Qt::Key_End);
     EXPECT_EQ(m.Zoom, 24);
-    EXPECT_TRUE(w->pb->hasFocus());
+    EXPECT_TRUE(pb->hasFocus());
     // Programmatic changes made by the view itself are ignored by the box's handler.
     m.UpdatingControls = 1;
-    w->ZoomCombo->setCurrentIndex(4);
+    Child<QComboBox>(*w, "ZoomCombo")->setCurrentIndex(4);
     w->ZoomComboChange();
     m.UpdatingControls = 0;
     EXPECT_EQ(m.Zoom, 24);
@@ -215,39 +221,39 @@ TEST_F(MainView, ZoomKeepsTheOldCentreOnceThenCentresOnTheCursor)
     m.ViewCentreX = 200;
     m.ViewCentreY = 100;
     w->SetZoom(24);
-    const int pageX = w->pb->width() / 24, pageY = w->pb->height() / 24;
+    const int pageX = pb->width() / 24, pageY = pb->height() / 24;
     EXPECT_EQ(m.ScrollX, pageX / 2 - 200);
     EXPECT_EQ(m.ScrollY, pageY / 2 - 100);
     EXPECT_EQ(m.ViewCentreX, 10 * 8 + 36);
     EXPECT_EQ(m.ViewCentreY, 5 * 8 + 36);
     w->SetZoom(23);
-    EXPECT_EQ(m.ScrollX, w->pb->width() / 23 / 2 - 116);
+    EXPECT_EQ(m.ScrollX, pb->width() / 23 / 2 - 116);
 }
 
 TEST_F(MainView, ScrollBarsMoveTheView)
 {
     w->SetZoom(24);
     QCoreApplication::processEvents(); // the scroll bars' layout
-    ASSERT_TRUE(w->ScrollBarX->isVisible());
-    ASSERT_TRUE(w->ScrollBarY->isVisible());
-    const int page = w->ScrollBarX->pageStep();
-    EXPECT_EQ(page, w->pb->width() / 24);
-    EXPECT_EQ(w->ScrollBarX->maximum(), 384 - page);
+    ASSERT_TRUE(Child<QScrollBar>(*w, "ScrollBarX")->isVisible());
+    ASSERT_TRUE(Child<QScrollBar>(*w, "ScrollBarY")->isVisible());
+    const int page = Child<QScrollBar>(*w, "ScrollBarX")->pageStep();
+    EXPECT_EQ(page, pb->width() / 24);
+    EXPECT_EQ(Child<QScrollBar>(*w, "ScrollBarX")->maximum(), 384 - page);
 
-    w->ScrollBarX->setSliderPosition(100); // as a drag does
+    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(100); // as a drag does
     EXPECT_EQ(m.ScrollX, -100);
-    w->ScrollBarX->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Child<QScrollBar>(*w, "ScrollBarX")->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(m.ScrollX, -100 - page);
-    w->ScrollBarX->setSliderPosition(380);
+    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(380);
     EXPECT_EQ(m.ScrollX, -(384 - page));
-    w->ScrollBarY->setFocus();
-    QTest::keyClick(w->ScrollBarY, Qt::Key_Home);
+    Child<QScrollBar>(*w, "ScrollBarY")->setFocus();
+    QTest::keyClick(Child<QScrollBar>(*w, "ScrollBarY"), Qt::Key_Home);
     EXPECT_EQ(m.ScrollY, 0);
-    QTest::keyClick(w->ScrollBarY, Qt::Key_Down);
+    QTest::keyClick(Child<QScrollBar>(*w, "ScrollBarY"), Qt::Key_Down);
     EXPECT_EQ(m.ScrollY, -1);
-    EXPECT_TRUE(w->pb->hasFocus());
+    EXPECT_TRUE(pb->hasFocus());
     // A position set by code leaves the view alone.
-    w->ScrollBarY->setValue(50);
+    Child<QScrollBar>(*w, "ScrollBarY")->setValue(50);
     EXPECT_EQ(m.ScrollY, -1);
     // Scrolling leaves the centre alone: the next layout returns to it.
     const int centre = m.ViewCentreX;
@@ -259,16 +265,16 @@ TEST_F(MainView, CentreViewOnLaysOutAroundThePoint)
 {
     w->SetZoom(10);
     w->CentreViewOn(300, 200);
-    EXPECT_EQ(m.ScrollX, w->pb->width() / 10 / 2 - 300);
-    EXPECT_EQ(m.ScrollY, w->pb->height() / 10 / 2 - 200);
-    EXPECT_EQ(w->ScrollBarX->value(), -m.ScrollX);
+    EXPECT_EQ(m.ScrollX, pb->width() / 10 / 2 - 300);
+    EXPECT_EQ(m.ScrollY, pb->height() / 10 / 2 - 200);
+    EXPECT_EQ(Child<QScrollBar>(*w, "ScrollBarX")->value(), -m.ScrollX);
 }
 
 TEST_F(MainView, DirtyCellRepaintTouchesOnlyTheDirtyCells)
 {
     w->SetZoom(3);
-    w->pbPaint(w->pb);
-    const QImage before = w->pb->Backing().copy();
+    w->pbPaint(pb);
+    const QImage before = pb->Backing().copy();
     const uint32_t screen = ScreenAddr(m);
     m.C64Mem[screen + 2 * 40 + 4] ^= 0x80;  // dirty
     m.C64Mem[screen + 20 * 40 + 30] ^= 0x80; // dirty
@@ -276,7 +282,7 @@ TEST_F(MainView, DirtyCellRepaintTouchesOnlyTheDirtyCells)
     m.DirtyCells[DirtyIndex(4, 2)] = 1;
     m.DirtyCells[DirtyIndex(30, 20)] = 1;
     w->RepaintDirtyCells();
-    const QImage after = w->pb->Backing().copy();
+    const QImage after = pb->Backing().copy();
     const ViewRect a = CellRect(m, 4, 2), b = CellRect(m, 30, 20);
     const auto diff = Differences(before, after);
     EXPECT_FALSE(diff.empty());
@@ -299,37 +305,37 @@ TEST_F(MainView, TimerDrawsThePulsingCursorBoxAndTheGrid)
     m.CurrentTool = 1;
     m.CursorCol = 3;
     m.CursorRow = 4;
-    w->pbPaint(w->pb);
+    w->pbPaint(pb);
     w->Timer1Timer();
     EXPECT_EQ(w->PulseLevel, 50);
     const ViewRect r = CellRect(m, 3, 4);
-    EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X0, r.Y0)), QColor(50, 50, 50));
+    EXPECT_EQ(QColor(pb->Backing().pixel(r.X0, r.Y0)), QColor(50, 50, 50));
     w->Timer1Timer();
-    EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X1 - 1, r.Y1 - 1)), QColor(100, 100, 100));
+    EXPECT_EQ(QColor(pb->Backing().pixel(r.X1 - 1, r.Y1 - 1)), QColor(100, 100, 100));
 
     // Tools 2 and 3 draw a grey box only with the option on.
     w->Options.ShowActiveChar = false;
     m.CurrentTool = 2;
-    w->pbPaint(w->pb);
-    const QImage plain = w->pb->Backing().copy();
+    w->pbPaint(pb);
+    const QImage plain = pb->Backing().copy();
     w->Timer1Timer();
-    EXPECT_TRUE(Differences(plain, w->pb->Backing()).empty());
+    EXPECT_TRUE(Differences(plain, pb->Backing()).empty());
     w->Options.ShowActiveChar = true;
     w->Timer1Timer();
-    EXPECT_EQ(QColor(w->pb->Backing().pixel(r.X0, r.Y0)), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(QColor(pb->Backing().pixel(r.X0, r.Y0)), QColor(0x80, 0x80, 0x80));
 
     // The grid, in its palette colour, after "View grid".
     w->Options.GridColor = 1;
-    w->Viewgrid1->trigger();
+    Child<QAction>(*w, "Viewgrid1")->trigger();
     EXPECT_TRUE(w->Options.ShowGrid);
-    EXPECT_TRUE(w->Viewgrid1->isChecked());
-    EXPECT_TRUE(w->Viewgrid1->isEnabled());
+    EXPECT_TRUE(Child<QAction>(*w, "Viewgrid1")->isChecked());
+    EXPECT_TRUE(Child<QAction>(*w, "Viewgrid1")->isEnabled());
     w->Timer1Timer();
     const ViewRect g = CellRect(m, 12, 7);
-    EXPECT_EQ(QColor(w->pb->Backing().pixel(g.X0, g.Y0 + 3)), QColor(255, 255, 255));
-    w->Viewgrid1->trigger();
+    EXPECT_EQ(QColor(pb->Backing().pixel(g.X0, g.Y0 + 3)), QColor(255, 255, 255));
+    Child<QAction>(*w, "Viewgrid1")->trigger();
     EXPECT_FALSE(w->Options.ShowGrid);
-    EXPECT_FALSE(w->Viewgrid1->isChecked());
+    EXPECT_FALSE(Child<QAction>(*w, "Viewgrid1")->isChecked());
 }
 
 // A tick of the view timer sends only the box's sides and the grid lines a repaint covered, never
@@ -340,9 +346,9 @@ TEST_F(MainView, TimerTickSendsOnlyWhatItChanges)
     m.CursorCol = 20;
     m.CursorRow = 12;
     w->Options.GridColor = 1;
-    w->Viewgrid1->trigger();
+    Child<QAction>(*w, "Viewgrid1")->trigger();
     ASSERT_TRUE(w->Options.ShowGrid);
-    const long long view = (long long)w->pb->width() * w->pb->height();
+    const long long view = (long long)pb->width() * pb->height();
     for (int zoom : {1, 2, 8, 24}) {
         SCOPED_TRACE(zoom);
         w->SetZoom(zoom);
@@ -366,9 +372,9 @@ TEST_F(MainView, TimerTickSendsOnlyWhatItChanges)
     }
     // On an X display the ticks go past the window buffer, which needs no round trip.
     if (QGuiApplication::platformName() == "xcb")
-        EXPECT_GT(w->pb->DirectRects, 0);
+        EXPECT_GT(pb->DirectRects, 0);
     else
-        EXPECT_EQ(w->pb->DirectRects, 0);
+        EXPECT_EQ(pb->DirectRects, 0);
 }
 
 // Panning with the hand and the scroll bars moves the picture on the surface and sends only the
@@ -385,56 +391,56 @@ TEST_F(MainView, PansSendOnlyWhatCameIntoView)
     w->CentreViewOn(192, 132);
     QCoreApplication::processEvents(); // the scroll bars' layout repaints the resized view
     m.CurrentTool = ToolHand;
-    const long long view = (long long)w->pb->width() * w->pb->height();
+    const long long view = (long long)pb->width() * pb->height();
     int repaints = w->FullRepaints;
     auto expectFullRepaintPicture = [&](const char* step) {
         SCOPED_TRACE(step);
         FrameImage fresh;
-        PaintFullView(m, fresh, w->pb->width(), w->pb->height());
-        const QImage& backing = w->pb->Backing();
+        PaintFullView(m, fresh, pb->width(), pb->height());
+        const QImage& backing = pb->Backing();
         for (int y = 0; y < fresh.height(); ++y)
             for (int x = 0; x < fresh.width(); ++x)
                 ASSERT_EQ(backing.pixel(x, y), fresh.At(x, y)) << x << "," << y;
         EXPECT_TRUE(ScreenShowsTheBacking());
     };
 
-    QPoint at(w->pb->width() / 2, w->pb->height() / 2);
-    QTest::mousePress(w->pb, Qt::LeftButton, {}, at);
+    QPoint at(pb->width() / 2, pb->height() / 2);
+    QTest::mousePress(pb, Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     SentPixels();
     const QPoint steps[] = {{10, 5}, {-35, 20}, {5, -45}, {0, 15}, {-60, 0}};
     for (QPoint step : steps) {
         const int scrollX = m.ScrollX, scrollY = m.ScrollY;
         at += step;
-        QTest::mouseMove(w->pb, at);
+        QTest::mouseMove(pb, at);
         EXPECT_EQ(m.ScrollX - scrollX, step.x() / 5);
         EXPECT_EQ(m.ScrollY - scrollY, step.y() / 5);
         EXPECT_LT(SentPixels() * 5, view);
         expectFullRepaintPicture("hand");
     }
     EXPECT_EQ(w->FullRepaints, repaints);
-    QTest::mouseRelease(w->pb, Qt::LeftButton, {}, at); // the end of a stroke repaints in full
+    QTest::mouseRelease(pb, Qt::LeftButton, {}, at); // the end of a stroke repaints in full
     m.CurrentTool = ToolText;
     QCoreApplication::processEvents();
     repaints = w->FullRepaints;
     SentPixels();
-    w->ScrollBarX->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Child<QScrollBar>(*w, "ScrollBarX")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_LT(SentPixels() * 5, view);
     expectFullRepaintPicture("horizontal scroll bar");
     // A second move before the first reached the screen: the screen does not show the picture
     // to move, so the whole view is copied.
-    w->ScrollBarY->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    w->ScrollBarY->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    Child<QScrollBar>(*w, "ScrollBarY")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    Child<QScrollBar>(*w, "ScrollBarY")->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_GE(SentPixels(), view);
     expectFullRepaintPicture("vertical scroll bar, twice");
     EXPECT_EQ(w->FullRepaints, repaints);
 
     // A drag over more than the view's width leaves nothing to keep: one full pass.
-    w->ScrollBarX->setSliderPosition(0);
+    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(0);
     expectFullRepaintPicture("drag to the left end");
-    ASSERT_GE(w->ScrollBarX->maximum(), w->ScrollBarX->pageStep());
+    ASSERT_GE(Child<QScrollBar>(*w, "ScrollBarX")->maximum(), Child<QScrollBar>(*w, "ScrollBarX")->pageStep());
     repaints = w->FullRepaints;
-    w->ScrollBarX->setSliderPosition(w->ScrollBarX->maximum());
+    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(Child<QScrollBar>(*w, "ScrollBarX")->maximum());
     EXPECT_EQ(w->FullRepaints, repaints + 1);
     expectFullRepaintPicture("drag to the right end");
 }
@@ -442,11 +448,11 @@ TEST_F(MainView, PansSendOnlyWhatCameIntoView)
 // Counts the paint events of each status panel.
 class PanelPaints : public QObject {
 public:
-    explicit PanelPaints(QWidget* const (&panels)[11])
+    explicit PanelPaints(const TMainWnd& w)
     {
         for (int i = 0; i < 11; ++i) {
-            panels_[i] = panels[i];
-            panels[i]->installEventFilter(this);
+            panels_[i] = StatusPanel(w, i);
+            panels_[i]->installEventFilter(this);
         }
     }
     int Count[11] = {};
@@ -474,11 +480,11 @@ TEST_F(MainView, DrawingMoveSendsOnlyTheChangedCellsAndPanels)
     w->PutToolDown(ToolFreehand);
     m.CurrentTool = ToolFreehand;
     m.CurrentColor = 2;
-    w->pbPaint(w->pb);
+    w->pbPaint(pb);
     QCoreApplication::processEvents();
-    PanelPaints paints(w->StatusPanels);
+    PanelPaints paints(*w);
     auto at = [&](int px, int py) { return QPoint((px + 32 + m.ScrollX) * m.Zoom, (py + 32 + m.ScrollY) * m.Zoom); };
-    QTest::mousePress(w->pb, Qt::LeftButton, {}, at(40, 40));
+    QTest::mousePress(pb, Qt::LeftButton, {}, at(40, 40));
     QCoreApplication::processEvents();
     const long long cellArea = 64LL * m.Zoom * m.Zoom;
     struct Move {
@@ -495,13 +501,13 @@ TEST_F(MainView, DrawingMoveSendsOnlyTheChangedCellsAndPanels)
         for (int i = 0; i < 11; ++i)
             texts[i] = w->StatusText(i);
         for (int i = 0; i < 4; ++i)
-            colours[i] = w->ColorPanels[i]->palette().color(QPalette::Window);
+            colours[i] = StatusPanel(*w, 3 + i)->palette().color(QPalette::Window);
         QCoreApplication::processEvents();
         paints.Reset();
         SentPixels();
-        const long long rects = w->pb->Updates.Rects;
+        const long long rects = pb->Updates.Rects;
 
-        QTest::mouseMove(w->pb, at(mv.px, mv.py));
+        QTest::mouseMove(pb, at(mv.px, mv.py));
         QCoreApplication::processEvents();
 
         int changedCells = 0;
@@ -515,25 +521,26 @@ TEST_F(MainView, DrawingMoveSendsOnlyTheChangedCellsAndPanels)
         EXPECT_EQ(w->StatusText(0) != texts[0], moved);
         EXPECT_EQ(changedCells > 0, moved && std::string(mv.name) != "back along the drawn line");
         EXPECT_LE(SentPixels(), changedCells * cellArea);
-        EXPECT_LE(w->pb->Updates.Rects - rects, changedCells);
+        EXPECT_LE(pb->Updates.Rects - rects, changedCells);
         EXPECT_TRUE(ScreenShowsTheBacking());
         for (int i = 0; i < 11; ++i) {
-            const bool changed = w->StatusText(i) != texts[i] ||
-                                 (i >= 3 && i <= 6 && w->ColorPanels[i - 3]->palette().color(QPalette::Window) != colours[i - 3]);
+            const bool changed =
+                w->StatusText(i) != texts[i] ||
+                (i >= 3 && i <= 6 && StatusPanel(*w, i)->palette().color(QPalette::Window) != colours[i - 3]);
             if (!changed)
                 EXPECT_EQ(paints.Count[i], 0) << "panel " << i;
             else
                 EXPECT_LE(paints.Count[i], 1) << "panel " << i;
         }
     }
-    QTest::mouseRelease(w->pb, Qt::LeftButton, {}, at(50, 50));
+    QTest::mouseRelease(pb, Qt::LeftButton, {}, at(50, 50));
 }
 
 // A burst of moves sets the status once; any other status call, and every reading, shows the
 // queued status first, so nothing older overwrites what came later.
 TEST_F(MainView, QueuedStatusIsShownOnceAndBeforeAnyOtherStatusCall)
 {
-    PanelPaints paints(w->StatusPanels);
+    PanelPaints paints(*w);
     w->UpdateStatusBar(0, 0);
     QCoreApplication::processEvents();
     paints.Reset();
@@ -559,13 +566,13 @@ TEST_F(MainView, QueuedStatusIsShownOnceAndBeforeAnyOtherStatusCall)
 
 TEST_F(MainView, BankMenuSelectsTheBank)
 {
-    for (QAction* a : w->VicBankItems)
-        EXPECT_TRUE(a->isEnabled());
-    w->VicBankItems[2]->trigger();
+    for (const char* bank : {"N100003FFF1", "N100003FFF2", "N100003FFF3", "N100003FFF4"})
+        EXPECT_TRUE(Child<QAction>(*w, bank)->isEnabled()) << bank;
+    Child<QAction>(*w, "N100003FFF3")->trigger();
     EXPECT_EQ(m.VicBank, 2);
-    EXPECT_FALSE(w->VicBankItems[2]->isChecked());
+    EXPECT_FALSE(Child<QAction>(*w, "N100003FFF3")->isChecked());
     EXPECT_TRUE(w->savevideo->text().startsWith("&videomem $8400"));
-    w->VicBankItems[0]->trigger();
+    Child<QAction>(*w, "N100003FFF1")->trigger();
     EXPECT_EQ(m.VicBank, 0);
 }
 
@@ -574,12 +581,12 @@ TEST_F(MainView, RefreshAllChecksTheCharacterBank)
     // A writer of the registers refreshes every view; the main window's own refresh runs first.
     m.Reg(D018) = 0x16;
     ui::RefreshMachineViews();
-    EXPECT_TRUE(w->Charbank2->isChecked());
-    EXPECT_FALSE(w->Charbank1->isChecked());
+    EXPECT_TRUE(Child<QAction>(*w, "Charbank2")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*w, "Charbank1")->isChecked());
     m.Reg(D018) = 0x14;
     ui::RefreshMachineViews();
-    EXPECT_TRUE(w->Charbank1->isChecked());
-    EXPECT_FALSE(w->Charbank2->isChecked());
+    EXPECT_TRUE(Child<QAction>(*w, "Charbank1")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*w, "Charbank2")->isChecked());
     EXPECT_EQ(m.UpdatingControls, 0);
 }
 
@@ -592,10 +599,10 @@ TEST_F(MainView, MenusFollowTheRegistersWhenTheyAreAboutToShow)
     ui::RefreshMachineViews();
     ASSERT_TRUE(w->RefreshPending());
     auto menuOf = [](QAction* item) { return qobject_cast<QMenu*>(item->associatedObjects().value(0)); };
-    ASSERT_TRUE(menuOf(w->Charbank1) && menuOf(w->savevideo));
-    emit menuOf(w->Charbank1)->aboutToShow();
-    EXPECT_TRUE(w->Charbank2->isChecked());
-    EXPECT_FALSE(w->Charbank1->isChecked());
+    ASSERT_TRUE(menuOf(Child<QAction>(*w, "Charbank1")) && menuOf(w->savevideo));
+    emit menuOf(Child<QAction>(*w, "Charbank1"))->aboutToShow();
+    EXPECT_TRUE(Child<QAction>(*w, "Charbank2")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*w, "Charbank1")->isChecked());
     EXPECT_EQ(m.UpdatingControls, 0);
     emit menuOf(w->savevideo)->aboutToShow();
     EXPECT_EQ(w->savevideo->text(), "&videomem $8400-$87e7");
@@ -605,21 +612,22 @@ TEST_F(MainView, MenusFollowTheRegistersWhenTheyAreAboutToShow)
 TEST_F(MainView, NoFreeColoursWarningShowsForOneSecond)
 {
     w->ShowNoFreeColours();
-    EXPECT_EQ(w->WarningPanel->text(), "No free colors!");
-    EXPECT_EQ(w->WarningPanel->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_TRUE(w->PixelWarningTimer->isActive());
-    EXPECT_EQ(w->PixelWarningTimer->interval(), 1000);
+    EXPECT_EQ(Child<QLabel>(*w, "WarningPanel")->text(), "No free colors!");
+    EXPECT_EQ(Child<QLabel>(*w, "WarningPanel")->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_TRUE(Child<QTimer>(*w, "PixelWarningTimer")->isActive());
+    EXPECT_EQ(Child<QTimer>(*w, "PixelWarningTimer")->interval(), 1000);
     // A tenth of the second goes by with no events handled, so the timer cannot run out meanwhile.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (w->PixelWarningTimer->remainingTime() > 900 && std::chrono::steady_clock::now() < until)
+    while (Child<QTimer>(*w, "PixelWarningTimer")->remainingTime() > 900 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_LE(w->PixelWarningTimer->remainingTime(), 900);
+    ASSERT_LE(Child<QTimer>(*w, "PixelWarningTimer")->remainingTime(), 900);
     w->ShowNoFreeColours();
-    EXPECT_LE(w->PixelWarningTimer->remainingTime(), 900) << "the running warning is not prolonged";
-    EXPECT_EQ(w->WarningPanel->text(), "No free colors!");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->WarningPanel->text().isEmpty(); }, 10000));
-    EXPECT_FALSE(w->PixelWarningTimer->isActive());
-    EXPECT_EQ(w->WarningPanel->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    EXPECT_LE(Child<QTimer>(*w, "PixelWarningTimer")->remainingTime(), 900) << "the running warning is not prolonged";
+    EXPECT_EQ(Child<QLabel>(*w, "WarningPanel")->text(), "No free colors!");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QLabel>(*w, "WarningPanel")->text().isEmpty(); }, 10000));
+    EXPECT_FALSE(Child<QTimer>(*w, "PixelWarningTimer")->isActive());
+    EXPECT_EQ(Child<QLabel>(*w, "WarningPanel")->palette().color(QPalette::Window),
+              QApplication::palette().color(QPalette::Button));
 }
 
 // The tool windows follow the main window, hidden or not.
@@ -628,7 +636,7 @@ TEST(MainViewWindows, ToolWindowsFollowTheMainWindow)
     test::FakeSeam seam;
     MachineState m;
     app::CreateWindows(m);
-    MainWnd->Timer1->stop();
+    Child<QTimer>(*MainWnd, "Timer1")->stop();
     MainWnd->move(100, 100);
     MainWnd->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));

@@ -32,12 +32,16 @@
 #include "machine/KeyCodes.h"
 #include "machine/Palette.h"
 #include "main/main.h"
+#include "support/Child.h"
+#include "MainWindowFixture.h"
 #include "support/FakeSeam.h"
 #include "support/WindowCommands.h"
 #include "ui/WindowList.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 using pixlor::test::FakeSeam;
+using pixlor::test::StatusPanel;
 
 namespace {
 
@@ -57,7 +61,7 @@ protected:
         seam.Answers = {ui::MsgResult::Yes};
         app::DestroyWindows();
     }
-    QAction* Action(const char* name) { return MainWnd->findChild<QAction*>(name); }
+    QAction* Action(const char* name) { return Child<QAction>(*MainWnd, name); }
 };
 
 TEST_F(MainWindow, CreatesTheWindowsInStartUpOrder)
@@ -93,8 +97,8 @@ TEST_F(MainWindow, StartUpSelectsTextToolColour14AndSetsTheSaveCaptions)
 
 TEST_F(MainWindow, ShowsTheResetScreenInBorder14OnBackground6)
 {
-    MainWnd->pb->repaint();
-    const QImage& shown = MainWnd->pb->Backing();
+    Child<TFocusPaintBox>(*MainWnd, "pb")->repaint();
+    const QImage& shown = Child<TFocusPaintBox>(*MainWnd, "pb")->Backing();
     const auto pixel = [&](int x, int y) { return shown.pixel(x, y) & 0xFFFFFF; };
     const auto colour = [&](int i) { return ColorRefToPixel(m.PaletteColor[size_t(i)]) & 0xFFFFFF; };
     const int zoom = m.Zoom, left = (m.ScrollX + 32) * zoom, top = (m.ScrollY + 32) * zoom;
@@ -148,16 +152,16 @@ TEST_F(MainWindow, NewAsksThenResetsToACoherentState)
     EXPECT_NE(m.C64Mem[0x0400], 0x55);
     EXPECT_EQ(m.C64Mem[0x9000], 0);
     EXPECT_EQ(m.Reg(D011), 0x1B);
-    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxNormalText);
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), GfxNormalText);
     EXPECT_EQ(m.CurrentTool, 0);
-    EXPECT_FALSE(MainWnd->TextTool->isChecked()) << "no tool after a reset";
+    EXPECT_FALSE(Child<QToolButton>(*MainWnd, "TextTool")->isChecked()) << "no tool after a reset";
     EXPECT_EQ(MainWnd->savevideo->text(), "&videomem $0400-$07e7");
 }
 
 TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
 {
     MainWnd->SelectGfxMode(GfxHiresBitmap);
-    EXPECT_EQ(MainWnd->GfxMode->currentText(), "Bitmap graphic mode");
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentText(), "Bitmap graphic mode");
     EXPECT_EQ(m.Reg(D011) & 0x60, 0x20);
     EXPECT_EQ(m.Reg(D018) & 0x08, 0x08);
     EXPECT_EQ(MainWnd->savebmp->text(), "&bitmap data $2000-$3fff");
@@ -167,7 +171,7 @@ TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
     // Any other number leaves the box and applies its current item.
     m.Reg(D016) |= 0x10;
     MainWnd->SelectGfxMode(7);
-    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxNormalText);
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), GfxNormalText);
     EXPECT_EQ(m.Reg(D016) & 0x10, 0);
 }
 
@@ -178,27 +182,27 @@ TEST_F(MainWindow, MachineLoadedShowsTheLoadersModeWithoutWritingTheRegisters)
     m.Reg(D011) = 0x1B;
     m.Reg(D016) = 0x18;
     m.Reg(D018) = 0x1A;
-    ASSERT_EQ(MainWnd->GfxMode->currentIndex(), GfxNormalText);
+    ASSERT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), GfxNormalText);
     const int repaints = MainWnd->FullRepaints;
     MainWnd->MachineLoaded(GfxMultiText);
-    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxMultiText);
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), GfxMultiText);
     EXPECT_EQ(m.Reg(D011), 0x1B);
     EXPECT_EQ(m.Reg(D016), 0x18);
     EXPECT_EQ(m.Reg(D018), 0x1A);
     EXPECT_GT(MainWnd->FullRepaints, repaints);
     // -1 leaves the box as it is.
     MainWnd->MachineLoaded(-1);
-    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), GfxMultiText);
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), GfxMultiText);
 }
 
 TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 {
-    QToolButton* button = MainWnd->BtnMonitor;
+    QToolButton* button = Child<QToolButton>(*MainWnd, "BtnMonitor");
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(MonitorWnd->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(MonitorWnd->isVisible());
-    MainWnd->Monitor1->trigger();
+    Child<QAction>(*MainWnd, "Monitor1")->trigger();
     EXPECT_TRUE(MonitorWnd->isVisible());
     EXPECT_TRUE(button->isChecked());
     // A tool window hidden by its own means (Escape) releases its button.
@@ -214,7 +218,7 @@ TEST_F(MainWindow, CommandsOfEveryWindowAreEnabled)
         ASSERT_NE(window, nullptr) << c.Item;
         EXPECT_TRUE(Action(c.Item)->isEnabled()) << c.Item;
         if (c.Button) {
-            QToolButton* button = MainWnd->findChild<QToolButton*>(c.Button);
+            QToolButton* button = Child<QToolButton>(*MainWnd, c.Button);
             ASSERT_NE(button, nullptr) << c.Button;
             EXPECT_TRUE(button->isEnabled()) << c.Button;
         }
@@ -279,7 +283,7 @@ TEST_F(MainWindow, MenuTreeCaptionsShortcutsAndHiddenItems)
         menus << a->text();
     EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Bank", "&View", "Palette", "Transfer", "&Help"}));
     EXPECT_TRUE(Action("Palette_Pixlor")->isChecked());
-    EXPECT_TRUE(MainWnd->Charbank1->isChecked());
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "Charbank1")->isChecked());
 }
 
 TEST_F(MainWindow, HelpOpensTheHelpDocumentBesideTheProgram)
@@ -417,7 +421,7 @@ TEST_F(MainWindow, StatusPanelsAreAsWideAsTheirWidestText)
         {"colour hint", 7, 80, {"Edit colors - F9"}},
     };
     for (const Case& c : cases) {
-        auto* label = qobject_cast<QLabel*>(MainWnd->StatusPanels[c.panel]);
+        auto* label = qobject_cast<QLabel*>(StatusPanel(*MainWnd, c.panel));
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_GE(label->width(), c.partWidth) << c.name;
         const QFontMetrics fm = label->fontMetrics();
@@ -439,7 +443,7 @@ TEST_F(MainWindow, StatusPanelsAreAsWideAsTheirWidestText)
     for (auto [x, y] : {std::pair{100, 184}, std::pair{319, 199}}) {
         MainWnd->UpdateStatusBar(x, y);
         for (int panel : {0, 1, 2}) {
-            auto* label = qobject_cast<QLabel*>(MainWnd->StatusPanels[panel]);
+            auto* label = qobject_cast<QLabel*>(StatusPanel(*MainWnd, panel));
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
                       label->contentsRect().width() - label->fontMetrics().horizontalAdvance('x') / 2)
                 << label->text().toStdString();
@@ -457,7 +461,7 @@ TEST_F(MainWindow, OpensAtItsClientSizeAndInsertDoesNotWidenIt)
     // Insert shows "Insert" above the view and in the status bar.
     MainWnd->TextToolKey(vk::Insert, 0);
     QApplication::processEvents();
-    EXPECT_EQ(MainWnd->InsertText->text(), "Insert");
+    EXPECT_EQ(Child<QLabel>(*MainWnd, "InsertText")->text(), "Insert");
     EXPECT_EQ(MainWnd->StatusText(1), "Insert");
     EXPECT_EQ(MainWnd->width(), client.width());
     EXPECT_LE(MainWnd->minimumSizeHint().width(), client.width());
@@ -468,7 +472,7 @@ TEST_F(MainWindow, OpensAtItsClientSizeAndInsertDoesNotWidenIt)
 
 TEST_F(MainWindow, ZoomListShowsTwelveRows)
 {
-    QComboBox* zoom = MainWnd->ZoomCombo;
+    QComboBox* zoom = Child<QComboBox>(*MainWnd, "ZoomCombo");
     ASSERT_EQ(zoom->count(), 24);
     zoom->setCurrentIndex(0);
     zoom->showPopup();
@@ -483,15 +487,21 @@ TEST_F(MainWindow, ZoomListShowsTwelveRows)
 TEST_F(MainWindow, ToolAndBrushButtonsShowTheirIconsWithTheirHints)
 {
     struct Case {
-        QToolButton* button;
+        const char* button;
         const char* hint;
     };
     const Case cases[] = {
-        {MainWnd->TextTool, "Text"},      {MainWnd->DrawDotTool, "Draw Dot"}, {MainWnd->DrawTool, "Draw"},
-        {MainWnd->LineTool, "Draw Line"}, {MainWnd->FloodFillTool, "Flood Fill"},
-        {MainWnd->brush1, "Brush 1"},     {MainWnd->brush2, "Brush 2"},    {MainWnd->brush3, "Brush 3"},
-        {MainWnd->Brush4, "Brush 4"},     {MainWnd->BtnSecondView, "Second View"},
-        {MainWnd->findChild<QToolButton*>("BtnHelp"), "Help"},
+        {"TextTool", "Text"},
+        {"DrawDotTool", "Draw Dot"},
+        {"DrawTool", "Draw"},
+        {"LineTool", "Draw Line"},
+        {"FloodFillTool", "Flood Fill"},
+        {"brush1", "Brush 1"},
+        {"brush2", "Brush 2"},
+        {"brush3", "Brush 3"},
+        {"Brush4", "Brush 4"},
+        {"BtnSecondView", "Second View"},
+        {"BtnHelp", "Help"},
     };
     // A drawn icon: the pixmap has the asked size in device pixels and paints something.
     const auto painted = [](const QPixmap& pm, QSize pixels) {
@@ -505,8 +515,9 @@ TEST_F(MainWindow, ToolAndBrushButtonsShowTheirIconsWithTheirHints)
         return false;
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.button->toolTip(), c.hint);
-        const QIcon icon = c.button->icon();
+        QToolButton* const button = Child<QToolButton>(*MainWnd, c.button);
+        EXPECT_EQ(button->toolTip(), c.hint);
+        const QIcon icon = button->icon();
         ASSERT_FALSE(icon.isNull()) << c.hint;
         for (int size : {16, 22, 64})
             EXPECT_TRUE(painted(icon.pixmap(QSize(size, size)), QSize(size, size))) << c.hint << " at " << size;
@@ -515,7 +526,7 @@ TEST_F(MainWindow, ToolAndBrushButtonsShowTheirIconsWithTheirHints)
         EXPECT_TRUE(painted(hi, QSize(44, 44))) << c.hint;
         EXPECT_EQ(hi.devicePixelRatio(), 2.0);
     }
-    EXPECT_EQ(MainWnd->BtnRegisters->text(), "Reg") << "the register button keeps its caption";
+    EXPECT_EQ(Child<QToolButton>(*MainWnd, "BtnRegisters")->text(), "Reg") << "the register button keeps its caption";
 }
 
 TEST(ButtonIcons, EveryIconSourceIsCompiledInAndValid)

@@ -12,11 +12,13 @@
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
 #include "pictures/PictureCommands.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 #include "link/LinkSession.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 using pixlor::test::FakeSeam;
 using pixlor::test::ReadAll;
 using pixlor::test::TempDir;
@@ -46,7 +48,7 @@ protected:
     void SelectMode(int mode)
     {
         w->SelectGfxMode(mode);
-        ASSERT_EQ(w->GfxMode->currentIndex(), mode);
+        ASSERT_EQ(Child<QComboBox>(*w, "GfxMode")->currentIndex(), mode);
     }
     QString Path(const std::string& name) const { return QString::fromStdString(dir / name); }
     void Choose(const std::string& name) { seam.FileNames.push_back(Path(name)); }
@@ -246,7 +248,7 @@ TEST_F(ExecutableCommand, AProjectLoadSetsTheModeBoxFromItsRegisters)
     w->project1->trigger();
     ASSERT_TRUE(seam.Messages.empty());
     EXPECT_EQ(m.VicReg, registers);
-    EXPECT_EQ(w->GfxMode->currentText(), "Bitmap graphic mode");
+    EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Bitmap graphic mode");
     EXPECT_EQ(w->SelectedGfxMode(), GfxHiresBitmap);
 
     Choose("pic.prg");

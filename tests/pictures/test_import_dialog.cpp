@@ -27,12 +27,14 @@
 #include "main/main.h"
 #include "pictures/ImportDia.h"
 #include "pictures/PcPictureReader.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 #include "BmpWriter.h"
 #include "JpegWriter.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 using pixlor::test::FakeSeam;
 using pixlor::test::TempDir;
 
@@ -217,7 +219,7 @@ TEST_F(ImportDialog, BmpAndJpegImportIntoMemoryInBothResolutions)
             ASSERT_EQ(modalRuns, 1);
             modalRuns = 0;
             EXPECT_TRUE(seam.Messages.empty());
-            EXPECT_EQ(MainWnd->GfxMode->currentIndex(), lowres ? 4 : 3);
+            EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), lowres ? 4 : 3);
             EXPECT_EQ(m->Reg(D011) & 0x60, 0x20);
             EXPECT_EQ(m->Reg(D016) & 0x10, lowres ? 0x10 : 0);
             EXPECT_EQ(m->Reg(D018), 0x1C);
@@ -275,7 +277,7 @@ TEST_F(ImportDialog, CancelStillInstallsTheChosenPalette)
 {
     const std::string file = WriteJpeg("blocks.jpg");
     const auto memory = m->C64Mem;
-    const int mode = MainWnd->GfxMode->currentIndex();
+    const int mode = Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex();
     Import(file, [](TImportPicDlg& d) {
         d.PaletteSelect->setCurrentIndex(6);
         emit d.PaletteSelect->activated(6);
@@ -284,10 +286,10 @@ TEST_F(ImportDialog, CancelStillInstallsTheChosenPalette)
     EXPECT_EQ(modalRuns, 1);
     EXPECT_TRUE(m->PaletteRGB == PresetPaletteFrodo);
     EXPECT_EQ(m->PaletteColor[2], MakeColorRef(0xCC, 0x00, 0x00));
-    EXPECT_TRUE(MainWnd->PaletteItems[6]->isChecked()) << "the Palette menu follows";
-    EXPECT_FALSE(MainWnd->PaletteItems[0]->isChecked());
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "Palette_frodo")->isChecked()) << "the Palette menu follows";
+    EXPECT_FALSE(Child<QAction>(*MainWnd, "Palette_Pixlor")->isChecked());
     EXPECT_TRUE(m->C64Mem == memory);
-    EXPECT_EQ(MainWnd->GfxMode->currentIndex(), mode);
+    EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), mode);
     EXPECT_FALSE(ImportPicDlg->ImportSourceBitmap);
     EXPECT_FALSE(ImportPicDlg->HasPicture());
 }
@@ -295,7 +297,7 @@ TEST_F(ImportDialog, CancelStillInstallsTheChosenPalette)
 TEST_F(ImportDialog, ShowingTakesThePaletteAndPreviewsOnTheTimer)
 {
     const std::string file = WriteBmp("blocks.bmp");
-    MainWnd->PaletteItems[3]->setChecked(true); // Tarn
+    Child<QAction>(*MainWnd, "Palette_Tarn")->setChecked(true); // Tarn
     Import(file, [](TImportPicDlg& d) {
         EXPECT_TRUE(d.Stucki->isChecked());
         Choose(d.None);

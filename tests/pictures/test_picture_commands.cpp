@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/MainCommands.h"
+#include "support/Child.h"
 #include "support/FileSizeLimit.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
@@ -29,6 +30,7 @@
 #include "link/LinkSession.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 using pixlor::test::FakeSeam;
 using pixlor::test::ReadAll;
 using pixlor::test::TempDir;
@@ -124,10 +126,10 @@ TEST_F(PictureCommands, KoalaThroughTheSubmenuShowsAMulticolourPicture)
     EXPECT_EQ(seam.FileFilters[0], "All 'Koala Image' formats (*.koa *.KOA *.rpm *.RPM *.gig *.GIG);;"
                                    "Koala image (*.koa *.KOA);;Run Paint image (*.rpm *.RPM);;"
                                    "Gigapaint image (*.gig *.GIG);;All files (*.*)");
-    EXPECT_EQ(w->GfxMode->currentText(), "Multicolor bitmap mode");
+    EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Multicolor bitmap mode");
     EXPECT_EQ(GfxModeFromRegisters(m), GfxMultiBitmap);
 
-    const QImage shown = w->pb->grab().toImage();
+    const QImage shown = Child<TFocusPaintBox>(*w, "pb")->grab().toImage();
     auto count = [&shown](uint32_t colorRef) {
         const QRgb want = ColorRefToPixel(colorRef) | 0xFF000000u;
         int n = 0;
@@ -151,7 +153,7 @@ TEST_F(PictureCommands, LoadByExtension)
     w->LoadImageFormatFromExt->trigger();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(m.C64Mem[BitmapAddr(m)], 0x1B);
-    EXPECT_EQ(w->GfxMode->currentText(), "Multicolor bitmap mode");
+    EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Multicolor bitmap mode");
     ASSERT_EQ(seam.FileFilters.size(), 1u);
     EXPECT_TRUE(seam.FileFilters[0].startsWith("All image formats (*.koa *.KOA *.rpm"));
     EXPECT_FALSE(seam.FileFilters[0].contains("All files"));
@@ -221,7 +223,7 @@ TEST_F(PictureCommands, TooShortPicturesChangeNothingInAnyFormat)
                 EXPECT_EQ(m.C64Mem, before.C64Mem);
                 EXPECT_EQ(m.VicReg, before.VicReg);
                 EXPECT_EQ(m.VicBank, before.VicBank);
-                EXPECT_EQ(w->GfxMode->currentText(), "Extended background textmode");
+                EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Extended background textmode");
             }
         }
     }
@@ -459,7 +461,7 @@ TEST_F(PictureCommands, KoalaSaveThenLoad)
     Choose("PIC.koa");
     w->Koalaimage1->trigger();
     ExpectOnlyMessage("Koala image", "Image loaded");
-    EXPECT_EQ(w->GfxMode->currentText(), "Multicolor bitmap mode");
+    EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Multicolor bitmap mode");
     for (auto [at, n] : {std::pair<uint32_t, size_t>{0x2000, 8000}, {0x0400, 1000}, {0xD800, 1000}})
         EXPECT_EQ(0, std::memcmp(m.C64Mem.data() + at, saved.C64Mem.data() + at, n)) << at;
     EXPECT_EQ(m.Reg(D021), 11);
@@ -497,7 +499,7 @@ TEST_F(PictureCommands, RawLoad)
     Choose("row.raw");
     w->RawImage1->trigger();
     ExpectOnlyMessage("RAW image", "Image loaded");
-    EXPECT_EQ(w->GfxMode->currentText(), "Bitmap graphic mode");
+    EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Bitmap graphic mode");
     const uint32_t bitmap = BitmapAddr(m);
     for (uint32_t i = 0; i < 8000; ++i)
         ASSERT_EQ(m.C64Mem[bitmap + i], (i < 320 && i % 8 == 0) ? 0xFF : 0x00) << i;
