@@ -155,6 +155,8 @@ void TMainWnd::InstallViewCommands()
     StatusPanels[8] = WarningPanel;
     StatusPanels[9] = ProgressBar;
     StatusPanels[10] = textPanel(QString(), 50);
+    for (int i : {0, 1, 2, 7, 10})
+        StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
     // The progress bar and the empty last panel give way when the window is narrower than the bar.
     for (QWidget* p : {static_cast<QWidget*>(ProgressBar), StatusPanels[10]}) {
         p->setMinimumWidth(1);

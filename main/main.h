@@ -201,8 +201,9 @@ private:
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
 
     // The window's units, one block each: first what the rest of the program, the tests and the
-    // benchmarks call or read of it, then its own part. Its widgets, menu items and timers are
-    // its own: the tests and the benchmarks find them by their object names.
+    // benchmarks call or read of it, then its own part. Of its widgets, menu items and timers
+    // only those app/ connects are public (above); the tests and the benchmarks find the others
+    // by their object names.
 
     // The form (main/MainForm.cpp).
 private:
@@ -301,9 +302,10 @@ public:
 
 private:
     // Status bar: the eleven panels in order in the row "StatusPanels"; 3-6 are the colour
-    // panels, 8 the warning, 9 the progress bar.
+    // panels, 8 the warning, 9 the progress bar, the text panels are StatusPanel0-2, 7 and 10.
     QWidget* StatusPanels[11] = {};
-    QLabel* ColorPanels[4] = {}; // "Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"
+    // ColorPanel0-3: "Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8".
+    QLabel* ColorPanels[4] = {};
     QLabel* WarningPanel = nullptr;
     QProgressBar* ProgressBar = nullptr;
     class ViewEventFilter; // resizes of the view and moves of the window

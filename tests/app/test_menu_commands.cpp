@@ -302,8 +302,9 @@ TEST_F(MenuCommands, EverySaveAsksOnceAboutTheFileItWrites)
 TEST_F(MenuCommands, TheTransferItemsSendOverTheirOwnLinkAndSwitchLiveUpdates)
 {
     // A mode without a picture: a picture sent says so at once and sends only the registers.
-    Child<QComboBox>(*MainWnd, "GfxMode")->addItem("none");
-    Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(Child<QComboBox>(*MainWnd, "GfxMode")->count() - 1);
+    QComboBox* const modeBox = Child<QComboBox>(*MainWnd, "GfxMode");
+    modeBox->addItem("none");
+    modeBox->setCurrentIndex(modeBox->count() - 1);
     const QString noPicture = "GfxMode not found";
     struct Row {
         const char* Item;

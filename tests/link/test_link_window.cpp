@@ -234,8 +234,9 @@ TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusE
 
 TEST_F(LinkWindow, AnUnknownModeSaysSoAfterThePreamble)
 {
-    Child<QComboBox>(*MainWnd, "GfxMode")->addItem("none");
-    Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(Child<QComboBox>(*MainWnd, "GfxMode")->count() - 1);
+    QComboBox* const modeBox = Child<QComboBox>(*MainWnd, "GfxMode");
+    modeBox->addItem("none");
+    modeBox->setCurrentIndex(modeBox->count() - 1);
     MainWnd->Transfercurrent1Click();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "");

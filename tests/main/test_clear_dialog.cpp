@@ -54,8 +54,9 @@ protected:
         m.CursorRow = 4;
         // The mode box shows a mode without a picture: a picture sent to the real C64 then says so
         // at once, which counts the sends.
-        Child<QComboBox>(*MainWnd, "GfxMode")->addItem("none");
-        Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(Child<QComboBox>(*MainWnd, "GfxMode")->count() - 1);
+        QComboBox* const modeBox = Child<QComboBox>(*MainWnd, "GfxMode");
+        modeBox->addItem("none");
+        modeBox->setCurrentIndex(modeBox->count() - 1);
     }
     void TearDown() override
     {

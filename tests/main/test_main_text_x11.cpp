@@ -8,10 +8,8 @@
 #include <QTest>
 
 #include "MainWindowFixture.h"
-#include "support/Child.h"
 
 using namespace pixlor;
-using pixlor::test::Child;
 
 namespace {
 

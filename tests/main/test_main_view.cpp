@@ -144,9 +144,11 @@ TEST_F(MainView, StatusBarHasElevenPanels)
     EXPECT_EQ(StatusPanel(*w, 8), Child<QLabel>(*w, "WarningPanel"));
     const char* hints[4] = {"Background - F5", "Color 1 - F6", "Color 2 - F7", "Color 3 - F8"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(StatusPanel(*w, 3 + i), StatusPanel(*w, 3 + i));
+        EXPECT_EQ(StatusPanel(*w, 3 + i), Child<QLabel>(*w, QString("ColorPanel%1").arg(i)));
         EXPECT_EQ(StatusPanel(*w, 3 + i)->toolTip(), hints[i]);
     }
+    for (int i : {0, 1, 2, 7, 10})
+        EXPECT_EQ(StatusPanel(*w, i), Child<QLabel>(*w, QString("StatusPanel%1").arg(i))) << i;
 }
 
 TEST_F(MainView, ColourPanelsShowTheSlotsOfTheMode)
@@ -234,26 +236,28 @@ TEST_F(MainView, ScrollBarsMoveTheView)
 {
     w->SetZoom(24);
     QCoreApplication::processEvents(); // the scroll bars' layout
-    ASSERT_TRUE(Child<QScrollBar>(*w, "ScrollBarX")->isVisible());
-    ASSERT_TRUE(Child<QScrollBar>(*w, "ScrollBarY")->isVisible());
-    const int page = Child<QScrollBar>(*w, "ScrollBarX")->pageStep();
+    QScrollBar* const barX = Child<QScrollBar>(*w, "ScrollBarX");
+    QScrollBar* const barY = Child<QScrollBar>(*w, "ScrollBarY");
+    ASSERT_TRUE(barX->isVisible());
+    ASSERT_TRUE(barY->isVisible());
+    const int page = barX->pageStep();
     EXPECT_EQ(page, pb->width() / 24);
-    EXPECT_EQ(Child<QScrollBar>(*w, "ScrollBarX")->maximum(), 384 - page);
+    EXPECT_EQ(barX->maximum(), 384 - page);
 
-    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(100); // as a drag does
+    barX->setSliderPosition(100); // as a drag does
     EXPECT_EQ(m.ScrollX, -100);
-    Child<QScrollBar>(*w, "ScrollBarX")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    barX->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(m.ScrollX, -100 - page);
-    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(380);
+    barX->setSliderPosition(380);
     EXPECT_EQ(m.ScrollX, -(384 - page));
-    Child<QScrollBar>(*w, "ScrollBarY")->setFocus();
-    QTest::keyClick(Child<QScrollBar>(*w, "ScrollBarY"), Qt::Key_Home);
+    barY->setFocus();
+    QTest::keyClick(barY, Qt::Key_Home);
     EXPECT_EQ(m.ScrollY, 0);
-    QTest::keyClick(Child<QScrollBar>(*w, "ScrollBarY"), Qt::Key_Down);
+    QTest::keyClick(barY, Qt::Key_Down);
     EXPECT_EQ(m.ScrollY, -1);
     EXPECT_TRUE(pb->hasFocus());
     // A position set by code leaves the view alone.
-    Child<QScrollBar>(*w, "ScrollBarY")->setValue(50);
+    barY->setValue(50);
     EXPECT_EQ(m.ScrollY, -1);
     // Scrolling leaves the centre alone: the next layout returns to it.
     const int centre = m.ViewCentreX;
@@ -424,7 +428,8 @@ TEST_F(MainView, PansSendOnlyWhatCameIntoView)
     QCoreApplication::processEvents();
     repaints = w->FullRepaints;
     SentPixels();
-    Child<QScrollBar>(*w, "ScrollBarX")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QScrollBar* const scrollBar = Child<QScrollBar>(*w, "ScrollBarX");
+    scrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_LT(SentPixels() * 5, view);
     expectFullRepaintPicture("horizontal scroll bar");
     // A second move before the first reached the screen: the screen does not show the picture
@@ -436,11 +441,11 @@ TEST_F(MainView, PansSendOnlyWhatCameIntoView)
     EXPECT_EQ(w->FullRepaints, repaints);
 
     // A drag over more than the view's width leaves nothing to keep: one full pass.
-    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(0);
+    scrollBar->setSliderPosition(0);
     expectFullRepaintPicture("drag to the left end");
-    ASSERT_GE(Child<QScrollBar>(*w, "ScrollBarX")->maximum(), Child<QScrollBar>(*w, "ScrollBarX")->pageStep());
+    ASSERT_GE(scrollBar->maximum(), scrollBar->pageStep());
     repaints = w->FullRepaints;
-    Child<QScrollBar>(*w, "ScrollBarX")->setSliderPosition(Child<QScrollBar>(*w, "ScrollBarX")->maximum());
+    scrollBar->setSliderPosition(scrollBar->maximum());
     EXPECT_EQ(w->FullRepaints, repaints + 1);
     expectFullRepaintPicture("drag to the right end");
 }
