@@ -148,6 +148,7 @@ bool MemoryTransferRun::Start(const MachineState& m, const MemTransferFields& f,
     startMs_ = clockMs_();
     deadlineMs_ = deadlineMs(plan.Length);
     progress_ = 0;
+    settled_ = 0;
     givenUp_ = GivenUp::No;
     return true;
 }
@@ -157,8 +158,12 @@ void MemoryTransferRun::GiveUp(GivenUp why)
     if (!Running() || givenUp_ != GivenUp::No)
         return;
     givenUp_ = why;
-    if (const TransferEnds e = find_(); e.Thread)
-        e.Thread->CancelJob(handle_);
+    if (const TransferEnds e = find_(); e.Thread) {
+        if (why == GivenUp::TimedOut)
+            e.Thread->TimeOutJob(handle_); // the link tells it as when its own clock runs out
+        else
+            e.Thread->CancelJob(handle_);
+    }
 }
 
 void MemoryTransferRun::Cancel() { GiveUp(GivenUp::Cancelled); }
@@ -174,10 +179,17 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
     if (givenUp_ == GivenUp::No) {
         const uint8_t state = watch_->Poll(*e.Thread);
         progress_ = watch_->Progress();
+        if (watch_->Settled() != settled_) {
+            // The line still brings an earlier block: the job's own time begins after it.
+            settled_ = watch_->Settled();
+            startMs_ = clockMs_();
+        }
         if (state == WaitDone || state == WaitFailed)
             return Finish(state == WaitDone, m, log, fetched);
-        if (state == WaitTimedOut || clockMs_() - startMs_ >= deadlineMs_)
+        if (state == WaitTimedOut)
             GiveUp(GivenUp::TimedOut);
+        else if (clockMs_() - startMs_ >= deadlineMs_)
+            GiveUp(GivenUp::Deadline);
     }
     // Given up on: the worker cuts the job off at its next wait for the line.
     const JobEnd end = e.Thread->StateOf(handle_);
@@ -188,12 +200,19 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
 
 bool MemoryTransferRun::Finish(bool succeeded, MachineState& m, std::vector<std::string>& log, bool& fetched)
 {
-    if (const TransferEnds e = find_(); e.Thread)
+    bool timedOut = givenUp_ == GivenUp::TimedOut || givenUp_ == GivenUp::Deadline;
+    if (const TransferEnds e = find_(); e.Thread) {
+        timedOut = timedOut || e.Thread->TimedOut(handle_);
         e.Thread->SetAutoFree(handle_);
+    }
     handle_ = -1;
     watch_.reset();
     if (succeeded) {
         // A job that ended well as it was given up on still brought what it should.
+        if (givenUp_ == GivenUp::Cancelled) {
+            log.push_back("Transfer cancelled");
+            log.push_back("The block was finished before the transfer stopped");
+        }
         if (direction_ == MemDirection::FromC64) {
             std::copy(buffer_->begin(), buffer_->end(), m.C64Mem.begin() + plan_.Target);
             log.push_back(Format("%i, %i", int(plan_.Target), 0));
@@ -202,10 +221,10 @@ bool MemoryTransferRun::Finish(bool succeeded, MachineState& m, std::vector<std:
         progress_ = int32_t(plan_.Length);
         log.push_back("Transfer completed");
     } else {
-        if (givenUp_ == GivenUp::TimedOut)
-            log.push_back("Transfer timed out");
-        else if (givenUp_ == GivenUp::Cancelled)
+        if (givenUp_ == GivenUp::Cancelled)
             log.push_back("Transfer cancelled");
+        if (timedOut)
+            log.push_back("Transfer timed out");
         log.push_back("Transfer failed");
     }
     buffer_.reset();
