@@ -573,14 +573,16 @@ TEST_F(DialogTransfer, ACancelledSendIsToldAsItIs)
         bool cancelled = false;
         EXPECT_EQ(Run({u"1000", u"9000", u"8000", u"1000", u"9000"}, MemDirection::ToC64, nullptr, LongDeadline,
                       [&](MemoryTransferRun& run) {
-                          if (cancelled)
-                              return;
-                          ASSERT_TRUE(c64.WaitForBlockedWriter());
-                          run.Cancel();
-                          cancelled = true;
-                          if (c.takesTheRest)
-                              c64.SetMode(FakeSerialC64::Mode::Answer);
-                          else
+                          if (!cancelled) {
+                              ASSERT_TRUE(c64.WaitForBlockedWriter());
+                              run.Cancel();
+                              cancelled = true;
+                              if (c.takesTheRest)
+                                  c64.SetMode(FakeSerialC64::Mode::Answer);
+                          }
+                          // The link's clock runs until the job ends: a full line may still take
+                          // a few bytes now and then, and each restarts the wait.
+                          if (!c.takesTheRest)
                               linkClock.Advance(TransferStallSeconds);
                       }),
                   c.lines);

@@ -569,8 +569,12 @@ TEST_F(SerialLink, ACancelledSendEndsWithNothingOfItLeftToSendLater)
             const std::lock_guard l(c64.MemLock);
             EXPECT_TRUE(std::equal(block.begin(), block.end(), c64.Mem.begin() + 0x1000)) << "the block, whole";
         } else {
-            clock.Advance(TransferStallSeconds);
-            ASSERT_TRUE(Done(cut));
+            // The clock runs until the job ends: a full line may still take a few bytes now and
+            // then, and each restarts the wait.
+            ASSERT_TRUE(WaitUntil([&] {
+                clock.Advance(TransferStallSeconds);
+                return link->IsDone(cut);
+            }));
             EXPECT_EQ(link->StateOf(cut), JobEnd::Failed);
             const std::vector<LinkMessage> messages = log.Messages();
             ASSERT_EQ(messages.size(), shown + 1) << "told once";
@@ -628,16 +632,20 @@ TEST_F(SerialLink, AFetchCutOffByAC64StartedAgainFailsAloneAndSaysWhy)
         const int32_t h = SerialThread::QueueRead(address, buffer, &jobs, &status);
         if (firstAfter) {
             // It has its answer; once the line stays quiet, nothing of the old block is coming.
-            EXPECT_TRUE(WaitUntil([&] { return link->GetProgress(h) == 0x100; }));
+            if (!WaitUntil([&] { return link->GetProgress(h) == 0x100; }))
+                return false;
             clock.Advance(SerialQuietSeconds);
         }
+        if (!Done(h))
+            return false;
         EXPECT_EQ(link->WaitForJob(h), WaitDone);
         const std::lock_guard l(c64.MemLock);
         EXPECT_TRUE(std::equal(buffer->begin(), buffer->end(), c64.Mem.begin() + address)) << address;
+        return true;
     };
-    fetch(0x2000, true);
+    ASSERT_TRUE(fetch(0x2000, true)) << "the fetch after gets its answer";
     EXPECT_EQ(link->WaitForJob(Write(0x0400, {1, 2, 3})), WaitDone);
-    fetch(0x3000, false);
+    ASSERT_TRUE(fetch(0x3000, false));
     EXPECT_EQ(log.Messages().size(), 1u) << "no other transfer failed";
 }
 
