@@ -63,7 +63,7 @@ SerialThread::SerialThread(TransferJobList* jobs, TransferStatusList* status, Tr
 SerialThread::~SerialThread()
 {
     Stop();
-    ReleasePort(); // kept open for a line out of step
+    ReleasePort(); // kept open while bytes of a block may still come
 }
 
 void SerialThread::SetPortSource(SerialPortSource source)

@@ -88,7 +88,7 @@ private:
     void ClosePort();
     void ReleasePort();
     // Takes off the line, while they come, the bytes of earlier blocks the C64 may still send.
-    // Once the line has been quiet for QuietSeconds the rest stays counted as bytes that may
+    // Once the line has been quiet for SerialQuietSeconds the rest stays counted as bytes that may
     // still come (the C64 pauses, or its program was started again). False when the line failed
     // or the job was given up on.
     bool SettleLine();

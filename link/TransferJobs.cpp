@@ -183,15 +183,27 @@ int32_t TransferThread::QueueRead(uint16_t address, std::shared_ptr<std::vector<
     return Queue(address, data, length, JobReadBlock, jobs, status, false, false, std::move(buffer));
 }
 
+namespace {
+
+// Reads a status entry under its list's lock; the entry is null when the handle names none.
+template <class Read>
+auto ReadEntry(TransferStatusList& list, int32_t handle, Read read)
+{
+    const std::lock_guard lock(list.Lock);
+    return read(static_cast<const TransferStatus*>(list.FindLocked(handle)));
+}
+
+} // namespace
+
 JobEnd TransferThread::StateOf(int32_t handle)
 {
-    const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    if (!s)
-        return JobEnd::Missing;
-    if (!s->Done)
-        return JobEnd::Running;
-    return s->Failed ? JobEnd::Failed : JobEnd::Succeeded;
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) {
+        if (!s)
+            return JobEnd::Missing;
+        if (!s->Done)
+            return JobEnd::Running;
+        return s->Failed ? JobEnd::Failed : JobEnd::Succeeded;
+    });
 }
 
 void TransferThread::CancelJob(int32_t handle)
@@ -212,30 +224,23 @@ void TransferThread::TimeOutJob(int32_t handle)
 
 int32_t TransferThread::GetSettled(int32_t handle)
 {
-    const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    return s ? s->Settled.load() : 0;
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s ? s->Settled.load() : 0; });
 }
 
 bool TransferThread::TimedOut(int32_t handle)
 {
-    const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    return s && s->Done && s->Failed && s->TimedOut;
+    return ReadEntry(*status_, handle,
+                     [](const TransferStatus* s) { return s && s->Done && s->Failed && s->TimedOut; });
 }
 
 bool TransferThread::IsDone(int32_t handle)
 {
-    const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    return s && s->Done;
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s && s->Done; });
 }
 
 int32_t TransferThread::GetProgress(int32_t handle)
 {
-    const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    return s ? s->Progress.load() : 0;
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s ? s->Progress.load() : 0; });
 }
 
 void TransferThread::SetAutoFree(int32_t handle)

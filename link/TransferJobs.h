@@ -168,7 +168,8 @@ public:
     // The job ended failed because the line fell silent (either clock).
     bool TimedOut(int32_t handle);
     // Blocks the caller until the job is done or has made no progress for 6 seconds; then frees
-    // its status entry. Answers WaitDone, WaitTimedOut or WaitFailed. After a time-out it still
+    // its status entry. Answers WaitDone, WaitTimedOut (also when the link found the line silent
+    // first) or WaitFailed. After a time-out it still
     // waits while the job exists and is not done, so that no job writes into a caller's buffer
     // after the wait has returned.
     uint8_t WaitForJob(int32_t handle);
