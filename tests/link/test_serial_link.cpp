@@ -443,7 +443,7 @@ TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
 TEST_F(SerialLink, AFetchGivenUpOnEndsFailedAtOnceWithoutAMessage)
 {
     // A read the C64 never answers, and a job behind it that was given up on before it began.
-    // (A send given up on goes on while the C64 takes bytes: see ACancelledSend...)
+    // (A send given up on goes on while the C64 takes bytes: ACancelledSendEndsWithNothingOfItLeftToSendLater.)
     {
         c64.SetMode(FakeSerialC64::Mode::SilentReads);
         auto buffer = std::make_shared<std::vector<uint8_t>>(0x8000);
