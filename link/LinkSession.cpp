@@ -128,6 +128,18 @@ void LinkSession::CancelJob(LinkName link, int32_t handle) const
         e.Thread->CancelJob(handle);
 }
 
+void LinkSession::TimeOutJob(LinkName link, int32_t handle) const
+{
+    if (const TransferEnds e = Ends(link); e.Thread)
+        e.Thread->TimeOutJob(handle);
+}
+
+bool LinkSession::TimedOut(LinkName link, int32_t handle) const
+{
+    const TransferEnds e = Ends(link);
+    return e.Thread && e.Thread->TimedOut(handle);
+}
+
 void LinkSession::SetAutoFree(LinkName link, int32_t handle) const
 {
     if (const TransferEnds e = Ends(link); e.Thread)

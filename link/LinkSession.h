@@ -74,6 +74,11 @@ public:
     uint8_t WaitForJob(LinkName link, int32_t handle) const;
     // Gives up on a job: it is not run, or cut off, and ends failed; its entry stays.
     void CancelJob(LinkName link, int32_t handle) const;
+    // Gives up on a job that made no progress for the stall time: as CancelJob, but the link
+    // says the transfer timed out, as when its own clock runs out first.
+    void TimeOutJob(LinkName link, int32_t handle) const;
+    // The job ended failed because the line fell silent (whichever clock noticed).
+    bool TimedOut(LinkName link, int32_t handle) const;
     // Frees the job's status entry once the job is done (at once when it is done already).
     void SetAutoFree(LinkName link, int32_t handle) const;
     // The jobs a link has not run yet, and the status entries it keeps (0 while not running).

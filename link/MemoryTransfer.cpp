@@ -145,6 +145,7 @@ bool MemoryTransferRun::Start(const MachineState& m, const MemTransferFields& f,
     startMs_ = clockMs_();
     deadlineMs_ = deadlineMs(plan.Length);
     progress_ = 0;
+    settled_ = 0;
     givenUp_ = GivenUp::No;
     return true;
 }
@@ -154,7 +155,10 @@ void MemoryTransferRun::GiveUp(GivenUp why)
     if (!Running() || givenUp_ != GivenUp::No)
         return;
     givenUp_ = why;
-    links_.CancelJob(LinkName::Serial, handle_);
+    if (why == GivenUp::TimedOut)
+        links_.TimeOutJob(LinkName::Serial, handle_); // the link tells it as when its own clock runs out
+    else
+        links_.CancelJob(LinkName::Serial, handle_);
 }
 
 void MemoryTransferRun::Cancel() { GiveUp(GivenUp::Cancelled); }
@@ -169,10 +173,17 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
     if (givenUp_ == GivenUp::No) {
         const uint8_t state = links_.PollJob(LinkName::Serial, *watch_);
         progress_ = watch_->Progress();
+        if (watch_->Settled() != settled_) {
+            // The line still brings an earlier block: the job's own time begins after it.
+            settled_ = watch_->Settled();
+            startMs_ = clockMs_();
+        }
         if (state == WaitDone || state == WaitFailed)
             return Finish(state == WaitDone, m, log, fetched);
-        if (state == WaitTimedOut || clockMs_() - startMs_ >= deadlineMs_)
+        if (state == WaitTimedOut)
             GiveUp(GivenUp::TimedOut);
+        else if (clockMs_() - startMs_ >= deadlineMs_)
+            GiveUp(GivenUp::Deadline);
     }
     // Given up on: the worker cuts the job off at its next wait for the line.
     const JobEnd end = links_.StateOf(LinkName::Serial, handle_);
@@ -183,11 +194,17 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
 
 bool MemoryTransferRun::Finish(bool succeeded, MachineState& m, std::vector<std::string>& log, bool& fetched)
 {
+    const bool timedOut = givenUp_ == GivenUp::TimedOut || givenUp_ == GivenUp::Deadline ||
+                          links_.TimedOut(LinkName::Serial, handle_);
     links_.SetAutoFree(LinkName::Serial, handle_);
     handle_ = -1;
     watch_.reset();
     if (succeeded) {
         // A job that ended well as it was given up on still brought what it should.
+        if (givenUp_ == GivenUp::Cancelled) {
+            log.push_back("Transfer cancelled");
+            log.push_back("The block was finished before the transfer stopped");
+        }
         if (direction_ == MemDirection::FromC64) {
             std::copy(buffer_->begin(), buffer_->end(), m.C64Mem.begin() + plan_.Target);
             log.push_back(Format("%i, %i", int(plan_.Target), 0));
@@ -196,10 +213,10 @@ bool MemoryTransferRun::Finish(bool succeeded, MachineState& m, std::vector<std:
         progress_ = int32_t(plan_.Length);
         log.push_back("Transfer completed");
     } else {
-        if (givenUp_ == GivenUp::TimedOut)
-            log.push_back("Transfer timed out");
-        else if (givenUp_ == GivenUp::Cancelled)
+        if (givenUp_ == GivenUp::Cancelled)
             log.push_back("Transfer cancelled");
+        if (timedOut)
+            log.push_back("Transfer timed out");
         log.push_back("Transfer failed");
     }
     buffer_.reset();

@@ -47,10 +47,14 @@ extern const char* const MemDirectionCaptions[2]; // "PC -> C64", "C64 -> PC"
 int64_t MemoryTransferDeadlineMs(uint32_t length, const std::string& rate);
 
 // One transfer of the dialog, run by the session's serial link while the dialog goes on: Start
-// queues the job, Poll looks at it from the dialog's timer and ends it. A job that makes no progress
-// for TransferStallSeconds, or outlasts its deadline, is given up on ("Transfer timed out");
-// Cancel gives up on it at once ("Transfer cancelled"). A fetch writes C64Mem only when the
-// whole block arrived.
+// queues the job, Poll looks at it from the dialog's timer and ends it. A job that makes no
+// progress for TransferStallSeconds (the link says so, whichever of the two notices first), or
+// outlasts its deadline, is given up on ("Transfer timed out"); Cancel gives up on it ("Transfer
+// cancelled"): a fetch ends at once, a send once the C64 has the rest of the block (then it is
+// complete) or has taken nothing for the stall time (the link says what it still waits for).
+// Bytes of an earlier block that the job takes off the line first are progress, and the
+// deadline counts from the last of them. A fetch writes C64Mem only when the whole block
+// arrived.
 class MemoryTransferRun {
 public:
     explicit MemoryTransferRun(LinkSession& links, std::function<int64_t()> clockMs = {});
@@ -73,7 +77,7 @@ public:
     int32_t Progress() const { return progress_; }
 
 private:
-    enum class GivenUp { No, TimedOut, Cancelled };
+    enum class GivenUp { No, TimedOut, Deadline, Cancelled };
     void GiveUp(GivenUp why);
     bool Finish(bool succeeded, MachineState& m, std::vector<std::string>& log, bool& fetched);
 
@@ -85,7 +89,7 @@ private:
     std::shared_ptr<std::vector<uint8_t>> buffer_; // a fetch's bytes, shared with its job
     std::optional<JobWatch> watch_;
     int64_t startMs_ = 0, deadlineMs_ = 0;
-    int32_t progress_ = 0;
+    int32_t progress_ = 0, settled_ = 0;
     GivenUp givenUp_ = GivenUp::No;
 };
 

@@ -63,7 +63,7 @@ SerialThread::SerialThread(TransferJobList* jobs, TransferStatusList* status, Tr
 SerialThread::~SerialThread()
 {
     Stop();
-    ReleasePort(); // kept open for a line out of step
+    ReleasePort(); // kept open while bytes of a block may still come
 }
 
 void SerialThread::SetPortSource(SerialPortSource source)
@@ -110,13 +110,12 @@ bool SerialThread::OpenPort()
     if (source)
         source(name, rate);
     if (SerialPortHandle >= 0 && (name != openName_ || rate != openRate_)) {
-        // Another port now: what was due on the old line is no longer ours to settle.
+        // Another port now: what may still come on the old line is no longer ours to count.
         ReleasePort();
-        queued_ = false;
-        unsent_.clear();
-        owed_ = 0;
+        stray_ = 0;
     }
     if (SerialPortHandle < 0) {
+        stray_ = 0;
         const std::string path = SerialDevicePath(name);
         speed_t speed = B0;
         const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
@@ -146,46 +145,46 @@ bool SerialThread::OpenPort()
             return false;
         }
         failedBatch_ = 0;
+        lastMoved_ = Now(); // a line just opened has been silent for no time
     }
     if (!SettleLine()) {
         ClosePort();
         return false;
     }
-    // Whatever arrived while no job ran (bytes a C64 sent after its answer) is no answer to this
-    // job's request.
-    tcflush(SerialPortHandle, TCIFLUSH);
     return true;
 }
 
 bool SerialThread::SettleLine()
 {
-    if (queued_ && !Flush())
-        return false;
-    if (!unsent_.empty()) {
-        const std::vector<uint8_t> rest = std::move(unsent_);
-        unsent_.clear();
-        size_t written = 0;
-        if (!WriteAll(rest.data(), rest.size(), written)) {
-            unsent_.assign(rest.begin() + ptrdiff_t(written), rest.end());
+    uint8_t scrap[4096];
+    while (stray_ > 0) {
+        const int64_t at = Now();
+        size_t n = 0;
+        if (!ReadBytes(scrap, std::min(stray_, sizeof scrap), n)) {
+            if (WaiterTimedOut())
+                SayTimedOut(TimedOutText());
             return false;
         }
-        if (!Flush())
-            return false;
+        if (n > 0) {
+            lastMoved_ = at;
+            stray_ -= n;
+            CountSettled(n);
+        } else if (Silent(SerialQuietSeconds)) {
+            return true; // the rest may still come: the job counts on it
+        }
     }
-    size_t got = 0;
-    const bool received = Receive(nullptr, owed_, got, nullptr);
-    owed_ -= got;
-    return received;
+    // Whatever else arrived while no job ran (bytes a C64 sent after its answer) is no answer to
+    // this job's request.
+    tcflush(SerialPortHandle, TCIFLUSH);
+    return true;
 }
 
 void SerialThread::ClosePort()
 {
     if (gone_) {
         ReleasePort();
-        queued_ = false;
-        unsent_.clear();
-        owed_ = 0;
-    } else if (!OutOfStep() || Stopping()) {
+        stray_ = 0;
+    } else if (stray_ == 0 || Stopping()) {
         ReleasePort();
     }
 }
@@ -196,9 +195,9 @@ void SerialThread::ReleasePort()
     SerialPortHandle = -1;
     if (fd < 0)
         return;
-    // A line in step has sent all; what is still due when the port is given up goes unsent (a
-    // close would wait for it).
-    tcflush(fd, OutOfStep() || gone_ || Stopping() ? TCIOFLUSH : TCIFLUSH);
+    // What a job has sent is gone already, or was given up on after the user was told; what is
+    // still queued when the port is given up goes unsent (a close would wait for it).
+    tcflush(fd, stray_ > 0 || gone_ || Stopping() ? TCIOFLUSH : TCIFLUSH);
     if (saved_)
         tcsetattr(fd, TCSANOW, &SerialSavedTimeouts);
     saved_ = false;
@@ -206,11 +205,11 @@ void SerialThread::ReleasePort()
     close(fd); // also drops the lock
 }
 
-SerialThread::PortWait SerialThread::WaitPort(int handle, short events, int ms)
+SerialThread::PortWait SerialThread::WaitPort(short events, int ms, bool mayGiveUp)
 {
-    pollfd p[2] = {{handle, events, 0}, {StopFd(), POLLIN, 0}};
+    pollfd p[2] = {{SerialPortHandle, events, 0}, {StopFd(), POLLIN, 0}};
     const int n = poll(p, 2, ms);
-    if (JobCancelled())
+    if (Stopping() || (mayGiveUp && JobCancelled()))
         return PortWait::GivenUp;
     if (n > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
         return PortWait::Gone;
@@ -221,6 +220,12 @@ void SerialThread::LineFailed(const char* caption, const std::string& text)
 {
     failedBatch_ = RunningBatch();
     Message(caption, text);
+}
+
+void SerialThread::SayTimedOut(const std::string& text)
+{
+    MarkTimedOut();
+    LineFailed("INFO", text);
 }
 
 bool SerialThread::LineGone()
@@ -237,40 +242,44 @@ bool SerialThread::WriteFailed(int error)
 {
     if (error == EIO || error == ENXIO || error == ENODEV)
         return LineGone();
-    if (error != ECANCELED)
-        LineFailed("INFO", Format("Error %i: Write failed\n%s", error, SystemErrorText(error).c_str()));
+    LineFailed("INFO", Format("Error %i: Write failed\n%s", error, SystemErrorText(error).c_str()));
     return false;
 }
 
-bool SerialThread::WriteBytes(int handle, const uint8_t* buffer, size_t count, size_t& written)
+SerialThread::Wrote SerialThread::WriteBytes(const uint8_t* buffer, size_t count, size_t& written, bool mayGiveUp)
 {
     written = 0;
-    int64_t since = Now();
     for (;;) {
-        const ssize_t n = write(handle, buffer, count);
+        // Read before the write: whoever sees the bytes on the line sees them moved no later.
+        const int64_t at = Now();
+        const ssize_t n = write(SerialPortHandle, buffer, count);
         if (n > 0) {
             written = size_t(n);
-            return true;
+            lastMoved_ = at;
+            return Wrote::Moved;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return WriteFailed(errno);
-        if (Now() - since >= TransferStallSeconds)
-            return WriteFailed(ETIMEDOUT); // the port takes nothing
-        switch (WaitPort(handle, POLLOUT, 100)) {
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            WriteFailed(errno);
+            return Wrote::Failed;
+        }
+        if (Silent(TransferStallSeconds))
+            return Wrote::Stalled; // the line takes nothing
+        switch (WaitPort(POLLOUT, 100, mayGiveUp)) {
         case PortWait::GivenUp:
-            return WriteFailed(ECANCELED);
+            return Wrote::GivenUp;
         case PortWait::Gone:
-            return LineGone();
+            LineGone();
+            return Wrote::Failed;
         default:
             break;
         }
     }
 }
 
-bool SerialThread::ReadBytes(int handle, uint8_t* buffer, size_t count, size_t& read)
+bool SerialThread::ReadBytes(uint8_t* buffer, size_t count, size_t& read)
 {
     read = 0;
-    switch (WaitPort(handle, POLLIN, 100)) {
+    switch (WaitPort(POLLIN, 100, true)) {
     case PortWait::GivenUp:
         return false;
     case PortWait::Gone:
@@ -280,7 +289,7 @@ bool SerialThread::ReadBytes(int handle, uint8_t* buffer, size_t count, size_t& 
     case PortWait::Ready:
         break;
     }
-    const ssize_t n = ::read(handle, buffer, count);
+    const ssize_t n = ::read(SerialPortHandle, buffer, count);
     if (n > 0) {
         read = size_t(n);
         return true;
@@ -296,83 +305,117 @@ bool SerialThread::ReadBytes(int handle, uint8_t* buffer, size_t count, size_t& 
     return false;
 }
 
-bool SerialThread::Receive(uint8_t* buffer, size_t length, size_t& got, std::atomic<int32_t>* progress)
+bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>* progress)
 {
+    // The C64 may first send the rest of earlier answers (it only paused); then the whole is
+    // those bytes and this answer, whose bytes are the last ones. A C64 whose program was
+    // started again answers at once and sends no more: this answer is the first bytes.
+    const size_t earlier = stray_;
+    const size_t whole = earlier + length;
+    std::vector<uint8_t> last(earlier > 0 ? length : 0); // the last `length` bytes seen, round
     uint8_t scrap[4096];
-    got = 0;
-    int64_t since = Now();
-    while (got < length) {
-        size_t n;
-        const bool ok = buffer ? ReadBytes(SerialPortHandle, buffer + got, length - got, n)
-                               : ReadBytes(SerialPortHandle, scrap, std::min(length - got, sizeof scrap), n);
-        if (!ok)
-            return false;
-        if (n > 0) {
-            since = Now(); // before the bytes count: the stall is timed from the last of them
-        } else if (Now() - since >= TransferStallSeconds) {
-            LineFailed("INFO", Format("Transfer timed out (%i seconds)", int(TransferStallSeconds)));
+    size_t got = 0;
+    const auto timedOut = [&] {
+        stray_ = whole - got; // may all still come
+        SayTimedOut(got == 0 && earlier == 0
+                        ? TimedOutText()
+                        : TimedOutText() + ": the C64 did not finish the block it had begun. If its transfer "
+                                           "program was started again, the next transfer starts afresh.");
+        return false;
+    };
+    while (got < whole) {
+        uint8_t* into = got < length ? buffer + got : scrap;
+        const size_t want = got < length ? length - got : std::min(whole - got, sizeof scrap);
+        const int64_t at = Now();
+        size_t n = 0;
+        if (!ReadBytes(into, want, n)) {
+            if (WaiterTimedOut())
+                return timedOut();
+            stray_ = whole - got;
             return false;
         }
-        got += n;
-        if (progress)
-            *progress = int32_t(got);
+        if (n > 0) {
+            lastMoved_ = at;
+            for (size_t i = 0; i < n && !last.empty(); ++i)
+                last[(got + i) % length] = into[i];
+            const size_t ownBefore = std::min(got, length);
+            got += n;
+            const size_t own = std::min(got, length);
+            CountSettled(n - (own - ownBefore));
+            *progress = int32_t(own);
+        } else if (earlier > 0 && got == length && Silent(SerialQuietSeconds)) {
+            stray_ = 0; // answered at once, and no more: nothing of the earlier blocks comes
+            return true;
+        } else if (Silent(TransferStallSeconds)) {
+            return timedOut();
+        }
     }
+    for (size_t i = 0; i < last.size(); ++i)
+        buffer[i] = last[(got - length + i) % length];
+    stray_ = 0;
     return true;
 }
 
-bool SerialThread::WriteAll(const uint8_t* buffer, size_t count, size_t& written)
+SerialThread::Wrote SerialThread::Flush()
 {
-    written = 0;
-    while (written < count) {
-        size_t n;
-        if (!WriteBytes(SerialPortHandle, buffer + written, count - written, n))
-            return false;
-        written += n;
-    }
-    return true;
-}
-
-bool SerialThread::Flush()
-{
-    // Until it has gone, what was written is still due on the line.
-    queued_ = true;
-    int64_t since = Now();
     int last = -1;
     for (;;) {
         int queued = 0;
-        if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued <= 0) {
-            queued_ = false;
-            return true;
-        }
+        if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued <= 0)
+            return Wrote::Moved;
         if (queued != last) {
+            if (last >= 0)
+                lastMoved_ = Now();
             last = queued;
-            since = Now();
-        } else if (Now() - since >= TransferStallSeconds) {
-            return WriteFailed(ETIMEDOUT);
+        } else if (Silent(TransferStallSeconds)) {
+            return Wrote::Stalled;
         }
-        if (!Sleep(10) || JobCancelled())
-            return WriteFailed(ECANCELED);
+        if (!Sleep(10))
+            return Wrote::GivenUp;
     }
 }
 
-bool SerialThread::Send(const uint8_t* bytes, size_t count, const uint8_t* then, size_t thenCount)
+bool SerialThread::Send(const uint8_t* command, size_t commandLength, const uint8_t* data, size_t dataLength,
+                        std::atomic<int32_t>* progress, uint16_t start)
 {
-    size_t written = 0;
-    if (!WriteAll(bytes, count, written)) {
-        // Nothing of a command that never began is due; the rest of one begun is.
-        if (written > 0) {
-            unsent_.assign(bytes + written, bytes + count);
-            unsent_.insert(unsent_.end(), then, then + thenCount);
-        } else {
-            owed_ = 0;
-        }
-        return false;
+    const size_t total = commandLength + dataLength;
+    size_t sent = 0;
+    Wrote wrote = Wrote::Moved;
+    while (sent < total && wrote == Wrote::Moved) {
+        const bool inCommand = sent < commandLength;
+        size_t n = 0;
+        // Once the C64 has begun to take the command it takes the next bytes as its rest: only
+        // the thread's end stops it then.
+        wrote = WriteBytes(inCommand ? command + sent : data + (sent - commandLength),
+                           inCommand ? commandLength - sent : total - sent, n, sent == 0);
+        sent += n;
+        if (progress && sent > commandLength)
+            *progress = int32_t(sent - commandLength);
     }
-    if (!Flush()) {
-        unsent_.assign(then, then + thenCount);
-        return false;
+    if (wrote == Wrote::Moved)
+        wrote = Flush();
+    if (wrote == Wrote::Moved)
+        return true;
+    // What the port still holds is dropped with the rest, so that nothing of the command reaches
+    // a C64 whose program is started again; the C64 waits for all of it.
+    int queued = 0;
+    if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued < 0)
+        queued = 0;
+    if (queued > 0)
+        tcflush(SerialPortHandle, TCOFLUSH);
+    const size_t waitsFor = total - sent + size_t(queued);
+    if (wrote == Wrote::Stalled) {
+        if (sent == 0)
+            SayTimedOut(TimedOutText());
+        else
+            SayTimedOut(TimedOutText() +
+                        Format(": the C64 took no more of the %s and still waits for %i bytes of it. Start its "
+                               "transfer program again.",
+                               dataLength > 0 ? "block" : "command", int(waitsFor)));
+    } else if (wrote == Wrote::Failed && dataLength > 0 && sent > 0 && !gone_) {
+        Message("INFO", Format("Error was when I tried to write %i bytes to 0x%x", int(waitsFor), start));
     }
-    return true;
+    return false;
 }
 
 namespace {
@@ -392,25 +435,7 @@ int32_t SerialThread::WriteBlock(uint16_t start, const uint8_t* data, uint16_t l
     if (!OpenPort())
         return -1;
     const auto header = BlockHeader('B', start, length);
-    if (!Send(header.data(), header.size(), data, length)) {
-        ClosePort();
-        return -1;
-    }
-    size_t offset = 0;
-    while (offset < length) {
-        size_t written;
-        if (!WriteBytes(SerialPortHandle, data + offset, length - offset, written)) {
-            // The C64 takes the rest of the block before anything else: the next job sends it.
-            unsent_.assign(data + offset, data + length);
-            if (!JobCancelled() && !gone_)
-                Message("INFO", Format("Error was when I tried to write %i bytes to 0x%x", int(length - offset), start));
-            ClosePort();
-            return -1;
-        }
-        offset += written;
-        *progress = int32_t(offset);
-    }
-    const bool sent = Flush();
+    const bool sent = Send(header.data(), header.size(), data, length, progress, start);
     ClosePort();
     return sent ? 0 : -1;
 }
@@ -421,16 +446,10 @@ int32_t SerialThread::ReadBlock(uint16_t start, uint8_t* buffer, uint16_t length
         return 0;
     if (!OpenPort())
         return -1;
-    // Once it has the request the C64 sends the whole block, whether this job waits for it or not.
-    owed_ = length;
     const auto header = BlockHeader('C', start, length);
-    if (!Send(header.data(), header.size())) {
-        ClosePort();
-        return -1;
-    }
-    size_t got = 0;
-    const bool received = Receive(buffer, length, got, progress);
-    owed_ = length - got;
+    // Once it has the request the C64 sends the whole block, whether this job waits for it or not.
+    const bool received = Send(header.data(), header.size(), nullptr, 0, nullptr, start) &&
+                          Receive(buffer, length, progress);
     ClosePort();
     return received ? 0 : -1;
 }
@@ -446,7 +465,7 @@ int32_t SerialThread::Jump(uint16_t address)
     if (!OpenPort())
         return -1;
     const uint8_t command[4] = {'A', 'D', uint8_t(address & 0xFF), uint8_t(address >> 8)};
-    const bool sent = Send(command, sizeof command);
+    const bool sent = Send(command, sizeof command, nullptr, 0, nullptr, address);
     ClosePort();
     return sent ? 0 : -1;
 }

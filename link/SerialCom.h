@@ -1,18 +1,29 @@
 // The serial link: runs transfer jobs over a serial port to the transfer program on a real C64.
 // The port is opened for each job and closed again when the job ends, so it is free between
-// transfers. The transfer program finishes every block it has begun, whatever becomes of the job
-// at this end: after a job cut off mid-block the port stays open, and the next job first sends
-// the rest of the block or reads the rest of the answer, so that it gets its own bytes.
+// transfers.
+//
+// The transfer program finishes every block it has begun, whatever becomes of the job at this
+// end, unless the user starts it again, and this end cannot tell a program started again from
+// one that only pauses. So:
+// - A command is always sent whole: a job given up on goes on sending while the C64 takes
+//   bytes (it would take the next job's bytes as the rest of its block). When the C64 takes
+//   nothing for the stall time the rest is dropped, and the user is told that the C64 still
+//   waits for so many bytes and must be started again.
+// - The answer a fetch no longer waits for may still come. The link counts the bytes it may
+//   still see of it, keeping the port open meanwhile; the next job first takes them off the line
+//   while they come. A fetch on a line that may still bring such bytes has its own bytes either
+//   after all of them or, when the C64 answered at once and then fell quiet, as the first ones:
+//   a program started again sends nothing unasked. Nothing else is ever taken for its answer.
+// - Every time-out counts from the last byte that moved on the line.
 //
 // Wire format, PC to C64 (no reply except the data of a read); end = start + length, modulo
 // 65,536, the address after the last byte:
-//   write block  "A" "B" end-low end-high start-low start-high, then the data bytes
-//   read block   "A" "C" end-low end-high start-low start-high; the C64 then sends the bytes
-//   jump         "A" "D" address-low address-high
 #pragma once
 
 #include <termios.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -33,6 +44,11 @@ bool SerialSpeed(const std::string& rate, speed_t& speed);
 // locked for this process alone (flock and exclusive mode). The descriptor, or -1 when the path
 // names anything else or another program holds the port.
 int OpenTerminal(const std::string& path);
+
+// A line that brought nothing for this long (the link's clock) after bytes of an answer has
+// stopped sending for now: the C64 pauses, or its program was started again. Well below the
+// stall time, so that a waiter does not time out meanwhile.
+constexpr int64_t SerialQuietSeconds = 2;
 
 // Where the link finds the port name and speed of the settings: asked on the worker thread each
 // time a job opens the port, so it must guard what it reads.
@@ -56,48 +72,51 @@ protected:
 
 private:
     enum class PortWait { Ready, Quiet, GivenUp, Gone };
+    // How a write that waits for the port ends: a byte moved, the port took nothing for the
+    // stall time, the line failed (after a message), or the thread ends (or, where a job given
+    // up on may stop, it was given up on).
+    enum class Wrote { Moved, Stalled, Failed, GivenUp };
 
-    // Opens the port for the job (or takes the one kept while the line is out of step), brings
-    // the line in step and drops what waits on it. False, the port closed unless the line is
-    // still out of step, when the port cannot be opened (after "Error trying to init com port"
-    // for the first job of its batch only), when the line could not be brought in step or when
-    // the job is given up on meanwhile.
+    // Opens the port for the job (or takes the one kept open while bytes of an earlier block may
+    // still come), takes those off the line and drops what else waits on it. False, the port
+    // closed unless such bytes may still come, when the port cannot be opened (after "Error
+    // trying to init com port" for the first job of its batch only), when the line failed or
+    // when the job is given up on meanwhile.
     bool OpenPort();
-    // Closes the port, unless the line is out of step: a closed port loses what the C64 still
-    // sends, so the port stays open for the job that brings the line in step (until the thread
-    // ends).
+    // Closes the port, unless bytes of a block the C64 has begun may still come: a closed port
+    // loses them, and the next job could not count them (until the thread ends).
     void ClosePort();
     void ReleasePort();
-    // A job that was cut off leaves the line out of step, since the C64 finishes every block it
-    // has begun: output still queued in the port, the rest of the command the C64 had begun to
-    // take, the bytes of an answer it still sends.
-    bool OutOfStep() const { return queued_ || !unsent_.empty() || owed_ > 0; }
-    // Brings the line in step: lets the queued output go, sends the rest of the command cut off
-    // (the C64 expects it) and reads the bytes the C64 still owed, dropping them. False when that
-    // failed (after a message) or the job was given up on: what is still due stays due.
+    // Takes off the line, while they come, the bytes of earlier blocks the C64 may still send.
+    // Once the line has been quiet for SerialQuietSeconds the rest stays counted as bytes that may
+    // still come (the C64 pauses, or its program was started again). False when the line failed
+    // or the job was given up on.
     bool SettleLine();
-    // Writes a command's bytes, then waits until they have left the port. When that is cut off,
-    // what was not handed to the port is kept, followed by `then` (the command's bytes still to
-    // come), unless none of the command went out at all.
-    bool Send(const uint8_t* bytes, size_t count, const uint8_t* then = nullptr, size_t thenCount = 0);
-    // Reads length bytes into buffer (dropped when it is null), got counting them; false after
-    // 6 seconds without a byte ("Transfer timed out"), when the line fails or the job is given
-    // up on.
-    bool Receive(uint8_t* buffer, size_t length, size_t& got, std::atomic<int32_t>* progress);
-    // One write or read (waiting for the port first); false after showing the system's error.
-    // A write that cannot move a byte for 6 seconds fails; a read waits at most 100 ms.
-    bool WriteBytes(int handle, const uint8_t* buffer, size_t count, size_t& written);
-    bool ReadBytes(int handle, uint8_t* buffer, size_t count, size_t& read);
-    bool WriteAll(const uint8_t* buffer, size_t count, size_t& written);
-    // Waits until the bytes written have left the port.
-    bool Flush();
+    // Sends a command and the data after it (progress counts the data), whole: see the header.
+    // Only a job none of whose command went out yet stops when it is given up on. False when
+    // the line took nothing for the stall time (saying what the C64 still waits for), failed,
+    // or the job was given up on before its command began.
+    bool Send(const uint8_t* command, size_t commandLength, const uint8_t* data, size_t dataLength,
+              std::atomic<int32_t>* progress, uint16_t start);
+    // Reads a fetch's answer of length bytes into buffer, the line's earlier bytes first (see the
+    // header). False after the stall time without a byte, when the line fails or the job is
+    // given up on; what may still come is counted then.
+    bool Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>* progress);
+    // The line fell silent: says so (one message for the batch) and marks the job timed out.
+    void SayTimedOut(const std::string& text);
+    // One write or read (waiting for the port first); a read waits at most 100 ms.
+    Wrote WriteBytes(const uint8_t* buffer, size_t count, size_t& written, bool mayGiveUp);
+    bool ReadBytes(uint8_t* buffer, size_t count, size_t& read);
+    // Waits until the bytes written have left the port (the stall time at most).
+    Wrote Flush();
     bool WriteFailed(int error);
     // The line hung up (the far end of the port closed): says so once, and what was due on it is
     // forgotten when the port closes. Answers false.
     bool LineGone();
     // Shows a failure of the line; the other jobs of the batch fail without a message.
     void LineFailed(const char* caption, const std::string& text);
-    PortWait WaitPort(int handle, short events, int ms);
+    PortWait WaitPort(short events, int ms, bool mayGiveUp);
+    bool Silent(int64_t seconds) const { return Now() - lastMoved_ >= seconds; }
 
     std::mutex portLock_;
     SerialPortSource source_;
@@ -110,10 +129,9 @@ private:
     // without a message.
     uint32_t failedBatch_ = 0;
     bool gone_ = false; // the line hung up during this job
-    // What is due on the line after a job that was cut off (see OutOfStep).
-    bool queued_ = false;
-    std::vector<uint8_t> unsent_;
-    size_t owed_ = 0;
+    // Bytes of answers the C64 may still send (at most), before it answers anything new.
+    size_t stray_ = 0;
+    int64_t lastMoved_ = 0; // when the last byte moved on the line (the link's clock)
 };
 
 } // namespace pixlor

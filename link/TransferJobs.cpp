@@ -67,6 +67,8 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
+std::string TimedOutText() { return Format("Transfer timed out (%i seconds)", int(TransferStallSeconds)); }
+
 std::string SystemErrorText(int code)
 {
     char buffer[256];
@@ -181,15 +183,27 @@ int32_t TransferThread::QueueRead(uint16_t address, std::shared_ptr<std::vector<
     return Queue(address, data, length, JobKind::ReadBlock, jobs, status, false, false, std::move(buffer));
 }
 
+namespace {
+
+// Reads a status entry under its list's lock; the entry is null when the handle names none.
+template <class Read>
+auto ReadEntry(TransferStatusList& list, int32_t handle, Read read)
+{
+    const std::lock_guard lock(list.Lock);
+    return read(static_cast<const TransferStatus*>(list.FindLocked(handle)));
+}
+
+} // namespace
+
 JobEnd TransferThread::StateOf(int32_t handle)
 {
-    const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    if (!s)
-        return JobEnd::Missing;
-    if (!s->Done)
-        return JobEnd::Running;
-    return s->Failed ? JobEnd::Failed : JobEnd::Succeeded;
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) {
+        if (!s)
+            return JobEnd::Missing;
+        if (!s->Done)
+            return JobEnd::Running;
+        return s->Failed ? JobEnd::Failed : JobEnd::Succeeded;
+    });
 }
 
 void TransferThread::CancelJob(int32_t handle)
@@ -199,18 +213,34 @@ void TransferThread::CancelJob(int32_t handle)
         s->Cancel = true;
 }
 
-bool TransferThread::IsDone(int32_t handle)
+void TransferThread::TimeOutJob(int32_t handle)
 {
     const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    return s && s->Done;
+    if (TransferStatus* s = status_->FindLocked(handle); s && !s->Done) {
+        s->TimedOut = true; // before Cancel: the worker that sees the cancel sees why
+        s->Cancel = true;
+    }
+}
+
+int32_t TransferThread::GetSettled(int32_t handle)
+{
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s ? s->Settled.load() : 0; });
+}
+
+bool TransferThread::TimedOut(int32_t handle)
+{
+    return ReadEntry(*status_, handle,
+                     [](const TransferStatus* s) { return s && s->Done && s->Failed && s->TimedOut; });
+}
+
+bool TransferThread::IsDone(int32_t handle)
+{
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s && s->Done; });
 }
 
 int32_t TransferThread::GetProgress(int32_t handle)
 {
-    const std::lock_guard lock(status_->Lock);
-    const TransferStatus* s = status_->FindLocked(handle);
-    return s ? s->Progress.load() : 0;
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s ? s->Progress.load() : 0; });
 }
 
 void TransferThread::SetAutoFree(int32_t handle)
@@ -237,10 +267,11 @@ uint8_t JobWatch::Poll(TransferThread& link)
     if (end == JobEnd::Succeeded)
         return WaitDone;
     if (end == JobEnd::Failed)
-        return WaitFailed;
-    const int32_t progress = link.GetProgress(handle_);
-    if (progress != last_) {
+        return link.TimedOut(handle_) ? WaitTimedOut : WaitFailed;
+    const int32_t progress = link.GetProgress(handle_), settled = link.GetSettled(handle_);
+    if (progress != last_ || settled != settled_) {
         last_ = progress;
+        settled_ = settled;
         since_ = link.ClockSeconds();
     } else if (link.ClockSeconds() - since_ >= TransferStallSeconds) {
         return WaitTimedOut;
@@ -314,7 +345,11 @@ void TransferThread::Execute()
                 entry = std::make_shared<TransferStatus>(); // nobody watches this job
             running_ = entry.get();
             runningBatch_ = job->Batch;
-            const int result = entry->Cancel ? -1 : RunJob(*job, &entry->Progress);
+            int result = -1;
+            if (!entry->Cancel)
+                result = RunJob(*job, &entry->Progress);
+            else if (entry->TimedOut) // its waiter found the line silent before the job began
+                Message("INFO", TimedOutText());
             running_ = nullptr;
             runningBatch_ = 0;
             const std::lock_guard lock(status_->Lock);

@@ -51,6 +51,12 @@ struct TransferStatus {
     std::atomic<int32_t> Progress{0};  // bytes moved so far
     std::atomic<bool> AutoFree{false}; // free the entry as soon as the job is done
     std::atomic<bool> Cancel{false};   // the waiter gave up: the job is not run, or cut off
+    // Bytes of an earlier job's block that this job took off the line before its own: the line
+    // was not silent meanwhile.
+    std::atomic<int32_t> Settled{0};
+    // The line fell silent for TransferStallSeconds: the link found so, or the waiter did
+    // (TimeOutJob).
+    std::atomic<bool> TimedOut{false};
 };
 
 // The jobs of one link in queue order, with their lock. Queued is signalled (under Lock) when a
@@ -161,8 +167,16 @@ public:
     // Gives up on a job: one not yet begun is not run, one running is cut off at its next wait
     // for the line; either ends failed, without a message. The entry stays for the waiter.
     void CancelJob(int32_t handle);
+    // Gives up on a job that made no progress for TransferStallSeconds: the same as CancelJob,
+    // but the link says the transfer timed out, just as when its own clock ran out first.
+    void TimeOutJob(int32_t handle);
+    // Bytes of earlier blocks the job took off the line so far (see TransferStatus::Settled).
+    int32_t GetSettled(int32_t handle);
+    // The job ended failed because the line fell silent (either clock).
+    bool TimedOut(int32_t handle);
     // Blocks the caller until the job is done or has made no progress for 6 seconds; then frees
-    // its status entry. Answers WaitDone, WaitTimedOut or WaitFailed. After a time-out it still
+    // its status entry. Answers WaitDone, WaitTimedOut (also when the link found the line silent
+    // first) or WaitFailed. After a time-out it still
     // waits while the job exists and is not done, so that no job writes into a caller's buffer
     // after the wait has returned.
     uint8_t WaitForJob(int32_t handle);
@@ -199,6 +213,20 @@ protected:
     int64_t Now() const { return hooks_.Seconds(); }
     // The job running was given up on, or the thread is told to end (worker thread only).
     bool JobCancelled() const { return stop_ || (running_ && running_->Cancel); }
+    // ... given up on by a waiter whose clock found the line silent (TimeOutJob).
+    bool WaiterTimedOut() const { return running_ && running_->Cancel && running_->TimedOut; }
+    // The job running ends because the line fell silent.
+    void MarkTimedOut()
+    {
+        if (running_)
+            running_->TimedOut = true;
+    }
+    // The job running took so many bytes of an earlier block off the line.
+    void CountSettled(size_t bytes)
+    {
+        if (running_)
+            running_->Settled += int32_t(bytes);
+    }
     // The batch of the job running (worker thread only; 0 while none runs).
     uint32_t RunningBatch() const { return runningBatch_; }
     // A descriptor that becomes readable when the thread is told to end.
@@ -214,29 +242,34 @@ private:
 
     TransferLinkHooks hooks_;
     std::atomic<bool> stop_{false};
-    const TransferStatus* running_ = nullptr; // the entry of the job running (worker thread only)
+    TransferStatus* running_ = nullptr; // the entry of the job running (worker thread only)
     uint32_t runningBatch_ = 0;
     int stopFd_ = -1;
     std::thread thread_;
 };
 
 // Follows one job for a waiter that must not block: each Poll says whether the job has ended
-// (WaitDone, WaitFailed), has made no progress for TransferStallSeconds on the link's clock
-// (WaitTimedOut) or runs on (WaitRunning). A handle that names no entry runs on until it stalls.
+// (WaitDone, WaitFailed, or WaitTimedOut when the link found the line silent), has made no
+// progress for TransferStallSeconds on the link's clock (WaitTimedOut) or runs on (WaitRunning).
+// Bytes of an earlier block that the job takes off the line are progress too. A handle that
+// names no entry runs on until it stalls.
 class JobWatch {
 public:
     JobWatch(TransferThread& link, int32_t handle) : handle_(handle), since_(link.ClockSeconds()) {}
     uint8_t Poll(TransferThread& link);
     int32_t Progress() const { return last_; }
+    int32_t Settled() const { return settled_; }
 
 private:
     int32_t handle_;
     int64_t since_;
-    int32_t last_ = 0;
+    int32_t last_ = 0, settled_ = 0;
 };
 
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "Transfer timed out (6 seconds)": what a link shows when the line fell silent.
+std::string TimedOutText();
 // The system's text for an errno value.
 std::string SystemErrorText(int code);
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -75,6 +76,14 @@ std::function<int64_t()> RacingClockOnThisThread()
     };
 }
 
+std::function<int64_t()> RacingClockElsewhere()
+{
+    auto now = std::make_shared<std::atomic<int64_t>>(1000);
+    return [now, owner = std::this_thread::get_id()] {
+        return std::this_thread::get_id() != owner ? now->fetch_add(1) : int64_t(1000);
+    };
+}
+
 namespace {
 void Wake(int fd)
 {
@@ -143,6 +152,31 @@ void FakeSerialC64::ResumeAnswer(std::chrono::milliseconds in)
     Wake(wake_);
 }
 
+void FakeSerialC64::ResumeAnswerFor(size_t bytes)
+{
+    resumeFor_ = bytes;
+    Wake(wake_);
+}
+
+void FakeSerialC64::Restart()
+{
+    restart_ = true;
+    Wake(wake_);
+    WaitUntil([&] { return !restart_; });
+}
+
+size_t FakeSerialC64::Unread() const
+{
+    int n = 0;
+    return master_ >= 0 && ioctl(master_, FIONREAD, &n) == 0 && n > 0 ? size_t(n) : 0;
+}
+
+std::vector<FakeSerialC64::BlockWrite> FakeSerialC64::Writes()
+{
+    const std::lock_guard lock(lock_);
+    return writes_;
+}
+
 void FakeSerialC64::HangUp()
 {
     hangUp_ = true;
@@ -206,6 +240,19 @@ void FakeSerialC64::Run()
             master_ = -1;
             hungUp_ = true;
         }
+        if (restart_) {
+            // What reaches a C64 while it is reset and its program started again is lost.
+            uint8_t lost[4096];
+            while (master_ >= 0 && read(master_, lost, sizeof lost) > 0) {
+            }
+            command_.clear();
+            dataLeft_ = 0;
+            waitingFor_ = 0;
+            pauseAfter_ = SIZE_MAX;
+            resumeAt_ = std::chrono::steady_clock::time_point::max();
+            paused_ = false;
+            restart_ = false;
+        }
         const bool reading = mode_ != Mode::Stalled && !hungUp_;
         pollfd p[2] = {{master_, short(reading ? POLLIN : 0), 0}, {wake_, POLLIN, 0}};
         poll(p, 2, 100);
@@ -217,7 +264,7 @@ void FakeSerialC64::Run()
             continue;
         uint8_t buffer[4096];
         const ssize_t got = read(master_, buffer, lineSpeed_ ? 64 : sizeof buffer);
-        for (ssize_t i = 0; i < got; ++i) {
+        for (ssize_t i = 0; i < got && !restart_; ++i) {
             {
                 const std::lock_guard lock(lock_);
                 wire_.push_back(buffer[i]);
@@ -264,6 +311,10 @@ void FakeSerialC64::Take(uint8_t byte)
     } else {
         const uint16_t start = uint16_t(command_[4] | command_[5] << 8);
         if (kind == 'B') {
+            {
+                const std::lock_guard lock(lock_);
+                writes_.push_back({start, first});
+            }
             writeAt_ = start;
             dataLeft_ = uint16_t(first - start);
             waitingFor_ = dataLeft_;
@@ -296,14 +347,17 @@ void FakeSerialC64::SendRead(uint16_t start, uint16_t end)
     };
     size_t pauseAt = pauseAfter_.exchange(SIZE_MAX);
     size_t sent = 0;
-    while (sent < bytes.size() && !stop_ && !hangUp_) {
+    while (sent < bytes.size() && !stop_ && !hangUp_ && !restart_) {
         if (sent == pauseAt) {
             pauseAt = SIZE_MAX;
             paused_ = true;
-            for (auto now = std::chrono::steady_clock::now(); now < resumeAt_.load() && !stop_ && !hangUp_;
+            for (auto now = std::chrono::steady_clock::now();
+                 now < resumeAt_.load() && resumeFor_ == 0 && !stop_ && !hangUp_ && !restart_;
                  now = std::chrono::steady_clock::now())
                 rest(std::min(std::chrono::ceil<std::chrono::milliseconds>(resumeAt_.load() - now),
                               std::chrono::milliseconds(100)));
+            if (const size_t more = resumeFor_.exchange(0); more > 0)
+                pauseAt = sent + more;
             paused_ = false;
             continue;
         }

@@ -75,6 +75,9 @@ std::function<int64_t()> RacingClock();
 // The same on the thread that makes it; on every other thread (a link's worker) it stands
 // still. A waiter on this thread then gives up on a job before the link does.
 std::function<int64_t()> RacingClockOnThisThread();
+// The other way round: it races on every other thread and stands on this one. The link then
+// gives up on a job before a waiter on this thread does.
+std::function<int64_t()> RacingClockElsewhere();
 
 // The C64 end of a serial cable: the far side of a pseudo-terminal. It keeps the terminal side
 // open itself (in raw mode) so that the line never hangs up between jobs (HangUp does).
@@ -105,7 +108,13 @@ public:
     // says when it goes on: `in` from the call. Paused() is true meanwhile.
     void PauseAnswer(size_t afterBytes);
     void ResumeAnswer(std::chrono::milliseconds in);
+    // A paused answer goes on for so many bytes, then pauses again.
+    void ResumeAnswerFor(size_t bytes);
     bool Paused() const { return paused_; }
+    // The transfer program is started again, as a user does on the real C64: an answer under
+    // way is never finished, a block write it was taking is forgotten, and what reached the
+    // line meanwhile is lost. Then it waits for a command.
+    void Restart();
     // Reads what the PC sends at 64 bytes per 10 ms, about the speed of the line, instead of
     // as fast as it comes.
     void ReadAtLineSpeed(bool on) { lineSpeed_ = on; }
@@ -122,6 +131,14 @@ public:
     // The data bytes the C64 still waits for to finish the block write it is taking (0 between
     // commands).
     size_t WaitingFor() const { return waitingFor_; }
+    // The bytes on the line that the C64 has not read yet.
+    size_t Unread() const;
+    struct BlockWrite {
+        uint16_t Start, End;
+        bool operator==(const BlockWrite&) const = default;
+    };
+    // The block writes the C64 has begun, in order.
+    std::vector<BlockWrite> Writes();
     // The far end of the line closes, as a cable pulled out: the link's side hangs up. Only the
     // destructor may follow.
     void HangUp();
@@ -146,6 +163,7 @@ private:
     std::mutex lock_;
     std::vector<uint8_t> wire_;
     std::vector<uint16_t> jumps_;
+    std::vector<BlockWrite> writes_;
     std::atomic<Mode> mode_{Mode::Answer};
     std::atomic<size_t> replyLimit_{SIZE_MAX};
     std::atomic<size_t> replyExtra_{0};
@@ -155,6 +173,8 @@ private:
     std::atomic<size_t> pauseAfter_{SIZE_MAX};
     std::atomic<std::chrono::steady_clock::time_point> resumeAt_{std::chrono::steady_clock::time_point::max()};
     std::atomic<bool> paused_{false};
+    std::atomic<size_t> resumeFor_{0};
+    std::atomic<bool> restart_{false};
     std::atomic<bool> lineSpeed_{false};
     std::atomic<bool> hangUp_{false}, hungUp_{false};
     std::atomic<bool> stop_{false};

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "FakeC64.h"
+#include "SessionParts.h"
 #include "link/CodenetCom.h"
 #include "link/LinkSession.h"
 #include "link/MemoryTransfer.h"
@@ -340,8 +341,15 @@ TEST_F(DialogTransfer, FetchesARangeIntoMemory)
 
 TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
 {
-    // The C64 that does not answer is given up on by the run, which looks at it on this thread
-    // and sees its clock race; the link's worker, whose clock stands, never times out first.
+    // A C64 that does not answer is given up on by whichever clock runs out first: the run's,
+    // which looks at the job on this thread and sees the clock race there, or the link's, racing
+    // on its worker. Either way the time-out is told the same way.
+    const LinkMessage timedOut{"INFO", "Transfer timed out (6 seconds)"};
+    const LinkMessage didNotFinish{"INFO", "Transfer timed out (6 seconds): the C64 did not finish the block it had "
+                                           "begun. If its transfer program was started again, the next transfer "
+                                           "starts afresh."};
+    const std::vector<std::string> timedOutLines = {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).",
+                                                    "Transfer timed out", "Transfer failed"};
     struct Case {
         const char* what;
         std::function<void()> setUp;
@@ -355,25 +363,25 @@ TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
         {"a dead port, fetching", [&] { port.Set("/nonexistent/pixlor-tty", "115200"); }, MemDirection::FromC64,
          {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer failed"},
          {{"Error", "Error trying to init com port"}}},
-        {"a C64 that never answers",
+        {"a C64 that never answers, the run's clock first",
          [&] {
              port.Set(c64.Path(), "115200");
              c64.SetMode(FakeSerialC64::Mode::SilentReads);
              c64.LimitReplies(0);
              Connect(RacingClockOnThisThread());
          },
-         MemDirection::FromC64,
-         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"},
-         {}},
-        {"a C64 that answers half",
+         MemDirection::FromC64, timedOutLines, {timedOut}},
+        {"a C64 that never answers, the link's clock first", [&] { Connect(RacingClockElsewhere()); },
+         MemDirection::FromC64, timedOutLines, {timedOut}},
+        {"a C64 that answers half, the run's clock first",
          [&] {
              c64.SetMode(FakeSerialC64::Mode::Answer);
              c64.LimitReplies(0x80);
              Connect(RacingClockOnThisThread());
          },
-         MemDirection::FromC64,
-         {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer timed out", "Transfer failed"},
-         {}},
+         MemDirection::FromC64, timedOutLines, {didNotFinish}},
+        {"a C64 that answers half, the link's clock first", [&] { Connect(RacingClockElsewhere()); },
+         MemDirection::FromC64, timedOutLines, {didNotFinish}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -478,6 +486,115 @@ TEST_F(DialogTransfer, AFetchRightAfterOneCancelledMidBlockCompletesWithItsOwnBy
     EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x3000, m.C64Mem.begin() + 0x3100, c64.Mem.begin() + 0x2000))
         << "the bytes of $2000, none of the rest of $1000";
     EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(DialogTransfer, AFetchRightBehindACancelledLongOneCompletesWhileTheOldBlockStillComes)
+{
+    // The line is not silent while the C64 goes on with the rest of the long block, however long
+    // that takes on either clock: the fetch behind it times out for neither.
+    SettableClock linkClock;
+    Connect(linkClock.Clock());
+    std::atomic<int64_t> nowMs{0};
+    clockMs = [&] { return nowMs.load(); };
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (size_t a = 0; a < c64.Mem.size(); ++a)
+            c64.Mem[a] = uint8_t(a * 9 + (a >> 8));
+    }
+    const auto before = m.C64Mem;
+    c64.PauseAnswer(0x100);
+    EXPECT_EQ(Run({u"1000", u"C000", u"B000", u"1000", u"C000"}, MemDirection::FromC64, nullptr, LongDeadline,
+                  [&](MemoryTransferRun& run) {
+                      if (c64.Paused() && run.Progress() == 0x100)
+                          run.Cancel();
+                  }),
+              (std::vector<std::string>{"Copying B000 bytes from 1000 to 1000 (C64 -> PC).", "Transfer cancelled",
+                                        "Transfer failed"}));
+    EXPECT_TRUE(m.C64Mem == before);
+
+    // The C64 goes on a step at a time; after each step the fetch has taken it off the line,
+    // and both clocks move on a second.
+    const auto settled = [&] {
+        const TransferEnds e = LinkSessionParts::Of(links, LinkName::Serial);
+        const std::lock_guard l(e.Jobs->Lock);
+        return e.Jobs->Items.empty() ? -1 : e.Thread->GetSettled(e.Jobs->Items.front()->StatusHandle);
+    };
+    int32_t stepped = 0;
+    int steps = 0;
+    const auto stepByStep = [&](MemoryTransferRun&) {
+        if (!c64.Paused() || settled() != stepped)
+            return;
+        if (steps++ == 12) {
+            c64.ResumeAnswer(0ms); // the rest at once
+            return;
+        }
+        linkClock.Advance(1);
+        nowMs += 1000;
+        stepped += 0x200;
+        c64.ResumeAnswerFor(0x200);
+    };
+    EXPECT_EQ(Run({u"0100", u"0200", u"0100", u"3000", u"3100"}, MemDirection::FromC64, nullptr, LongDeadline,
+                  stepByStep),
+              (std::vector<std::string>{"Copying 0100 bytes from 0100 to 3000 (C64 -> PC).", "12288, 0",
+                                        "Transfer completed"}));
+    EXPECT_GE(steps, 12) << "twelve seconds of the old block";
+    const std::lock_guard l(c64.MemLock);
+    EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x3000, m.C64Mem.begin() + 0x3100, c64.Mem.begin() + 0x0100))
+        << "its own bytes";
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(DialogTransfer, ACancelledSendIsToldAsItIs)
+{
+    SettableClock linkClock; // stands still until the test moves it
+    Connect(linkClock.Clock());
+    const struct {
+        const char* what;
+        bool takesTheRest; // else the C64 takes nothing more
+        std::vector<std::string> lines;
+        size_t messages;
+    } cases[] = {
+        {"the C64 takes the rest", true,
+         {"Copying 8000 bytes from 1000 to 1000 (PC -> C64).", "Transfer cancelled",
+          "The block was finished before the transfer stopped", "Transfer completed"},
+         0},
+        {"the C64 takes nothing more", false,
+         {"Copying 8000 bytes from 1000 to 1000 (PC -> C64).", "Transfer cancelled", "Transfer timed out",
+          "Transfer failed"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c64.SetMode(FakeSerialC64::Mode::Stalled);
+        const size_t shown = log.Messages().size();
+        bool cancelled = false;
+        EXPECT_EQ(Run({u"1000", u"9000", u"8000", u"1000", u"9000"}, MemDirection::ToC64, nullptr, LongDeadline,
+                      [&](MemoryTransferRun& run) {
+                          if (!cancelled) {
+                              ASSERT_TRUE(c64.WaitForBlockedWriter());
+                              run.Cancel();
+                              cancelled = true;
+                              if (c.takesTheRest)
+                                  c64.SetMode(FakeSerialC64::Mode::Answer);
+                          }
+                          // The link's clock runs until the job ends: a full line may still take
+                          // a few bytes now and then, and each restarts the wait.
+                          if (!c.takesTheRest)
+                              linkClock.Advance(TransferStallSeconds);
+                      }),
+                  c.lines);
+        EXPECT_TRUE(LinkIdle());
+        const std::vector<LinkMessage> messages = log.Messages();
+        ASSERT_EQ(messages.size(), shown + c.messages);
+        if (c.messages)
+            EXPECT_TRUE(messages.back().Text.find("still waits for") != std::string::npos) << messages.back().Text;
+        if (c.takesTheRest) {
+            ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 0 && c64.WaitingFor() == 0; }));
+            const std::lock_guard l(c64.MemLock);
+            EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x1000, m.C64Mem.begin() + 0x9000, c64.Mem.begin() + 0x1000));
+        }
+        c64.Restart();
+    }
 }
 
 TEST_F(DialogTransfer, ARunGoneBeforeItsFetchEndsLeavesTheJobItsBuffer)

@@ -84,6 +84,21 @@ bool EndsWith(const Bytes& wire, const Bytes& part)
     return wire.size() >= part.size() && std::equal(part.rbegin(), part.rend(), wire.rbegin());
 }
 
+// What the link says when the answer of a block the C64 had begun stops coming.
+const char* const DidNotFinish = "Transfer timed out (6 seconds): the C64 did not finish the block it had begun. If "
+                                 "its transfer program was started again, the next transfer starts afresh.";
+
+// What it says when the C64 stops taking a block: the bytes it still waits for, or 0 when the
+// text is another.
+size_t StillWaitsFor(const LinkMessage& m)
+{
+    const std::string head = "Transfer timed out (6 seconds): the C64 took no more of the block and still waits for ";
+    const std::string tail = " bytes of it. Start its transfer program again.";
+    if (m.Caption != "INFO" || !m.Text.starts_with(head) || !m.Text.ends_with(tail))
+        return 0;
+    return size_t(std::stoul(m.Text.substr(head.size(), m.Text.size() - head.size() - tail.size())));
+}
+
 } // namespace
 
 TEST_F(SerialLink, SendsEachJobTypeAsItsCommandBytes)
@@ -154,21 +169,22 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
     }
     struct Case {
         size_t answered;
-    } cases[] = {{0}, {5}};
+        const char* message;
+    } cases[] = {{0, "Transfer timed out (6 seconds)"}, {5, DidNotFinish}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answered);
         // A link of its own: the C64 here never sends the rest of its block, so a link that saw
-        // it stays out of step.
+        // it counts on the rest.
         Connect(RacingClock());
         c64.LimitReplies(c.answered);
         Bytes buffer(16, 0);
         const int32_t h = SerialThread::QueueWrite(0x2000, buffer.data(), 16, JobKind::ReadBlock, &jobs, &status);
         ASSERT_TRUE(Done(h));
         EXPECT_EQ(link->GetProgress(h), int32_t(c.answered));
-        EXPECT_EQ(link->WaitForJob(h), WaitFailed);
+        EXPECT_EQ(link->WaitForJob(h), WaitTimedOut) << "the link's time-out is told as one";
         for (size_t i = 0; i < c.answered; ++i)
             EXPECT_EQ(buffer[i], 0xA0 + i);
-        EXPECT_EQ(log.Messages().back(), (LinkMessage{"INFO", "Transfer timed out (6 seconds)"}));
+        EXPECT_EQ(log.Messages().back(), (LinkMessage{"INFO", c.message}));
     }
 }
 
@@ -380,26 +396,34 @@ TEST(SerialPortNames, ComNamesMapToSerialDevicesAndPathsStandAsTheyAre)
     EXPECT_FALSE(SerialSpeed(" 9600", s));
 }
 
-TEST_F(SerialLink, AWriteToAStalledLineFailsAfterItsDeadline)
+TEST_F(SerialLink, AWriteToAStalledLineTimesOutAndSaysWhatTheC64StillWaitsFor)
 {
     Connect(RacingClock());
     c64.SetMode(FakeSerialC64::Mode::Stalled);
     const Bytes block(60000, 0x55);
-    std::vector<int32_t> handles;
-    for (int i = 0; i < 4; ++i)
-        handles.push_back(Write(0x1000, block));
-    for (int32_t h : handles)
-        ASSERT_TRUE(Done(h));
-    int failed = 0;
-    for (int32_t h : handles)
-        failed += link->WaitForJob(h) == WaitFailed;
-    EXPECT_GE(failed, 1) << "the line cannot take four blocks";
-    const std::vector<LinkMessage> messages = log.Messages();
-    ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[0], (LinkMessage{"INFO", "Error 110: Write failed\nConnection timed out"}));
-    EXPECT_EQ(messages[1].Caption, "INFO");
-    EXPECT_TRUE(messages[1].Text.starts_with("Error was when I tried to write ")) << messages[1].Text;
-    EXPECT_TRUE(messages[1].Text.ends_with(" bytes to 0x1000")) << messages[1].Text;
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, block)), WaitTimedOut) << "the line cannot take the whole block";
+    std::vector<LinkMessage> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const size_t waitsFor = StillWaitsFor(messages[0]);
+    EXPECT_GT(waitsFor, 0u) << messages[0].Text;
+    EXPECT_LT(waitsFor, block.size());
+    // The C64 goes on later: it waits for as many bytes as it was told.
+    c64.SetMode(FakeSerialC64::Mode::Answer);
+    ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 0 && c64.WaitingFor() == waitsFor; }))
+        << c64.WaitingFor() << " for " << waitsFor;
+
+    // A fetch behind a block that the line cannot take times out too, and says it did.
+    c64.Restart();
+    c64.SetMode(FakeSerialC64::Mode::Stalled);
+    Write(0x1000, block);
+    static uint8_t buffer[16];
+    EXPECT_EQ(link->WaitForJob(SerialThread::QueueWrite(0x2000, buffer, sizeof buffer, JobKind::ReadBlock, &jobs, &status)),
+              WaitTimedOut);
+    messages = log.Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_GT(StillWaitsFor(messages[1]), 0u) << messages[1].Text;
+    EXPECT_EQ(messages[2], (LinkMessage{"INFO", "Transfer timed out (6 seconds)"}));
+    c64.Restart();
 }
 
 TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
@@ -418,31 +442,18 @@ TEST_F(SerialLink, EndsPromptlyWithAStalledLine)
     EXPECT_EQ(OpenOnTerminal(), 1);
 }
 
-TEST_F(SerialLink, AJobGivenUpOnEndsFailedAtOnceWithoutAMessage)
+TEST_F(SerialLink, AFetchGivenUpOnEndsFailedAtOnceWithoutAMessage)
 {
-    // A read the C64 never answers, a write that the line never takes, and a job behind them.
-    struct Case {
-        const char* what;
-        FakeSerialC64::Mode mode;
-        JobKind type;
-    } cases[] = {
-        {"a silent read", FakeSerialC64::Mode::SilentReads, JobKind::ReadBlock},
-        {"a stalled write", FakeSerialC64::Mode::Stalled, JobKind::WriteBlock},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c64.SetMode(c.mode);
+    // A read the C64 never answers, and a job behind it that was given up on before it began.
+    // (A send given up on goes on while the C64 takes bytes: ACancelledSendEndsWithNothingOfItLeftToSendLater.)
+    {
+        c64.SetMode(FakeSerialC64::Mode::SilentReads);
         auto buffer = std::make_shared<std::vector<uint8_t>>(0x8000);
-        const Bytes big(0xF000, 0x55);
-        const int32_t running = c.type == JobKind::ReadBlock ? SerialThread::QueueRead(0x1000, buffer, &jobs, &status)
-                                                       : Write(0x1000, big);
+        const int32_t running = SerialThread::QueueRead(0x1000, buffer, &jobs, &status);
         const int32_t waiting = Write(0xD020, {1});
         link->CancelJob(waiting);
-        // The job waits on the line: the C64 has the read's request, or the line is full.
-        if (c.type == JobKind::ReadBlock)
-            ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), {'A', 'C', 0x00, 0x90, 0x00, 0x10}); }));
-        else
-            ASSERT_TRUE(c64.WaitForBlockedWriter());
+        // The job waits on the line: the C64 has the read's request.
+        ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), {'A', 'C', 0x00, 0x90, 0x00, 0x10}); }));
         EXPECT_EQ(link->StateOf(running), JobEnd::Running);
         link->CancelJob(running);
         ASSERT_TRUE(Done(running));
@@ -482,7 +493,7 @@ TEST_F(SerialLink, AFetchAfterOneCutOffMidBlockGetsItsOwnBytesNotTheOldBlocksTai
         std::vector<LinkMessage> messages;
     } cases[] = {
         {"cancelled while the C64 pauses", true, {}},
-        {"cut off by the stall time-out", false, {{"INFO", "Transfer timed out (6 seconds)"}}},
+        {"cut off by the stall time-out", false, {{"INFO", DidNotFinish}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -513,37 +524,190 @@ TEST_F(SerialLink, AFetchAfterOneCutOffMidBlockGetsItsOwnBytesNotTheOldBlocksTai
     }
 }
 
-TEST_F(SerialLink, ASendCutOffMidBlockIsFinishedBeforeTheNextJob)
-{
-    // The C64 reads at the speed of the line; nothing times out while it does.
-    Connect(SettableClock().Clock());
-    c64.ReadAtLineSpeed(true);
-    c64.SetMode(FakeSerialC64::Mode::Stalled);
-    Bytes block(0x8000);
-    for (size_t i = 0; i < block.size(); ++i)
-        block[i] = uint8_t(i * 11 + (i >> 8));
-    const int32_t cut = Write(0x1000, block);
-    ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the line holds what it can of the block";
-    link->CancelJob(cut);
-    ASSERT_TRUE(Done(cut));
-    EXPECT_EQ(link->StateOf(cut), JobEnd::Failed);
-    link->RemoveStatus(cut);
+namespace {
 
-    c64.SetMode(FakeSerialC64::Mode::Answer);
-    for (const uint16_t address : {0x0400, 0x0500}) {
-        SCOPED_TRACE(address);
-        Bytes bytes(16);
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = uint8_t(address / 0x100 * 0x10 + i);
-        EXPECT_EQ(link->WaitForJob(Write(address, bytes)), WaitDone);
-        ASSERT_TRUE(WaitUntil([&] { return EndsWith(c64.Wire(), WriteCommand(address, bytes)); }));
-        EXPECT_EQ(c64.WaitingFor(), 0u) << "the C64 took the command as a command, not as block data";
+// A block whose bytes read as block writes of four bytes to $C000, from wherever a C64 that
+// was started again picks them up.
+Bytes CommandLikeBlock(size_t length)
+{
+    const Bytes unit = {'A', 'B', 0x04, 0xC0, 0x00, 0xC0, 0xEE, 0xEE, 0xEE, 0xEE};
+    Bytes block(length);
+    for (size_t i = 0; i < length; ++i)
+        block[i] = unit[i % unit.size()];
+    return block;
+}
+
+} // namespace
+
+// A block the C64 has begun to take it takes whole before anything else, so a send given up
+// on goes on while the C64 takes bytes. When it takes none for the stall time, the user is told
+// what it still waits for, and nothing of the block is ever sent again: a C64 whose program was
+// then started again would take the rest as commands.
+TEST_F(SerialLink, ACancelledSendEndsWithNothingOfItLeftToSendLater)
+{
+    SettableClock clock; // stands still until the test moves it
+    Connect(clock.Clock());
+    const Bytes block = CommandLikeBlock(0x8000);
+    const struct {
+        const char* what;
+        bool takesTheRest; // else the C64 takes nothing more, and is started again
+    } cases[] = {
+        {"the C64 takes the rest", true},
+        {"the C64 takes nothing more, then its program is started again", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = log.Messages().size();
+        c64.SetMode(FakeSerialC64::Mode::Stalled);
+        const int32_t cut = Write(0x1000, block);
+        ASSERT_TRUE(c64.WaitForBlockedWriter()) << "the line holds what it can of the block";
+        link->CancelJob(cut);
+        if (c.takesTheRest) {
+            c64.SetMode(FakeSerialC64::Mode::Answer);
+            ASSERT_TRUE(Done(cut));
+            EXPECT_EQ(link->StateOf(cut), JobEnd::Succeeded) << "the block was finished before the job stopped";
+            EXPECT_EQ(link->GetProgress(cut), int32_t(block.size()));
+            ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 0 && c64.WaitingFor() == 0; }));
+            const std::lock_guard l(c64.MemLock);
+            EXPECT_TRUE(std::equal(block.begin(), block.end(), c64.Mem.begin() + 0x1000)) << "the block, whole";
+        } else {
+            // The clock runs until the job ends: a full line may still take a few bytes now and
+            // then, and each restarts the wait.
+            ASSERT_TRUE(WaitUntil([&] {
+                clock.Advance(TransferStallSeconds);
+                return link->IsDone(cut);
+            }));
+            EXPECT_EQ(link->StateOf(cut), JobEnd::Failed);
+            const std::vector<LinkMessage> messages = log.Messages();
+            ASSERT_EQ(messages.size(), shown + 1) << "told once";
+            EXPECT_EQ(StillWaitsFor(messages.back()), block.size() - size_t(link->GetProgress(cut)))
+                << messages.back().Text;
+            c64.Restart();
+            c64.SetMode(FakeSerialC64::Mode::Answer);
+        }
+        link->RemoveStatus(cut);
+
+        // The next jobs are commands to the C64, and nothing else reaches it.
+        const size_t writesBefore = c64.Writes().size();
+        for (const uint16_t address : {0x0400, 0x0500}) {
+            SCOPED_TRACE(address);
+            Bytes bytes(16);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = uint8_t(address / 0x100 * 0x10 + i);
+            EXPECT_EQ(link->WaitForJob(Write(address, bytes)), WaitDone);
+            ASSERT_TRUE(WaitUntil([&] { return EndsWith(c64.Wire(), WriteCommand(address, bytes)); }));
+            EXPECT_EQ(c64.WaitingFor(), 0u) << "the C64 took the command as a command, not as block data";
+            const std::lock_guard l(c64.MemLock);
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), c64.Mem.begin() + address));
+        }
+        const std::vector<FakeSerialC64::BlockWrite> writes = c64.Writes();
+        const std::vector<FakeSerialC64::BlockWrite> want = {{0x0400, 0x0410}, {0x0500, 0x0510}};
+        EXPECT_EQ(std::vector<FakeSerialC64::BlockWrite>(writes.begin() + ptrdiff_t(writesBefore), writes.end()), want)
+            << "no stray writes from the rest of the old block";
         const std::lock_guard l(c64.MemLock);
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), c64.Mem.begin() + address));
+        EXPECT_EQ(c64.Mem[0xC000], 0) << "nothing written outside every job";
+        std::fill(c64.Mem.begin() + 0x1000, c64.Mem.begin() + 0x9000, 0);
     }
-    const std::lock_guard l(c64.MemLock);
-    EXPECT_TRUE(std::equal(block.begin(), block.end(), c64.Mem.begin() + 0x1000)) << "the cut-off block, whole";
-    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
+}
+
+// The C64's transfer program started again in the middle of a fetch never sends the rest of
+// that block: that fetch fails and says so, and the transfers after it go through.
+TEST_F(SerialLink, AFetchCutOffByAC64StartedAgainFailsAloneAndSaysWhy)
+{
+    SettableClock clock;
+    Connect(clock.Clock());
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (size_t a = 0; a < c64.Mem.size(); ++a)
+            c64.Mem[a] = uint8_t(a * 3 + (a >> 8) * 5);
+    }
+    c64.PauseAnswer(64);
+    const int32_t first = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x100), &jobs, &status);
+    ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(first) == 64; }));
+    c64.Restart();
+    clock.Advance(TransferStallSeconds);
+    EXPECT_EQ(link->WaitForJob(first), WaitTimedOut);
+    EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{{"INFO", DidNotFinish}}));
+
+    const auto fetch = [&](uint16_t address, bool firstAfter) {
+        auto buffer = std::make_shared<Bytes>(0x100, 0xEE);
+        const int32_t h = SerialThread::QueueRead(address, buffer, &jobs, &status);
+        if (firstAfter) {
+            // It has its answer; once the line stays quiet, nothing of the old block is coming.
+            if (!WaitUntil([&] { return link->GetProgress(h) == 0x100; }))
+                return false;
+            clock.Advance(SerialQuietSeconds);
+        }
+        if (!Done(h))
+            return false;
+        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        const std::lock_guard l(c64.MemLock);
+        EXPECT_TRUE(std::equal(buffer->begin(), buffer->end(), c64.Mem.begin() + address)) << address;
+        return true;
+    };
+    ASSERT_TRUE(fetch(0x2000, true)) << "the fetch after gets its answer";
+    EXPECT_EQ(link->WaitForJob(Write(0x0400, {1, 2, 3})), WaitDone);
+    ASSERT_TRUE(fetch(0x3000, false));
+    EXPECT_EQ(log.Messages().size(), 1u) << "no other transfer failed";
+}
+
+// The PC cannot tell a C64 started again from one that only pauses: one that pauses far
+// longer than the time-out and then sends the rest of its block never has those bytes taken
+// for a later fetch's own.
+TEST_F(SerialLink, APauseFarLongerThanTheTimeOutNeverLendsTheOldBlocksBytesToALaterFetch)
+{
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (size_t a = 0; a < c64.Mem.size(); ++a)
+            c64.Mem[a] = uint8_t(a * 11 + (a >> 8) * 7);
+    }
+    const struct {
+        const char* what;
+        size_t goesOnDuring; // the fetch after the cut-off one during which the C64 goes on
+    } cases[] = {
+        {"the C64 goes on while the first fetch after waits", 1},
+        {"the C64 goes on while the second fetch after waits", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettableClock clock;
+        Connect(clock.Clock());
+        const size_t shown = log.Messages().size();
+        c64.PauseAnswer(64);
+        const int32_t cut = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x100), &jobs, &status);
+        ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(cut) == 64; }));
+        clock.Advance(TransferStallSeconds);
+        EXPECT_EQ(link->WaitForJob(cut), WaitTimedOut);
+
+        // Three fetches; the C64 pauses 16 seconds in all.
+        const uint16_t addresses[] = {0x2000, 0x3000, 0x4000};
+        int64_t paused = TransferStallSeconds;
+        for (size_t i = 0; i < std::size(addresses); ++i) {
+            SCOPED_TRACE(i + 1);
+            auto buffer = std::make_shared<Bytes>(0x100, 0xEE);
+            const int32_t h = SerialThread::QueueRead(addresses[i], buffer, &jobs, &status);
+            if (i + 1 < c.goesOnDuring) {
+                ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6 * (i + 1); })) << "its request is on the line";
+                clock.Advance(TransferStallSeconds);
+                paused += TransferStallSeconds;
+                EXPECT_EQ(link->WaitForJob(h), WaitTimedOut);
+                continue;
+            }
+            if (i + 1 == c.goesOnDuring) {
+                ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6 * (i + 1); })) << "its request is on the line";
+                clock.Advance(16 - paused); // not yet a time-out of this fetch
+                c64.ResumeAnswer(0ms);
+            }
+            EXPECT_EQ(link->WaitForJob(h), WaitDone);
+            const std::lock_guard l(c64.MemLock);
+            EXPECT_TRUE(std::equal(buffer->begin(), buffer->end(), c64.Mem.begin() + addresses[i]))
+                << "the bytes of its own block";
+        }
+        const std::vector<LinkMessage> messages = log.Messages();
+        EXPECT_EQ(std::vector<LinkMessage>(messages.begin() + ptrdiff_t(shown), messages.end()),
+                  std::vector<LinkMessage>(c.goesOnDuring, {"INFO", DidNotFinish}))
+            << "the cut-off fetch, and each one that timed out before the C64 went on";
+    }
 }
 
 TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)

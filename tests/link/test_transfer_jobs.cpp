@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
@@ -67,18 +72,6 @@ std::set<long> Threads()
     return tids;
 }
 
-// How often the system has switched a thread out, for a sleep or otherwise: a thread that sleeps
-// without waking does not count up.
-long ContextSwitches(long tid)
-{
-    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
-    long total = 0;
-    for (std::string line; std::getline(in, line);)
-        if (line.find("ctxt_switches:") != std::string::npos)
-            total += std::stol(line.substr(line.find(':') + 1));
-    return total;
-}
-
 // The scheduler's state of a thread: 'R' running or ready, 'S' asleep, ...
 char ThreadState(long tid)
 {
@@ -87,6 +80,56 @@ char ThreadState(long tid)
     std::getline(in, stat);
     const size_t name = stat.rfind(')'); // the thread's name may hold anything
     return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+}
+
+enum class Asleep { No, UntilWoken, WithATimeLimit, Otherwise };
+
+// How a thread sleeps, read from the system call it sleeps in: until another thread wakes it,
+// or with a time limit after which it wakes by itself (a sleep, or a wait that polls).
+Asleep HowItSleeps(long tid)
+{
+    if (ThreadState(tid) != 'S')
+        return Asleep::No;
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    std::string number;
+    std::vector<unsigned long long> args;
+    in >> number; // "running" while it runs
+    for (std::string word; args.size() < 6 && in >> word;)
+        args.push_back(std::stoull(word, nullptr, 16));
+    if (args.size() < 6 || number.empty() || !std::isdigit(uint8_t(number[0])))
+        return Asleep::No;
+    const auto untimedIf = [](bool untimed) { return untimed ? Asleep::UntilWoken : Asleep::WithATimeLimit; };
+    switch (std::stol(number)) {
+    case SYS_futex: {
+        const unsigned long long op = args[1] & FUTEX_CMD_MASK;
+        if (op != FUTEX_WAIT && op != FUTEX_WAIT_BITSET)
+            return Asleep::Otherwise;
+        return untimedIf(args[3] == 0); // the time-out's address
+    }
+#ifdef SYS_poll
+    case SYS_poll:
+        return untimedIf(int(args[2]) < 0);
+#endif
+    case SYS_ppoll:
+        return untimedIf(args[2] == 0);
+#ifdef SYS_epoll_wait
+    case SYS_epoll_wait:
+#endif
+    case SYS_epoll_pwait:
+        return untimedIf(int(args[3]) < 0);
+#ifdef SYS_select
+    case SYS_select:
+#endif
+    case SYS_pselect6:
+        return untimedIf(args[4] == 0);
+#ifdef SYS_nanosleep
+    case SYS_nanosleep:
+#endif
+    case SYS_clock_nanosleep:
+        return Asleep::WithATimeLimit;
+    default:
+        return Asleep::Otherwise;
+    }
 }
 
 } // namespace
@@ -469,16 +512,20 @@ TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
              return std::make_unique<CodenetThread>(jobs, status, log.Hooks(), "127.0.0.1", nowhere);
          }},
     };
-    // Counted from when the worker, its queue empty, has gone to sleep.
-    const auto wakeUpsWhileIdle = [](long tid, TransferJobList& jobs) {
+    // Looked at once the worker, its queue empty, has gone to sleep: a worker that polls, even
+    // once a minute, sleeps with a time limit. Each time it is seen asleep it counts.
+    const auto sleepsUntilWoken = [](long tid, TransferJobList& jobs) {
         EXPECT_TRUE(WaitUntil([&] {
             const std::lock_guard l(jobs.Lock);
             return jobs.Items.empty();
         }));
-        EXPECT_TRUE(WaitUntil([&] { return ThreadState(tid) == 'S'; }));
-        const long before = ContextSwitches(tid);
-        std::this_thread::sleep_for(300ms); // what is counted: a worker polling every 10 ms wakes 30 times
-        return ContextSwitches(tid) - before;
+        for (int seen = 0; seen < 20; ++seen) {
+            Asleep how = Asleep::No;
+            EXPECT_TRUE(WaitUntil([&] { return (how = HowItSleeps(tid)) != Asleep::No; }));
+            if (how != Asleep::UntilWoken)
+                return false;
+        }
+        return true;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -493,12 +540,12 @@ TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
                 started.push_back(tid);
         ASSERT_EQ(started.size(), 1u) << "the link's worker";
         const long worker = started[0];
-        EXPECT_LE(wakeUpsWhileIdle(worker, jobs), 1) << "a worker polling every 10 ms wakes 30 times";
+        EXPECT_TRUE(sleepsUntilWoken(worker, jobs)) << "a worker that polls wakes by itself";
 
         // A job wakes it (one of a type no link runs: it fails without touching the link).
         EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, JobKind(99), &jobs, &status)),
                   WaitFailed);
-        EXPECT_LE(wakeUpsWhileIdle(worker, jobs), 1) << "asleep again once the queue is empty";
+        EXPECT_TRUE(sleepsUntilWoken(worker, jobs)) << "asleep again once the queue is empty";
 
         // Woken, not left to find out by itself: a sleeper that is not woken never ends (and the
         // test's time limit fails it).
