@@ -1,4 +1,4 @@
-// A shown main window on its own machine, and checks on what its view shows.
+// A main window on its own machine, and checks on what its view shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,22 +24,33 @@
 
 namespace pixlor::test {
 
+// A main window on its own machine, with the fake seam, an undo stack and a link session. The
+// default SetUp makes the menu commands as the window table does, shows and activates the window
+// and focuses its view; a fixture that needs another start builds its SetUp on MakeWindow.
 class MainWindowTest : public ::testing::Test {
 protected:
+    enum Commands { WithoutCommands, WithCommands };
+
     void SetUp() override
     {
-        wnd = std::make_unique<TMainWnd>(*machine, undo);
-        commands = std::make_unique<app::MainCommands>(*wnd, *machine, links);
-        wnd->show();
+        MakeWindow(WithCommands);
+        w->show();
         QApplication::processEvents();
-        wnd->activateWindow();
-        pb = Child<TFocusPaintBox>(*wnd, "pb");
+        w->activateWindow();
         pb->setFocus();
     }
     void TearDown() override
     {
         commands.reset();
-        wnd.reset();
+        w.reset();
+    }
+    // Makes the window, not shown yet, and with `made` its menu commands.
+    void MakeWindow(Commands made)
+    {
+        w = std::make_unique<TMainWnd>(*machine, undo);
+        if (made == WithCommands)
+            commands = std::make_unique<app::MainCommands>(*w, *machine, links);
+        pb = Child<TFocusPaintBox>(*w, "pb");
     }
 
     FakeSeam seam;
@@ -47,7 +58,7 @@ protected:
     MachineState& m = *machine;
     UndoBuffer undo;
     LinkSession links;
-    std::unique_ptr<TMainWnd> wnd;
+    std::unique_ptr<TMainWnd> w;
     std::unique_ptr<app::MainCommands> commands; // the menu commands, as the window table makes them
     TFocusPaintBox* pb = nullptr;                // the window's view
 };

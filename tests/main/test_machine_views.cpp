@@ -46,22 +46,22 @@ std::vector<uint8_t> KoalaFile()
 
 class MachineViews : public test::MainWindowTest {
 public:
-    TMainWnd& Main() { return *wnd; }
+    TMainWnd& Main() { return *w; }
     MachineState& M() { return m; }
     QPoint At(int px, int py) const { return test::ViewPoint(m, px, py); }
 
     void Stroke()
     {
-        QTest::mouseClick(Child<QToolButton>(*wnd, "DrawTool"), Qt::LeftButton);
-        QTest::mousePress(Child<TFocusPaintBox>(*wnd, "pb"), Qt::LeftButton, {}, At(10, 10));
-        QTest::mouseMove(Child<TFocusPaintBox>(*wnd, "pb"), At(30, 10));
-        QTest::mouseRelease(Child<TFocusPaintBox>(*wnd, "pb"), Qt::LeftButton, {}, At(30, 10));
+        QTest::mouseClick(Child<QToolButton>(*w, "DrawTool"), Qt::LeftButton);
+        QTest::mousePress(pb, Qt::LeftButton, {}, At(10, 10));
+        QTest::mouseMove(pb, At(30, 10));
+        QTest::mouseRelease(pb, Qt::LeftButton, {}, At(30, 10));
     }
     void LoadKoala()
     {
         dir.Write("pic.koa", KoalaFile());
         seam.FileNames.push_back(QString::fromStdString(dir / "pic.koa"));
-        wnd->LoadImageFormatFromExt->trigger();
+        w->LoadImageFormatFromExt->trigger();
     }
 
 protected:
@@ -77,11 +77,11 @@ class EveryChange : public MachineViews, public testing::WithParamInterface<Chan
 
 TEST_P(EveryChange, RefreshesAShownViewAfterTheMainViewAndAHiddenOneWhenShown)
 {
-    CountingView view(*wnd);
+    CountingView view(*w);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QApplication::processEvents();
-    const int before = wnd->FullRepaints;
+    const int before = w->FullRepaints;
     view.Refreshes = 0;
 
     GetParam().make(*this);
@@ -124,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MachineViews, APictureLoadRepaintsTheMainViewExactlyOnce)
 {
     QApplication::processEvents();
-    const int before = wnd->FullRepaints;
+    const int before = w->FullRepaints;
     LoadKoala();
     QApplication::processEvents();
     EXPECT_TRUE(seam.Messages.empty());
-    EXPECT_EQ(wnd->FullRepaints - before, 1);
-    EXPECT_EQ(Child<QComboBox>(*wnd, "GfxMode")->currentText(), "Multicolor bitmap mode")
+    EXPECT_EQ(w->FullRepaints - before, 1);
+    EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Multicolor bitmap mode")
         << "the mode box shows the loaded mode";
     EXPECT_EQ(GfxModeFromRegisters(m), GfxMultiBitmap);
     EXPECT_EQ(m.C64Mem[BitmapAddr(m)], 0x1B);

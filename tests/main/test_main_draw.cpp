@@ -12,19 +12,18 @@
 #include "main/main.h"
 #include "support/Child.h"
 #include "support/FakeSeam.h"
-#include "link/LinkSession.h"
 
 using namespace pixlor;
 using pixlor::test::Child;
 
 namespace {
 
-class MainDraw : public ::testing::Test {
+// The window shown without the menu commands, on a cleared picture at scroll 0 with nothing to undo.
+class MainDraw : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo);
-        pb = Child<TFocusPaintBox>(*w, "pb");
+        MakeWindow(WithoutCommands);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         undo.Clear();
@@ -37,19 +36,12 @@ protected:
     }
     void TearDown() override
     {
-        w.reset();
+        MainWindowTest::TearDown();
         undo.Clear();
     }
 
     // Canvas point of a screen pixel.
     QPoint At(int px, int py) const { return test::ViewPoint(m, px, py); }
-
-    test::FakeSeam seam;
-    MachineState m;
-    UndoBuffer undo;
-    LinkSession links;
-    std::unique_ptr<TMainWnd> w;
-    TFocusPaintBox* pb = nullptr; // the window's view
 };
 
 TEST_F(MainDraw, FreehandStrokeInMulticolourIsUndone)

@@ -29,25 +29,25 @@ TEST_F(MainTextTest, InsertKeyShowsTheModeInTheLabel)
 {
     QTest::keyClick(pb, Qt::Key_Insert);
     EXPECT_EQ(m.InsertMode, 1);
-    EXPECT_EQ(Child<QLabel>(*wnd, "InsertText")->text(), "Insert");
+    EXPECT_EQ(Child<QLabel>(*w, "InsertText")->text(), "Insert");
     QTest::keyClick(pb, Qt::Key_Insert);
     EXPECT_EQ(m.InsertMode, 0);
-    EXPECT_EQ(Child<QLabel>(*wnd, "InsertText")->text(), "");
+    EXPECT_EQ(Child<QLabel>(*w, "InsertText")->text(), "");
 }
 
 TEST_F(MainTextTest, CharbankItemsSwitchTheRomCharacterSet)
 {
-    ASSERT_TRUE(Child<QAction>(*wnd, "Charbank2")->isEnabled());
-    Child<QAction>(*wnd, "Charbank2")->trigger();
+    ASSERT_TRUE(Child<QAction>(*w, "Charbank2")->isEnabled());
+    Child<QAction>(*w, "Charbank2")->trigger();
     EXPECT_EQ(m.Reg(D018), 0x16);
-    EXPECT_TRUE(Child<QAction>(*wnd, "Charbank2")->isChecked());
-    EXPECT_FALSE(Child<QAction>(*wnd, "Charbank1")->isChecked());
+    EXPECT_TRUE(Child<QAction>(*w, "Charbank2")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*w, "Charbank1")->isChecked());
     EXPECT_EQ(CurrentCharset(m), m.CharRom.data() + 0x800);
-    Child<QAction>(*wnd, "Charbank1")->trigger();
-    Child<QAction>(*wnd, "Charbank1")->trigger(); // choosing the checked item keeps it checked
+    Child<QAction>(*w, "Charbank1")->trigger();
+    Child<QAction>(*w, "Charbank1")->trigger(); // choosing the checked item keeps it checked
     EXPECT_EQ(m.Reg(D018), 0x14);
-    EXPECT_TRUE(Child<QAction>(*wnd, "Charbank1")->isChecked());
-    EXPECT_FALSE(Child<QAction>(*wnd, "Charbank2")->isChecked());
+    EXPECT_TRUE(Child<QAction>(*w, "Charbank1")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*w, "Charbank2")->isChecked());
 }
 
 TEST_F(MainTextTest, SpaceHoldsTheHandToolAndToolKeysPutTheirButtonDown)
@@ -62,11 +62,11 @@ TEST_F(MainTextTest, SpaceHoldsTheHandToolAndToolKeysPutTheirButtonDown)
 
     QTest::keyClick(pb, Qt::Key_D);
     EXPECT_EQ(m.CurrentTool, 2);
-    EXPECT_TRUE(Child<QToolButton>(*wnd, "DrawDotTool")->isChecked());
-    EXPECT_FALSE(Child<QToolButton>(*wnd, "TextTool")->isChecked());
+    EXPECT_TRUE(Child<QToolButton>(*w, "DrawDotTool")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(*w, "TextTool")->isChecked());
     QTest::keyClick(pb, Qt::Key_Z);
-    EXPECT_TRUE(Child<QToolButton>(*wnd, "brush2")->isChecked());
-    EXPECT_FALSE(Child<QToolButton>(*wnd, "brush1")->isChecked());
+    EXPECT_TRUE(Child<QToolButton>(*w, "brush2")->isChecked());
+    EXPECT_FALSE(Child<QToolButton>(*w, "brush1")->isChecked());
     QTest::keyClick(pb, Qt::Key_Plus);
     EXPECT_EQ(m.Zoom, 3);
     QTest::keyClick(pb, Qt::Key_Minus, Qt::KeypadModifier);

@@ -22,12 +22,12 @@ protected:
             ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
                 << tool << " is missing (scripts/install-deps.sh installs it)";
         test::MainWindowTest::SetUp();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         pb->setFocus();
     }
     void TearDown() override
     {
-        if (wnd)
+        if (w)
             Run("setxkbmap", {"us"});
         test::MainWindowTest::TearDown();
     }

@@ -29,8 +29,6 @@
 #include "MainWindowFixture.h"
 #include "support/FakeSeam.h"
 #include "support/WheelInput.h"
-#include "link/LinkSession.h"
-#include "machine/Undobuffer.h"
 
 using namespace pixlor;
 
@@ -40,12 +38,13 @@ using pixlor::test::Child;
 using pixlor::test::StatusPanel;
 using test::SendWheel;
 
-class MainView : public ::testing::Test {
+// The window without the menu commands at 918 x 645, shown and active, its view timer ticked
+// by the tests.
+class MainView : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo);
-        pb = Child<TFocusPaintBox>(*w, "pb");
+        MakeWindow(WithoutCommands);
         Child<QTimer>(*w, "Timer1")->stop(); // the tests tick it themselves
         w->resize(918, 645);
         w->show();
@@ -93,13 +92,6 @@ protected:
         sent_ = pb->Updates.Pixels;
         return n;
     }
-
-    test::FakeSeam seam;
-    MachineState m;
-    UndoBuffer undo;
-    LinkSession links;
-    std::unique_ptr<TMainWnd> w;
-    TFocusPaintBox* pb = nullptr; // the window's view
 
 private:
     long long sent_ = 0;

@@ -7,19 +7,17 @@
 
 #include "app/MainCommands.h"
 #include "machine/HostFile.h"
-#include "machine/Undobuffer.h"
 #include "main/main.h"
 #include "pictures/ExecutableExport.h"
 #include "pictures/FileIO.h"
 #include "pictures/PictureCommands.h"
 #include "support/Child.h"
+#include "FileCommandsFixture.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
-#include "link/LinkSession.h"
 
 using namespace pixlor;
 using pixlor::test::Child;
-using pixlor::test::FakeSeam;
 using pixlor::test::ReadAll;
 using pixlor::test::TempDir;
 
@@ -27,22 +25,15 @@ namespace {
 
 constexpr char MissingViewer[] = "Pixlor is missing the file \"bmpview.prg\".\nOperation could not be completed.";
 
-class ExecutableCommand : public ::testing::Test {
+class ExecutableCommand : public test::FileCommandsTest {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo);
-        commands = std::make_unique<app::MainCommands>(*w, m, links);
-        w->ResetMachine();
+        FileCommandsTest::SetUp();
         viewer.assign(600, 0xEA);
         viewer[69] = 0x10;
         program.Write(ViewerFileName, viewer);
         SelectMode(GfxMultiBitmap);
-    }
-    void TearDown() override
-    {
-        commands.reset();
-        w.reset();
     }
 
     void SelectMode(int mode)
@@ -50,8 +41,6 @@ protected:
         w->SelectGfxMode(mode);
         ASSERT_EQ(Child<QComboBox>(*w, "GfxMode")->currentIndex(), mode);
     }
-    QString Path(const std::string& name) const { return QString::fromStdString(dir / name); }
-    void Choose(const std::string& name) { seam.FileNames.push_back(Path(name)); }
     void Export()
     {
         commands->Pictures().ProgramFolder = QString::fromStdString(program.path());
@@ -64,26 +53,13 @@ protected:
         ::chmod((program / "exomizer").c_str(), 0755);
         return program / "exomizer";
     }
-    void ExpectOnlyMessage(const QString& caption, const QString& text)
-    {
-        ASSERT_EQ(seam.Messages.size(), 1u);
-        EXPECT_EQ(seam.Messages[0].Caption, caption);
-        EXPECT_EQ(seam.Messages[0].Text, text);
-    }
     bool Exists(const std::string& name) const
     {
         struct stat st;
         return ::stat((dir / name).c_str(), &st) == 0;
     }
 
-    FakeSeam seam;
-    MachineState m;
-    UndoBuffer undo;
-    LinkSession links;
-    std::unique_ptr<TMainWnd> w;
-    std::unique_ptr<app::MainCommands> commands; // the main window's menu commands, as the program makes them
     TempDir program; // the program's own folder, holding the viewer
-    TempDir dir;     // where the user saves
     std::vector<uint8_t> viewer;
 };
 

@@ -20,58 +20,32 @@
 #include "support/FileSizeLimit.h"
 #include "ui/FocusPaintBox.h"
 #include "machine/FrameBuffer.h"
-#include "machine/Undobuffer.h"
 #include "main/main.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PictureFiles.h"
+#include "FileCommandsFixture.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
-#include "link/LinkSession.h"
 
 using namespace pixlor;
 using pixlor::test::Child;
-using pixlor::test::FakeSeam;
 using pixlor::test::ReadAll;
-using pixlor::test::TempDir;
 
 namespace {
 
-class PictureCommands : public ::testing::Test {
+class PictureCommands : public test::FileCommandsTest {
 protected:
     void SetUp() override
     {
-        w = std::make_unique<TMainWnd>(m, undo);
-        commands = std::make_unique<app::MainCommands>(*w, m, links);
-        w->ResetMachine();
+        FileCommandsTest::SetUp();
         w->UpdateSaveCaptions();
     }
-    void TearDown() override
-    {
-        commands.reset();
-        w.reset();
-    }
 
-    QString Path(const std::string& name) const { return QString::fromStdString(dir / name); }
-    void Choose(const std::string& name) { seam.FileNames.push_back(Path(name)); }
     QAction* Format(int row) const
     {
         return w->LoadImageFormats->findChild<QAction*>(QString("ImageFormat%1").arg(row));
     }
-    void ExpectOnlyMessage(const QString& caption, const QString& text)
-    {
-        ASSERT_EQ(seam.Messages.size(), 1u);
-        EXPECT_EQ(seam.Messages[0].Caption, caption);
-        EXPECT_EQ(seam.Messages[0].Text, text);
-    }
-
-    FakeSeam seam;
-    MachineState m;
-    UndoBuffer undo;
-    LinkSession links;
-    std::unique_ptr<TMainWnd> w;
-    std::unique_ptr<app::MainCommands> commands; // the main window's menu commands, as the program makes them
-    TempDir dir;
 };
 
 std::vector<uint8_t> WithAddress(uint16_t address, const std::vector<uint8_t>& data)
@@ -129,7 +103,7 @@ TEST_F(PictureCommands, KoalaThroughTheSubmenuShowsAMulticolourPicture)
     EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Multicolor bitmap mode");
     EXPECT_EQ(GfxModeFromRegisters(m), GfxMultiBitmap);
 
-    const QImage shown = Child<TFocusPaintBox>(*w, "pb")->grab().toImage();
+    const QImage shown = pb->grab().toImage();
     auto count = [&shown](uint32_t colorRef) {
         const QRgb want = ColorRefToPixel(colorRef) | 0xFF000000u;
         int n = 0;
