@@ -385,11 +385,16 @@ TEST_F(PictureCommands, ForcedExtensionAsksBeforeReplacingAnotherFile)
     seam.SaveDialogAsksBeforeReplacing = true;
     dir.Write("PIC.PRG", {9, 9});
     dir.Write("PIC.BIN", {7});
+    // Saves the colour RAM under the name typed, answering the question about replacing.
+    const auto save = [&](ui::MsgResult answer, const std::string& typed) {
+        seam.Messages.clear();
+        seam.Answers.push_back(answer);
+        Choose(typed);
+        w->savecolorClick();
+    };
     // No: the other file stays and nothing is reported. The dialog asked nothing about the
     // name typed, which is not the file written.
-    seam.Answers.push_back(ui::MsgResult::No);
-    Choose("PIC.BIN");
-    w->savecolorClick();
+    save(ui::MsgResult::No, "PIC.BIN");
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Save As");
     EXPECT_EQ(seam.Messages[0].Buttons, ui::MsgButtons::YesNoDefaultNo);
@@ -397,20 +402,14 @@ TEST_F(PictureCommands, ForcedExtensionAsksBeforeReplacingAnotherFile)
     EXPECT_EQ(ReadAll(dir / "PIC.PRG"), (std::vector<uint8_t>{9, 9}));
 
     // Yes: replaced.
-    seam.Messages.clear();
-    seam.Answers.push_back(ui::MsgResult::Yes);
-    Choose("PIC.BIN");
-    w->savecolorClick();
+    save(ui::MsgResult::Yes, "PIC.BIN");
     ASSERT_EQ(seam.Messages.size(), 2u);
     EXPECT_EQ(seam.Messages[1].Text, "$03e8 bytes saved from $d800 to $dbe8");
     EXPECT_EQ(ReadAll(dir / "PIC.PRG").size(), 1002u);
     EXPECT_EQ(ReadAll(dir / "PIC.BIN"), (std::vector<uint8_t>{7}));
 
     // The name typed is the file written: asked once.
-    seam.Messages.clear();
-    seam.Answers.push_back(ui::MsgResult::Yes);
-    Choose("PIC.PRG");
-    w->savecolorClick();
+    save(ui::MsgResult::Yes, "PIC.PRG");
     ASSERT_EQ(seam.Messages.size(), 2u);
     EXPECT_EQ(seam.Messages[0].Text, "PIC.PRG already exists.\nDo you want to replace it?");
     EXPECT_EQ(seam.Messages[1].Text, "$03e8 bytes saved from $d800 to $dbe8");
