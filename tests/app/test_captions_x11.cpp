@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +13,7 @@
 #include "app/Windows.h"
 #include "machine/MachineState.h"
 #include "main/main.h"
+#include "support/XServer.h"
 
 using namespace pixlor;
 
@@ -36,9 +35,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on an X display (xvfb-run)";
-        ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty())
-            << "xdotool is missing (scripts/install-deps.sh installs it)";
+        ASSERT_NO_FATAL_FAILURE(test::RequireXServer({"xdotool"}));
         app::SetUpApplication(*qApp); // as the program does before its first window
         app::CreateWindows(m);
     }

@@ -3,9 +3,6 @@
 #include "MonitorWindowFixture.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <xcb/xcb.h>
@@ -13,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/XServer.h"
 #include "ui/FocusPaintBox.h"
 
 using namespace pixlor;
@@ -24,24 +22,17 @@ class MonitorX11Test : public MonitorWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on an X display (xvfb-run)";
-        for (const char* tool : {"xdotool", "setxkbmap"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
-                << tool << " is missing (scripts/install-deps.sh installs it)";
+        ASSERT_NO_FATAL_FAILURE(RequireXServer({"xdotool", "setxkbmap"}));
         MonitorWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
         wnd->activateWindow();
         wnd->pb->setFocus();
-        Run("setxkbmap", {"us"});
-    }
-    static void Run(const QString& program, const QStringList& args)
-    {
-        ASSERT_EQ(QProcess::execute(program, args), 0) << program.toStdString();
+        RunXTool("setxkbmap", {"us"});
     }
     // Types keys through the X server and waits until the cursor has reached column col.
     void TypeKeys(const QStringList& keys, int col)
     {
-        Run("xdotool", QStringList{"key", "--delay", "20"} + keys);
+        RunXTool("xdotool", QStringList{"key", "--delay", "20"} + keys);
         for (int i = 0; i < 200 && wnd->Core().ScreenCursorCol != col; ++i)
             QTest::qWait(10);
     }
@@ -52,7 +43,7 @@ TEST_F(MonitorX11Test, TypingMC000C010AndReturnListsMemory)
     wnd->Core().ClearScreen();
     TypeKeys({"period", "m", "space", "c", "0", "0", "0", "space", "c", "0", "1", "0"}, 12);
     ASSERT_EQ(wnd->Core().RowText(0), ".M C000 C010");
-    Run("xdotool", {"key", "Return"});
+    RunXTool("xdotool", {"key", "Return"});
     for (int i = 0; i < 300 && wnd->Core().RowText(3).empty(); ++i)
         QTest::qWait(10);
     ASSERT_TRUE(WaitForListing());
@@ -67,12 +58,12 @@ TEST_F(MonitorX11Test, TabSlowsARunningListing)
     wnd->Core().ClearScreen();
     TypeKeys({"period", "m", "space", "1", "0", "0", "0", "minus"}, 8);
     ASSERT_EQ(wnd->Core().RowText(0), ".M 1000-");
-    Run("xdotool", {"key", "Return"});
+    RunXTool("xdotool", {"key", "Return"});
     for (int i = 0; i < 300 && !wnd->Core().Listing; ++i)
         QTest::qWait(10);
     ASSERT_TRUE(wnd->Core().Listing);
     // Tab: the next tick comes 400 ms after the last one.
-    Run("xdotool", {"key", "Tab"});
+    RunXTool("xdotool", {"key", "Tab"});
     bool slowed = false;
     for (int i = 0; i < 200 && !slowed; ++i) {
         QTest::qWait(5);
@@ -81,7 +72,7 @@ TEST_F(MonitorX11Test, TabSlowsARunningListing)
     EXPECT_TRUE(slowed);
     EXPECT_GT(wnd->Timer2->remainingTime(), 50) << "the next line is more than 50 ms away";
     EXPECT_TRUE(wnd->Core().Listing) << "Tab does not stop the listing";
-    Run("xdotool", {"key", "Escape"});
+    RunXTool("xdotool", {"key", "Escape"});
     for (int i = 0; i < 100 && wnd->Core().Listing; ++i)
         QTest::qWait(10);
     EXPECT_FALSE(wnd->Core().Listing) << "any other key stops it";

@@ -2,12 +2,10 @@
 // arrive with their native scan codes, as a user's keyboard sends them.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "MainWindowFixture.h"
+#include "support/XServer.h"
 
 using namespace pixlor;
 
@@ -17,10 +15,7 @@ class MainTextX11Test : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on an X display (xvfb-run)";
-        for (const char* tool : {"xdotool", "setxkbmap"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
-                << tool << " is missing (scripts/install-deps.sh installs it)";
+        ASSERT_NO_FATAL_FAILURE(test::RequireXServer({"xdotool", "setxkbmap"}));
         test::MainWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         pb->setFocus();
@@ -28,18 +23,14 @@ protected:
     void TearDown() override
     {
         if (w)
-            Run("setxkbmap", {"us"});
+            test::RunXTool("setxkbmap", {"us"});
         test::MainWindowTest::TearDown();
-    }
-    static void Run(const QString& program, const QStringList& args)
-    {
-        ASSERT_EQ(QProcess::execute(program, args), 0) << program.toStdString();
     }
     // Types keys through the X server and waits until the cursor has moved by `cells`.
     void TypeKeys(const QStringList& keys, int cells)
     {
         const int col0 = m.CursorCol;
-        Run("xdotool", QStringList{"key", "--delay", "20"} + keys);
+        test::RunXTool("xdotool", QStringList{"key", "--delay", "20"} + keys);
         for (int i = 0; i < 100 && m.CursorCol != col0 + cells; ++i)
             QTest::qWait(20);
     }
@@ -47,7 +38,7 @@ protected:
 
 TEST_F(MainTextX11Test, TypingHelloWritesScreenCodesAndTheViewShowsThem)
 {
-    Run("setxkbmap", {"us"});
+    test::RunXTool("setxkbmap", {"us"});
     const int col0 = m.CursorCol, row = m.CursorRow;
     TypeKeys({"h", "e", "l", "l", "o"}, 5);
     ASSERT_EQ(m.CursorCol, col0 + 5);
@@ -57,7 +48,7 @@ TEST_F(MainTextX11Test, TypingHelloWritesScreenCodesAndTheViewShowsThem)
 
 TEST_F(MainTextX11Test, GermanLayoutTypesByKeyPosition)
 {
-    Run("setxkbmap", {"de"});
+    test::RunXTool("setxkbmap", {"de"});
     const int col0 = m.CursorCol, row = m.CursorRow;
     // Keys where the US layout has - ] \ [ and the extra ISO key, then AltGr+Q ("@").
     TypeKeys({"ssharp", "plus", "asterisk", "udiaeresis", "less", "ISO_Level3_Shift+q"}, 6);
