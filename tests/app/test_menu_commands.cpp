@@ -31,6 +31,7 @@
 #include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -38,7 +39,8 @@ using pixlor::test::Child;
 
 namespace {
 
-class MenuCommands : public ::testing::Test {
+// The program's windows, the main window not shown, the links on a fake C64 and the loopback.
+class MenuCommands : public WindowsTest {
 protected:
     void SetUp() override
     {
@@ -51,7 +53,7 @@ protected:
     void TearDown() override
     {
         seam.OnModal = nullptr;
-        app::DestroyWindows();
+        WindowsTest::TearDown();
     }
 
     QString Out() const { return QString::fromStdString(dir / "out"); }
@@ -87,10 +89,8 @@ protected:
         return c64.Wire().size() - poke.size();
     }
 
-    FakeSeam seam;
     FakeSerialC64 c64;
     PortSetting port{c64.Path(), "57600"};
-    MachineState m;
     TempDir dir;   // where the saves write
     TempDir input; // files the loads read
     std::vector<QString> modals; // object names of the dialogs run modally, in order

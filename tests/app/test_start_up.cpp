@@ -23,6 +23,7 @@
 #include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "support/WindowsFixture.h"
 #include "ui/FocusPaintBox.h"
 
 using namespace pixlor;
@@ -30,17 +31,13 @@ using pixlor::test::Child;
 
 namespace {
 
-class StartUp : public ::testing::Test {
+// The main window made alone, not shown yet, with the settings in a folder of its own.
+class StartUp : public test::WindowsTest {
 protected:
     void SetUp() override
     {
         app::CreateWindowsAfterFirstFrame(m);
         MainWnd->ConfigFolder = QString::fromStdString(dir.path());
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        app::DestroyWindows();
     }
     // Whether any window after the main window is made yet; the first and the last of the list
     // stand for all, since they are made together in one go.
@@ -60,10 +57,7 @@ protected:
         return states;
     }
 
-    std::unique_ptr<MachineState> machine = std::make_unique<MachineState>();
-    MachineState& m = *machine;
     test::TempDir dir;
-    test::FakeSeam seam;
 };
 
 TEST_F(StartUp, TheOtherWindowsFollowTheFirstFrameInTheirOrderAndTheCommandsLookTheSameThroughout)

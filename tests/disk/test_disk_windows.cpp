@@ -24,6 +24,7 @@
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
 #include "support/WheelInput.h"
+#include "support/WindowsFixture.h"
 
 using namespace pixlor;
 using namespace pixlor::test;
@@ -48,10 +49,9 @@ std::string Row(const TextView& v, uint32_t row, uint32_t columns)
     return s;
 }
 
-class DiskWindows : public ::testing::Test {
+// The windows made, the main window not shown, the mount dialog shown.
+class DiskWindows : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
     TempDir dir;
     std::vector<uint8_t> second = Prg(0xC000, RandomBytes(300, 2));
 
@@ -69,11 +69,6 @@ protected:
         dlg = MountDiskDlg;
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        app::DestroyWindows();
     }
     TMountDiskDlg::TDrivePage& Page(int page) { return dlg->Pages[size_t(page)]; }
     void MountPath(int page, const std::string& path, bool folder = false)

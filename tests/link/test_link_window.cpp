@@ -32,6 +32,7 @@
 #include "main/main.h"
 #include "support/Child.h"
 #include "support/FakeSeam.h"
+#include "support/WindowsFixture.h"
 #include "link/LinkSession.h"
 
 using namespace pixlor;
@@ -42,24 +43,15 @@ using pixlor::test::Child;
 
 namespace {
 
-class LinkWindow : public testing::Test {
+class LinkWindow : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
     FakeSerialC64 c64;
     PortSetting port{c64.Path(), "57600"};
 
     void SetUp() override
     {
-        app::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        ASSERT_NO_FATAL_FAILURE(WindowsTest::SetUp());
         app::Links().SetSerialPortSource(port.Source());
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        app::DestroyWindows();
     }
     int32_t Poke(uint16_t address, uint8_t value) { return app::Links().QueuePoke(LinkName::Serial, address, value); }
     // The job has ended, well or not, and its entry is still there.

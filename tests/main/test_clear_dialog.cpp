@@ -22,6 +22,7 @@
 #include "support/Child.h"
 #include "support/FakeSeam.h"
 #include "support/TempDir.h"
+#include "support/WindowsFixture.h"
 #include "MainWindowFixture.h"
 #include "machine/Undobuffer.h"
 
@@ -31,16 +32,11 @@ using pixlor::test::Child;
 
 namespace {
 
-class ClearDialog : public ::testing::Test {
+class ClearDialog : public WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
     void SetUp() override
     {
-        app::CreateWindows(m);
-        MainWnd->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
+        ASSERT_NO_FATAL_FAILURE(WindowsTest::SetUp());
         // Text mode, bank 0, screen at $0400, every byte of screen and colour RAM marked.
         m.VicBank = 0;
         m.Reg(D011) = 0x1B;
@@ -57,11 +53,6 @@ protected:
         QComboBox* const modeBox = Child<QComboBox>(*MainWnd, "GfxMode");
         modeBox->addItem("none");
         modeBox->setCurrentIndex(modeBox->count() - 1);
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        app::DestroyWindows();
     }
     // Runs Edit > Clear; `work` handles the dialog while it is shown.
     void RunClear(std::function<void(TClearDlg&)> work)

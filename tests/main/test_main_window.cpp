@@ -36,6 +36,7 @@
 #include "MainWindowFixture.h"
 #include "support/FakeSeam.h"
 #include "support/WindowCommands.h"
+#include "support/WindowsFixture.h"
 #include "ui/WindowList.h"
 
 using namespace pixlor;
@@ -45,22 +46,9 @@ using pixlor::test::StatusPanel;
 
 namespace {
 
-class MainWindow : public testing::Test {
+// The program's windows with the main window shown, which runs the first-show start-up.
+class MainWindow : public test::WindowsTest {
 protected:
-    MachineState m;
-    FakeSeam seam;
-
-    void SetUp() override
-    {
-        app::CreateWindows(m);
-        MainWnd->show(); // runs the first-show start-up
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainWnd));
-    }
-    void TearDown() override
-    {
-        seam.Answers = {ui::MsgResult::Yes};
-        app::DestroyWindows();
-    }
     QAction* Action(const char* name) { return Child<QAction>(*MainWnd, name); }
 };
 

@@ -1,5 +1,6 @@
 // A window test with the whole program's windows made on a fresh machine, the main window shown,
-// and the fake seam answering; closing answers Yes so the windows go without a question.
+// and the fake seam answering; closing answers Yes so the windows go without a question. A test
+// that makes or shows the windows otherwise writes its own SetUp and keeps the closing.
 #pragma once
 
 #include <gtest/gtest.h>
