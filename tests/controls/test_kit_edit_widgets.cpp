@@ -9,7 +9,6 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
@@ -27,18 +26,12 @@
 #include "controls/ZRHorizontalRuler.h"
 #include "controls/ZRHorizontalRuler2.h"
 #include "controls/ZRSpinEdit.h"
+#include "support/MouseInput.h"
 
 using namespace pixlor::kit;
+using pixlor::test::SendMouse;
 
 namespace {
-
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 void Wheel(QWidget* w, int delta)
 {
@@ -213,8 +206,8 @@ TEST_F(KitEditWrap, PasteRoutesTable)
             break;
         }
         case MiddleClick:
-            Send(e, QEvent::MouseButtonPress, {5, 5}, Qt::MiddleButton);
-            Send(e, QEvent::MouseButtonRelease, {5, 5}, Qt::MiddleButton);
+            SendMouse(e, QEvent::MouseButtonPress, {5, 5}, Qt::MiddleButton);
+            SendMouse(e, QEvent::MouseButtonRelease, {5, 5}, Qt::MiddleButton);
             break;
         }
         EXPECT_EQ(e->text(), c.result) << c.name;
@@ -379,19 +372,19 @@ TEST_F(KitSpinEditWidget, SpinButtonSteps)
     EXPECT_EQ(b->geometry(), QRect(80 - fw - 16, fw, 16, 20 - 2 * fw)); // inside the edit's frame
     int ups = 0;
     e->OnUpClick = [&](TZRSpinEdit*) { ++ups; };
-    Send(b, QEvent::MouseButtonPress, {8, 2});
+    SendMouse(b, QEvent::MouseButtonPress, {8, 2});
     EXPECT_EQ(e->Value(), 1);
     clock.Advance(400);
     EXPECT_EQ(e->Value(), 2);
-    Send(b, QEvent::MouseButtonRelease, {8, 2});
+    SendMouse(b, QEvent::MouseButtonRelease, {8, 2});
     clock.Advance(400);
     EXPECT_EQ(e->Value(), 2);
     EXPECT_EQ(ups, 2);
     EXPECT_TRUE(e->hasSelectedText());
     e->SetAllowEdit(false);
     EXPECT_TRUE(e->isReadOnly());
-    Send(b, QEvent::MouseButtonPress, {8, 17});
-    Send(b, QEvent::MouseButtonRelease, {8, 17});
+    SendMouse(b, QEvent::MouseButtonPress, {8, 17});
+    SendMouse(b, QEvent::MouseButtonRelease, {8, 17});
     EXPECT_EQ(e->Value(), 1); // the arrows still step
     e->SetAutoDisableSpinButtons(true);
     e->SetValue(0);
@@ -410,9 +403,9 @@ TEST_F(KitSpinEditWidget, ContextMenuEndsADragFirst)
     TZRSpinButton* b = e->SpinButton();
     e->SetValue(10);
     const int band = b->height() / 2; // the band: rows band and band + 1
-    Send(b, QEvent::MouseButtonPress, {8, band});
+    SendMouse(b, QEvent::MouseButtonPress, {8, band});
     ASSERT_TRUE(b->Logic().Dragging());
-    Send(b, QEvent::MouseMove, {8, band - 5});
+    SendMouse(b, QEvent::MouseMove, {8, band - 5});
     EXPECT_EQ(e->Value(), 15);
     bool draggingWhenShown = true;
     Hooks().PopupMenu = [&](QMenu*, QPoint) { draggingWhenShown = b->Logic().Dragging(); };

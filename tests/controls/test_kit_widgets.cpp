@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPluginLoader>
 #include <QPointer>
 #ifdef PIXLOR_DESIGNER_PLUGIN
@@ -17,24 +16,18 @@
 #include "controls/KitRegistry.h"
 #include "controls/VoskBitmapButton.h"
 #include "controls/ZRTrackBar.h"
+#include "support/MouseInput.h"
 
 using namespace pixlor::kit;
+using pixlor::test::SendMouse;
 
 namespace {
 
-void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                  held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 void Click(QWidget* w, QPoint p = {5, 5})
 {
-    Send(w, QEvent::MouseMove, p);
-    Send(w, QEvent::MouseButtonPress, p);
-    Send(w, QEvent::MouseButtonRelease, p);
+    SendMouse(w, QEvent::MouseMove, p);
+    SendMouse(w, QEvent::MouseButtonPress, p);
+    SendMouse(w, QEvent::MouseButtonRelease, p);
 }
 
 // Names of the classes every registration must list, with their page.
@@ -165,9 +158,9 @@ TEST(KitBitmapButton, RightClickAndDisabledDoNothing)
     b->SetFButtonType(vbbToggle);
     int clicks = 0;
     b->OnClick = [&](TVoskBitmapButton*) { ++clicks; };
-    Send(b, QEvent::MouseMove, {5, 5});
-    Send(b, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
-    Send(b, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton);
+    SendMouse(b, QEvent::MouseMove, {5, 5});
+    SendMouse(b, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
+    SendMouse(b, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton);
     b->setEnabled(false);
     Click(b);
     EXPECT_EQ(clicks, 0);
@@ -266,11 +259,11 @@ TEST(KitTrackBar, MouseMapsToValue)
         EXPECT_EQ(s, t);
         ++changes;
     };
-    Send(t, QEvent::MouseButtonPress, {50, 5});
+    SendMouse(t, QEvent::MouseButtonPress, {50, 5});
     EXPECT_EQ(t->Value(), 128);
-    Send(t, QEvent::MouseButtonRelease, {50, 5});
+    SendMouse(t, QEvent::MouseButtonRelease, {50, 5});
     t->_SetIsEnabled(false);
-    Send(t, QEvent::MouseButtonPress, {0, 5});
+    SendMouse(t, QEvent::MouseButtonPress, {0, 5});
     EXPECT_EQ(t->Value(), 128);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(t->isEnabled()); // the bar's own flag leaves the widget's state alone
