@@ -6,21 +6,14 @@
 #include "machine/KeyCodes.h"
 #include "machine/Palette.h"
 #include "main/MainViewLogic.h"
+#include "support/ViewMachineFixture.h"
 
 using namespace pixlor;
 
 namespace {
 
-class SecondViewLogic : public ::testing::Test {
+class SecondViewLogic : public test::ViewMachineTest {
 protected:
-    void SetUp() override
-    {
-        ResetVicRegisters(m);
-        ApplyPalette(m, PresetPaletteDefault, 0, 0);
-        m.Zoom = 1;
-        m.ViewCentreX = 192;
-        m.ViewCentreY = 132;
-    }
     // A screen of many characters in several colours, so that a misplaced cell shows.
     void FillScreen()
     {
@@ -30,7 +23,6 @@ protected:
         }
         m.Reg(D020) = 2;
     }
-    MachineState m;
     SecondView v;
 };
 

@@ -3,23 +3,13 @@
 #include "machine/Chargen.h"
 #include "machine/Palette.h"
 #include "main/MainViewLogic.h"
+#include "support/ViewMachineFixture.h"
 
 using namespace pixlor;
 
 namespace {
 
-class MainViewLogic : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetVicRegisters(m);
-        ApplyPalette(m, PresetPaletteDefault, 0, 0);
-        m.Zoom = 1;
-        m.ViewCentreX = 192;
-        m.ViewCentreY = 132;
-    }
-    MachineState m;
-};
+using MainViewLogic = test::ViewMachineTest;
 
 TEST_F(MainViewLogic, LayoutCentresThePictureWhenItFits)
 {
