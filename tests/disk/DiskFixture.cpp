@@ -1,6 +1,7 @@
 #include "DiskFixture.h"
 
 #include "disk/D64.h"
+#include "machine/Undobuffer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,6 +166,27 @@ int RunUnprivileged(const std::function<int()>& body)
     if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+std::string Codes(const std::string& text)
+{
+    std::string s;
+    for (char c : text)
+        s += c >= 'A' && c <= 'Z' ? char(c - 'A' + 1) : c;
+    return s;
+}
+
+std::string Row(const TextView& v, uint32_t row, uint32_t columns)
+{
+    std::string s;
+    for (uint32_t c = 0; c < columns; ++c)
+        s += char(v.CodeAt(c, row));
+    return s;
+}
+
+std::string Row(const TextView& v, uint32_t row)
+{
+    return Row(v, row, v.Columns());
 }
 
 } // namespace pixlor::test

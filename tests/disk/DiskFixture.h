@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace pixlor {
+class TextView;
+}
+
 namespace pixlor::test {
 
 using TrackSector = std::pair<int, int>;
@@ -39,6 +43,13 @@ std::vector<uint8_t> Prg(uint16_t address, const std::vector<uint8_t>& data);
 // Name bytes padded with $A0 to 16.
 std::vector<uint8_t> PaddedName(const std::string& name);
 std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed);
+
+// Screen codes of plain text as the directory views show it: "A"-"Z" as 1-26, everything else as is.
+std::string Codes(const std::string& text);
+// The screen codes of the first `columns` cells of row `row` of a text view; without `columns`,
+// of the whole row.
+std::string Row(const TextView& v, uint32_t row, uint32_t columns);
+std::string Row(const TextView& v, uint32_t row);
 
 // Runs a shell command line; answers its exit code.
 int RunCommand(const std::string& command);

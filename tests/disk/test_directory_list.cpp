@@ -18,23 +18,6 @@ using namespace pixlor::test;
 
 namespace {
 
-// Screen codes of plain text as the list shows it: "A"-"Z" as 1-26, everything else as is.
-std::string Codes(const std::string& text)
-{
-    std::string s;
-    for (char c : text)
-        s += c >= 'A' && c <= 'Z' ? char(c - 'A' + 1) : c;
-    return s;
-}
-
-std::string Row(const TextView& v, uint32_t row)
-{
-    std::string s;
-    for (uint32_t c = 0; c < v.Columns(); ++c)
-        s += char(v.CodeAt(c, row));
-    return s;
-}
-
 // One list row: blocks, name, type at their columns, blanks up to 40 columns.
 std::string ListRow(const std::string& blocks, const std::string& name, const std::string& type)
 {

@@ -32,23 +32,6 @@ using pixlor::test::Child;
 
 namespace {
 
-// Screen codes of plain text: "A"-"Z" as 1-26, everything else as is.
-std::string Codes(const std::string& text)
-{
-    std::string s;
-    for (char c : text)
-        s += c >= 'A' && c <= 'Z' ? char(c - 'A' + 1) : c;
-    return s;
-}
-
-std::string Row(const TextView& v, uint32_t row, uint32_t columns)
-{
-    std::string s;
-    for (uint32_t c = 0; c < columns; ++c)
-        s += char(v.CodeAt(c, row));
-    return s;
-}
-
 // The windows made, the main window not shown, the mount dialog shown.
 class DiskWindows : public WindowsTest {
 protected:
