@@ -330,6 +330,18 @@ TEST(KitRulerWidgets, SettersRepaintOnlyOnChange)
 
 using KitSpinEditWidget = KitHooksFixture;
 
+// A spin edit of 80 x 20 in a shown parent of 200 x 50.
+struct ShownSpinEdit {
+    ShownSpinEdit()
+    {
+        Edit->resize(80, 20);
+        parent.resize(200, 50);
+        parent.show();
+    }
+    QWidget parent;
+    TZRSpinEdit* const Edit = new TZRSpinEdit(&parent);
+};
+
 TEST_F(KitSpinEditWidget, TypingStepsAndExit)
 {
     QWidget parent;
@@ -360,12 +372,9 @@ TEST_F(KitSpinEditWidget, TypingStepsAndExit)
 
 TEST_F(KitSpinEditWidget, SpinButtonSteps)
 {
-    QWidget parent;
-    auto* e = new TZRSpinEdit(&parent);
-    e->resize(80, 20);
-    parent.resize(200, 50);
-    parent.show();
-    TZRSpinButton* b = e->SpinButton();
+    ShownSpinEdit shown;
+    TZRSpinEdit* const e = shown.Edit;
+    TZRSpinButton* const b = e->SpinButton();
     QStyleOptionFrame frame;
     frame.initFrom(e);
     const int fw = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e);
@@ -395,12 +404,9 @@ TEST_F(KitSpinEditWidget, SpinButtonSteps)
 
 TEST_F(KitSpinEditWidget, ContextMenuEndsADragFirst)
 {
-    QWidget parent;
-    auto* e = new TZRSpinEdit(&parent);
-    e->resize(80, 20);
-    parent.resize(200, 50);
-    parent.show();
-    TZRSpinButton* b = e->SpinButton();
+    ShownSpinEdit shown;
+    TZRSpinEdit* const e = shown.Edit;
+    TZRSpinButton* const b = e->SpinButton();
     e->SetValue(10);
     const int band = b->height() / 2; // the band: rows band and band + 1
     SendMouse(b, QEvent::MouseButtonPress, {8, band});
