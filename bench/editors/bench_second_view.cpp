@@ -3,13 +3,12 @@
 // size and once on a surface that shows the whole picture at zoom 4. Also its one-cell redraw.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
+#include "bench/support/BusyPicture.h"
 #include "editors/SecondView.h"
-#include "machine/Palette.h"
 #include "main/MainViewLogic.h"
 
 using namespace pixlor;
+using namespace pixlor::bench;
 
 namespace {
 
@@ -17,38 +16,17 @@ constexpr int Zoom = 4;
 // Arg 0: the window's first paint box; arg 1: the whole 384 x 264 picture at zoom 4.
 constexpr int Sizes[2][2] = {{406, 314}, {384 * Zoom, 264 * Zoom}};
 
-// A busy multicolour bitmap, every cell different.
-void Prepare(MachineState& m)
-{
-    ResetVicRegisters(m);
-    ApplyPalette(m, PresetPaletteDefault, 0, 0xC0C0C0);
-    ApplyGfxMode(m, GfxMultiBitmap);
-    std::mt19937 rng(1);
-    for (auto& b : m.C64Mem)
-        b = uint8_t(rng());
-}
-
 void BM_Fill(benchmark::State& state)
 {
-    const int w = Sizes[state.range(0)][0], h = Sizes[state.range(0)][1];
-    FrameImage backing(w, h);
-    const Canvas c = backing.canvas();
-    uint32_t pixel = 0xFF000000u;
-    for (auto _ : state) {
-        c.FillRect(0, 0, w, h, pixel++);
-        benchmark::DoNotOptimize(backing.At(w / 2, h / 2));
-    }
+    FillBuffer(state, Sizes[state.range(0)][0], Sizes[state.range(0)][1]);
 }
 
 void BM_MainViewRepaint(benchmark::State& state)
 {
     const int w = Sizes[state.range(0)][0], h = Sizes[state.range(0)][1];
     static MachineState m;
-    Prepare(m);
-    m.Zoom = Zoom;
-    m.ViewCentreX = 192;
-    m.ViewCentreY = 132;
-    LayoutView(m, w, h);
+    PrepareBusyBitmap(m);
+    LayOutMainView(m, Zoom, w, h);
     FrameImage backing(w, h);
     for (auto _ : state) {
         PaintFullView(m, backing.canvas());
@@ -60,7 +38,7 @@ void BM_SecondViewRepaint(benchmark::State& state)
 {
     const int w = Sizes[state.range(0)][0], h = Sizes[state.range(0)][1];
     static MachineState m;
-    Prepare(m);
+    PrepareBusyBitmap(m);
     SecondView v;
     v.SetZoom(Zoom);
     v.UpdateScrollBars(w, h);
@@ -74,7 +52,7 @@ void BM_SecondViewRepaint(benchmark::State& state)
 void BM_SecondViewCell(benchmark::State& state)
 {
     static MachineState m;
-    Prepare(m);
+    PrepareBusyBitmap(m);
     SecondView v;
     v.SetZoom(Zoom);
     v.UpdateScrollBars(Sizes[0][0], Sizes[0][1]);

@@ -3,25 +3,19 @@
 // on a 1920x1080 view, which each must stay well under.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
+#include "bench/support/BusyPicture.h"
 #include "editors/SpriteEditor.h"
 #include "editors/SpriteView.h"
-#include "machine/Palette.h"
 #include "main/MainViewLogic.h"
 
 using namespace pixlor;
+using namespace pixlor::bench;
 
 namespace {
 
 void Prepare(MachineState& m)
 {
-    ResetVicRegisters(m);
-    ApplyPalette(m, PresetPaletteDefault, 0, 0xC0C0C0);
-    ApplyGfxMode(m, GfxMultiBitmap);
-    std::mt19937 rng(1);
-    for (auto& b : m.C64Mem)
-        b = uint8_t(rng());
+    PrepareBusyBitmap(m);
     m.Reg(0xD01C) = 0x55; // half the sprites in multicolour
 }
 
@@ -29,10 +23,7 @@ void BM_MainViewFullRepaintZoom4(benchmark::State& state)
 {
     static MachineState m;
     Prepare(m);
-    m.Zoom = 4;
-    m.ViewCentreX = 192;
-    m.ViewCentreY = 132;
-    LayoutView(m, 1920, 1080);
+    LayOutMainView(m, 4, 1920, 1080);
     FrameImage backing(1920, 1080);
     for (auto _ : state) {
         FrameImage image;

@@ -4,12 +4,11 @@
 // and repainting only what came into view.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
-#include "machine/Palette.h"
+#include "bench/support/BusyPicture.h"
 #include "main/MainViewLogic.h"
 
 using namespace pixlor;
+using namespace pixlor::bench;
 
 namespace {
 
@@ -18,28 +17,14 @@ constexpr int ViewWidth = 1920, ViewHeight = 1080;
 // A busy multicolour bitmap (every cell different), laid out as the view does at this zoom.
 void Prepare(MachineState& m, int zoom)
 {
-    ResetVicRegisters(m);
-    ApplyPalette(m, PresetPaletteDefault, 0, 0xC0C0C0);
-    ApplyGfxMode(m, GfxMultiBitmap);
-    std::mt19937 rng(1);
-    for (auto& b : m.C64Mem)
-        b = uint8_t(rng());
-    m.Zoom = zoom;
-    m.ViewCentreX = 192;
-    m.ViewCentreY = 132;
-    LayoutView(m, ViewWidth, ViewHeight);
+    PrepareBusyBitmap(m);
+    LayOutMainView(m, zoom, ViewWidth, ViewHeight);
 }
 
 // The floor: one plain fill of the same 1920x1080 buffer.
 void BM_Fill(benchmark::State& state)
 {
-    FrameImage backing(ViewWidth, ViewHeight);
-    const Canvas c = backing.canvas();
-    uint32_t pixel = 0xFF000000u;
-    for (auto _ : state) {
-        c.FillRect(0, 0, ViewWidth, ViewHeight, pixel++);
-        benchmark::DoNotOptimize(backing.At(ViewWidth / 2, ViewHeight / 2));
-    }
+    FillBuffer(state, ViewWidth, ViewHeight);
 }
 
 void BM_FullRepaint(benchmark::State& state)
