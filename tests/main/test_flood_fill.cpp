@@ -4,6 +4,7 @@
 // warnings exactly as the walk does.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -27,21 +28,27 @@ void ReferenceFill(MachineState& m, int gx, int gy, const PixelOptions& opt)
     const int width = GridWidth(grid), height = GridHeight(grid);
     auto inside = [&](int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; };
     std::vector<uint8_t> visited(size_t(width) * size_t(height), 0);
-    Stack stack;
+    // A plain array as the stack: each pixel is pushed at most once by each of its four
+    // neighbours, and the start once more. (The tests run unoptimised, where a vector's calls
+    // cost more than the walk itself.)
+    const auto room = std::make_unique_for_overwrite<int[]>(2 * (4 * size_t(width) * size_t(height) + 1));
+    int* const stack = room.get();
+    size_t top = 0;
+    auto push = [&](int x, int y) {
+        stack[top++] = x;
+        stack[top++] = y;
+    };
     auto consider = [&](int x, int y) {
         if (!inside(x, y) || visited[size_t(y) * size_t(width) + size_t(x)])
             return;
         const uint8_t c = GetPixel(m, x, y);
-        if (c != NoColor && c == target) {
-            stack.Push(x);
-            stack.Push(y);
-        }
+        if (c != NoColor && c == target)
+            push(x, y);
     };
-    stack.Push(gx);
-    stack.Push(gy);
-    while (stack.NotEmpty()) {
-        const int y = stack.Pop();
-        const int x = stack.Pop();
+    push(gx, gy);
+    while (top > 0) {
+        const int y = stack[--top];
+        const int x = stack[--top];
         if (inside(x, y)) {
             uint8_t& seen = visited[size_t(y) * size_t(width) + size_t(x)];
             if (seen)
@@ -84,8 +91,11 @@ MachineState Picture(int mode, const PictureKind& kind, std::mt19937& rng)
     auto colour = [&] { return uint8_t(rng() % unsigned(kind.Colours)); };
     const uint8_t background = colour();
     m.Reg(D021) = uint8_t(0xF0 | background); // high nibble ignored
-    for (auto& b : m.C64Mem)
-        b = uint8_t(rng());
+    for (size_t a = 0; a < m.C64Mem.size(); a += 4) { // four random bytes a draw
+        const uint32_t r = uint32_t(rng());
+        for (size_t i = 0; i < 4; ++i)
+            m.C64Mem[a + i] = uint8_t(r >> (8 * i));
+    }
     if (!kind.Tidy)
         for (uint32_t a = 0; a < 1000; ++a) {
             m.C64Mem[ScreenAddr(m) + a] = uint8_t(colour() << 4 | colour());
