@@ -72,6 +72,7 @@
 #include "pictures/ImportDia.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
+#include "support/WindowCommands.h"
 #include "disk/DiskFixture.h"
 
 using namespace pixlor;
@@ -883,6 +884,19 @@ TEST_F(LayoutOnSmallScreen, ALayoutSavedOnALargeScreenIsFittedAndOneThatFitsIsKe
     EXPECT_EQ(WmFrame(MainWnd).topLeft(), ScreenArea().topLeft()) << "its title bar on the screen";
     EXPECT_EQ(WmFrame(MainWnd).height(), ScreenArea().height()) << "as tall as the screen";
     EXPECT_GT(WmFrame(CharSetWnd).height(), 110) << "the character-set window at its own height";
+
+    // The window buttons say which windows the layout showed: each is down exactly while its
+    // window is shown, so one click on the sprite view's button hides it.
+    for (const test::WindowCommand& c : test::WindowCommands)
+        if (c.Button)
+            EXPECT_EQ(Child<QToolButton>(*MainWnd, c.Button)->isChecked(),
+                      app::AllWindows()[size_t(c.Window)]->isVisible())
+                << c.Button;
+    auto* sprites = Child<QToolButton>(*MainWnd, "BtnSprites");
+    ASSERT_TRUE(SpriteViewWnd->isVisible());
+    sprites->click();
+    EXPECT_FALSE(SpriteViewWnd->isVisible()) << "one click hides the window";
+    EXPECT_FALSE(sprites->isChecked());
 
     // A layout that fits this screen is applied exactly, through View > Load Layout...
     const QRect main(20, 10, 900, 600), registers(1000, 60, 166, 500), charset(40, 400, 933, 299);
