@@ -18,6 +18,9 @@
 //
 // Wire format, PC to C64 (no reply except the data of a read); end = start + length, modulo
 // 65,536, the address after the last byte:
+//   write block  "A" "B" end-low end-high start-low start-high, then the data bytes
+//   read block   "A" "C" end-low end-high start-low start-high; the C64 then sends the bytes
+//   jump         "A" "D" address-low address-high
 #pragma once
 
 #include <termios.h>
