@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -146,10 +147,13 @@ void TAssemblerWnd::Button1Click()
 
 void TAssemblerWnd::Button2Click()
 {
-    QString name = ui::seam().SaveFileName(this, "Save", QString(), QString::fromStdString(DialogFilter(FileFilter)));
-    if (!name.isEmpty()) {
-        if (!HasExtension(LocalPath(name)))
-            name += ".asm";
+    // The dialog does not ask about the name typed: a name without an extension gets ".asm", and
+    // the question is about the file written.
+    QString name = ui::seam().SaveFileName(this, "Save", QString(), QString::fromStdString(DialogFilter(FileFilter)),
+                                           ui::ReplaceQuestion::DontAsk);
+    if (!name.isEmpty() && !HasExtension(LocalPath(name)))
+        name += ".asm";
+    if (!name.isEmpty() && (!QFileInfo(name).isFile() || ui::AskReplace(this, name))) {
         const QByteArray text = MemoLines(*Memo1).join('\n').toUtf8();
         const std::vector<uint8_t> bytes(text.begin(), text.end());
         if (WriteFileAtomic(LocalPath(name), bytes) != WriteResult::Ok)

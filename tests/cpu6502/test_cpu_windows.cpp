@@ -288,6 +288,41 @@ TEST_F(CpuWindows, LoadReadsLatin1AndSaveWritesUtf8WithItsExtension)
     EXPECT_EQ(seam.Messages[0].Text, "Couldn't open file!");
 }
 
+TEST_F(CpuWindows, SaveAsksOnceAboutTheFileItWrites)
+{
+    TempDir dir;
+    seam.SaveDialogAsksBeforeReplacing = true; // as the real dialog does, unless told not to
+    AssemblerWnd->show();
+    AssemblerWnd->Memo1->setPlainText("NOP");
+    auto questions = [&] {
+        std::vector<QString> asked;
+        for (const auto& shown : seam.Messages)
+            asked.push_back(shown.Caption + "|" + shown.Text);
+        return asked;
+    };
+    const std::vector<QString> aboutWritten = {"Save As|prog.asm already exists.\nDo you want to replace it?"};
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+
+    // Only the name typed exists: nothing is asked, and prog.asm is written beside it.
+    dir.Write("prog", old);
+    seam.FileNames = {QString::fromStdString(dir / "prog")};
+    AssemblerWnd->Button2->click();
+    EXPECT_TRUE(questions().empty());
+    EXPECT_EQ(ReadAll(dir / "prog"), old);
+    EXPECT_FALSE(ReadAll(dir / "prog.asm").empty());
+
+    // prog.asm exists: one question names it; No keeps it, Yes replaces it.
+    for (const ui::MsgResult answer : {ui::MsgResult::No, ui::MsgResult::Yes}) {
+        dir.Write("prog.asm", old);
+        seam.Messages.clear();
+        seam.Answers.push_back(answer);
+        seam.FileNames = {QString::fromStdString(dir / "prog")};
+        AssemblerWnd->Button2->click();
+        EXPECT_EQ(questions(), aboutWritten);
+        EXPECT_EQ(ReadAll(dir / "prog.asm") == old, answer == ui::MsgResult::No);
+    }
+}
+
 TEST_F(CpuWindows, ANoBreakSpaceStaysThroughCompileSaveAndLoad)
 {
     const QString nbsp = QString(QChar(0x00A0));
