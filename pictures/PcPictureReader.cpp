@@ -161,8 +161,10 @@ PictureError ReadBmp(QImageReader& reader, PcPicture& out)
         out.Pixels.resize(size_t(width) * size_t(height));
         auto* pixels = reinterpret_cast<uchar*>(out.Pixels.data());
         QImage image(pixels, out.Width, out.Height, qsizetype(out.Width) * 4, format);
-        if (!reader.read(&image) || image.size() != size)
+        if (!reader.read(&image) || image.size() != size) {
+            out.Clear(); // nothing half read is left behind
             return PictureError::Decode;
+        }
         if (image.constBits() != pixels) // the handler chose a picture of its own after all
             CopyConverted(image, out);
         else
@@ -170,8 +172,10 @@ PictureError ReadBmp(QImageReader& reader, PcPicture& out)
         return PictureError::None;
     }
     QImage image;
-    if (!reader.read(&image) || image.size() != size)
+    if (!reader.read(&image) || image.size() != size) {
+        out.Clear();
         return PictureError::Decode;
+    }
     out.Pixels.resize(size_t(width) * size_t(height));
     CopyConverted(image, out);
     return PictureError::None;

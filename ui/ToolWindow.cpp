@@ -30,12 +30,6 @@ void TToolWindow::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-void TToolWindow::hideEvent(QHideEvent* e)
-{
-    QWidget::hideEvent(e);
-    emit hidden();
-}
-
 namespace {
 
 PlaceRect Plain(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }

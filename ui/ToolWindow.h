@@ -18,13 +18,8 @@ class TToolWindow : public QWidget {
 public:
     TToolWindow(MachineState& m, WindowId window, QWidget* parent, bool stayOnTop = false);
 
-signals:
-    // Sent whenever the window hides.
-    void hidden();
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
 
     MachineState& m;
 };

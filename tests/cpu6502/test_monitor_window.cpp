@@ -6,7 +6,8 @@
 #include <filesystem>
 
 #include <QImage>
-#include <QSignalSpy>
+#include <QEvent>
+#include <QObject>
 #include <QTimer>
 
 #include "disk/DiskDrives.h"
@@ -121,9 +122,22 @@ TEST_F(MonitorWindowTest, ACursorTickSendsOnlyTheCursorCellUnlessTheScreenChange
     EXPECT_EQ(wnd->pb->Updates.Pixels - glyphs.Pixels, 640 * 400);
 }
 
+// Counts the hide events a window gets: what the main window's window button follows.
+class HideCounter : public QObject {
+public:
+    explicit HideCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
 TEST_F(MonitorWindowTest, EscapeAndXHideTheWindowAndTellTheMainWindow)
 {
-    QSignalSpy hidden(wnd.get(), &ui::TToolWindow::hidden);
+    HideCounter hidden(wnd.get());
     wnd->pbKeyDown(vk::Escape, 0);
     EXPECT_FALSE(wnd->isVisible());
     wnd->show();
@@ -131,7 +145,7 @@ TEST_F(MonitorWindowTest, EscapeAndXHideTheWindowAndTellTheMainWindow)
     TypeKeys(".X");
     wnd->pbKeyDown(vk::Return, 0);
     EXPECT_FALSE(wnd->isVisible());
-    EXPECT_EQ(hidden.count(), 2);
+    EXPECT_EQ(hidden.Count, 2);
 }
 
 TEST_F(MonitorWindowTest, DeviceSixSavesAskForAFolderThroughTheSeam)
