@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -474,7 +475,7 @@ TEST_F(CpuWindows, StepsShowTheirWritesInTheMainView)
     Key(Qt::Key_Escape);
     EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
 
-    // A step after a BRK halted the processor redraws no listing, but the views follow it.
+    // A step after a BRK halted the processor: the listing and the views follow it.
     ProcessorWnd->ShowAt(0xC005); // STA $0401
     m.C64Mem[0x0401] = 0x20;
     ui::RefreshMachineViews();
@@ -488,7 +489,51 @@ TEST_F(CpuWindows, StepsShowTheirWritesInTheMainView)
     Key(Qt::Key_F7);
     ASSERT_EQ(m.C64Mem[0x0402], 0x01);
     EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 3));
-    EXPECT_EQ(ProcessorWnd->pb->Backing(), listing);
+    EXPECT_NE(ProcessorWnd->pb->Backing(), listing);
+}
+
+// After a run stopped at a BRK, every further step, by key or by the "EXE" button, leaves the
+// window showing the processor as the step left it.
+TEST_F(CpuWindows, StepsAfterARunHaltedShowTheStateTheyLeave)
+{
+    Compile("*=$CE00\n LDA #$01\n BRK\n LDX #$05\n SEC\n LDY #$80\n");
+    AssemblerWnd->Button5->click();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
+    ASSERT_TRUE(ProcessorWnd->Cpu().Halted);
+    EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
+    EXPECT_EQ(ProcessorWnd->Edits[RegPC]->text(), "$CE03");
+
+    const uint32_t yellow = ColorRefToPixel(m.PaletteColor[7]) & 0xFFFFFF;
+    struct Step {
+        const char* how;
+        uint16_t pc;
+        const char* register_;
+        int reg;
+        const char* flags;
+    };
+    const Step steps[] = {
+        {"F7", 0xCE05, "$05", RegX, "00-00100"},
+        {"EXE", 0xCE06, "$05", RegX, "00-00101"},
+        {"F7", 0xCE08, "$80", RegY, "10-00101"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.how);
+        SCOPED_TRACE(step.pc);
+        if (std::string(step.how) == "EXE")
+            ProcessorWnd->SpeedButton3->click();
+        else
+            Key(Qt::Key_F7);
+        ASSERT_EQ(ProcessorWnd->Cpu().PC, step.pc);
+        EXPECT_EQ(ProcessorWnd->Edits[RegPC]->text(), QString("$%1").arg(step.pc, 4, 16).toUpper());
+        EXPECT_EQ(ProcessorWnd->Edits[size_t(step.reg)]->text(), step.register_);
+        EXPECT_EQ(ProcessorWnd->lf->Text(), step.flags);
+        const int row = ProcessorWnd->View().SelectedLine;
+        EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[size_t(row)], step.pc);
+        const QImage shot = ProcessorWnd->pb->Backing();
+        for (int r = 0; r < CpuRows; ++r)
+            EXPECT_EQ((shot.pixel(4, r * 16 + 4) & 0xFFFFFF) == yellow, r == row) << "row " << r << ": the PC row";
+    }
 }
 
 // A run that stops at a breakpoint leaves the main view, the second view and the memory bitmap
