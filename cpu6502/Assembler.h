@@ -3,6 +3,7 @@
 // assembler itself is TwoPassAssembler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     int CodeStart = -1;
     // Per message: the 1-based source line it is about, or -1.
     std::vector<int> MessageLines;
+    // A memo of this many bytes of UTF-8 or more is not compiled; the assembler's own limit
+    // (AsmTextLimit) holds above it.
+    size_t SourceLimit = SIZE_MAX;
 
     // Form components.
     QPushButton* Button4 = nullptr; // "New"

@@ -711,17 +711,21 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
     return CompileText(text);
 }
 
-AsmResult TwoPassAssembler::CompileText(std::string_view text)
+AsmResult TwoPassAssembler::TooLargeResult()
 {
     AsmResult r;
+    r.Verdict = AsmVerdict::Failed;
+    r.TooLarge = true;
+    r.Messages = {{"Compiling...", -1}, {"Text too large to compile (2 GiB or more)", -1}, {"Compile failed!", -1}};
+    return r;
+}
+
+AsmResult TwoPassAssembler::CompileText(std::string_view text, size_t limit)
+{
+    if (text.size() >= std::min(limit, AsmTextLimit))
+        return TooLargeResult();
+    AsmResult r;
     r.Messages.push_back({"Compiling...", -1});
-    // Line numbers are ints and the passes keep where a line's pieces lie in 32 bits.
-    if (text.size() >= size_t(INT32_MAX)) {
-        r.Verdict = AsmVerdict::Failed;
-        r.Text.assign(text);
-        r.Messages.push_back({"Compile failed!", -1});
-        return r;
-    }
     // Both passes read the text with "$" for "¤": the caller's text, or a copy of it where it
     // holds the sign.
     std::string replaced;

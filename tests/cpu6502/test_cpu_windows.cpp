@@ -242,6 +242,41 @@ TEST_F(CpuWindows, FailedCompileTurnsRedAndWritesNothing)
     EXPECT_FALSE(ProcessorWnd->isVisible());
 }
 
+// A memo of the assembler's limit or more (lowered here from 2 GiB) is refused before it is
+// compiled: the memo stays as typed, nothing is written, and the messages say why.
+TEST_F(CpuWindows, ACompileOfATextTooLargeIsRefusedAndSaysWhy)
+{
+    AssemblerWnd->SourceLimit = 16;
+    struct Case {
+        const char* name;
+        QString source;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"15 bytes compile", "lda #1 ;" + QString(7, 'x'), false},
+        {"16 characters are refused", "lda #1 ;" + QString(8, 'x'), true},
+        {"16 characters over two lines", "lda #1\n ;" + QString(7, 'x'), true},
+        {"13 characters of 18 bytes are refused after the copy", "lda #1 ;" + QString(5, QChar(0xE9)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.C64Mem[0xC000] = 0x42;
+        Compile(c.source);
+        if (c.refused) {
+            EXPECT_EQ(Messages(),
+                      (QStringList{"Compiling...", "Text too large to compile (2 GiB or more)", "Compile failed!"}));
+            EXPECT_EQ(MessageColour(), QColor(0xFF, 0x64, 0x64));
+            EXPECT_EQ(AssemblerWnd->Memo1->toPlainText(), c.source) << "the memo is not rewritten";
+            EXPECT_EQ(m.C64Mem[0xC000], 0x42);
+            EXPECT_EQ(AssemblerWnd->CodeStart, -1);
+        } else {
+            EXPECT_EQ(Messages().value(1), "Compiled OK!");
+            EXPECT_EQ(AssemblerWnd->Memo1->toPlainText(), "          LDA #1 ;" + QString(7, 'x'));
+            EXPECT_EQ(m.C64Mem[0xC000], 0xA9);
+        }
+    }
+}
+
 TEST_F(CpuWindows, CompileCanBeUndone)
 {
     m.C64Mem[0xC000] = 0x42;
