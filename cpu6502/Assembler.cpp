@@ -66,9 +66,13 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     Button4 = new QPushButton("New", this);
+    Button4->setObjectName("Button4");
     Button1 = new QPushButton("Load", this);
+    Button1->setObjectName("Button1");
     Button2 = new QPushButton("Save", this);
+    Button2->setObjectName("Button2");
     ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     for (const char* size : {"8", "9", "10", "12", "14", "16", "18", "20", "32", "48"})
         ComboBox1->addItem(size);
@@ -104,12 +108,15 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
 
     auto* bottom = new QHBoxLayout;
     Button5 = new QPushButton("Go!", this);
+    Button5->setObjectName("Button5");
     Button3 = new QPushButton("Compile!", this);
+    Button3->setObjectName("Button3");
     bottom->addWidget(Button5);
     bottom->addStretch();
     bottom->addWidget(Button3);
 
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -120,6 +127,7 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     layout->addWidget(StatusBar1);
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(200);
     Timer1->setSingleShot(true);
 

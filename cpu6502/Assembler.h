@@ -48,7 +48,12 @@ public:
     // (AsmTextLimit) holds above it.
     size_t SourceLimit = SIZE_MAX;
 
-    // Form components.
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     QPushButton* Button4 = nullptr; // "New"
     QPushButton* Button1 = nullptr; // "Load"
     QPushButton* Button2 = nullptr; // "Save"
@@ -60,11 +65,6 @@ public:
     QStatusBar* StatusBar1 = nullptr; // the cursor's row and column
     QTimer* Timer1 = nullptr; // 200 ms: shows the cursor's row and column
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
     void SetMessageColour(int red, int green, int blue);
 
     pixlor::UndoBuffer& undo_;
