@@ -1,6 +1,6 @@
-// The two-pass assembler's names (labels and variables) and how it compares words: without
-// regard to case, where only a-z fold to A-Z and every other byte (UTF-8 included) stands for
-// itself.
+// The two-pass assembler's names (labels and variables), compared without regard to case as
+// every other text of the program is (machine/AsciiCase.h): only a-z fold to A-Z and every
+// other byte (UTF-8 included) stands for itself.
 #pragma once
 
 #include <algorithm>
@@ -12,11 +12,6 @@
 #include "machine/AsciiCase.h"
 
 namespace pixlor::asmnames {
-
-// The assembler's words fold as every other text of the program does (machine/AsciiCase.h).
-inline char Upper(char c) { return AsciiUpper(c); }
-inline bool EqualNoCase(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
-inline bool EndsWithNoCase(std::string_view s, std::string_view suffix) { return EndsWithIgnoringCase(s, suffix); }
 
 // Names compared without regard to case, each with a value; open addressing over a power of
 // two slots. The names are views (each under 4 GiB): the text they point into outlives the
@@ -60,7 +55,7 @@ private:
     {
         uint32_t h = 2166136261u; // FNV-1a
         for (const char c : name)
-            h = (h ^ uint8_t(Upper(c))) * 16777619u;
+            h = (h ^ uint8_t(AsciiUpper(c))) * 16777619u;
         return h;
     }
     // The slot that holds the name, or the free one where it belongs.
@@ -68,7 +63,7 @@ private:
     {
         const size_t mask = slots_.size() - 1;
         size_t i = hash & mask;
-        while (slots_[i].name && !EqualNoCase(slots_[i].Name(), name))
+        while (slots_[i].name && !EqualIgnoringCase(slots_[i].Name(), name))
             i = (i + 1) & mask;
         return i;
     }

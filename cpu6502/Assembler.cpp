@@ -1,5 +1,9 @@
 #include "cpu6502/Assembler.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include <QByteArray>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +17,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,14 +35,24 @@ constexpr const char* FileFilter = "Assembler files|*.asm|All files|*.*";
 
 std::string LocalPath(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
-// The memo's lines as typed. The document's plain-text export turns a no-break space into a
-// blank; the blocks hold every character. A line separator (Shift+Enter) ends a line as well.
-QStringList MemoLines(const QPlainTextEdit& memo)
+// The characters of the memo with a line feed between its blocks: no more than the bytes of
+// its UTF-8 text, since every character takes at least one byte there.
+qsizetype MemoCharacters(const QPlainTextEdit& memo) { return memo.document()->characterCount() - 1; }
+
+// The memo's text as typed, in UTF-8, a line feed after each of its lines but the last: the one
+// copy of it, built block by block. The document's plain-text export turns a no-break space
+// into a blank; the blocks hold every character. A line separator (Shift+Enter) ends a line as
+// well.
+QByteArray MemoText(const QPlainTextEdit& memo)
 {
-    QStringList lines;
-    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
-        lines << b.text().split(QChar::LineSeparator);
-    return lines;
+    QByteArray text;
+    text.reserve(MemoCharacters(memo));
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        if (b != memo.document()->begin())
+            text += '\n';
+        text += b.text().replace(QChar::LineSeparator, QChar('\n')).toUtf8();
+    }
+    return text;
 }
 
 } // namespace
@@ -51,9 +66,13 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     Button4 = new QPushButton("New", this);
+    Button4->setObjectName("Button4");
     Button1 = new QPushButton("Load", this);
+    Button1->setObjectName("Button1");
     Button2 = new QPushButton("Save", this);
+    Button2->setObjectName("Button2");
     ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     for (const char* size : {"8", "9", "10", "12", "14", "16", "18", "20", "32", "48"})
         ComboBox1->addItem(size);
@@ -89,12 +108,15 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
 
     auto* bottom = new QHBoxLayout;
     Button5 = new QPushButton("Go!", this);
+    Button5->setObjectName("Button5");
     Button3 = new QPushButton("Compile!", this);
+    Button3->setObjectName("Button3");
     bottom->addWidget(Button5);
     bottom->addStretch();
     bottom->addWidget(Button3);
 
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -105,6 +127,7 @@ TAssemblerWnd::TAssemblerWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     layout->addWidget(StatusBar1);
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(200);
     Timer1->setSingleShot(true);
 
@@ -154,7 +177,7 @@ void TAssemblerWnd::Button2Click()
     if (!name.isEmpty() && !HasExtension(LocalPath(name)))
         name += ".asm";
     if (!name.isEmpty() && (!QFileInfo(name).isFile() || ui::AskReplace(this, name))) {
-        const QByteArray text = MemoLines(*Memo1).join('\n').toUtf8();
+        const QByteArray text = MemoText(*Memo1);
         const std::vector<uint8_t> bytes(text.begin(), text.end());
         if (WriteFileAtomic(LocalPath(name), bytes) != WriteResult::Ok)
             ui::ShowMessage(this, "Error", "Couldn't save file!", ui::MsgIcon::Error);
@@ -169,15 +192,24 @@ void TAssemblerWnd::Button3Click()
     MessageLines.clear();
     SetMessageColour(255, 255, 255);
 
-    // One UTF-8 copy of the memo as typed, a line feed after each of its lines but the last.
-    const QByteArray text = MemoLines(*Memo1).join('\n').toUtf8();
-    TwoPassAssembler assembler(m);
-    const AsmResult r = assembler.CompileText(std::string_view(text.constData(), size_t(text.size())));
+    // A memo too large to compile is refused before its text is copied where the count of its
+    // characters shows it, else after the one copy.
+    const size_t limit = std::min(SourceLimit, AsmTextLimit);
+    AsmResult r;
+    if (size_t(MemoCharacters(*Memo1)) >= limit) {
+        r = TwoPassAssembler::TooLargeResult();
+    } else {
+        const QByteArray text = MemoText(*Memo1);
+        TwoPassAssembler assembler(m);
+        r = assembler.CompileText(std::string_view(text.constData(), size_t(text.size())), limit);
+    }
 
-    const int caretLine = Memo1->textCursor().blockNumber();
-    Memo1->setPlainText(QString::fromUtf8(r.Text.data(), qsizetype(r.Text.size())));
-    QTextCursor caret(Memo1->document()->findBlockByNumber(std::min(caretLine, Memo1->blockCount() - 1)));
-    Memo1->setTextCursor(caret);
+    if (!r.TooLarge) {
+        const int caretLine = Memo1->textCursor().blockNumber();
+        Memo1->setPlainText(QString::fromUtf8(r.Text.data(), qsizetype(r.Text.size())));
+        QTextCursor caret(Memo1->document()->findBlockByNumber(std::min(caretLine, Memo1->blockCount() - 1)));
+        Memo1->setTextCursor(caret);
+    }
 
     if (r.Ok()) {
         CommitAssembly(m, r, &undo_);

@@ -3,6 +3,7 @@
 // assembler itself is TwoPassAssembler.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -43,8 +44,16 @@ public:
     int CodeStart = -1;
     // Per message: the 1-based source line it is about, or -1.
     std::vector<int> MessageLines;
+    // A memo of this many bytes of UTF-8 or more is not compiled; the assembler's own limit
+    // (AsmTextLimit) holds above it.
+    size_t SourceLimit = SIZE_MAX;
 
-    // Form components.
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     QPushButton* Button4 = nullptr; // "New"
     QPushButton* Button1 = nullptr; // "Load"
     QPushButton* Button2 = nullptr; // "Save"
@@ -56,11 +65,6 @@ public:
     QStatusBar* StatusBar1 = nullptr; // the cursor's row and column
     QTimer* Timer1 = nullptr; // 200 ms: shows the cursor's row and column
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
     void SetMessageColour(int red, int green, int blue);
 
     pixlor::UndoBuffer& undo_;

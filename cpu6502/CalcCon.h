@@ -17,9 +17,6 @@ public:
 
     pixlor::CalcEngine Engine;
 
-    QLineEdit* BinNum = nullptr;
-    QLineEdit* DecNum = nullptr;
-    QLineEdit* HexNum = nullptr;
     // The keypad's buttons by caption ("7", "And", "M+", "Clear all", ...).
     QPushButton* Button(const QString& caption) const;
 
@@ -28,6 +25,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Form components, named as the form gives them (the tests find them by these names).
+    QLineEdit* BinNum = nullptr;
+    QLineEdit* DecNum = nullptr;
+    QLineEdit* HexNum = nullptr;
+
     QLineEdit* Edit(int field) const;
     int FieldOf(QObject* o) const;
     // Shows the engine's fields, gives the focus where the engine says and beeps if asked.

@@ -175,9 +175,9 @@ CpuAction CpuView::Key(int key)
         case vk::F5: Cpu.ToggleBreakpoint(CpuLineAddr[size_t(SelectedLine)]); break;
         case vk::F6: Scroll(CpuLineAddr[0]); break;
         case vk::F7:
+            // Also after a BRK or a top-level RTS halted the program: the window shows the state
+            // each step leaves.
             StepOnce();
-            if (Cpu.Halted)
-                return CpuAction::None;
             ShowPC();
             break;
         case vk::F9: Running = true; return CpuAction::None;

@@ -22,9 +22,11 @@ TGotoAddress::TGotoAddress(MachineState& m, LinkSession& links, QWidget* parent)
     StartAddr->setObjectName("StartAddr");
     StartAddr->setGeometry(140, 10, 84, 24);
     Button1 = new QPushButton("GO ->", this);
+    Button1->setObjectName("Button1");
     Button1->setGeometry(20, 46, 90, 28);
     Button1->setDefault(true);
     Button2 = new QPushButton("Cancel", this);
+    Button2->setObjectName("Button2");
     Button2->setGeometry(122, 46, 90, 28);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

@@ -19,10 +19,11 @@ public:
     void Button1Click(); // "GO ->"
     void Button2Click(); // "Cancel"
 
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     QLineEdit* StartAddr = nullptr;
     QPushButton* Button1 = nullptr; // "GO ->"
     QPushButton* Button2 = nullptr; // "Cancel"
 
-private:
     pixlor::LinkSession& links_;
 };

@@ -748,6 +748,11 @@ bool MonitorCore::EditMemoryLine(int row, bool remote)
         const int v = ParseHex(row, col, HexDumpTextEnd);
         if (v < 0)
             break;
+        if (v > 0xFF) {
+            // No byte: a command typed over the offered row is not cut down to bytes and written.
+            Print("?\n.");
+            return true;
+        }
         bytes.push_back(uint8_t(v));
     }
     if (remote) {

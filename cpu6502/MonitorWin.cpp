@@ -28,6 +28,7 @@ TMonitorWnd::TMonitorWnd(MachineState& m, LinkSession& links, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pb = new TFocusPaintBox(this);
+    pb->setObjectName("pb");
     pb->IgnoreEraseBackground = true;
     layout->addWidget(pb);
 
@@ -52,9 +53,11 @@ TMonitorWnd::TMonitorWnd(MachineState& m, LinkSession& links, QWidget* parent)
     pb->OnKeyDown = ui::OnVirtualKeyDown([this](int key, ShiftState shift) { pbKeyDown(key, shift); });
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
     Timer2->setInterval(50);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
 }

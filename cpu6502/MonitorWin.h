@@ -42,15 +42,16 @@ public:
     void Timer2Timer();
     void FormShow();
 
-    TFocusPaintBox* pb = nullptr; // the monitor's text screen
-    QTimer* Timer1 = nullptr; // 100 ms: the cursor frame, while shown
-    QTimer* Timer2 = nullptr; // timed listings
-
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // Form components, named as the form gives them (the tests find them by these names).
+    TFocusPaintBox* pb = nullptr; // the monitor's text screen
+    QTimer* Timer1 = nullptr; // 100 ms: the cursor frame, while shown
+    QTimer* Timer2 = nullptr; // timed listings
+
     pixlor::LinkSession& links_;
     void DrawCursor();
     // The cursor cell alone: its glyph and the frame.

@@ -152,6 +152,7 @@ TProcessorWnd::TProcessorWnd(MachineState& m, QWidget* parent)
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
 
     RunTimer = new QTimer(this);
+    RunTimer->setObjectName("RunTimer");
     RunTimer->setInterval(10);
     connect(RunTimer, &QTimer::timeout, this, [this] { RunTimerTimer(); });
 

@@ -71,7 +71,13 @@ public:
     void ShowRegisters();
     void ShowStack();
 
-    // Form components.
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     TFocusPaintBox* pb = nullptr; // the listing of memory ("Memory")
     std::array<QLineEdit*, pixlor::CpuRegisterCount> Edits{}; // epc, ea, ex, ey, esp
     TFlagLabel* Label6 = nullptr; // the flag names "NV-BDIZC"
@@ -83,12 +89,6 @@ public:
     QToolButton* SpeedButton4 = nullptr; // "RUN": run until a breakpoint
     QTimer* RunTimer = nullptr;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
     void DrawListing();
     void SyncRunState();
     void AfterSteps();

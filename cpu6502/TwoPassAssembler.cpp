@@ -9,14 +9,12 @@
 #include "cpu6502/AsmNames.h"
 #include "cpu6502/AsmSource.h"
 #include "cpu6502/P6502.h"
+#include "machine/AsciiCase.h"
 #include "machine/Undobuffer.h"
 
 namespace pixlor {
 
-using asmnames::EndsWithNoCase;
-using asmnames::EqualNoCase;
 using asmnames::NameTable;
-using asmnames::Upper;
 
 namespace {
 
@@ -68,7 +66,7 @@ bool InTable(std::string_view word, const LetterSet& set)
         return false;
     size_t i = 0;
     for (const char c : word) {
-        const char u = Upper(c);
+        const char u = AsciiUpper(c);
         if (u < 'A' || u > 'Z')
             return false;
         i = i * 26 + size_t(u - 'A');
@@ -132,7 +130,7 @@ void TwoPassAssembler::LineParts::SetHead(std::string_view h, bool blank)
 {
     headSize = 0;
     for (const char c : h.substr(0, sizeof head - 1))
-        head[headSize++] = Upper(c);
+        head[headSize++] = AsciiUpper(c);
     if (blank)
         head[headSize++] = ' ';
 }
@@ -282,14 +280,14 @@ TwoPassAssembler::Operand TwoPassAssembler::SubstituteSymbols(std::string_view o
             const bool forward = pass == 1 && !LabelDefined(name);
             if (forward && v.substr(nameEnd, 1) == ",")
                 addr = 0; // a forward (zp,X) pointer
-            if (forward && EndsWithNoCase(v, "),Y"))
+            if (forward && EndsWithIgnoringCase(v, "),Y"))
                 addr = 0; // a forward (zp),Y pointer
             return rebuilt(v.substr(0, open + 1), DollarHex(addr, 4), v.substr(nameEnd));
         }
     }
-    if (EndsWithNoCase(v, ",Y") && FindLabel(v.substr(0, v.size() - 2), pass, addr))
+    if (EndsWithIgnoringCase(v, ",Y") && FindLabel(v.substr(0, v.size() - 2), pass, addr))
         return read(AmAbsoluteY, addr);
-    if (EndsWithNoCase(v, ",X") && FindLabel(v.substr(0, v.size() - 2), pass, addr))
+    if (EndsWithIgnoringCase(v, ",X") && FindLabel(v.substr(0, v.size() - 2), pass, addr))
         return read(AmAbsoluteX, addr);
     if (FindLabel(v, pass, addr))
         return read(AmAbsolute, addr);
@@ -298,9 +296,9 @@ TwoPassAssembler::Operand TwoPassAssembler::SubstituteSymbols(std::string_view o
     uint16_t value = 0;
     if (v.size() > 1 && v[0] == '#' && FindVariable(v.substr(1), value))
         return read(value <= 0xFF ? AmImmediate : -1, value);
-    if (EndsWithNoCase(v, ",Y") && FindVariable(v.substr(0, v.size() - 2), value))
+    if (EndsWithIgnoringCase(v, ",Y") && FindVariable(v.substr(0, v.size() - 2), value))
         return read(VariableIsZeroPage(value) ? AmZeroPageY : AmAbsoluteY, value);
-    if (EndsWithNoCase(v, ",X") && FindVariable(v.substr(0, v.size() - 2), value))
+    if (EndsWithIgnoringCase(v, ",X") && FindVariable(v.substr(0, v.size() - 2), value))
         return read(VariableIsZeroPage(value) ? AmZeroPageX : AmAbsoluteX, value);
     if (FindVariable(v, value))
         return read(VariableIsZeroPage(value) ? AmZeroPage : AmAbsolute, value);
@@ -401,13 +399,13 @@ bool TwoPassAssembler::AssembleDirective(std::string_view text, int pass)
 {
     std::string_view name, args;
     SplitWord(text, name, args);
-    if (EqualNoCase(name, ".data") || EqualNoCase(name, ".byte"))
+    if (EqualIgnoringCase(name, ".data") || EqualIgnoringCase(name, ".byte"))
         return DirectiveBytes(args, pass);
-    if (EqualNoCase(name, ".word"))
+    if (EqualIgnoringCase(name, ".word"))
         return DirectiveWords(args, pass, false);
-    if (EqualNoCase(name, ".wordhl"))
+    if (EqualIgnoringCase(name, ".wordhl"))
         return DirectiveWords(args, pass, true);
-    if (EqualNoCase(name, ".text"))
+    if (EqualIgnoringCase(name, ".text"))
         return DirectiveText(args, pass);
     return false;
 }
@@ -428,7 +426,7 @@ bool TwoPassAssembler::DefineLabel(std::string_view name, int pass, AsmResult& r
 
 bool TwoPassAssembler::AssembleInstruction(std::string_view mnemonic, std::string_view operand, int pass)
 {
-    const char mn[4] = {Upper(mnemonic[0]), Upper(mnemonic[1]), Upper(mnemonic[2]), 0};
+    const char mn[4] = {AsciiUpper(mnemonic[0]), AsciiUpper(mnemonic[1]), AsciiUpper(mnemonic[2]), 0};
     Operand op{{}, false, AmImplied, 0};
     if (!operand.empty()) {
         if (operand[0] == '*') {
@@ -711,17 +709,21 @@ AsmResult TwoPassAssembler::Compile(const std::vector<std::string>& lines)
     return CompileText(text);
 }
 
-AsmResult TwoPassAssembler::CompileText(std::string_view text)
+AsmResult TwoPassAssembler::TooLargeResult()
 {
     AsmResult r;
+    r.Verdict = AsmVerdict::Failed;
+    r.TooLarge = true;
+    r.Messages = {{"Compiling...", -1}, {"Text too large to compile (2 GiB or more)", -1}, {"Compile failed!", -1}};
+    return r;
+}
+
+AsmResult TwoPassAssembler::CompileText(std::string_view text, size_t limit)
+{
+    if (text.size() >= std::min(limit, AsmTextLimit))
+        return TooLargeResult();
+    AsmResult r;
     r.Messages.push_back({"Compiling...", -1});
-    // Line numbers are ints and the passes keep where a line's pieces lie in 32 bits.
-    if (text.size() >= size_t(INT32_MAX)) {
-        r.Verdict = AsmVerdict::Failed;
-        r.Text.assign(text);
-        r.Messages.push_back({"Compile failed!", -1});
-        return r;
-    }
     // Both passes read the text with "$" for "¤": the caller's text, or a copy of it where it
     // holds the sign.
     std::string replaced;

@@ -18,6 +18,7 @@
 // that).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ namespace pixlor {
 
 class P6502;
 class UndoBuffer;
+
+// Texts of this many bytes (2 GiB) or more are not compiled: line numbers are ints, and the
+// passes keep where a line's pieces lie in 32 bits.
+constexpr size_t AsmTextLimit = size_t(INT32_MAX);
 
 struct AsmMessage {
     std::string Text;
@@ -48,6 +53,7 @@ struct AsmResult {
     int CodeStart = -1; // the first assembled instruction, -1 when none or failed
     uint16_t FinalPC = 0;
     std::vector<uint8_t> Image; // the 64 KiB of memory as pass 2 left them (empty when pass 2 did not run)
+    bool TooLarge = false;      // the text was refused unread, as too large; Text is empty
     bool Ok() const { return Verdict == AsmVerdict::Ok; }
 };
 
@@ -69,9 +75,12 @@ public:
     TwoPassAssembler& operator=(const TwoPassAssembler&) = delete;
 
     // Both passes over the source text, as the memo gives it: every line feed ends a line, so
-    // a text of n line feeds has n + 1 lines. The result holds copies. A text too long to
-    // number its lines in an int (2 GiB) is not compiled (Failed, its text unchanged).
-    AsmResult CompileText(std::string_view text);
+    // a text of n line feeds has n + 1 lines. The result holds copies. A text of limit bytes or
+    // more (AsmTextLimit at most) is refused before any of it is read: TooLargeResult().
+    AsmResult CompileText(std::string_view text, size_t limit = AsmTextLimit);
+    // The answer for a text refused as too large: Failed, TooLarge, no text, and messages that
+    // say why.
+    static AsmResult TooLargeResult();
     // The lines (none holding a line feed) joined by line feeds.
     AsmResult Compile(const std::vector<std::string>& lines);
 

@@ -982,7 +982,8 @@ const FocusCase FocusCases[] = {
      [] { return (QWidget*)SpriteEdWnd->pb; }},
     {"Register view", "Registers1", "BtnRegisters", [] { return (QWidget*)NewRegViewWnd; },
      [] { return (QWidget*)NewRegViewWnd->pb; }},
-    {"Monitor", "Monitor1", "BtnMonitor", [] { return (QWidget*)MonitorWnd; }, [] { return (QWidget*)MonitorWnd->pb; }},
+    {"Monitor", "Monitor1", "BtnMonitor", [] { return (QWidget*)MonitorWnd; },
+     [] { return (QWidget*)Child<TFocusPaintBox>(*MonitorWnd, "pb"); }},
     {"Second view", "Secondview1", "BtnSecondView", [] { return (QWidget*)SecondViewWnd; },
      [] { return (QWidget*)SecondViewWnd->pb; }},
     {"Character-set window", "Charset1", "BtnCharset", [] { return (QWidget*)CharSetWnd; },
@@ -990,12 +991,12 @@ const FocusCase FocusCases[] = {
     {"Character editor", "Chareditor1", "BtnEditCharset", [] { return (QWidget*)CharEdWnd; },
      [] { return (QWidget*)CharEdWnd->pb; }},
     {"Calculator", "Calcconverter1", nullptr, [] { return (QWidget*)CalcConverter; },
-     [] { return (QWidget*)CalcConverter->BinNum; }},
+     [] { return (QWidget*)Child<QLineEdit>(*CalcConverter, "BinNum"); }},
     {"Memory bitmap view", "Memotybitmap1", nullptr, [] { return (QWidget*)BitmapMemView; }, nullptr},
     {"CPU window", "Processor1", nullptr, [] { return (QWidget*)ProcessorWnd; },
-     [] { return (QWidget*)ProcessorWnd->pb; }},
+     [] { return (QWidget*)Child<TFocusPaintBox>(*ProcessorWnd, "pb"); }},
     {"Assembler", "Assembler1", nullptr, [] { return (QWidget*)AssemblerWnd; },
-     [] { return (QWidget*)AssemblerWnd->Memo1; }},
+     [] { return (QWidget*)Child<QPlainTextEdit>(*AssemblerWnd, "Memo1"); }},
     {"Memory transfer", "Memorytransfer1", nullptr, [] { return (QWidget*)JXMemoryTransfer; }, nullptr},
 };
 
@@ -1087,7 +1088,7 @@ TEST_F(FocusOnDesktop, AWindowGetsTheKeyboardBackAfterTheDialogItOpenedCloses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + "/FOCUS.prg"); }, 20000));
     EXPECT_TRUE(chooseFolder.Answered());
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(MonitorWnd); }, 5000));
-    EXPECT_EQ(QApplication::focusWidget(), MonitorWnd->pb);
+    EXPECT_EQ(QApplication::focusWidget(), Child<TFocusPaintBox>(*MonitorWnd, "pb"));
     ASSERT_NO_FATAL_FAILURE(ExpectKeyGoesTo(MonitorWnd));
     MonitorWnd->hide();
 

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "cpu6502/MonitorWin.h"
 #include "link/LinkSession.h"
 #include "ui/FocusPaintBox.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 
 namespace pixlor::test {
@@ -43,6 +45,9 @@ protected:
             wnd->pbKeyDown(key, 0);
         }
     }
+    // The window's screen, its cursor timer (Timer1) and its listing timer (Timer2).
+    TFocusPaintBox* Screen() const { return Child<TFocusPaintBox>(*wnd, "pb"); }
+    QTimer* Timer(const char* name) const { return Child<QTimer>(*wnd, name); }
     // Waits for a running listing to end.
     bool WaitForListing(int ms = 3000)
     {

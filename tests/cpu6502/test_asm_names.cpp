@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cpu6502/AsmNames.h"
+#include "machine/AsciiCase.h"
 
 using namespace pixlor::asmnames;
 
@@ -29,11 +30,11 @@ TEST(AsmNames, OnlyLettersAToZFoldTheirCase)
         {"\xC3\xA4x", "\xC3\xA4X", true}, // the rest of the name still folds
     };
     for (const CompareCase& c : cases)
-        EXPECT_EQ(EqualNoCase(c.A, c.B), c.Equal) << c.A << " / " << c.B;
+        EXPECT_EQ(pixlor::EqualIgnoringCase(c.A, c.B), c.Equal) << c.A << " / " << c.B;
 
-    EXPECT_TRUE(EndsWithNoCase("table,y", ",Y"));
-    EXPECT_TRUE(EndsWithNoCase("(ptr),Y", "),y"));
-    EXPECT_FALSE(EndsWithNoCase("y", ",Y"));
+    EXPECT_TRUE(pixlor::EndsWithIgnoringCase("table,y", ",Y"));
+    EXPECT_TRUE(pixlor::EndsWithIgnoringCase("(ptr),Y", "),y"));
+    EXPECT_FALSE(pixlor::EndsWithIgnoringCase("y", ",Y"));
 }
 
 TEST(AsmNames, TableFindsEveryNameInAnyCaseAndKeepsTheFirstValue)
@@ -53,7 +54,7 @@ TEST(AsmNames, TableFindsEveryNameInAnyCaseAndKeepsTheFirstValue)
     for (size_t i = 0; i < names.size(); ++i) {
         std::string upper = names[i];
         for (char& c : upper)
-            c = Upper(c);
+            c = pixlor::AsciiUpper(c);
         const int32_t* v = table.Find(upper);
         ASSERT_NE(v, nullptr) << upper;
         EXPECT_EQ(*v, int32_t(i)) << upper;

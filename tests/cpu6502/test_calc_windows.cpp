@@ -30,20 +30,20 @@ protected:
         ASSERT_NE(b, nullptr) << caption;
         b->click();
     }
-    QString Bin() const { return CalcConverter->BinNum->text(); }
-    QString Dec() const { return CalcConverter->DecNum->text(); }
-    QString Hex() const { return CalcConverter->HexNum->text(); }
+    QString Bin() const { return Child<QLineEdit>(*CalcConverter, "BinNum")->text(); }
+    QString Dec() const { return Child<QLineEdit>(*CalcConverter, "DecNum")->text(); }
+    QString Hex() const { return Child<QLineEdit>(*CalcConverter, "HexNum")->text(); }
 };
 
 TEST_F(CalcWindows, TypingInAFieldKeepsTheOthersInStep)
 {
     CalcConverter->show();
-    QTest::mouseClick(CalcConverter->HexNum, Qt::LeftButton);
-    QTest::keyClicks(CalcConverter->HexNum, "fgf");
+    QTest::mouseClick(Child<QLineEdit>(*CalcConverter, "HexNum"), Qt::LeftButton);
+    QTest::keyClicks(Child<QLineEdit>(*CalcConverter, "HexNum"), "fgf");
     EXPECT_EQ(Hex(), "ff") << "g is no hex digit";
     EXPECT_EQ(Dec(), "255");
     EXPECT_EQ(Bin(), "11111111");
-    QTest::keyClick(CalcConverter->HexNum, Qt::Key_Backspace);
+    QTest::keyClick(Child<QLineEdit>(*CalcConverter, "HexNum"), Qt::Key_Backspace);
     EXPECT_EQ(Dec(), "15");
     EXPECT_EQ(CalcConverter->Engine.CalcInputField, CalcHex) << "the click chose the input field";
     Click("1");
@@ -54,8 +54,8 @@ TEST_F(CalcWindows, TypingInAFieldKeepsTheOthersInStep)
 TEST_F(CalcWindows, TypedOperatorsAndButtonsCalculate)
 {
     CalcConverter->show();
-    QTest::mouseClick(CalcConverter->DecNum, Qt::LeftButton);
-    QTest::keyClicks(CalcConverter->DecNum, "7-9");
+    QTest::mouseClick(Child<QLineEdit>(*CalcConverter, "DecNum"), Qt::LeftButton);
+    QTest::keyClicks(Child<QLineEdit>(*CalcConverter, "DecNum"), "7-9");
     Click("=");
     EXPECT_EQ(Dec(), "-2");
     EXPECT_EQ(Hex(), "fffffffe") << "a negative value shows its 32-bit pattern";
@@ -75,13 +75,13 @@ TEST_F(CalcWindows, TypedOperatorsAndButtonsCalculate)
     for (const char* k : {"5", "Not"})
         Click(k);
     EXPECT_EQ(Dec(), "-6");
-    EXPECT_EQ(CalcConverter->focusWidget(), CalcConverter->DecNum);
+    EXPECT_EQ(CalcConverter->focusWidget(), Child<QLineEdit>(*CalcConverter, "DecNum"));
 }
 
 TEST_F(CalcWindows, EscapeHides)
 {
     CalcConverter->show();
-    QTest::keyClick(CalcConverter->BinNum, Qt::Key_Escape);
+    QTest::keyClick(Child<QLineEdit>(*CalcConverter, "BinNum"), Qt::Key_Escape);
     EXPECT_FALSE(CalcConverter->isVisible());
 }
 
@@ -97,8 +97,8 @@ protected:
     void Go(const QString& text)
     {
         seam.OnModal = [text](QDialog&) {
-            GotoAddress->StartAddr->setText(text);
-            GotoAddress->Button1->click();
+            Child<QLineEdit>(*GotoAddress, "StartAddr")->setText(text);
+            Child<QPushButton>(*GotoAddress, "Button1")->click();
         };
         Child<QAction>(*MainWnd, "Goaddress1")->trigger();
     }
@@ -125,7 +125,7 @@ TEST_F(GotoWindow, BadAddressesAreRefusedWithAMessage)
         EXPECT_EQ(seam.Messages[0].Caption, "Error");
         EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u);
     }
-    seam.OnModal = [](QDialog&) { GotoAddress->Button2->click(); };
+    seam.OnModal = [](QDialog&) { Child<QPushButton>(*GotoAddress, "Button2")->click(); };
     Child<QAction>(*MainWnd, "Goaddress1")->trigger();
     // The link runs its jobs in order: when a later jump has arrived, any earlier one has too.
     Go("$c000");

@@ -248,17 +248,20 @@ TEST_F(CpuViewTest, FlagClicksToggleByCharacter)
     EXPECT_EQ(v.Cpu.FlagsText(), "10-00101");
 }
 
-TEST_F(CpuViewTest, StepAfterHaltRedrawsNothing)
+TEST_F(CpuViewTest, StepsAfterAHaltShowTheStateTheyLeave)
 {
     Put(0xC000, {0x00, 0xEA, 0xEA}); // BRK, NOP, NOP
     v.Cpu.PC = 0xC000;
     v.Shown();
-    EXPECT_EQ(v.Key(vk::F7), CpuAction::None);
-    EXPECT_EQ(v.Cpu.PC, 0xC001);
-    EXPECT_EQ(v.Key(vk::F7), CpuAction::None) << "still halted";
-    EXPECT_EQ(v.Cpu.PC, 0xC002);
+    for (const uint16_t pc : {0xC001, 0xC002}) {
+        SCOPED_TRACE(pc);
+        EXPECT_EQ(v.Key(vk::F7), CpuAction::Repaint);
+        EXPECT_EQ(v.Cpu.Halted, 1) << "only showing the window clears the halt";
+        EXPECT_EQ(v.Cpu.PC, pc);
+        EXPECT_EQ(v.CpuLineAddr[size_t(v.SelectedLine)], pc) << "the bar follows the step";
+    }
     v.Shown();
-    EXPECT_EQ(v.Key(vk::F7), CpuAction::Repaint) << "showing the window clears the halt";
+    EXPECT_EQ(v.Cpu.Halted, 0);
 }
 
 TEST_F(CpuViewTest, SettingPcFromOutsideClearsTheHaltAndRelists)

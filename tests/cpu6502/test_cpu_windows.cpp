@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -40,23 +41,29 @@ using pixlor::test::Child;
 
 namespace {
 
+// The parts of the two windows the tests use most.
+QPlainTextEdit* Memo() { return Child<QPlainTextEdit>(*AssemblerWnd, "Memo1"); }
+QListWidget* MessageList() { return Child<QListWidget>(*AssemblerWnd, "messbox"); }
+TFocusPaintBox* Listing() { return Child<TFocusPaintBox>(*ProcessorWnd, "pb"); }
+QTimer* RunTimer() { return Child<QTimer>(*ProcessorWnd, "RunTimer"); }
+
 class CpuWindows : public WindowsTest {
 protected:
     void Compile(const QString& source)
     {
         AssemblerWnd->show();
-        AssemblerWnd->Memo1->setPlainText(source);
-        AssemblerWnd->Button3->click();
+        Memo()->setPlainText(source);
+        Child<QPushButton>(*AssemblerWnd, "Button3")->click();
     }
     QStringList Messages() const
     {
         QStringList l;
-        for (int i = 0; i < AssemblerWnd->messbox->count(); ++i)
-            l << AssemblerWnd->messbox->item(i)->text();
+        for (int i = 0; i < MessageList()->count(); ++i)
+            l << MessageList()->item(i)->text();
         return l;
     }
-    QColor MessageColour() const { return AssemblerWnd->messbox->palette().color(QPalette::Base); }
-    void Key(Qt::Key key) { QTest::keyClick(ProcessorWnd->pb, key); }
+    QColor MessageColour() const { return MessageList()->palette().color(QPalette::Base); }
+    void Key(Qt::Key key) { QTest::keyClick(Listing(), key); }
     bool WaitFor(const std::function<bool()>& done, int ms = 3000)
     {
         QElapsedTimer t;
@@ -149,30 +156,30 @@ TEST_F(CpuWindows, CompileGoAndStepFollowTheListing)
     EXPECT_EQ(Messages(),
               (QStringList{"Compiling...", "Compiled OK!", "Code start adress: $1000", "Final adress: $1009"}));
     EXPECT_EQ(MessageColour(), QColor(0x64, 0xFF, 0x64));
-    EXPECT_EQ(AssemblerWnd->Memo1->document()->findBlockByNumber(1).text(), "START     LDX #$00");
+    EXPECT_EQ(Memo()->document()->findBlockByNumber(1).text(), "START     LDX #$00");
     EXPECT_EQ(m.C64Mem[0x1000], 0xA2);
     EXPECT_EQ(m.C64Mem[0x1008], 0x10);
 
     ProcessorWnd->Cpu().Halted = 1;
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     ASSERT_TRUE(ProcessorWnd->isVisible());
     EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x1000);
     EXPECT_EQ(ProcessorWnd->Cpu().Halted, 0);
     EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[0], 0x1000);
-    EXPECT_EQ(ProcessorWnd->Edits[RegPC]->text(), "$1000");
+    EXPECT_EQ(Child<QLineEdit>(*ProcessorWnd, "epc")->text(), "$1000");
 
     Key(Qt::Key_F7);
     Key(Qt::Key_F7);
     EXPECT_EQ(ProcessorWnd->Cpu().X, 1);
     EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x1003);
     EXPECT_EQ(ProcessorWnd->View().SelectedLine, 2);
-    EXPECT_EQ(ProcessorWnd->Edits[RegX]->text(), "$01");
+    EXPECT_EQ(Child<QLineEdit>(*ProcessorWnd, "ex")->text(), "$01");
     Key(Qt::Key_F7);
     EXPECT_EQ(m.Reg(D020), 1) << "the interpreter writes the VIC-II register";
     EXPECT_EQ(m.C64Mem[0xD020], 0);
 
     // The PC row is drawn blue on yellow: its first cell is a blank, all background.
-    const QImage shot = ProcessorWnd->pb->Backing();
+    const QImage shot = Listing()->Backing();
     const int row = ProcessorWnd->View().SelectedLine;
     EXPECT_EQ(shot.pixel(4, row * 16 + 4) & 0xFFFFFF, ColorRefToPixel(m.PaletteColor[7]) & 0xFFFFFF);
 }
@@ -180,13 +187,13 @@ TEST_F(CpuWindows, CompileGoAndStepFollowTheListing)
 TEST_F(CpuWindows, RunShowsItsCaptionAndAKeyStopsIt)
 {
     Compile(Loop);
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     Key(Qt::Key_F9);
     EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor - Running");
     ASSERT_TRUE(WaitFor([] { return ProcessorWnd->Cpu().X > 60; }));
     Key(Qt::Key_Space);
     EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
-    EXPECT_FALSE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_FALSE(RunTimer()->isActive());
     const uint8_t x = ProcessorWnd->Cpu().X;
     QTest::qWait(40);
     EXPECT_EQ(ProcessorWnd->Cpu().X, x) << "stopped";
@@ -196,20 +203,20 @@ TEST_F(CpuWindows, RunShowsItsCaptionAndAKeyStopsIt)
 TEST_F(CpuWindows, RunStopsAtABreakpointAndOnHidingTheWindow)
 {
     Compile(Loop);
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
     Key(Qt::Key_F5); // on STX $D020
-    ProcessorWnd->SpeedButton4->click();
-    ASSERT_TRUE(WaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
+    Child<QToolButton>(*ProcessorWnd, "SpeedButton4")->click();
+    ASSERT_TRUE(WaitFor([] { return !RunTimer()->isActive(); }));
     EXPECT_EQ(ProcessorWnd->Cpu().PC, 0x1003);
     EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
 
     Key(Qt::Key_F5);
     Key(Qt::Key_F9);
-    ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    ASSERT_TRUE(RunTimer()->isActive());
     ProcessorWnd->hide();
-    EXPECT_FALSE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_FALSE(RunTimer()->isActive());
     EXPECT_FALSE(ProcessorWnd->View().Running);
     EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
 }
@@ -217,9 +224,9 @@ TEST_F(CpuWindows, RunStopsAtABreakpointAndOnHidingTheWindow)
 TEST_F(CpuWindows, StackFaultDuringARunShowsOneMessageAndStops)
 {
     Compile("L PLA\n JMP L\n");
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     Key(Qt::Key_F9);
-    ASSERT_TRUE(WaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
+    ASSERT_TRUE(WaitFor([] { return !RunTimer()->isActive(); }));
     QTest::qWait(50);
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Error");
@@ -234,11 +241,46 @@ TEST_F(CpuWindows, FailedCompileTurnsRedAndWritesNothing)
     EXPECT_EQ(MessageColour(), QColor(0xFF, 0x64, 0x64));
     EXPECT_EQ(m.C64Mem[0xC000], 0x42);
     EXPECT_EQ(AssemblerWnd->CodeStart, -1);
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Text, "No code start detected!");
     EXPECT_EQ(seam.Messages[0].Caption, "Error");
     EXPECT_FALSE(ProcessorWnd->isVisible());
+}
+
+// A memo of the assembler's limit or more (lowered here from 2 GiB) is refused before it is
+// compiled: the memo stays as typed, nothing is written, and the messages say why.
+TEST_F(CpuWindows, ACompileOfATextTooLargeIsRefusedAndSaysWhy)
+{
+    AssemblerWnd->SourceLimit = 16;
+    struct Case {
+        const char* name;
+        QString source;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"15 bytes compile", "lda #1 ;" + QString(7, 'x'), false},
+        {"16 characters are refused", "lda #1 ;" + QString(8, 'x'), true},
+        {"16 characters over two lines", "lda #1\n ;" + QString(7, 'x'), true},
+        {"13 characters of 18 bytes are refused after the copy", "lda #1 ;" + QString(5, QChar(0xE9)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.C64Mem[0xC000] = 0x42;
+        Compile(c.source);
+        if (c.refused) {
+            EXPECT_EQ(Messages(),
+                      (QStringList{"Compiling...", "Text too large to compile (2 GiB or more)", "Compile failed!"}));
+            EXPECT_EQ(MessageColour(), QColor(0xFF, 0x64, 0x64));
+            EXPECT_EQ(Memo()->toPlainText(), c.source) << "the memo is not rewritten";
+            EXPECT_EQ(m.C64Mem[0xC000], 0x42);
+            EXPECT_EQ(AssemblerWnd->CodeStart, -1);
+        } else {
+            EXPECT_EQ(Messages().value(1), "Compiled OK!");
+            EXPECT_EQ(Memo()->toPlainText(), "          LDA #1 ;" + QString(7, 'x'));
+            EXPECT_EQ(m.C64Mem[0xC000], 0xA9);
+        }
+    }
 }
 
 TEST_F(CpuWindows, CompileCanBeUndone)
@@ -256,14 +298,14 @@ TEST_F(CpuWindows, ClickingAnErrorPutsTheCaretOnItsLine)
     Compile("NOP\nNOP\nBAD BAD\n");
     ASSERT_EQ(AssemblerWnd->MessageLines, (std::vector<int>{-1, 3, -1}));
     AssemblerWnd->messboxClick(1);
-    const QTextCursor c = AssemblerWnd->Memo1->textCursor();
+    const QTextCursor c = Memo()->textCursor();
     EXPECT_EQ(c.blockNumber(), 2);
     EXPECT_EQ(c.positionInBlock(), 0);
     EXPECT_FALSE(c.hasSelection());
     AssemblerWnd->messboxClick(0); // no line: nothing
-    EXPECT_EQ(AssemblerWnd->Memo1->textCursor().blockNumber(), 2);
+    EXPECT_EQ(Memo()->textCursor().blockNumber(), 2);
     AssemblerWnd->Timer1Timer();
-    EXPECT_EQ(AssemblerWnd->StatusBar1->currentMessage(), "Row: 3, Col: 1");
+    EXPECT_EQ(Child<QStatusBar>(*AssemblerWnd, "StatusBar1")->currentMessage(), "Row: 3, Col: 1");
 }
 
 TEST_F(CpuWindows, LoadReadsLatin1AndSaveWritesUtf8WithItsExtension)
@@ -273,7 +315,7 @@ TEST_F(CpuWindows, LoadReadsLatin1AndSaveWritesUtf8WithItsExtension)
     seam.FileNames = {QString::fromStdString(dir / "old.asm")};
     AssemblerWnd->show();
     AssemblerWnd->Button1Click();
-    EXPECT_EQ(AssemblerWnd->Memo1->toPlainText(), QString::fromUtf8(".text \"\xC3\xA9\""));
+    EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8(".text \"\xC3\xA9\""));
     AssemblerWnd->Button3Click();
     EXPECT_EQ(m.C64Mem[0xC000], 0xE9);
 
@@ -293,7 +335,7 @@ TEST_F(CpuWindows, SaveAsksOnceAboutTheFileItWrites)
     TempDir dir;
     seam.SaveDialogAsksBeforeReplacing = true; // as the real dialog does, unless told not to
     AssemblerWnd->show();
-    AssemblerWnd->Memo1->setPlainText("NOP");
+    Memo()->setPlainText("NOP");
     auto questions = [&] {
         std::vector<QString> asked;
         for (const auto& shown : seam.Messages)
@@ -306,7 +348,7 @@ TEST_F(CpuWindows, SaveAsksOnceAboutTheFileItWrites)
     // Only the name typed exists: nothing is asked, and prog.asm is written beside it.
     dir.Write("prog", old);
     seam.FileNames = {QString::fromStdString(dir / "prog")};
-    AssemblerWnd->Button2->click();
+    Child<QPushButton>(*AssemblerWnd, "Button2")->click();
     EXPECT_TRUE(questions().empty());
     EXPECT_EQ(ReadAll(dir / "prog"), old);
     EXPECT_FALSE(ReadAll(dir / "prog.asm").empty());
@@ -317,7 +359,7 @@ TEST_F(CpuWindows, SaveAsksOnceAboutTheFileItWrites)
         seam.Messages.clear();
         seam.Answers.push_back(answer);
         seam.FileNames = {QString::fromStdString(dir / "prog")};
-        AssemblerWnd->Button2->click();
+        Child<QPushButton>(*AssemblerWnd, "Button2")->click();
         EXPECT_EQ(questions(), aboutWritten);
         EXPECT_EQ(ReadAll(dir / "prog.asm") == old, answer == ui::MsgResult::No);
     }
@@ -330,7 +372,7 @@ TEST_F(CpuWindows, ANoBreakSpaceStaysThroughCompileSaveAndLoad)
     EXPECT_EQ(Messages().value(1), "Compiled OK!");
     EXPECT_EQ((std::vector<uint8_t>(m.C64Mem.begin() + 0xC000, m.C64Mem.begin() + 0xC003)),
               (std::vector<uint8_t>{0x61, 0xA0, 0x62}));
-    EXPECT_TRUE(AssemblerWnd->Memo1->document()->findBlockByNumber(0).text().contains(nbsp))
+    EXPECT_TRUE(Memo()->document()->findBlockByNumber(0).text().contains(nbsp))
         << "the rewritten line keeps it";
 
     TempDir dir;
@@ -348,10 +390,10 @@ TEST_F(CpuWindows, ANoBreakSpaceStaysThroughCompileSaveAndLoad)
 
     // A line ended with Shift+Enter is a line of its own.
     AssemblerWnd->Button4Click();
-    QTest::keyClicks(AssemblerWnd->Memo1, ".byte 1");
-    QTest::keyClick(AssemblerWnd->Memo1, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(AssemblerWnd->Memo1, ".byte 2");
-    AssemblerWnd->Button3->click();
+    QTest::keyClicks(Memo(), ".byte 1");
+    QTest::keyClick(Memo(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(Memo(), ".byte 2");
+    Child<QPushButton>(*AssemblerWnd, "Button3")->click();
     EXPECT_EQ(m.C64Mem[0xC001], 2);
     EXPECT_EQ(Messages().value(3), "Final adress: $C002");
 }
@@ -372,21 +414,21 @@ TEST_F(CpuWindows, HelpHasASectionPerWindow)
 TEST_F(CpuWindows, RegisterEditsAndFlags)
 {
     ProcessorWnd->show();
-    QLineEdit* sp = ProcessorWnd->Edits[RegSP];
+    QLineEdit* sp = Child<QLineEdit>(*ProcessorWnd, "esp");
     EXPECT_EQ(sp->text(), "$1FF");
     sp->setFocus();
     sp->selectAll();
     QTest::keyClicks(sp, "$1FD");
     EXPECT_EQ(ProcessorWnd->Cpu().SP, 0xFD);
     EXPECT_EQ(sp->text(), "$1FD") << "the edit keeps what was typed";
-    EXPECT_EQ(ProcessorWnd->StackLB->count(), 1);
+    EXPECT_EQ(Child<QListWidget>(*ProcessorWnd, "StackLB")->count(), 1);
     // A listing key typed in an edit goes to the listing.
     QTest::keyClick(sp, Qt::Key_Down);
     EXPECT_EQ(ProcessorWnd->View().SelectedLine, 1);
-    EXPECT_EQ(ProcessorWnd->focusWidget(), ProcessorWnd->pb);
+    EXPECT_EQ(ProcessorWnd->focusWidget(), Listing());
 
-    QTest::mouseClick(ProcessorWnd->lf, Qt::LeftButton, Qt::NoModifier, QPoint(7 * 11 + 3, 5));
-    EXPECT_EQ(ProcessorWnd->lf->Text(), "00-00101");
+    QTest::mouseClick(Child<TFlagLabel>(*ProcessorWnd, "lf"), Qt::LeftButton, Qt::NoModifier, QPoint(7 * 11 + 3, 5));
+    EXPECT_EQ(Child<TFlagLabel>(*ProcessorWnd, "lf")->Text(), "00-00101");
     EXPECT_EQ(ProcessorWnd->Cpu().P & 1, 1);
 }
 
@@ -432,9 +474,9 @@ TEST_F(CpuWindows, AMonitorWriteRelistsTheShownListingAndStack)
     ASSERT_TRUE(ProcessorWnd->isVisible());
     Key(Qt::Key_Down);
     ASSERT_EQ(ProcessorWnd->View().CpuLineAddr[1], 0x1001);
-    ASSERT_EQ(ProcessorWnd->StackLB->count(), 1);
-    ASSERT_EQ(ProcessorWnd->StackLB->item(0)->text(), "$1FE $0012");
-    const QImage before = ProcessorWnd->pb->Backing().copy();
+    ASSERT_EQ(Child<QListWidget>(*ProcessorWnd, "StackLB")->count(), 1);
+    ASSERT_EQ(Child<QListWidget>(*ProcessorWnd, "StackLB")->item(0)->text(), "$1FE $0012");
+    const QImage before = Listing()->Backing().copy();
 
     auto monitor = [](const char* command) {
         MonitorWnd->Core().ClearScreen();
@@ -446,11 +488,12 @@ TEST_F(CpuWindows, AMonitorWriteRelistsTheShownListingAndStack)
     EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[1], 0x1002);
     EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[24], 0x1030);
     EXPECT_EQ(ProcessorWnd->View().SelectedLine, 1);
-    EXPECT_NE(ProcessorWnd->pb->Backing(), before) << "the new listing is drawn";
+    EXPECT_NE(Listing()->Backing(), before) << "the new listing is drawn";
 
     monitor(".F 01F0 0200 34");
-    ASSERT_EQ(ProcessorWnd->StackLB->count(), 1);
-    EXPECT_EQ(ProcessorWnd->StackLB->item(0)->text(), "$1FE $3434") << "the stack list reads memory again";
+    ASSERT_EQ(Child<QListWidget>(*ProcessorWnd, "StackLB")->count(), 1);
+    EXPECT_EQ(Child<QListWidget>(*ProcessorWnd, "StackLB")->item(0)->text(), "$1FE $3434")
+        << "the stack list reads memory again";
 }
 
 // Every view shows what a step wrote: the main view at once, after the window is closed too.
@@ -460,7 +503,7 @@ TEST_F(CpuWindows, StepsShowTheirWritesInTheMainView)
     std::fill_n(m.C64Mem.begin() + ColorRamAddr, 3, uint8_t(1));
     ui::RefreshMachineViews();
     Compile("*=$C000\n LDA #$01\n STA $0400\n STA $0401\n BRK\n");
-    AssemblerWnd->Button5->click(); // Go!
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click(); // Go!
     ASSERT_TRUE(ProcessorWnd->isVisible());
     ASSERT_TRUE(MainViewShowsCells(m, 0, 0, 3));
 
@@ -474,7 +517,7 @@ TEST_F(CpuWindows, StepsShowTheirWritesInTheMainView)
     Key(Qt::Key_Escape);
     EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 2));
 
-    // A step after a BRK halted the processor redraws no listing, but the views follow it.
+    // A step after a BRK halted the processor: the listing and the views follow it.
     ProcessorWnd->ShowAt(0xC005); // STA $0401
     m.C64Mem[0x0401] = 0x20;
     ui::RefreshMachineViews();
@@ -484,11 +527,55 @@ TEST_F(CpuWindows, StepsShowTheirWritesInTheMainView)
     const uint16_t next = ProcessorWnd->Cpu().PC;
     const uint8_t store[] = {0x8D, 0x02, 0x04}; // STA $0402
     std::copy(std::begin(store), std::end(store), m.C64Mem.begin() + next);
-    const QImage listing = ProcessorWnd->pb->Backing().copy();
+    const QImage listing = Listing()->Backing().copy();
     Key(Qt::Key_F7);
     ASSERT_EQ(m.C64Mem[0x0402], 0x01);
     EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 3));
-    EXPECT_EQ(ProcessorWnd->pb->Backing(), listing);
+    EXPECT_NE(Listing()->Backing(), listing);
+}
+
+// After a run stopped at a BRK, every further step, by key or by the "EXE" button, leaves the
+// window showing the processor as the step left it.
+TEST_F(CpuWindows, StepsAfterARunHaltedShowTheStateTheyLeave)
+{
+    Compile("*=$CE00\n LDA #$01\n BRK\n LDX #$05\n SEC\n LDY #$80\n");
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
+    Key(Qt::Key_F9);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RunTimer()->isActive(); }));
+    ASSERT_TRUE(ProcessorWnd->Cpu().Halted);
+    EXPECT_EQ(ProcessorWnd->windowTitle(), "Pixlor - Processor");
+    EXPECT_EQ(Child<QLineEdit>(*ProcessorWnd, "epc")->text(), "$CE03");
+
+    const uint32_t yellow = ColorRefToPixel(m.PaletteColor[7]) & 0xFFFFFF;
+    struct Step {
+        const char* how;
+        uint16_t pc;
+        const char* edit; // a register's edit and its text
+        const char* text;
+        const char* flags;
+    };
+    const Step steps[] = {
+        {"F7", 0xCE05, "ex", "$05", "00-00100"},
+        {"EXE", 0xCE06, "ex", "$05", "00-00101"},
+        {"F7", 0xCE08, "ey", "$80", "10-00101"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.how);
+        SCOPED_TRACE(step.pc);
+        if (std::string(step.how) == "EXE")
+            Child<QToolButton>(*ProcessorWnd, "SpeedButton3")->click();
+        else
+            Key(Qt::Key_F7);
+        ASSERT_EQ(ProcessorWnd->Cpu().PC, step.pc);
+        EXPECT_EQ(Child<QLineEdit>(*ProcessorWnd, "epc")->text(), QString("$%1").arg(step.pc, 4, 16).toUpper());
+        EXPECT_EQ(Child<QLineEdit>(*ProcessorWnd, step.edit)->text(), step.text);
+        EXPECT_EQ(Child<TFlagLabel>(*ProcessorWnd, "lf")->Text(), step.flags);
+        const int row = ProcessorWnd->View().SelectedLine;
+        EXPECT_EQ(ProcessorWnd->View().CpuLineAddr[size_t(row)], step.pc);
+        const QImage shot = Listing()->Backing();
+        for (int r = 0; r < CpuRows; ++r)
+            EXPECT_EQ((shot.pixel(4, r * 16 + 4) & 0xFFFFFF) == yellow, r == row) << "row " << r << ": the PC row";
+    }
 }
 
 // A run that stops at a breakpoint leaves the main view, the second view and the memory bitmap
@@ -499,13 +586,13 @@ TEST_F(CpuWindows, ARunStoppedAtABreakpointShowsItsWritesInEveryView)
 
     // Fewer steps than the views would follow during the run: only the stop shows them.
     Compile("*=$C000\n LDA #$02\n STA $0400\n STA $0401\n LDX #$C0\nLOOP INX\n BNE LOOP\n NOP\n BRK\n");
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     for (int i = 0; i < 6; ++i)
         Key(Qt::Key_Down);
     Key(Qt::Key_F5); // on NOP
     ASSERT_EQ(ProcessorWnd->Cpu().Breakpoints, (std::vector<uint16_t>{0xC00D}));
     Key(Qt::Key_F9);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !ProcessorWnd->RunTimer->isActive(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RunTimer()->isActive(); }));
     ASSERT_EQ(ProcessorWnd->Cpu().PC, 0xC00D);
     ExpectEveryViewShowsTheTwoCells(m, 0x02);
 }
@@ -516,9 +603,9 @@ TEST_F(CpuWindows, ClosingTheWindowDuringARunShowsItsWritesInEveryView)
     ASSERT_NO_FATAL_FAILURE(ShowTwoCellsInEveryView(m));
 
     Compile("*=$C000\n LDA #$02\n STA $0400\n STA $0401\nLOOP JMP LOOP\n");
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     Key(Qt::Key_F9);
-    ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
+    ASSERT_TRUE(RunTimer()->isActive());
     // One tick, run here while the timer's own events wait: the stores are done, and the views
     // do not follow yet.
     ProcessorWnd->RunTimerTimer();
@@ -528,7 +615,7 @@ TEST_F(CpuWindows, ClosingTheWindowDuringARunShowsItsWritesInEveryView)
     ASSERT_EQ(MemoryPixel(0x0400), 0x20);
 
     ProcessorWnd->close();
-    EXPECT_FALSE(ProcessorWnd->RunTimer->isActive());
+    EXPECT_FALSE(RunTimer()->isActive());
     ExpectEveryViewShowsTheTwoCells(m, 0x02);
 }
 
@@ -538,10 +625,10 @@ TEST_F(CpuWindows, ARunningProgramRefreshesTheViewsAtAModestRate)
 {
     m.C64Mem[ColorRamAddr] = 1;
     Compile("*=$C000\nLOOP INC $0400\n JMP LOOP\n");
-    AssemblerWnd->Button5->click();
+    Child<QPushButton>(*AssemblerWnd, "Button5")->click();
     Key(Qt::Key_F9);
-    ASSERT_TRUE(ProcessorWnd->RunTimer->isActive());
-    EXPECT_EQ(ProcessorWnd->RunTimer->interval(), 10);
+    ASSERT_TRUE(RunTimer()->isActive());
+    EXPECT_EQ(RunTimer()->interval(), 10);
     // The timer's own events wait while the ticks are run here.
     const int before = MainWnd->FullRepaints;
     for (int tick = 1; tick < 10; ++tick)
@@ -554,7 +641,7 @@ TEST_F(CpuWindows, ARunningProgramRefreshesTheViewsAtAModestRate)
     EXPECT_EQ(MainWnd->FullRepaints, before + 1);
     // Stopped with a key: the writes since the last refresh are shown.
     Key(Qt::Key_Space);
-    ASSERT_FALSE(ProcessorWnd->RunTimer->isActive());
+    ASSERT_FALSE(RunTimer()->isActive());
     EXPECT_EQ(MainWnd->FullRepaints, before + 2);
     EXPECT_TRUE(MainViewShowsCells(m, 0, 0, 1));
 }

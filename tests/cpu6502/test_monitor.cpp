@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../link/FakeC64.h"
 #include "link/LinkSession.h"
@@ -212,6 +213,10 @@ const CommandCase CommandCases[] = {
     {"a hex-dump line writes the bytes it names", ".:C000 01 02 03", {{0xC000, {9, 9, 9, 9}}},
      {{0xC000, {1, 2, 3, 9}}}, {".:C008"}, 1, 7},
     {"digits saturate: a long number is $FFFF", ".:123456789ABCDEF 77", {}, {{0xFFFF, {0x77}}}, {".:0007"}, 1, 7},
+    {"a hex-dump line with a value above $FF writes nothing", ".:1008 F 0400 07E8 20", {{0x1008, {9, 9, 9, 9}}},
+     {{0x1008, {9, 9, 9, 9}}}, {"."}, 1, 1},
+    {"a value above $FF late in the line writes nothing before it", ".:1008 01 02 03 04 05 06 07 100",
+     {{0x1008, {9, 9, 9, 9, 9, 9, 9, 9}}}, {{0x1008, {9, 9, 9, 9, 9, 9, 9, 9}}}, {"."}, 1, 1},
 };
 
 class Commands : public MonitorTest, public ::testing::WithParamInterface<CommandCase> {};
@@ -328,6 +333,23 @@ TEST_F(MonitorTest, EditedLinesAreWrittenBackAndListedAgain)
     EXPECT_EQ(m.C64Mem[0xC01F], 0x51);
     EXPECT_EQ(mon->RowText(2), ".,C020");
     EXPECT_EQ(mon->ScreenCursorCol, 7);
+}
+
+// A command typed over the row an edited memory line offers reads as that row's bytes: a
+// number above $FF there is refused, and memory stays as it was.
+TEST_F(MonitorTest, ACommandTypedOverTheOfferedMemoryRowIsRefused)
+{
+    std::fill_n(m.C64Mem.begin() + 0x1008, 8, uint8_t(9));
+    Home();
+    Enter(".:1000 01");
+    ASSERT_EQ(mon->RowText(1), ".:1008");
+    ASSERT_EQ(mon->ScreenCursorCol, 7);
+    for (const char c : std::string("F 0400 07E8 20"))
+        mon->KeyDown(c, 0); // the virtual keys of digits, capitals and the blank are their characters
+    mon->KeyDown(vk::Return, 0);
+    EXPECT_EQ(mon->RowText(1), ".:1008 F 0400 07E8 20?");
+    EXPECT_EQ(mon->RowText(2), ".");
+    EXPECT_EQ(std::vector<uint8_t>(m.C64Mem.begin() + 0x1008, m.C64Mem.begin() + 0x1010), std::vector<uint8_t>(8, 9));
 }
 
 // ---- Keys ----
@@ -457,6 +479,8 @@ const RemoteCase RemoteCases[] = {
      {JobKind::WriteBlock, JobKind::ReadBlock}, ".;D000 01 02 00 00 00 00 00 00", ".;D008", {1, 2, 0, 0}},
     {"remote memory line that times out", ".;D000 01 02", {WaitTimedOut}, {JobKind::WriteBlock},
      ".;D000 01 02 - TIMEOUT -", ".", {0, 0, 0, 0}},
+    {"remote memory line with a value above $FF sends nothing", ".;D000 01 0400 02", {}, {}, ".;D000 01 0400 02?", ".",
+     {0, 0, 0, 0}},
 };
 
 class Remote : public MonitorTest, public ::testing::WithParamInterface<RemoteCase> {};

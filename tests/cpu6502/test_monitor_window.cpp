@@ -22,10 +22,10 @@ TEST_F(MonitorWindowTest, IsTheNamedStayOnTopToolWindowOf640By400)
 {
     EXPECT_EQ(wnd->windowTitle(), "Pixlor - Monitor");
     EXPECT_TRUE(wnd->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(wnd->pb->size(), QSize(640, 400));
-    EXPECT_TRUE(wnd->Timer1->isActive());
-    EXPECT_EQ(wnd->Timer1->interval(), 100);
-    EXPECT_FALSE(wnd->Timer2->isActive());
+    EXPECT_EQ(Screen()->size(), QSize(640, 400));
+    EXPECT_TRUE(Timer("Timer1")->isActive());
+    EXPECT_EQ(Timer("Timer1")->interval(), 100);
+    EXPECT_FALSE(Timer("Timer2")->isActive());
     EXPECT_EQ(wnd->Core().RowText(0), "PIXLOR MONITOR - ? FOR HELP");
 }
 
@@ -35,10 +35,10 @@ TEST_F(MonitorWindowTest, TypingAMemoryDumpListsItOnTheTimer)
     TypeKeys(".M C000 C010");
     EXPECT_EQ(wnd->Core().RowText(0), ".M C000 C010");
     wnd->pbKeyDown(vk::Return, 0);
-    EXPECT_TRUE(wnd->Timer2->isActive());
-    EXPECT_EQ(wnd->Timer2->interval(), 50);
+    EXPECT_TRUE(Timer("Timer2")->isActive());
+    EXPECT_EQ(Timer("Timer2")->interval(), 50);
     ASSERT_TRUE(WaitForListing());
-    EXPECT_FALSE(wnd->Timer2->isActive());
+    EXPECT_FALSE(Timer("Timer2")->isActive());
     EXPECT_EQ(wnd->Core().RowText(1).substr(0, 7), ".:C000 ");
     EXPECT_EQ(wnd->Core().RowText(2).substr(0, 7), ".:C008 ");
     EXPECT_EQ(wnd->Core().RowText(3).substr(0, 7), ".:C010 ");
@@ -55,71 +55,71 @@ TEST_F(MonitorWindowTest, TabSlowsOneLineOfARunningListing)
     bool slowed = false;
     for (int i = 0; i < 100 && !slowed; ++i) {
         QTest::qWait(10);
-        slowed = wnd->Timer2->interval() == 400;
+        slowed = Timer("Timer2")->interval() == 400;
     }
     EXPECT_TRUE(slowed);
-    EXPECT_GT(wnd->Timer2->remainingTime(), 50) << "the next line is more than 50 ms away";
+    EXPECT_GT(Timer("Timer2")->remainingTime(), 50) << "the next line is more than 50 ms away";
     wnd->pbKeyDown(vk::Space, 0);
     EXPECT_FALSE(wnd->Core().Listing);
-    EXPECT_FALSE(wnd->Timer2->isActive());
+    EXPECT_FALSE(Timer("Timer2")->isActive());
 }
 
 TEST_F(MonitorWindowTest, DrawsTheSharedScreenWhiteOnBlueWithTheCursorFrame)
 {
     wnd->Core().ClearScreen();
     m.MonitorScreen[2 * 40 + 3] = 13; // as a project load leaves it
-    wnd->pb->Invalidate();
+    Screen()->Invalidate();
     QApplication::processEvents();
-    const QImage img = wnd->pb->grab().toImage();
+    const QImage img = Screen()->grab().toImage();
     EXPECT_EQ(img.pixel(3 * 16 + 8, 2 * 16 + 8) & 0xFFFFFF, 0xFFFFFFu) << "a glyph pixel in colour 1";
     EXPECT_EQ(img.pixel(5 * 16 + 8, 5 * 16 + 8) & 0xFFFFFF, 0x0000AAu) << "the background in colour 6";
-    wnd->Timer1->stop(); // the test steps the cursor timer itself
+    Timer("Timer1")->stop(); // the test steps the cursor timer itself
     wnd->Core().CursorGrey = 0;
     wnd->Core().CursorRising = true;
     for (int i = 0; i < 3; ++i)
         wnd->Timer1Timer();
     QApplication::processEvents();
-    const QImage pulsed = wnd->pb->grab().toImage();
+    const QImage pulsed = Screen()->grab().toImage();
     EXPECT_EQ(pulsed.pixel(0, 0) & 0xFFFFFF, 0x969696u) << "the frame around the cursor cell in grey 150";
     EXPECT_EQ(pulsed.pixel(8, 8) & 0xFFFFFF, 0x0000AAu) << "inside the frame the cell";
 }
 
 TEST_F(MonitorWindowTest, TheCursorTimerRunsOnlyWhileTheWindowIsShown)
 {
-    EXPECT_TRUE(wnd->Timer1->isActive());
+    EXPECT_TRUE(Timer("Timer1")->isActive());
     wnd->hide();
-    EXPECT_FALSE(wnd->Timer1->isActive()) << "a hidden monitor wakes nobody";
+    EXPECT_FALSE(Timer("Timer1")->isActive()) << "a hidden monitor wakes nobody";
     wnd->show();
-    EXPECT_TRUE(wnd->Timer1->isActive());
-    EXPECT_EQ(wnd->Timer1->interval(), 100);
+    EXPECT_TRUE(Timer("Timer1")->isActive());
+    EXPECT_EQ(Timer("Timer1")->interval(), 100);
 }
 
 TEST_F(MonitorWindowTest, ACursorTickSendsOnlyTheCursorCellUnlessTheScreenChanged)
 {
-    wnd->Timer1->stop(); // the test steps the cursor timer itself
+    Timer("Timer1")->stop(); // the test steps the cursor timer itself
     QApplication::processEvents();
-    const auto before = wnd->pb->Updates;
+    const auto before = Screen()->Updates;
     wnd->Timer1Timer();
-    EXPECT_EQ(wnd->pb->Updates.Rects - before.Rects, 1);
-    EXPECT_EQ(wnd->pb->Updates.Pixels - before.Pixels, 16 * 16) << "one cell of 16 x 16 pixels";
+    EXPECT_EQ(Screen()->Updates.Rects - before.Rects, 1);
+    EXPECT_EQ(Screen()->Updates.Pixels - before.Pixels, 16 * 16) << "one cell of 16 x 16 pixels";
     QApplication::processEvents();
 
     // A project load replaces the screen behind the monitor's back: the next tick shows it.
     const int cell = 10 * 40 + 20;
     m.MonitorScreen[cell] = m.MonitorScreen[cell] == 32 ? 1 : 32;
-    const auto loaded = wnd->pb->Updates;
+    const auto loaded = Screen()->Updates;
     wnd->Timer1Timer();
-    EXPECT_EQ(wnd->pb->Updates.Pixels - loaded.Pixels, 640 * 400);
+    EXPECT_EQ(Screen()->Updates.Pixels - loaded.Pixels, 640 * 400);
     QApplication::processEvents();
-    const QImage img = wnd->pb->grab().toImage();
+    const QImage img = Screen()->grab().toImage();
     EXPECT_EQ(img.pixel(20 * 16 + 8, 10 * 16 + 8) & 0xFFFFFF, m.MonitorScreen[cell] == 32 ? 0x0000AAu : 0xFFFFFFu);
 
     // So do new glyphs.
     for (int y = 0; y < 8; ++y)
         m.CharRom[size_t(32 * 8 + y)] = 0xFF;
-    const auto glyphs = wnd->pb->Updates;
+    const auto glyphs = Screen()->Updates;
     wnd->Timer1Timer();
-    EXPECT_EQ(wnd->pb->Updates.Pixels - glyphs.Pixels, 640 * 400);
+    EXPECT_EQ(Screen()->Updates.Pixels - glyphs.Pixels, 640 * 400);
 }
 
 // Counts the hide events a window gets: what the main window's window button follows.

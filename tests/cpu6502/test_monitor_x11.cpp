@@ -26,7 +26,7 @@ protected:
         MonitorWindowTest::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.get()));
         wnd->activateWindow();
-        wnd->pb->setFocus();
+        Screen()->setFocus();
         RunXTool("setxkbmap", {"us"});
     }
     // Types keys through the X server and waits until the cursor has reached column col.
@@ -67,10 +67,10 @@ TEST_F(MonitorX11Test, TabSlowsARunningListing)
     bool slowed = false;
     for (int i = 0; i < 200 && !slowed; ++i) {
         QTest::qWait(5);
-        slowed = wnd->Timer2->interval() == 400;
+        slowed = Timer("Timer2")->interval() == 400;
     }
     EXPECT_TRUE(slowed);
-    EXPECT_GT(wnd->Timer2->remainingTime(), 50) << "the next line is more than 50 ms away";
+    EXPECT_GT(Timer("Timer2")->remainingTime(), 50) << "the next line is more than 50 ms away";
     EXPECT_TRUE(wnd->Core().Listing) << "Tab does not stop the listing";
     RunXTool("xdotool", {"key", "Escape"});
     for (int i = 0; i < 100 && wnd->Core().Listing; ++i)
@@ -85,7 +85,7 @@ TEST_F(MonitorX11Test, CursorPulseReachesTheScreenWithoutARepaint)
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     auto shown = [&](int x, int y) {
         free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        const QPoint at = wnd->pb->mapTo(wnd.get(), QPoint(x, y));
+        const QPoint at = Screen()->mapTo(wnd.get(), QPoint(x, y));
         xcb_get_image_reply_t* r = xcb_get_image_reply(
             c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(wnd->winId()), int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
             nullptr);
@@ -95,10 +95,10 @@ TEST_F(MonitorX11Test, CursorPulseReachesTheScreenWithoutARepaint)
         free(r);
         return pixel & 0xFFu;
     };
-    wnd->Timer1->stop();
+    Timer("Timer1")->stop();
     // What the set-up asked for is done: the window is active and its surface painted.
     ASSERT_TRUE(QTest::qWaitForWindowActive(wnd.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd->pb->RepaintPending(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen()->RepaintPending(); }));
     QCoreApplication::processEvents();
     // The surface's paints and the window's exposes. An expose the window system sends late
     // (on a loaded machine) repaints what it uncovers: the paints of a tick in which the window
@@ -114,11 +114,11 @@ TEST_F(MonitorX11Test, CursorPulseReachesTheScreenWithoutARepaint)
             return false;
         }
     } filter;
-    filter.box = wnd->pb;
+    filter.box = Screen();
     filter.window = wnd->windowHandle();
-    wnd->pb->installEventFilter(&filter);
+    Screen()->installEventFilter(&filter);
     wnd->windowHandle()->installEventFilter(&filter);
-    const long long direct = wnd->pb->DirectRects;
+    const long long direct = Screen()->DirectRects;
     const int x = wnd->Core().ScreenCursorCol * 16, y = wnd->Core().ScreenCursorRow * 16;
     int repaints = 0, counted = 0;
     bool exposedBefore = false;
@@ -136,10 +136,10 @@ TEST_F(MonitorX11Test, CursorPulseReachesTheScreenWithoutARepaint)
         exposedBefore = exposed;
     }
     wnd->windowHandle()->removeEventFilter(&filter);
-    wnd->pb->removeEventFilter(&filter);
+    Screen()->removeEventFilter(&filter);
     EXPECT_EQ(repaints, 0);
     EXPECT_GE(counted, 5) << "most ticks came without an expose";
-    EXPECT_EQ(wnd->pb->DirectRects - direct, 10);
+    EXPECT_EQ(Screen()->DirectRects - direct, 10);
 }
 
 } // namespace

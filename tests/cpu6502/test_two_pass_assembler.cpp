@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cpu6502/AsmSource.h"
@@ -299,6 +303,55 @@ TEST(TwoPassPieces, Numbers)
                  {"99999999999", 0xFFFF, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(TwoPassAssembler::ParseValue(c.text, c.limit), c.value) << c.text;
+}
+
+// A text of 2 GiB or more is refused before any of it is read or copied: here it lies over
+// address space that is reserved but cannot be read at all. A lower limit refuses at its size.
+TEST(TwoPassLimit, ATextTooLargeIsRefusedUnread)
+{
+    const size_t mapped = AsmTextLimit + 4096;
+    void* const unreadable = mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(unreadable, MAP_FAILED);
+    struct Unmap {
+        void* at;
+        size_t size;
+        ~Unmap() { munmap(at, size); }
+    } unmap{unreadable, mapped};
+    const std::vector<std::string> why{"Compiling...", "Text too large to compile (2 GiB or more)", "Compile failed!"};
+
+    MachineState m;
+    TwoPassAssembler assembler(m);
+    struct Case {
+        const char* name;
+        std::string_view text;
+        size_t limit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"exactly the limit", {static_cast<const char*>(unreadable), AsmTextLimit}, AsmTextLimit, true},
+        {"past the limit", {static_cast<const char*>(unreadable), mapped}, AsmTextLimit, true},
+        {"a higher limit does not lift the assembler's", {static_cast<const char*>(unreadable), AsmTextLimit},
+         SIZE_MAX, true},
+        {"a lower limit refuses at its size", "NOP", 3, true},
+        {"a text below the lower limit compiles", "NOP", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AsmResult r = assembler.CompileText(c.text, c.limit);
+        EXPECT_EQ(r.TooLarge, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(r.Verdict, AsmVerdict::Failed);
+            EXPECT_TRUE(r.Text.empty());
+            EXPECT_TRUE(r.Image.empty());
+            std::vector<std::string> messages;
+            for (const AsmMessage& message : r.Messages)
+                messages.push_back(message.Text);
+            EXPECT_EQ(messages, why);
+        } else {
+            EXPECT_TRUE(r.Ok());
+            EXPECT_EQ(r.Text, "          NOP");
+        }
+    }
 }
 
 TEST(TwoPassPieces, Mnemonics)
