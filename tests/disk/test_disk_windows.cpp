@@ -456,12 +456,12 @@ TEST_F(DiskWindows, LoadD64WindowListsAndLoads)
     LoadD64->pbMouseDown(5 * 8 + 2); // below the entries
     EXPECT_EQ(LoadD64->Screen.Selected(), -1);
     LoadD64->pbMouseDown(3 * 8 + 2);
-    EXPECT_EQ(LoadD64->FileData->text(), "2, NOTES");
+    EXPECT_EQ(Child<QLabel>(*LoadD64, "FileData")->text(), "2, NOTES");
     LoadD64->LoadSelectedClick();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Text, "File not a .PRG file");
     LoadD64->pbMouseDown(2 * 8 + 2);
-    EXPECT_EQ(LoadD64->FileData->text(), "1, SECOND");
+    EXPECT_EQ(Child<QLabel>(*LoadD64, "FileData")->text(), "1, SECOND");
     LoadD64->LoadSelectedClick();
     ASSERT_EQ(seam.Messages.size(), 2u);
     EXPECT_EQ(seam.Messages[1].Caption, "Info");
