@@ -252,8 +252,8 @@ TEST_F(DiskWindows, TheDiscNameLineShowsWholeGlyphs)
     EditDirectoryWin->SetDisk(&dlg->Drive(0));
     EditDirectoryWin->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(EditDirectoryWin));
-    lines.push_back(
-        {"directory view", EditDirectoryWin, EditDirectoryWin->DiscNamePanel, EditDirectoryWin->DiskNameView.get()});
+    lines.push_back({"directory view", EditDirectoryWin, Child<QWidget>(*EditDirectoryWin, "DiscNamePanel"),
+                     EditDirectoryWin->DiskNameView.get()});
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         SCOPED_TRACE(std::string(l.name) + " " + std::to_string(i));
