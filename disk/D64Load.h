@@ -30,6 +30,8 @@ public:
     void SetNoticeHandler(pixlor::D64::NoticeHandler notice) { Screen.Disk.OnNotice = std::move(notice); }
     static constexpr int Scale = 1;
 
+private:
+    // The form's controls, named as the form gives them (the tests find them by these names).
     TFocusPaintBox* pb = nullptr; // the directory of the D64 image
     QScrollBar* pb_VScroll = nullptr;
     QLabel* FileData = nullptr;
@@ -37,6 +39,5 @@ public:
     QPushButton* LoadSelected = nullptr;
     QPushButton* Button1 = nullptr; // "Close"
 
-private:
     int offset_ = 0; // pixels the screen is drawn shifted up
 };

@@ -31,6 +31,7 @@ TEditDirectoryWin::TEditDirectoryWin(MachineState& m, QWidget* parent) : ui::TMo
     Dir_GroupBox->setObjectName("Dir_GroupBox");
     auto* list = new QHBoxLayout(Dir_GroupBox);
     ListHolder = new QWidget(Dir_GroupBox);
+    ListHolder->setObjectName("ListHolder");
     list->addWidget(ListHolder, 1);
     ScrollBar = new QScrollBar(Qt::Vertical, Dir_GroupBox);
     ScrollBar->setObjectName("ScrollBar");

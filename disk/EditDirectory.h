@@ -28,12 +28,7 @@ public:
     pixlor::MountDiskContainer* Disk() const { return disk_; }
     void ShowDirectory();
 
-    QGroupBox* GroupBox = nullptr; // "Disk information"
-    QWidget* DiscNamePanel = nullptr; // the disc name
-    QGroupBox* Dir_GroupBox = nullptr; // "Directory"
-    QWidget* ListHolder = nullptr;
-    QScrollBar* ScrollBar = nullptr;
-    QPushButton* Button1 = nullptr; // "Cancel"
+    // What the window shows: the directory list and the disk name line.
     std::unique_ptr<TextViewBox> DirListView;
     std::unique_ptr<TextViewBox> DiskNameView;
 
@@ -41,5 +36,13 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The form's controls, named as the form gives them (the tests find them by these names).
+    QGroupBox* GroupBox = nullptr;     // "Disk information"
+    QWidget* DiscNamePanel = nullptr;  // the disc name
+    QGroupBox* Dir_GroupBox = nullptr; // "Directory"
+    QWidget* ListHolder = nullptr;     // the list's paint box fills it
+    QScrollBar* ScrollBar = nullptr;
+    QPushButton* Button1 = nullptr; // "Cancel"
+
     pixlor::MountDiskContainer* disk_ = nullptr;
 };

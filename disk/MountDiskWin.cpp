@@ -80,6 +80,10 @@ void TMountDiskDlg::SetNoticeHandler(const D64::NoticeHandler& notice)
         Drives.Drive(device)->OnNotice = notice;
 }
 
+const TextViewBox& TMountDiskDlg::DirListView(int page) const { return *Pages[size_t(page)].DirListView; }
+
+const TextViewBox& TMountDiskDlg::DiskNameView(int page) const { return *Pages[size_t(page)].DiskNameView; }
+
 void TMountDiskDlg::BuildPage(int page)
 {
     TDrivePage& p = Pages[size_t(page)];
@@ -144,6 +148,7 @@ void TMountDiskDlg::BuildPage(int page)
     p.Dev_GroupBox->setObjectName("Dev" + n + "_GroupBox");
     auto* listLayout = new QHBoxLayout(p.Dev_GroupBox);
     p.ListHolder = new QWidget(p.Dev_GroupBox);
+    p.ListHolder->setObjectName("ListHolder" + n);
     p.ListHolder->setMinimumWidth(320);
     listLayout->addWidget(p.ListHolder, 1);
     p.ScrollBar = new QScrollBar(Qt::Vertical, p.Dev_GroupBox);

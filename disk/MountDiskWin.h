@@ -41,6 +41,37 @@ public:
     // Where the notices of the four drives' images (their BAM check) go.
     void SetNoticeHandler(const pixlor::D64::NoticeHandler& notice);
 
+    // What a drive's page shows: its file list and its disk name line.
+    const TextViewBox& DirListView(int page) const;
+    const TextViewBox& DiskNameView(int page) const;
+
+    pixlor::MountDiskContainer& Drive(int page) { return *Drives.Drive(pixlor::DiskDrives::FirstDevice + page); }
+
+    void BrowseBtn_Click(int page);
+    void MountClick(int page);
+    void UnmountClick(int page);
+    void MountOption_D64Click(int page);
+    void MountOption_DirClick(int page);
+    void LoadFileClick(int page);
+    void LoadFileAsClick(int page);
+    void EditDirectoryClick(int page);
+    void ScrollBarScroll(int page, int position);
+    void ListSelect(int page, int row);
+    void ListScroll(int page, int delta);
+    void UpdateListScrollBar(int page);
+    // The disk name line and the file list of a mounted drive as the drive holds them now (the
+    // monitor writes to the drives while the dialog is hidden), its current entry marked.
+    void ShowDriveContents(int page);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void BuildPage(int page);
+
+    // Each drive's page: its controls, named as the form gives them with the drive's device number
+    // (Mount8, Status9, ...: the tests find them by these names), its two text views and the flag
+    // that is set while its scroll bar is being adjusted.
     struct TDrivePage {
         QWidget* TabSheet = nullptr;
         QLineEdit* Disk_filename = nullptr;
@@ -66,30 +97,6 @@ public:
     std::array<TDrivePage, pixlor::DiskDrives::Count> Pages;
     QTabWidget* PageControl = nullptr;
     QPushButton* CloseBtn = nullptr;
-
-    pixlor::MountDiskContainer& Drive(int page) { return *Drives.Drive(pixlor::DiskDrives::FirstDevice + page); }
-
-    void BrowseBtn_Click(int page);
-    void MountClick(int page);
-    void UnmountClick(int page);
-    void MountOption_D64Click(int page);
-    void MountOption_DirClick(int page);
-    void LoadFileClick(int page);
-    void LoadFileAsClick(int page);
-    void EditDirectoryClick(int page);
-    void ScrollBarScroll(int page, int position);
-    void ListSelect(int page, int row);
-    void ListScroll(int page, int delta);
-    void UpdateListScrollBar(int page);
-    // The disk name line and the file list of a mounted drive as the drive holds them now (the
-    // monitor writes to the drives while the dialog is hidden), its current entry marked.
-    void ShowDriveContents(int page);
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    void BuildPage(int page);
 
     pixlor::MainViewPort& mainView_;
     TEditDirectoryWin& directory_;

@@ -21,6 +21,8 @@ public:
     // anywhere; when no browser can be started nothing happens.
     void OpenUrl(const QString& url);
 
+private:
+    // The box's controls, named as the form gives them (the tests find them by these names).
     QLabel* Label14 = nullptr;      // the link
     QLabel* VersionLabel = nullptr; // "Version: ..."
     QPushButton* Button1 = nullptr; // "Close"

@@ -35,6 +35,11 @@ public:
     pixlor::ClearOption Option() const;
     uint8_t Value() const;
 
+protected:
+    void showEvent(QShowEvent* e) override; // FormShow: Button1 has the focus
+
+private:
+    // The form's controls, named as the form gives them (the tests find them by these names).
     QLabel* Label1 = nullptr; // the areas that will be cleared
     QGroupBox* GroupBox1 = nullptr; // "Clear settings"
     QRadioButton* rbBack = nullptr; // "Clear to background color and spaces"
@@ -45,9 +50,5 @@ public:
     QPushButton* Button1 = nullptr; // "Yes"
     QPushButton* Button2 = nullptr; // "No"
 
-protected:
-    void showEvent(QShowEvent* e) override; // FormShow: Button1 has the focus
-
-private:
     pixlor::UndoBuffer& undo_;
 };

@@ -43,6 +43,7 @@ public:
     // Browse for the cruncher program; its full path goes into ExomizerPath.
     void ExomizerBrowseClick();
 
+    // The controls the main window fills from its options and reads back on Ok.
     QComboBox* ComPortSelect = nullptr;
     QComboBox* ComPortSpeedSelect = nullptr;
     QCheckBox* ShowGrid = nullptr;
@@ -52,8 +53,11 @@ public:
     QCheckBox* DontReplaceColors = nullptr;
     std::array<TColorPanel*, 16> CustomPaletteColor{};
     QLineEdit* ExomizerPath = nullptr;
-    QPushButton* ExomizerBrowse = nullptr;
     QCheckBox* RunExomizer = nullptr;
+
+private:
+    // The dialog's buttons, named as the form gives them (the tests find them by these names).
+    QPushButton* ExomizerBrowse = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* CancelButton = nullptr;
 };

@@ -722,19 +722,19 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
         for (QWidget* t : tools)
             EXPECT_GT(StackIndex(stack, MountDiskDlg), StackIndex(stack, t)) << "under " << t->windowTitle().toStdString();
         CheckPlaced(MountDiskDlg, mountE, WmFrame(MainWnd));
-        MountDiskDlg->Pages[0].MountOption_D64->setChecked(true);
-        MountDiskDlg->Pages[0].Disk_filename->setText(disk);
-        RealClick(MountDiskDlg->Pages[0].Mount);
+        Child<QRadioButton>(*MountDiskDlg, "MountOption8_D64")->setChecked(true);
+        Child<QLineEdit>(*MountDiskDlg, "Disk8_filename")->setText(disk);
+        RealClick(Child<QPushButton>(*MountDiskDlg, "Mount8"));
         return true;
     });
-    Until([] { return MountDiskDlg->Pages[0].EditDirectory->isEnabled(); });
+    Until([] { return Child<QPushButton>(*MountDiskDlg, "EditDirectory8")->isEnabled(); });
     script.Add([] {
-        RealClick(MountDiskDlg->Pages[0].EditDirectory);
+        RealClick(Child<QPushButton>(*MountDiskDlg, "EditDirectory8"));
         return true;
     });
     ExpectModal("Directory view (Edit directory)", IsWindow(&directory), &MountWidget, {"Cancel"}, &dirE);
     script.Add([] {
-        RealClick(MountDiskDlg->CloseBtn);
+        RealClick(Child<QPushButton>(*MountDiskDlg, "CloseBtn"));
         return true;
     });
     Until([] { return !MountDiskDlg->isVisible(); });

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "DiskFixture.h"
@@ -53,7 +54,43 @@ protected:
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
     }
-    TMountDiskDlg::TDrivePage& Page(int page) { return dlg->Pages[size_t(page)]; }
+    // The controls of a drive's page (0-3), found by their names, and what the page shows.
+    struct PageParts {
+        QLineEdit* Disk_filename;
+        QPushButton* Mount;
+        QPushButton* Unmount;
+        QRadioButton* MountOption_D64;
+        QRadioButton* MountOption_Dir;
+        QLabel* Status;
+        QWidget* DiscNamePanel;
+        QScrollBar* ScrollBar;
+        QPushButton* LoadFile;
+        QPushButton* LoadFileTo;
+        QPushButton* LoadFileAs;
+        QPushButton* EditDirectory;
+        const TextViewBox* DirListView;
+        const TextViewBox* DiskNameView;
+    };
+    PageParts Page(int page)
+    {
+        const int device = DiskDrives::FirstDevice + page;
+        const auto named = [&](const char* pattern) { return QString(pattern).arg(device); };
+        return {Child<QLineEdit>(*dlg, named("Disk%1_filename")),
+                Child<QPushButton>(*dlg, named("Mount%1")),
+                Child<QPushButton>(*dlg, named("Unmount%1")),
+                Child<QRadioButton>(*dlg, named("MountOption%1_D64")),
+                Child<QRadioButton>(*dlg, named("MountOption%1_Dir")),
+                Child<QLabel>(*dlg, named("Status%1")),
+                Child<QWidget>(*dlg, named("DiscNamePanel%1")),
+                Child<QScrollBar>(*dlg, named("ScrollBar%1")),
+                Child<QPushButton>(*dlg, named("LoadFile%1")),
+                Child<QPushButton>(*dlg, named("LoadFileTo%1")),
+                Child<QPushButton>(*dlg, named("LoadFileAs%1")),
+                Child<QPushButton>(*dlg, named("EditDirectory%1")),
+                &dlg->DirListView(page),
+                &dlg->DiskNameView(page)};
+    }
+    QTabWidget* PageControl() { return Child<QTabWidget>(*dlg, "PageControl"); }
     void MountPath(int page, const std::string& path, bool folder = false)
     {
         (folder ? Page(page).MountOption_Dir : Page(page).MountOption_D64)->click();
@@ -76,16 +113,16 @@ protected:
 TEST_F(DiskWindows, PagesAndTheirStartingState)
 {
     EXPECT_EQ(dlg->windowTitle(), "Mount disk");
-    ASSERT_EQ(dlg->PageControl->count(), 4);
+    ASSERT_EQ(PageControl()->count(), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(dlg->PageControl->tabText(i), QString("Device %1").arg(8 + i));
+        EXPECT_EQ(PageControl()->tabText(i), QString("Device %1").arg(8 + i));
         EXPECT_EQ(Page(i).Status->text(), "Not mounted");
         EXPECT_FALSE(Page(i).Unmount->isEnabled());
         EXPECT_FALSE(LoadButtonsEnabled(i));
         EXPECT_FALSE(Page(i).EditDirectory->isEnabled());
         EXPECT_TRUE(Page(i).MountOption_D64->isChecked());
     }
-    EXPECT_EQ(dlg->PageControl->currentIndex(), 0);
+    EXPECT_EQ(PageControl()->currentIndex(), 0);
     // The monitor shares these drives.
     EXPECT_EQ(&dlg->Drive(1), dlg->Drives.Drive(9));
 }
@@ -103,7 +140,7 @@ TEST_F(DiskWindows, MountSelectAndLoadFile)
     EXPECT_TRUE(LoadButtonsEnabled(0));
     EXPECT_TRUE(Page(0).EditDirectory->isEnabled());
     EXPECT_TRUE(Page(0).DirListView->PaintBox()->isVisible());
-    TextViewBox& list = *Page(0).DirListView;
+    const TextViewBox& list = *Page(0).DirListView;
     ASSERT_EQ(list.GetRows(), 3u);
     EXPECT_EQ(Row(list, 1, 40).substr(0, 13), Codes("2    \"SECOND\""));
     EXPECT_EQ(Row(list, 1, 40).substr(24, 4), Codes("PRG "));
@@ -242,23 +279,23 @@ TEST_F(DiskWindows, TheDiscNameLineShowsWholeGlyphs)
         const char* name;
         QWidget* window;
         QWidget* panel;
-        TextViewBox* view;
+        const TextViewBox* view;
     };
     std::vector<Line> lines;
     for (int page = 0; page < 4; ++page) {
         MountPath(page, dir / "pics.d64");
-        lines.push_back({"mount dialog page", dlg, Page(page).DiscNamePanel, Page(page).DiskNameView.get()});
+        lines.push_back({"mount dialog page", dlg, Page(page).DiscNamePanel, Page(page).DiskNameView});
     }
     EditDirectoryWin->SetDisk(&dlg->Drive(0));
     EditDirectoryWin->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(EditDirectoryWin));
-    lines.push_back(
-        {"directory view", EditDirectoryWin, EditDirectoryWin->DiscNamePanel, EditDirectoryWin->DiskNameView.get()});
+    lines.push_back({"directory view", EditDirectoryWin, Child<QWidget>(*EditDirectoryWin, "DiscNamePanel"),
+                     EditDirectoryWin->DiskNameView.get()});
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         SCOPED_TRACE(std::string(l.name) + " " + std::to_string(i));
         if (l.window == dlg)
-            dlg->PageControl->setCurrentIndex(int(i));
+            PageControl()->setCurrentIndex(int(i));
         QApplication::processEvents();
         TFocusPaintBox* box = l.view->PaintBox();
         const int line = 8 * int(l.view->Scale());
@@ -305,7 +342,7 @@ TEST_F(DiskWindows, TheListShowsTheDriveAsItIsEachTimeTheDialogShows)
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
 
-    TextViewBox& image = *Page(0).DirListView;
+    const TextViewBox& image = *Page(0).DirListView;
     ASSERT_EQ(image.GetRows(), 5u);
     EXPECT_EQ(Row(image, 3, 40).substr(0, 13), Codes("1    \"THIRD\" "));
     EXPECT_EQ(Row(image, 4, 40).substr(0, 14), Codes("1    \"FOURTH\" "));
@@ -313,7 +350,7 @@ TEST_F(DiskWindows, TheListShowsTheDriveAsItIsEachTimeTheDialogShows)
     EXPECT_EQ(image.CodeAt(6, 0), uint8_t(Codes("F")[0]));
     EXPECT_EQ(Row(*Page(0).DiskNameView, 0, 5), Codes("\"PICS"));
 
-    TextViewBox& folder = *Page(1).DirListView;
+    const TextViewBox& folder = *Page(1).DirListView;
     ASSERT_EQ(folder.GetRows(), 4u);
     EXPECT_EQ(Row(folder, 0, 40).substr(5, 8), Codes("\"AFOURTH"));
     EXPECT_EQ(Row(folder, 1, 40).substr(5, 7), Codes("\"ATHIRD"));
@@ -456,12 +493,12 @@ TEST_F(DiskWindows, LoadD64WindowListsAndLoads)
     LoadD64->pbMouseDown(5 * 8 + 2); // below the entries
     EXPECT_EQ(LoadD64->Screen.Selected(), -1);
     LoadD64->pbMouseDown(3 * 8 + 2);
-    EXPECT_EQ(LoadD64->FileData->text(), "2, NOTES");
+    EXPECT_EQ(Child<QLabel>(*LoadD64, "FileData")->text(), "2, NOTES");
     LoadD64->LoadSelectedClick();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Text, "File not a .PRG file");
     LoadD64->pbMouseDown(2 * 8 + 2);
-    EXPECT_EQ(LoadD64->FileData->text(), "1, SECOND");
+    EXPECT_EQ(Child<QLabel>(*LoadD64, "FileData")->text(), "1, SECOND");
     LoadD64->LoadSelectedClick();
     ASSERT_EQ(seam.Messages.size(), 2u);
     EXPECT_EQ(seam.Messages[1].Caption, "Info");

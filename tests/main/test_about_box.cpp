@@ -38,7 +38,7 @@ TEST_F(AboutBox, HelpAboutShowsTheBoxWithItsTexts)
     bool shown = false;
     seam.OnModal = [&](QDialog& d) {
         shown = &d == AboutDlg;
-        static_cast<TAboutDlg&>(d).Button1->click();
+        Child<QPushButton>(d, "Button1")->click();
     };
     Child<QAction>(*MainWnd, "About1")->trigger();
     EXPECT_TRUE(shown);
@@ -48,7 +48,7 @@ TEST_F(AboutBox, HelpAboutShowsTheBoxWithItsTexts)
                           "high to use this editor!", "Creditz:", "Code:", "Icons and stuff:",
                           "Version: 2.0.0 (2012-09-42)"})
         EXPECT_TRUE(texts.contains(t)) << t;
-    EXPECT_EQ(AboutDlg->Label14->text(), TAboutDlg::WebAddress);
+    EXPECT_EQ(Child<QLabel>(*AboutDlg, "Label14")->text(), TAboutDlg::WebAddress);
 }
 
 TEST_F(AboutBox, TheLinkReachesTheUrlSeamAndWritesNoFile)
@@ -57,14 +57,14 @@ TEST_F(AboutBox, TheLinkReachesTheUrlSeamAndWritesNoFile)
     const QStringList before = programDir.entryList(QDir::Files | QDir::Hidden);
     AboutDlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(AboutDlg));
-    QTest::mouseClick(AboutDlg->Label14, Qt::LeftButton);
+    QTest::mouseClick(Child<QLabel>(*AboutDlg, "Label14"), Qt::LeftButton);
     ASSERT_EQ(seam.Urls.size(), 1u);
     EXPECT_EQ(seam.Urls[0], TAboutDlg::WebAddress);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone again";
 
     // No browser at all: still nothing written, nothing shown.
     seam.OpenUrlResult = false;
-    QTest::mouseClick(AboutDlg->Label14, Qt::LeftButton);
+    QTest::mouseClick(Child<QLabel>(*AboutDlg, "Label14"), Qt::LeftButton);
     EXPECT_EQ(seam.Urls.size(), 2u);
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(programDir.entryList(QDir::Files | QDir::Hidden), before);

@@ -59,13 +59,16 @@ protected:
     {
         seam.OnModal = [&](QDialog& d) {
             auto& dlg = static_cast<TClearDlg&>(d);
-            shownText = dlg.Label1->text();
+            shownText = Child<QLabel>(dlg, "Label1")->text();
             work(dlg);
         };
         Child<QAction>(*MainWnd, "Clear1")->trigger();
         seam.OnModal = nullptr;
     }
-    static void Choose(QRadioButton* rb) { rb->click(); }
+    // The dialog's parts, found by their names.
+    static void Choose(TClearDlg& d, const char* option) { Child<QRadioButton>(d, option)->click(); }
+    static void Press(TClearDlg& d, const char* button) { Child<QPushButton>(d, button)->click(); }
+    static QLineEdit* Edit1(TClearDlg& d) { return Child<QLineEdit>(d, "Edit1"); }
 
     // The pictures sent to the real C64 so far.
     long Transfers() const
@@ -82,7 +85,7 @@ TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
     ASSERT_TRUE(Child<QAction>(*MainWnd, "Clear1")->isEnabled());
     const auto before = m.C64Mem;
     const size_t undoBefore = app::UndoStack().Count();
-    RunClear([](TClearDlg& d) { d.Button2->click(); });
+    RunClear([](TClearDlg& d) { Press(d, "Button2"); });
     EXPECT_EQ(shownText, "This will erase:\nVideomem at $0400 - $07e7 (1000 bytes)\nColormem at $d800 - $dbe7 "
                          "(1000 bytes)\nAre you sure?");
     EXPECT_EQ(m.C64Mem, before);
@@ -90,7 +93,7 @@ TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
     EXPECT_EQ(m.CursorCol, 9);
 
     const int repaints = MainWnd->FullRepaints;
-    RunClear([](TClearDlg& d) { d.Button1->click(); });
+    RunClear([](TClearDlg& d) { Press(d, "Button1"); });
     EXPECT_EQ(m.C64Mem[0x0400], 32);
     EXPECT_EQ(m.C64Mem[0x07E7], 32);
     EXPECT_EQ(m.C64Mem[0xD800], 0);
@@ -109,24 +112,24 @@ TEST_F(ClearDialog, YesClearsTheListedAreasAndNoChangesNothing)
 TEST_F(ClearDialog, ValueEditOnlyWithClearWithValueAndChoicesLastForTheRun)
 {
     RunClear([](TClearDlg& d) {
-        EXPECT_TRUE(d.rbBack->isChecked());
-        EXPECT_FALSE(d.Edit1->isVisibleTo(&d));
-        EXPECT_EQ(d.Edit1->text(), "$20");
-        Choose(d.rbval);
-        EXPECT_TRUE(d.Edit1->isVisibleTo(&d));
-        d.Edit1->setText("$1f");
-        d.Button1->click();
+        EXPECT_TRUE(Child<QRadioButton>(d, "rbBack")->isChecked());
+        EXPECT_FALSE(Edit1(d)->isVisibleTo(&d));
+        EXPECT_EQ(Edit1(d)->text(), "$20");
+        Choose(d, "rbval");
+        EXPECT_TRUE(Edit1(d)->isVisibleTo(&d));
+        Edit1(d)->setText("$1f");
+        Press(d, "Button1");
     });
     EXPECT_EQ(m.C64Mem[0x0400], 31);
     EXPECT_EQ(m.C64Mem[0xD800], 31);
 
     RunClear([](TClearDlg& d) {
-        EXPECT_TRUE(d.rbval->isChecked()) << "the option is remembered";
-        EXPECT_EQ(d.Edit1->text(), "$1f") << "and so is the value text";
-        EXPECT_TRUE(d.Edit1->isVisibleTo(&d));
-        Choose(d.rbff);
-        EXPECT_FALSE(d.Edit1->isVisibleTo(&d));
-        d.Button1->click();
+        EXPECT_TRUE(Child<QRadioButton>(d, "rbval")->isChecked()) << "the option is remembered";
+        EXPECT_EQ(Edit1(d)->text(), "$1f") << "and so is the value text";
+        EXPECT_TRUE(Edit1(d)->isVisibleTo(&d));
+        Choose(d, "rbff");
+        EXPECT_FALSE(Edit1(d)->isVisibleTo(&d));
+        Press(d, "Button1");
     });
     EXPECT_EQ(m.C64Mem[0x0400], 0xFF);
 }
@@ -136,11 +139,11 @@ TEST_F(ClearDialog, AValueTextThatIsNoHexNumberIsRefusedWithAMessage)
     const auto before = m.C64Mem;
     bool stayedOpen = false;
     RunClear([&](TClearDlg& d) {
-        Choose(d.rbval);
-        d.Edit1->setText("$1G");
-        d.Button1->click();
+        Choose(d, "rbval");
+        Edit1(d)->setText("$1G");
+        Press(d, "Button1");
         stayedOpen = d.result() != QDialog::Accepted;
-        d.Button2->click();
+        Press(d, "Button2");
     });
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(seam.Messages.size(), 1u);
@@ -152,9 +155,9 @@ TEST_F(ClearDialog, AValueTextThatIsNoHexNumberIsRefusedWithAMessage)
 TEST_F(ClearDialog, WithLiveUpdatesAConfirmedClearSendsThePictureOnce)
 {
     MainWnd->ActivateInteractive->setChecked(true);
-    RunClear([](TClearDlg& d) { d.Button2->click(); });
+    RunClear([](TClearDlg& d) { Press(d, "Button2"); });
     EXPECT_EQ(Transfers(), 0);
-    RunClear([](TClearDlg& d) { d.Button1->click(); });
+    RunClear([](TClearDlg& d) { Press(d, "Button1"); });
     EXPECT_EQ(Transfers(), 1);
 }
 
@@ -165,8 +168,8 @@ TEST_F(ClearDialog, HiresListsBitmapAndScreenAndFillsWithPenOverBackground)
     m.Reg(D021) = 6;
     m.CurrentColor = 14;
     RunClear([](TClearDlg& d) {
-        Choose(d.rbBack);
-        d.Button1->click();
+        Choose(d, "rbBack");
+        Press(d, "Button1");
     });
     EXPECT_EQ(shownText, "This will erase:\nVideomem at $0400 - $07e7 (1000 bytes)\nBitmapmem at $2000 - $3fff "
                          "(8192 bytes)\nAre you sure?");
@@ -185,7 +188,7 @@ TEST_F(ClearDialog, TheStatusShowsTheCellUnderThePointerAfterAClearAndAnImport)
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel(2) == "Data: %01000001  0x41  65"; }, 5000)) << panel(2).toStdString();
     EXPECT_EQ(panel(0), "Pos: 20 x 12");
 
-    RunClear([](TClearDlg& d) { d.Button1->click(); });
+    RunClear([](TClearDlg& d) { Press(d, "Button1"); });
     EXPECT_EQ(panel(0), "Pos: 20 x 12");
     EXPECT_EQ(panel(1), "Mem: 0x05F4");
     EXPECT_EQ(panel(2), "Data: %00100000  0x20  32");

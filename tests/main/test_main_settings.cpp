@@ -205,7 +205,7 @@ TEST_F(MainSettings, ANetworkAddressThatIsNoIPv4AddressFallsBackWithOneMessage)
     EXPECT_TRUE(seam.Messages[0].Text.contains(QString("uses ") + DefaultC64NetworkAddress)) << seam.Messages[0].Text.toStdString();
 
     // Ok in the preferences writes its keys and leaves this one as typed, for the user to mend.
-    seam.OnModal = [&](QDialog&) { Preferences->OkButton->click(); };
+    seam.OnModal = [&](QDialog&) { Child<QPushButton>(*Preferences, "OkButton")->click(); };
     Child<QAction>(*MainWnd, "Preferences1")->trigger();
     EXPECT_NE(ReadText(SettingsFile()).find("C64NetworkAddress=c64.local\n"), std::string::npos);
     EXPECT_EQ(seam.Messages.size(), 1u);
@@ -261,7 +261,7 @@ TEST_F(MainSettings, TheComPortFieldShowsALinuxDevicePathFromItsStart)
                 EXPECT_EQ(end - start, advance) << "the field cuts the name";
             else
                 EXPECT_LT(end - start, advance) << "a long path scrolls";
-            Preferences->OkButton->click();
+            Child<QPushButton>(*Preferences, "OkButton")->click();
             d.hide();
             seen = true;
         };
@@ -298,7 +298,7 @@ TEST_F(MainSettings, PreferencesAreFilledFromTheOptionsAndOkWritesEveryKey)
         d.ExomizerPath->setText("/usr/bin/exomizer");
         seam.Answer = QColor(1, 2, 3);
         QTest::mouseClick(d.CustomPaletteColor[5], Qt::LeftButton);
-        d.OkButton->click();
+        Child<QPushButton>(d, "OkButton")->click();
     };
     Child<QAction>(*MainWnd, "Preferences1")->trigger();
 
@@ -340,7 +340,7 @@ TEST_F(MainSettings, CancelChangesNothing)
         d.CustomPaletteColor[0]->SetColor(0xFFFFFF);
         seam.Answer = QColor(9, 9, 9);
         QTest::mouseClick(d.CustomPaletteColor[1], Qt::LeftButton);
-        d.CancelButton->click();
+        Child<QPushButton>(d, "CancelButton")->click();
     };
     MainWnd->Preferences1Click();
     EXPECT_FALSE(MainWnd->Options.ShowGrid);
@@ -372,10 +372,10 @@ TEST_F(MainSettings, ColourPanelsAndBrowse)
     EXPECT_EQ(PresetPaletteCustom, PresetPaletteDefault); // nothing stored before Ok
 
     d.ExomizerPath->setText("old");
-    d.ExomizerBrowse->click(); // cancelled
+    Child<QPushButton>(d, "ExomizerBrowse")->click(); // cancelled
     EXPECT_EQ(d.ExomizerPath->text(), "old");
     seam.FileNames.push_back(QString::fromStdString(dir / "exomizer"));
-    d.ExomizerBrowse->click();
+    Child<QPushButton>(d, "ExomizerBrowse")->click();
     EXPECT_EQ(d.ExomizerPath->text(), QString::fromStdString(dir / "exomizer"));
     ASSERT_EQ(seam.FileFilters.size(), 2u);
     EXPECT_EQ(seam.FileFilters[0], "exomizer (exomizer exomizer.exe)");
@@ -386,7 +386,7 @@ TEST_F(MainSettings, AnUnwritableSettingsFileGivesAnErrorAndKeepsTheOldFile)
     Start(dir.path());
     const std::string old = "[Serial]\nComPort=COM2\n";
     WriteText(SettingsFile(), old);
-    seam.OnModal = [&](QDialog&) { Preferences->OkButton->click(); };
+    seam.OnModal = [&](QDialog&) { Child<QPushButton>(*Preferences, "OkButton")->click(); };
     {
         pixlor::test::FileSizeLimit limit(16); // the disk is full
         MainWnd->Preferences1Click();
