@@ -34,39 +34,39 @@ constexpr int32_t D64SectorCount = 683;              // sectors of a 35-track di
 constexpr int32_t D64BamSize = 212;
 
 // The numbered error codes a drive answers (GetError) and, beside them, their fixed texts
-// (ErrorText). The numbers reach the user ("Error (id: 6): ...") and keep their values; 1 is
-// not used.
+// (ErrorText). The numbers reach the user ("Error (id: 6): ...") and keep their values.
 enum D64Error : int32_t {
     D64ErrNone = 0,
-    D64ErrOpenFailed = 2,
-    D64ErrUnknownFormat = 3,
-    D64Err35TracksNoErrorBytes = 4,
-    D64Err35TracksErrorBytes = 5,
-    D64Err40TracksNoErrorBytes = 6,
-    D64Err40TracksErrorBytes = 7,
-    D64ErrNotMounted = 8,
-    D64ErrNoMemory = 9,
-    D64ErrReadFailed = 10,
-    D64ErrNotOpen = 11,
-    D64ErrSizeType = 12,
-    D64ErrBamInvalid = 13,
-    D64ErrDiskFull = 14,
-    D64ErrNoFreeTrack = 15,
-    D64ErrNoFreeSector = 16,
-    D64ErrSectorAllocated = 17,
-    D64ErrSectorFreed = 18,
-    D64ErrWriteFailed = 19,
-    D64ErrDirectoryFull = 20,
-    D64ErrFileNotFound = 21,
-    D64ErrFileExists = 22,
-    D64ErrNoReadPermission = 23,
-    D64ErrNotRegularFile = 24,
-    D64ErrReadOnly = 25,
-    D64ErrBufferOverrun = 26,
-    D64ErrNotLoadable = 27,
-    D64ErrNameStartsWithZero = 28,
-    D64ErrImageChanged = 29,
+    D64ErrOpenFailed = 2, // 1 is not used
+    D64ErrUnknownFormat, // 3
+    D64Err35TracksNoErrorBytes, // 4
+    D64Err35TracksErrorBytes, // 5
+    D64Err40TracksNoErrorBytes, // 6
+    D64Err40TracksErrorBytes, // 7
+    D64ErrNotMounted, // 8
+    D64ErrNoMemory, // 9
+    D64ErrReadFailed, // 10
+    D64ErrNotOpen, // 11
+    D64ErrSizeType, // 12
+    D64ErrBamInvalid, // 13
+    D64ErrDiskFull, // 14
+    D64ErrNoFreeTrack, // 15
+    D64ErrNoFreeSector, // 16
+    D64ErrSectorAllocated, // 17
+    D64ErrSectorFreed, // 18
+    D64ErrWriteFailed, // 19
+    D64ErrDirectoryFull, // 20
+    D64ErrFileNotFound, // 21
+    D64ErrFileExists, // 22
+    D64ErrNoReadPermission, // 23
+    D64ErrNotRegularFile, // 24
+    D64ErrReadOnly, // 25
+    D64ErrBufferOverrun, // 26
+    D64ErrNotLoadable, // 27
+    D64ErrNameStartsWithZero, // 28
+    D64ErrImageChanged, // 29
 };
+static_assert(D64ErrImageChanged == 29, "the codes keep their numbers");
 
 struct D64ErrorRow {
     D64Error code;
