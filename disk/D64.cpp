@@ -39,7 +39,7 @@ constexpr int32_t ImageTracks = 35; // every image the mount accepts
 // A save puts a new image file in the old one's place. Drives that mounted the same file share
 // one record of the file that holds their image now, so that the others go on with the image
 // their neighbour saved into, while a file that someone else put there stays a stranger
-// (error 29 on a save). The record keeps that file open, so its number is never given to
+// (D64ErrImageChanged on a save). The record keeps that file open, so its number is never given to
 // another file while a drive may look for it.
 struct FileId {
     uint64_t Device = 0, Inode = 0;
@@ -177,13 +177,13 @@ bool D64::Unmount()
 bool D64::Mount(const std::string& path)
 {
     Unmount();
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
 
     // An image that cannot be opened for writing is read-only.
     HostFile file;
     const HostOpen opened = OpenHostFile(path, true, file);
     if (opened != HostOpen::Ok) {
-        lastError_ = opened == HostOpen::NotRegular ? 24 : 2;
+        lastError_ = opened == HostOpen::NotRegular ? D64ErrNotRegularFile : D64ErrOpenFailed;
         return false;
     }
     struct stat st {};
@@ -202,15 +202,15 @@ bool D64::Mount(const std::string& path)
 bool D64::MountMemory(uint8_t* bytes, size_t size, bool writable)
 {
     Unmount();
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     if (!bytes) {
-        lastError_ = 2;
+        lastError_ = D64ErrOpenFailed;
         return false;
     }
     try {
         memory_ = std::make_unique<MemoryImage>();
     } catch (const std::bad_alloc&) {
-        lastError_ = 9;
+        lastError_ = D64ErrNoMemory;
         return false;
     }
     memory_->Bytes = bytes;
@@ -236,7 +236,9 @@ bool D64::MountOpened(std::FILE* stream, uint64_t size)
         readOnly_ = true;
         break;
     default:
-        lastError_ = size == D64ImageSize40 ? 6 : size == D64ImageSize40Errors ? 7 : 3;
+        lastError_ = size == D64ImageSize40         ? D64Err40TracksNoErrorBytes
+                     : size == D64ImageSize40Errors ? D64Err40TracksErrorBytes
+                                                    : D64ErrUnknownFormat;
         Unmount();
         return false;
     }
@@ -256,7 +258,7 @@ bool D64::RereadForSave()
         if (::stat(imagePath_.c_str(), &now) != 0 || ::fstat(::fileno(mount_fp), &mounted) != 0 ||
             uint64_t(now.st_dev) != fileDevice_ || uint64_t(now.st_ino) != fileInode_ ||
             uint64_t(mounted.st_size) != D64ImageSize) {
-            lastError_ = 29;
+            lastError_ = D64ErrImageChanged;
             return false;
         }
     }
@@ -277,13 +279,13 @@ bool D64::CheckMounted(bool needWritable)
     if (HasImage() && dir_ && bam_) {
         FollowOwnSaves();
         if (needWritable && readOnly_) {
-            lastError_ = 25;
+            lastError_ = D64ErrReadOnly;
             return false;
         }
         return true;
     }
     Close();
-    lastError_ = 8;
+    lastError_ = D64ErrNotMounted;
     return false;
 }
 
@@ -320,12 +322,12 @@ bool D64::ReadBytes(long position, uint8_t* data, size_t count)
 bool D64::ReadSector(int32_t track, int32_t sector, uint8_t* data)
 {
     if (!HasImage()) {
-        lastError_ = 11;
+        lastError_ = D64ErrNotOpen;
         return false;
     }
     long position = 0;
     if (!SectorPosition(track, sector, position) || !ReadBytes(position, data, 256)) {
-        lastError_ = 10;
+        lastError_ = D64ErrReadFailed;
         return false;
     }
     return true;
@@ -334,7 +336,7 @@ bool D64::ReadSector(int32_t track, int32_t sector, uint8_t* data)
 bool D64::ReadDirectory()
 {
     if (!HasImage()) {
-        lastError_ = 11;
+        lastError_ = D64ErrNotOpen;
         return false;
     }
     std::unique_ptr<Directory> dir;
@@ -343,7 +345,7 @@ bool D64::ReadDirectory()
         dir = std::make_unique<Directory>();
         chain.reserve(D64MaxDirSectors);
     } catch (const std::bad_alloc&) {
-        lastError_ = 9;
+        lastError_ = D64ErrNoMemory;
         return false;
     }
 
@@ -351,7 +353,7 @@ bool D64::ReadDirectory()
     for (;;) {
         // Eighteen sectors hold the most entries there can be: a longer chain loops.
         if (int32_t(chain.size()) == D64MaxDirSectors) {
-            lastError_ = 13;
+            lastError_ = D64ErrBamInvalid;
             return false;
         }
         uint8_t data[256];
@@ -361,7 +363,7 @@ bool D64::ReadDirectory()
         const bool last = data[0] == 0;
         for (int slot = 0; slot < 8; ++slot) {
             if (dir->Count >= D64MaxDirEntries) {
-                lastError_ = 13;
+                lastError_ = D64ErrBamInvalid;
                 return false;
             }
             const uint8_t* entry = data + slot * 32;
@@ -383,20 +385,20 @@ bool D64::ReadDirectory()
 bool D64::ReadBAM()
 {
     if (!HasImage()) {
-        lastError_ = 11;
+        lastError_ = D64ErrNotOpen;
         return false;
     }
     std::unique_ptr<std::array<uint8_t, D64BamSize>> bam;
     try {
         bam = std::make_unique<std::array<uint8_t, D64BamSize>>();
     } catch (const std::bad_alloc&) {
-        lastError_ = 9;
+        lastError_ = D64ErrNoMemory;
         return false;
     }
     long position = 0;
     SectorPosition(18, 0, position);
     if (!ReadBytes(position, bam->data(), D64BamSize)) {
-        lastError_ = 10;
+        lastError_ = D64ErrReadFailed;
         return false;
     }
     bam_ = std::move(bam);
@@ -433,18 +435,18 @@ int32_t D64::LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint
 {
     if (!CheckMounted(false))
         return 0;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     if (index < 0 || index >= dir_->Count) {
-        lastError_ = 21;
+        lastError_ = D64ErrFileNotFound;
         return 0;
     }
     if (uint64_t(address) + maxLength > bufferSize) {
-        lastError_ = 26;
+        lastError_ = D64ErrBufferOverrun;
         return 0;
     }
     const uint8_t* entry = Entry(index);
     if ((entry[2] & 7) != 2) {
-        lastError_ = 27;
+        lastError_ = D64ErrNotLoadable;
         return 0;
     }
 
@@ -456,7 +458,7 @@ int32_t D64::LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint
     for (int32_t sectors = 0;; ++sectors) {
         // No chain of a 35-track disk is longer than the disk: a longer one loops.
         if (sectors == D64SectorCount) {
-            lastError_ = 10;
+            lastError_ = D64ErrReadFailed;
             return 0;
         }
         uint8_t data[256];
@@ -471,11 +473,11 @@ int32_t D64::LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint
             lastLoadAddress_ = uint16_t(address);
         }
         if (count < 0) { // a damaged link
-            lastError_ = 10;
+            lastError_ = D64ErrReadFailed;
             return 0;
         }
         if (uint64_t(address) + loaded + uint64_t(count) > bufferSize) {
-            lastError_ = 26;
+            lastError_ = D64ErrBufferOverrun;
             return 0;
         }
         if (count > 0 && buffer)
@@ -500,10 +502,10 @@ int32_t D64::LoadFileByName(std::string_view name, uint8_t* buffer, uint32_t buf
 {
     if (!CheckMounted(false))
         return 0;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     const int32_t index = FindEntry(name);
     if (index < 0) {
-        lastError_ = 21;
+        lastError_ = D64ErrFileNotFound;
         return 0;
     }
     return LoadFile(index, buffer, bufferSize, address, maxLength, useFileAddress);
@@ -513,7 +515,7 @@ int32_t D64::GetDirEntries()
 {
     if (!CheckMounted(false))
         return 0;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     return dir_->Count;
 }
 
@@ -521,9 +523,9 @@ bool D64::CheckEntry(int32_t index)
 {
     if (!CheckMounted(false))
         return false;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     if (index < 0 || index >= dir_->Count) {
-        lastError_ = 21;
+        lastError_ = D64ErrFileNotFound;
         return false;
     }
     return true;
@@ -551,7 +553,7 @@ int32_t D64::GetFileSize(int32_t index, int32_t unit)
     if (unit == D64_SIZETYPE_BLOCK)
         return Entry(index)[30] | Entry(index)[31] << 8;
     if (unit != D64_SIZETYPE_BYTES) {
-        lastError_ = 12;
+        lastError_ = D64ErrSizeType;
         return 0;
     }
     // The load into room for the longest chain a disk can hold, whatever block count the entry
@@ -563,7 +565,7 @@ const char* D64::GetDiskName()
 {
     if (!CheckMounted(false))
         return nullptr;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     std::memcpy(diskName_, bam_->data() + 144, 16);
     return diskName_;
 }
@@ -572,7 +574,7 @@ const char* D64::GetDiskID()
 {
     if (!CheckMounted(false))
         return nullptr;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     std::memcpy(diskId_, bam_->data() + 162, 5);
     return diskId_;
 }
@@ -581,7 +583,7 @@ int32_t D64::BlocksFree()
 {
     if (!CheckMounted(false))
         return 0;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     int32_t free = 0;
     for (int32_t track = 1; track <= 35; ++track)
         free += (*bam_)[size_t(4 * track)];
@@ -604,38 +606,10 @@ uint32_t D64::GetImageSize(const std::string& path)
 
 const char* D64::ErrorText(int32_t code)
 {
-    switch (code) {
-    case 0: return "No error occured";
-    case 2: return "Unable to open file";
-    case 3: return "Unknown D64-disk format";
-    case 4: return "35 Track disk with no error bytes is not supported";
-    case 5: return "35 Track disk with error bytes is not supported";
-    case 6: return "40 Track disk with no error bytes is not supported";
-    case 7: return "40 Track disk with error bytes is not supported";
-    case 8: return "Disk is not mounted";
-    case 9: return "Failed to allocate new memory";
-    case 10: return "Could not read D64-file (premature end of file or readsize to small)";
-    case 11: return "D64-file not open (mount_fp = NULL)";
-    case 12: return "Unknown size-type (D64_SIZETYPE_BLOCK and D64_SIZETYPE_BYTES allowed)";
-    case 13: return "BAM not valid";
-    case 14: return "Insufficient space available on disk";
-    case 15: return "No more free tracks found. Maybe disk or BAM is damaged";
-    case 16: return "No more free sectors found on track. Maybe disk or BAM is damaged";
-    case 17: return "Sector allready allocated in BAM";
-    case 18: return "Sector allready freed in BAM";
-    case 19: return "Could not write to file";
-    case 20: return "No free sectors in directory. Not possible to write new direcotry.";
-    case 21: return "File not found";
-    case 22: return "File already exists";
-    case 23: return "No read permission";
-    case 24: return "File is no ordinary file";
-    case 25: return "Disk is mounted as read only";
-    case 26: return "Buffer overrun protection";
-    case 27: return "Filetype is not loadable";
-    case 28: return "Filename may not begin with a 0 byte";
-    case 29: return "D64-file was replaced or changed size since it was mounted";
-    default: return "Undefined error";
-    }
+    for (const D64ErrorRow& row : D64ErrorTexts)
+        if (row.code == code)
+            return row.text;
+    return "Undefined error";
 }
 
 const char* D64::GetErrorText() const

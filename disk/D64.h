@@ -33,6 +33,90 @@ constexpr int32_t D64MaxDirSectors = 18;
 constexpr int32_t D64SectorCount = 683;              // sectors of a 35-track disk
 constexpr int32_t D64BamSize = 212;
 
+// The numbered error codes a drive answers (GetError) and, beside them, their fixed texts
+// (ErrorText). The numbers reach the user ("Error (id: 6): ...") and keep their values.
+enum D64Error : int32_t {
+    D64ErrNone = 0,
+    D64ErrOpenFailed = 2, // 1 is not used
+    D64ErrUnknownFormat, // 3
+    D64Err35TracksNoErrorBytes, // 4
+    D64Err35TracksErrorBytes, // 5
+    D64Err40TracksNoErrorBytes, // 6
+    D64Err40TracksErrorBytes, // 7
+    D64ErrNotMounted, // 8
+    D64ErrNoMemory, // 9
+    D64ErrReadFailed, // 10
+    D64ErrNotOpen, // 11
+    D64ErrSizeType, // 12
+    D64ErrBamInvalid, // 13
+    D64ErrDiskFull, // 14
+    D64ErrNoFreeTrack, // 15
+    D64ErrNoFreeSector, // 16
+    D64ErrSectorAllocated, // 17
+    D64ErrSectorFreed, // 18
+    D64ErrWriteFailed, // 19
+    D64ErrDirectoryFull, // 20
+    D64ErrFileNotFound, // 21
+    D64ErrFileExists, // 22
+    D64ErrNoReadPermission, // 23
+    D64ErrNotRegularFile, // 24
+    D64ErrReadOnly, // 25
+    D64ErrBufferOverrun, // 26
+    D64ErrNotLoadable, // 27
+    D64ErrNameStartsWithZero, // 28
+    D64ErrImageChanged, // 29
+};
+static_assert(D64ErrImageChanged == 29, "the codes keep their numbers");
+
+struct D64ErrorRow {
+    D64Error code;
+    const char* text;
+};
+
+// Any other code reads "Undefined error".
+inline constexpr D64ErrorRow D64ErrorTexts[] = {
+    {D64ErrNone, "No error occured"},
+    {D64ErrOpenFailed, "Unable to open file"},
+    {D64ErrUnknownFormat, "Unknown D64-disk format"},
+    {D64Err35TracksNoErrorBytes, "35 Track disk with no error bytes is not supported"},
+    {D64Err35TracksErrorBytes, "35 Track disk with error bytes is not supported"},
+    {D64Err40TracksNoErrorBytes, "40 Track disk with no error bytes is not supported"},
+    {D64Err40TracksErrorBytes, "40 Track disk with error bytes is not supported"},
+    {D64ErrNotMounted, "Disk is not mounted"},
+    {D64ErrNoMemory, "Failed to allocate new memory"},
+    {D64ErrReadFailed, "Could not read D64-file (premature end of file or readsize to small)"},
+    {D64ErrNotOpen, "D64-file not open (mount_fp = NULL)"},
+    {D64ErrSizeType, "Unknown size-type (D64_SIZETYPE_BLOCK and D64_SIZETYPE_BYTES allowed)"},
+    {D64ErrBamInvalid, "BAM not valid"},
+    {D64ErrDiskFull, "Insufficient space available on disk"},
+    {D64ErrNoFreeTrack, "No more free tracks found. Maybe disk or BAM is damaged"},
+    {D64ErrNoFreeSector, "No more free sectors found on track. Maybe disk or BAM is damaged"},
+    {D64ErrSectorAllocated, "Sector allready allocated in BAM"},
+    {D64ErrSectorFreed, "Sector allready freed in BAM"},
+    {D64ErrWriteFailed, "Could not write to file"},
+    {D64ErrDirectoryFull, "No free sectors in directory. Not possible to write new direcotry."},
+    {D64ErrFileNotFound, "File not found"},
+    {D64ErrFileExists, "File already exists"},
+    {D64ErrNoReadPermission, "No read permission"},
+    {D64ErrNotRegularFile, "File is no ordinary file"},
+    {D64ErrReadOnly, "Disk is mounted as read only"},
+    {D64ErrBufferOverrun, "Buffer overrun protection"},
+    {D64ErrNotLoadable, "Filetype is not loadable"},
+    {D64ErrNameStartsWithZero, "Filename may not begin with a 0 byte"},
+    {D64ErrImageChanged, "D64-file was replaced or changed size since it was mounted"},
+};
+
+// Each code has one row.
+constexpr bool D64ErrorCodesUnique()
+{
+    for (const D64ErrorRow& a : D64ErrorTexts)
+        for (const D64ErrorRow& b : D64ErrorTexts)
+            if (&a != &b && a.code == b.code)
+                return false;
+    return true;
+}
+static_assert(D64ErrorCodesUnique());
+
 class D64 {
 public:
     struct SharedImage;
@@ -66,10 +150,10 @@ public:
     // whole (a new file put in its place), so a save that fails leaves it as it was.
     // The directory and the BAM are read afresh from the image first, so that saves of other
     // drives on the same image since the mount are kept; an image file that something other
-    // than such a save replaced, removed or resized since is not written (error 29). The name
-    // is checked as it will be stored: cut to 16 characters, read back up to its first $A0
-    // (error 22 when an entry has it and there is no "@:"); a first byte of 0 would mark the
-    // entry as unused and is refused (error 28).
+    // than such a save replaced, removed or resized since is not written (D64ErrImageChanged).
+    // The name is checked as it will be stored: cut to 16 characters, read back up to its first $A0
+    // (D64ErrFileExists when an entry has it and there is no "@:"); a first byte of 0 would
+    // mark the entry as unused and is refused (D64ErrNameStartsWithZero).
     int32_t SaveFile(std::string_view name, const uint8_t* memory, uint32_t memorySize, uint32_t address,
                      uint32_t length);
 
@@ -105,13 +189,13 @@ protected:
     // LoadFile's work; a null buffer of the given size takes nothing and only counts the bytes.
     int32_t LoadChain(int32_t index, uint8_t* buffer, uint64_t bufferSize, uint32_t address, uint32_t maxLength,
                       bool useFileAddress);
-    // Mounted and index names an entry (errors 8, 21).
+    // Mounted and index names an entry (D64ErrNotMounted, D64ErrFileNotFound).
     bool CheckEntry(int32_t index);
     // Both read the image and replace the copy in memory only when the whole read succeeds.
     bool ReadDirectory();
     bool ReadBAM();
-    // Before a save: the image is still the file that was mounted (error 29 otherwise), and
-    // the directory and the BAM are read again from it.
+    // Before a save: the image is still the file that was mounted (D64ErrImageChanged
+    // otherwise), and the directory and the BAM are read again from it.
     bool RereadForSave();
 
     bool WriteBAM();

@@ -79,10 +79,10 @@ std::vector<DiskMessage> D64LoadScreen::Open(const std::string& path)
         return messages;
     }
     const int32_t count = Disk.GetDirEntries();
-    if (count == 0 && Disk.GetError() != 0)
+    if (count == 0 && Disk.GetError() != D64ErrNone)
         messages.push_back({"Error", ErrorLine("Last error that occured", Disk)});
     ListDirectory();
-    if (Disk.GetError() != 0)
+    if (Disk.GetError() != D64ErrNone)
         messages.push_back({"Error", ErrorLine("Last error that occured", Disk)});
     return messages;
 }

@@ -43,7 +43,7 @@ bool D64::WriteSector(int32_t track, int32_t sector, const uint8_t* data)
 {
     long position = 0;
     if (!HasImage() || !SectorPosition(track, sector, position) || !WriteBytes(position, data, 256)) {
-        lastError_ = 19;
+        lastError_ = D64ErrWriteFailed;
         return false;
     }
     return true;
@@ -54,7 +54,7 @@ bool D64::Flush()
     if (staging_ || memory_)
         return true;
     if (!mount_fp || std::fflush(mount_fp) != 0) {
-        lastError_ = 19;
+        lastError_ = D64ErrWriteFailed;
         return false;
     }
     return true;
@@ -65,7 +65,7 @@ bool D64::WriteBAM()
     long position = 0;
     SectorPosition(18, 0, position);
     if (!HasImage() || !WriteBytes(position, bam_->data(), D64BamSize)) {
-        lastError_ = 19;
+        lastError_ = D64ErrWriteFailed;
         return false;
     }
     return Flush();
@@ -88,7 +88,7 @@ bool D64::AllocateSector(int32_t track, int32_t sector)
 {
     if (track < 1 || track > HighestTrack() || sector < 0 || sector >= D64SectorsPerTrack[track] ||
         !SectorIsFree(track, sector)) {
-        lastError_ = 17;
+        lastError_ = D64ErrSectorAllocated;
         return false;
     }
     (*bam_)[size_t(4 * track + 1 + sector / 8)] &= uint8_t(~(1u << (sector % 8)));
@@ -100,7 +100,7 @@ bool D64::FreeSector(int32_t track, int32_t sector)
 {
     if (track < 1 || track > HighestTrack() || sector < 0 || sector >= D64SectorsPerTrack[track] ||
         SectorIsFree(track, sector)) {
-        lastError_ = 18;
+        lastError_ = D64ErrSectorFreed;
         return false;
     }
     (*bam_)[size_t(4 * track + 1 + sector / 8)] |= uint8_t(1u << (sector % 8));
@@ -115,7 +115,7 @@ bool D64::ValidateBAM()
         const int32_t counted = CountFreeBits(bam_->data() + 4 * track + 1, track);
         if (stored != counted) {
             Notify("info", std::to_string(track - 1) + ": " + std::to_string(stored) + " - " + std::to_string(counted));
-            lastError_ = 13;
+            lastError_ = D64ErrBamInvalid;
             return false;
         }
     }
@@ -147,7 +147,7 @@ bool D64::FindFreeTrack(int32_t currentTrack, int32_t& track, int32_t highestTra
         track = 18;
         return true;
     }
-    lastError_ = 15;
+    lastError_ = D64ErrNoFreeTrack;
     return false;
 }
 
@@ -191,7 +191,7 @@ bool D64::PlanDirectory(std::vector<Sector>& chain)
     while (int32_t(chain.size()) < sectors) {
         int32_t next = 0;
         if (!FindFreeSector(18, chain.back().Index, next, DirInterleave, false)) {
-            lastError_ = 20;
+            lastError_ = D64ErrDirectoryFull;
             return false;
         }
         AllocateSector(18, next);
@@ -235,7 +235,7 @@ bool D64::FreeChain(int32_t index)
     for (int32_t n = 0; track != 0; ++n) {
         // No chain of a 35-track disk is longer than the disk: a longer one loops.
         if (n == D64SectorCount) {
-            lastError_ = 10;
+            lastError_ = D64ErrReadFailed;
             return false;
         }
         SectorData data{};
@@ -259,7 +259,7 @@ bool D64::CommitStaged()
     }
     if (WriteFileAtomic(imagePath_, staged_) != WriteResult::Ok)
         return false;
-    ReopenImage(true); // failing, the next save finds the image gone (error 29)
+    ReopenImage(true); // failing, the next save finds the image gone (D64ErrImageChanged)
     return true;
 }
 
@@ -267,9 +267,9 @@ bool D64::CheckSave(std::string_view& name, uint32_t memorySize, uint32_t addres
 {
     if (!CheckMounted(true))
         return false;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     if (uint64_t(address) + length > memorySize) {
-        lastError_ = 26;
+        lastError_ = D64ErrBufferOverrun;
         return false;
     }
     // "@:" before the name replaces a file of that name, as a 1541 does; the prefix is never
@@ -278,18 +278,18 @@ bool D64::CheckSave(std::string_view& name, uint32_t memorySize, uint32_t addres
     if (replace)
         name.remove_prefix(2);
     if (!name.empty() && name.front() == '\0') {
-        lastError_ = 28;
+        lastError_ = D64ErrNameStartsWithZero;
         return false;
     }
     if (!RereadForSave())
         return false;
     existing = FindEntry(StoredName(name));
     if (existing >= 0 && !replace) {
-        lastError_ = 22;
+        lastError_ = D64ErrFileExists;
         return false;
     }
     if (existing < 0 && dir_->Count >= D64MaxDirEntries) {
-        lastError_ = 20;
+        lastError_ = D64ErrDirectoryFull;
         return false;
     }
     return CheckBamForSave();
@@ -302,12 +302,12 @@ bool D64::CheckBamForSave()
     // A BAM that offers its own sector or a directory sector as free would let the save
     // overwrite them.
     if (SectorIsFree(18, 0)) {
-        lastError_ = 13;
+        lastError_ = D64ErrBamInvalid;
         return false;
     }
     for (const Sector& s : dirChain_) {
         if (SectorIsFree(s.Track, s.Index)) {
-            lastError_ = 13;
+            lastError_ = D64ErrBamInvalid;
             return false;
         }
     }
@@ -327,7 +327,7 @@ bool D64::AllocateFileSectors(uint64_t blocks, std::vector<Sector>& file)
                 return false;
             track = nextTrack;
             if (!FindFreeSector(track, sector, next, FileInterleave, firstSearch)) {
-                lastError_ = 16;
+                lastError_ = D64ErrNoFreeSector;
                 return false;
             }
             firstSearch = false;
@@ -427,7 +427,7 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
         return fail(lastError_);
     const uint64_t blocks = (uint64_t(length) + 2 + 253) / 254;
     if (blocks > uint64_t(BlocksFree()))
-        return fail(14);
+        return fail(D64ErrDiskFull);
 
     lastLoadAddress_ = uint16_t(address);
     std::vector<Sector> file;
@@ -442,16 +442,16 @@ int32_t D64::SaveFile(std::string_view name, const uint8_t* memory, uint32_t mem
     // then takes the image's place in one step: a save that fails from here on leaves the
     // image as it was.
     if (!StageImage())
-        return fail(10);
+        return fail(D64ErrReadFailed);
     const bool written =
         WriteFileSectors(file, memory + address, address, length) && WriteDirEntry(chain) && WriteBAM();
     staging_ = false;
     if (!written || !CommitStaged())
-        return fail(19);
+        return fail(D64ErrWriteFailed);
     staged_.clear();
     staged_.shrink_to_fit();
     dirChain_ = chain;
-    lastError_ = 0;
+    lastError_ = D64ErrNone;
     return int32_t(length);
 }
 

@@ -98,7 +98,7 @@ MountDiskContainer::~MountDiskContainer() = default;
 template <typename T>
 T MountDiskContainer::FromImage(T result)
 {
-    error_ = D64::GetError() == 0 ? 1000 : D64::GetError();
+    error_ = D64::GetError() == D64ErrNone ? 1000 : D64::GetError();
     return result;
 }
 

@@ -341,6 +341,29 @@ TEST_F(MainWindow, HelpDocumentsEveryMenuCommandToolAndBuiltWindow)
     }
 }
 
+// The contents name every part of the help that has an anchor (a window's section, its
+// subsections), and every link inside the help leads to such a part.
+TEST_F(MainWindow, HelpContentsHaveALineForEveryPart)
+{
+    QFile f(MainWnd->ProgramDir() + "/Help/pixlor_help.html");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    const qsizetype navFrom = html.indexOf("<nav>"), navTo = html.indexOf("</nav>");
+    ASSERT_GE(navFrom, 0);
+    ASSERT_GT(navTo, navFrom);
+    const QString contents = html.mid(navFrom, navTo - navFrom);
+    std::set<QString> parts;
+    const QRegularExpression anchor(R"re( id="([^"]+)")re"), link(R"re(href="#([^"]+)")re");
+    for (const QRegularExpressionMatch& m : anchor.globalMatch(html.mid(navTo))) {
+        const QString id = m.captured(1);
+        EXPECT_TRUE(parts.insert(id).second) << "two parts named " << id.toStdString();
+        EXPECT_TRUE(contents.contains(QString("<a href=\"#%1\">").arg(id))) << "no line for " << id.toStdString();
+    }
+    EXPECT_GE(parts.size(), 40u);
+    for (const QRegularExpressionMatch& m : link.globalMatch(html))
+        EXPECT_TRUE(parts.count(m.captured(1))) << "a link to no part: " << m.captured(1).toStdString();
+}
+
 TEST_F(MainWindow, HelpListsEveryKeyThatTypesACharacter)
 {
     // The key tables in the help: one row "<key> | $<code> | ..." per key with a character in the
