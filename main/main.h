@@ -71,8 +71,8 @@ public:
     // Where the edits, mode changes, loads and clears of this window go while live updates are
     // on: the Transfer menu's commands; without one nothing is sent.
     pixlor::LiveUpdateLink* LiveUpdates = nullptr;
-    // The second view, kept current by the main view's repaints while it is shown; null until
-    // the windows are put together.
+    // The second view, told the area this view shows and the cells it redraws while it is
+    // shown; null until the windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
     // The dialogs of Edit > Clear and Edit > Preferences; without its dialog the command does
     // nothing.
