@@ -221,8 +221,7 @@ void TMainWnd::BuildMenus()
     QMenuBar* bar = menuBar();
     // Commands of later units are disabled until those units connect them; the items that show
     // a window are the window table's (app/Windows.cpp).
-    auto item = [](QMenu* menu, MenuItemName name, const QString& caption, QKeySequence key = {},
-                   bool ready = false) {
+    auto item = [](QMenu* menu, MenuItemName name, const QString& caption, QKeySequence key = {}, bool ready = false) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(name.Name);
         if (!key.isEmpty())

@@ -68,10 +68,10 @@ PIXLOR_ITEM(Viewgrid1)
 PIXLOR_ITEM(SaveLayout1)
 PIXLOR_ITEM(LoadLayout1)
 // Palette: the presets in menu order (machine/Palette.h)
-inline constexpr MenuItemName Palette[11] = {
-    {"Palette_Pixlor"}, {"Palette_Median"}, {"Palette_Average"}, {"Palette_Tarn"},
-    {"Palette_c64s"},   {"Palette_ccs64"},  {"Palette_frodo"},   {"Palette_godot"},
-    {"Palette_pc64"},   {"Palette_defaultvice"}, {"Palette_Custom"}};
+inline constexpr MenuItemName Palette[11] = {{"Palette_Pixlor"},      {"Palette_Median"}, {"Palette_Average"},
+                                             {"Palette_Tarn"},        {"Palette_c64s"},   {"Palette_ccs64"},
+                                             {"Palette_frodo"},       {"Palette_godot"},  {"Palette_pc64"},
+                                             {"Palette_defaultvice"}, {"Palette_Custom"}};
 // Transfer
 PIXLOR_ITEM(Memorytransfer1)
 PIXLOR_ITEM(Transfercurrent1)

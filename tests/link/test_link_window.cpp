@@ -377,7 +377,8 @@ TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
         std::function<void()> command;
     } cases[] = {
         {"Transfer current", [&] { Child<QAction>(*MainWnd, "Transfercurrent1")->trigger(); }},
-        {"Transfer current once more: the port is tried again", [&] { Child<QAction>(*MainWnd, "Transfercurrent1")->trigger(); }},
+        {"Transfer current once more: the port is tried again",
+         [&] { Child<QAction>(*MainWnd, "Transfercurrent1")->trigger(); }},
         {"a mode change while live updates are on",
          [&] {
              Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(true);

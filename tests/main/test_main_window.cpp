@@ -321,10 +321,10 @@ TEST_F(MainWindow, HelpDocumentsEveryMenuCommandToolAndBuiltWindow)
             if (!a->isVisible() || a->isSeparator())
                 continue;
             QString caption = a->text().remove('&');
-            caption = caption.left(caption.indexOf(" $") >= 0 && a->menu() == nullptr &&
-                                           (a == Child<QAction>(*MainWnd, "savevideo") || a == Child<QAction>(*MainWnd, "savebmp") || a == Child<QAction>(*MainWnd, "savechars"))
-                                       ? caption.indexOf(" $")
-                                       : caption.size());
+            const bool range =
+                a->objectName() == "savevideo" || a->objectName() == "savebmp" || a->objectName() == "savechars";
+            caption = caption.left(caption.indexOf(" $") >= 0 && a->menu() == nullptr && range ? caption.indexOf(" $")
+                                                                                               : caption.size());
             EXPECT_TRUE(text.contains(caption, Qt::CaseInsensitive))
                 << caption.toStdString() << (a->isEnabled() ? "" : " (disabled)");
             if (a->menu())

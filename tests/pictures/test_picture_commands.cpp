@@ -81,9 +81,9 @@ TEST_F(PictureCommands, SubmenuIsBuiltFromTheTable)
     EXPECT_EQ(items[30]->text(), "Truepaint");
     EXPECT_EQ(items[30]->objectName(), "ImageFormat28");
     EXPECT_EQ(items[30]->data().toInt(), 28);
-    for (QAction* a : {Child<QAction>(*w, "project1"), Child<QAction>(*w, "memory1"), Child<QAction>(*w, "saveproject"), Child<QAction>(*w, "savecolor"), Child<QAction>(*w, "savevideo"), Child<QAction>(*w, "savebmp"), Child<QAction>(*w, "SaveKoala"),
-                       Child<QAction>(*w, "SaveDoodle"), Child<QAction>(*w, "savechars")})
-        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    for (const char* name : {"project1", "memory1", "saveproject", "savecolor", "savevideo", "savebmp", "SaveKoala",
+                             "SaveDoodle", "savechars"})
+        EXPECT_TRUE(Child<QAction>(*w, name)->isEnabled()) << name;
     EXPECT_FALSE(Child<QAction>(*w, "Koalaimage1")->isVisible());
     EXPECT_FALSE(Child<QAction>(*w, "RawImage1")->isVisible());
 }
