@@ -3,16 +3,20 @@
 
 #include "app/MainCommands.h"
 #include "link/LinkCommands.h"
+#include "main/MainItems.h"
 #include "main/main.h"
 
 void pixlor::app::ConnectTransferMenu(TMainWnd& window, TLinkCommands& commands)
 {
     TLinkCommands* c = &commands;
-    QObject::connect(window.Transfercurrent1, &QAction::triggered, &window, [c] { c->SendPicture(false); });
-    QObject::connect(window.CodenetActive, &QAction::triggered, &window, [c] { c->SendPicture(true); });
+    QAction& send = window.Item(items::Transfercurrent1);
+    QAction& codenet = window.Item(items::CodenetActive);
+    QAction& interactive = window.Item(items::ActivateInteractive);
+    QObject::connect(&send, &QAction::triggered, &window, [c] { c->SendPicture(false); });
+    QObject::connect(&codenet, &QAction::triggered, &window, [c] { c->SendPicture(true); });
     // The menu's check shows the live-update flag.
-    window.ActivateInteractive->setChecked(c->LiveUpdatesOn());
-    QObject::connect(window.ActivateInteractive, &QAction::toggled, &window, [c](bool on) { c->SetLiveUpdate(on); });
-    for (QAction* a : {window.Transfercurrent1, window.CodenetActive, window.ActivateInteractive})
+    interactive.setChecked(c->LiveUpdatesOn());
+    QObject::connect(&interactive, &QAction::toggled, &window, [c](bool on) { c->SetLiveUpdate(on); });
+    for (QAction* a : {&send, &codenet, &interactive})
         a->setEnabled(true);
 }

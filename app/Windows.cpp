@@ -22,6 +22,7 @@
 #include "ui/ToolWindow.h"
 #include "ui/WindowList.h"
 
+#include "main/MainItems.h"
 #include "main/main.h"
 #include "editors/NewRegViewWin.h"
 #include "main/PrefWin.h"
@@ -123,18 +124,18 @@ constexpr FirstPlace OnScreen = FirstPlace::CentredOnScreen, OnMain = FirstPlace
 
 // How the main window's item shows a window: raised as the active window, or run modally.
 enum class Shows { Active, Modal };
-// The main window's item that shows a window and how, by the item's object name (nullptr: no
-// item shows it), with the window button (by its object name; nullptr: none) that toggles it.
+// The main window's item that shows a window and how, by the item's name (main/MainItems.h;
+// nullptr: no item shows it), with the window button that toggles it (buttons::None: none).
 // The button is down exactly while its window is shown, whatever shows or hides the window.
 struct ShownBy {
-    const char* Item = nullptr;
-    const char* Button = nullptr;
+    MenuItemName Item{nullptr};
+    WindowButtonName Button = buttons::None;
     Shows How = Shows::Active;
 };
 constexpr ShownBy NoItem{};
-constexpr ShownBy Item(const char* item) { return {item, nullptr, Shows::Active}; }
-constexpr ShownBy ItemAndButton(const char* item, const char* button) { return {item, button, Shows::Active}; }
-constexpr ShownBy Modal(const char* item) { return {item, nullptr, Shows::Modal}; }
+constexpr ShownBy Item(MenuItemName item) { return {item, buttons::None, Shows::Active}; }
+constexpr ShownBy ItemAndButton(MenuItemName item, WindowButtonName button) { return {item, button, Shows::Active}; }
+constexpr ShownBy Modal(MenuItemName item) { return {item, buttons::None, Shows::Modal}; }
 
 struct WindowRow {
     WindowId Id; // its row in the window list (its global's name and first caption)
@@ -165,36 +166,40 @@ struct WindowRow {
 constexpr WindowRow WindowTable[] = {
     {WindowId::MainWnd, &MakeMainWindow, &Forget<TMainWnd, &MainWnd>, OnScreen, NoItem},
     {PIXLOR_WINDOW(TNewRegViewWnd, NewRegViewWnd, s.m, s.Undo, *s.Live, *s.MainView), OnScreen,
-     ItemAndButton("Registers1", "BtnRegisters")},
+     ItemAndButton(items::Registers1, buttons::BtnRegisters)},
     // Edit > Preferences runs it and then writes the settings (the main window's Preferences1Click).
     {PIXLOR_WINDOW(TPreferences, Preferences, s.m), OnMain, NoItem},
-    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), OnScreen, ItemAndButton("Sprites1", "BtnSprites")},
-    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), OnMain, Item("Memorytransfer1")},
-    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), OnScreen, Item("Processor1")},
+    {PIXLOR_WINDOW(TSpriteViewWnd, SpriteViewWnd, s.m, s.Undo), OnScreen,
+     ItemAndButton(items::Sprites1, buttons::BtnSprites)},
+    {PIXLOR_WINDOW(TJXMemoryTransfer, JXMemoryTransfer, s.m, s.Links), OnMain, Item(items::Memorytransfer1)},
+    {PIXLOR_WINDOW(TProcessorWnd, ProcessorWnd, s.m), OnScreen, Item(items::Processor1)},
     {PIXLOR_WINDOW(TSecondViewWnd, SecondViewWnd, s.m, *s.MainView), OnScreen,
-     ItemAndButton("Secondview1", "BtnSecondView")},
-    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), OnScreen, ItemAndButton("Spriteeditor1", "BtnEditSprites")},
-    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), OnScreen, ItemAndButton("Charset1", "BtnCharset")},
+     ItemAndButton(items::Secondview1, buttons::BtnSecondView)},
+    {PIXLOR_WINDOW(TSpriteEdWnd, SpriteEdWnd, s.m, s.Undo), OnScreen,
+     ItemAndButton(items::Spriteeditor1, buttons::BtnEditSprites)},
+    {PIXLOR_WINDOW(TCharSetWnd, CharSetWnd, s.m, *s.MainView), OnScreen,
+     ItemAndButton(items::Charset1, buttons::BtnCharset)},
     // Edit > Clear runs it and then sends the cleared picture (the main window's Clear1Click).
     {PIXLOR_WINDOW(TClearDlg, ClearDlg, s.m, s.Undo), OnScreen, NoItem},
     {PIXLOR_WINDOW(TColorEditorWin, ColorEditorWin, s.m), OnMain, NoItem},
-    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen, Item("Assembler1")},
-    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen, Modal("About1")},
-    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), OnMain, Item("Memotybitmap1")},
+    {PIXLOR_WINDOW(TAssemblerWnd, AssemblerWnd, s.m, s.Undo), OnScreen, Item(items::Assembler1)},
+    {PIXLOR_WINDOW(TAboutDlg, AboutDlg, s.m), OnScreen, Modal(items::About1)},
+    {PIXLOR_WINDOW(TBitmapMemView, BitmapMemView, s.m), OnMain, Item(items::Memotybitmap1)},
     {PIXLOR_WINDOW(TCharEdWnd, CharEdWnd, s.m, s.Undo, *s.MainView, *s.Live), OnScreen,
-     ItemAndButton("Chareditor1", "BtnEditCharset")},
-    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), OnMain, Item("Calcconverter1")},
-    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), OnMain, Modal("Goaddress1")},
+     ItemAndButton(items::Chareditor1, buttons::BtnEditCharset)},
+    {PIXLOR_WINDOW(TCalcConverter, CalcConverter, s.m), OnMain, Item(items::Calcconverter1)},
+    {PIXLOR_WINDOW(TGotoAddress, GotoAddress, s.m, s.Links), OnMain, Modal(items::Goaddress1)},
     {PIXLOR_WINDOW(TImportCharsetDlg, ImportCharsetDlg, s.m), OnScreen, NoItem},
     {PIXLOR_WINDOW(TLoadFileAsForm, LoadFileAsForm, s.m), OnMain, NoItem},
     {PIXLOR_WINDOW(TImportPicDlg, ImportPicDlg, s.m), OnScreen, NoItem},
     {PIXLOR_WINDOW(TColorWnd, ColorWnd, s.m, *s.Live), OnScreen, NoItem},
     {PIXLOR_WINDOW(TLoadD64, LoadD64, s.m), OnMain, NoItem},
     {PIXLOR_WINDOW(TEditDirectoryWin, EditDirectoryWin, s.m), OnScreen, NoItem},
-    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen, ItemAndButton("Monitor1", "BtnMonitor")},
+    {PIXLOR_WINDOW(TMonitorWnd, MonitorWnd, s.m, s.Links), OnScreen,
+     ItemAndButton(items::Monitor1, buttons::BtnMonitor)},
     // The mount dialog runs the two dialogs made before it.
     {PIXLOR_WINDOW(TMountDiskDlg, MountDiskDlg, s.m, *s.MainView, *EditDirectoryWin, *LoadFileAsForm), OnScreen,
-     Modal("Mountdisk1")},
+     Modal(items::Mountdisk1)},
 };
 
 #undef PIXLOR_WINDOW
@@ -242,12 +247,11 @@ private:
 void ConnectShowCommands(TMainWnd& main)
 {
     for (const WindowRow& row : WindowTable) {
-        if (!row.Shown.Item)
+        if (!row.Shown.Item.Name)
             continue;
-        auto* item = main.findChild<QAction*>(row.Shown.Item);
-        Q_ASSERT(item);
-        item->setEnabled(true);
-        QObject::connect(item, &QAction::triggered, &main, [&row] {
+        QAction& item = main.Item(row.Shown.Item);
+        item.setEnabled(true);
+        QObject::connect(&item, &QAction::triggered, &main, [&row] {
             QWidget* w = row.Window();
             if (!w)
                 return;
@@ -256,10 +260,9 @@ void ConnectShowCommands(TMainWnd& main)
             else
                 ui::ShowActive(w);
         });
-        if (!row.Shown.Button)
+        if (!row.Shown.Button.Name)
             continue;
-        auto* button = main.findChild<QToolButton*>(row.Shown.Button);
-        Q_ASSERT(button);
+        QToolButton* button = &main.Button(row.Shown.Button);
         button->setEnabled(true);
         QObject::connect(button, &QToolButton::clicked, &main, [&row, button] {
             QWidget* w = row.Window();
@@ -277,8 +280,8 @@ void ConnectShowCommands(TMainWnd& main)
 void ConnectWindowButtons(TMainWnd& main)
 {
     for (const WindowRow& row : WindowTable)
-        if (row.Shown.Button)
-            new ButtonFollowsWindow(row.Window(), main.findChild<QToolButton*>(row.Shown.Button));
+        if (row.Shown.Button.Name)
+            new ButtonFollowsWindow(row.Window(), &main.Button(row.Shown.Button));
 }
 
 // The machine of the windows still to be made, while there are any.
@@ -461,6 +464,15 @@ void DestroyWindows()
     Made.fill(nullptr);
     TheLinks.reset();
     TheUndo.reset();
+}
+
+std::vector<ShowCommand> ShowCommands()
+{
+    std::vector<ShowCommand> commands;
+    for (const WindowRow& row : WindowTable)
+        if (row.Shown.Item.Name)
+            commands.push_back({row.Shown.Item.Name, row.Shown.Button.Name, row.Id, row.Shown.How == Shows::Modal});
+    return commands;
 }
 
 UndoBuffer& UndoStack()

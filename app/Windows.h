@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/MachineState.h"
+#include "ui/WindowList.h"
 
 class QWidget;
 class TAboutDlg;
@@ -84,6 +85,16 @@ void DestroyWindows();
 // goes to the editor while it is shown; the font import shows the character-set window while it
 // is open. The window table connects its three so; a test connects its own.
 void ConnectCharacterWindows(TCharEdWnd& editor, TCharSetWnd& set, TImportCharsetDlg& import);
+// The main window's items that show a window, one a row of the window table in its order: the
+// item's object name, its window button's (nullptr: none), the window, and whether the item runs
+// it modally (else it shows it as the active window).
+struct ShowCommand {
+    const char* Item;
+    const char* Button;
+    ui::WindowId Window;
+    bool Modal;
+};
+std::vector<ShowCommand> ShowCommands();
 // The windows' one undo stack, made with the main window and freed after the windows.
 UndoBuffer& UndoStack();
 // The links to the real C64, made and freed likewise.

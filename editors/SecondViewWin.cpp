@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QTimer>
+#include <tuple>
 
 #include "ui/FocusPaintBox.h"
 #include "ui/KeyTranslate.h"
@@ -69,16 +70,20 @@ TSecondViewWnd::TSecondViewWnd(MachineState& m, MainViewPort& mainView, QWidget*
 
 void TSecondViewWnd::SetMarker(int scrollX, int scrollY, int zoom, int width, int height)
 {
+    const auto frame = [this] { return std::tuple(View.FrameX, View.FrameY, View.FrameWidth, View.FrameHeight); };
+    const auto before = frame();
     View.SetMarker(scrollX, scrollY, zoom, width, height);
+    if (frame() != before)
+        Repaint(); // the frame leaves its old place
 }
 
-void TSecondViewWnd::Repaint() { pb->Invalidate(); }
-
-void TSecondViewWnd::RefreshView()
+void TSecondViewWnd::Repaint()
 {
     if (!pb->RepaintPending())
-        Repaint();
+        pb->Invalidate();
 }
+
+void TSecondViewWnd::RefreshView() { Repaint(); }
 
 void TSecondViewWnd::RedrawCell(int column, int row)
 {

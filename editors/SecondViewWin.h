@@ -24,12 +24,11 @@ public:
 
     // SecondViewLink: what the main view hands over.
     bool Shown() const override { return isVisible(); }
+    // The one place that decides when this view repaints in full: a refresh, the main view's
+    // area moving, and this view's own zoom and scrolling, each once until the repaint is done.
     void SetMarker(int scrollX, int scrollY, int zoom, int width, int height) override;
-    void Repaint() override;
+    void Repaint();
     void RedrawCell(int column, int row) override;
-    // The main view's repaint, first in every refresh, repaints this view too; the refresh
-    // repaints it only where that did not (shown again after refreshes it missed, or before the
-    // main view's first paint).
     void RefreshView() override;
 
     void SetZoom(int zoom);

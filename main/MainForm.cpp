@@ -18,10 +18,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 #include <utility>
 
 #include "machine/Palette.h"
+#include "main/MainItems.h"
 #include "main/SvgIcon.h"
+#include "pictures/ImageFormats.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/ListPopup.h"
 #include "ui/PaintBox.h"
@@ -47,8 +50,9 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& hin
     return b;
 }
 
-// A tool button of the form: the member it goes to, its name, hint, icon (nullptr: none), the
-// caption when it is not the hint (empty: the hint) and its tool tag (0: none).
+// A tool button of the form: the member it goes to (nullptr: none, the window finds it by its
+// name), its name, hint, icon (nullptr: none), the caption when it is not the hint (empty: the
+// hint) and its tool tag (0: none).
 struct ButtonRow {
     QToolButton* TMainWnd::*Button;
     const char* Name;
@@ -78,25 +82,26 @@ void TMainWnd::BuildForm()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
+    QWidget* Panel1 = nullptr; // top bar: window buttons, mode and zoom boxes
     auto* top = MakePanel<QHBoxLayout>(client, Panel1, "Panel1", {4, 2, 4, 2});
     Panel1->setFixedHeight(41);
     // The window buttons, checkable and disabled until the window table connects them, then Help.
     static constexpr ButtonRow windowButtons[] = {
-        {&TMainWnd::BtnSecondView, "BtnSecondView", "Second View", "window-secondview", "", 0},
-        {&TMainWnd::BtnMonitor, "BtnMonitor", "Monitor", "window-monitor", "", 0},
-        {&TMainWnd::BtnSprites, "BtnSprites", "Sprites", "window-sprites", "", 0},
-        {&TMainWnd::BtnEditSprites, "BtnEditSprites", "Sprite Editor", "window-spriteeditor", "", 0},
-        {&TMainWnd::BtnCharset, "BtnCharset", "Charset", "window-charset", "", 0},
-        {&TMainWnd::BtnEditCharset, "BtnEditCharset", "Edit Charset", "window-chareditor", "", 0},
-        {&TMainWnd::BtnRegisters, "BtnRegisters", "Registers", nullptr, "Reg", 0},
+        {nullptr, buttons::BtnSecondView.Name, "Second View", "window-secondview", "", 0},
+        {nullptr, buttons::BtnMonitor.Name, "Monitor", "window-monitor", "", 0},
+        {nullptr, buttons::BtnSprites.Name, "Sprites", "window-sprites", "", 0},
+        {nullptr, buttons::BtnEditSprites.Name, "Sprite Editor", "window-spriteeditor", "", 0},
+        {nullptr, buttons::BtnCharset.Name, "Charset", "window-charset", "", 0},
+        {nullptr, buttons::BtnEditCharset.Name, "Edit Charset", "window-chareditor", "", 0},
+        {nullptr, buttons::BtnRegisters.Name, "Registers", nullptr, "Reg", 0},
     };
     for (const ButtonRow& r : windowButtons) {
-        QToolButton* b = this->*r.Button = MakeButton(Panel1, r.Name, r.Hint, r.Icon, 24, r.Caption);
+        QToolButton* b = MakeButton(Panel1, r.Name, r.Hint, r.Icon, 24, r.Caption);
         b->setCheckable(true);
         b->setEnabled(false);
         top->addWidget(b);
     }
-    BtnHelp = MakeButton(Panel1, "BtnHelp", "Help", "window-help", 24);
+    QToolButton* BtnHelp = MakeButton(Panel1, "BtnHelp", "Help", "window-help", 24);
     top->addWidget(BtnHelp);
     top->addSpacing(12);
     top->addWidget(new QLabel("GfxMode:", Panel1));
@@ -130,14 +135,16 @@ void TMainWnd::BuildForm()
     // The drawing tools by their tags, two to a row.
     static constexpr ButtonRow tools[] = {
         {&TMainWnd::TextTool, "TextTool", "Text", "tool-text", "", 1},
-        {&TMainWnd::DrawDotTool, "DrawDotTool", "Draw Dot", "tool-dot", "", 2},
-        {&TMainWnd::DrawTool, "DrawTool", "Draw", "tool-freehand", "", 3},
-        {&TMainWnd::LineTool, "LineTool", "Draw Line", "tool-line", "", 4},
-        {&TMainWnd::FloodFillTool, "FloodFillTool", "Flood Fill", "tool-fill", "", 7},
+        {nullptr, "DrawDotTool", "Draw Dot", "tool-dot", "", 2},
+        {nullptr, "DrawTool", "Draw", "tool-freehand", "", 3},
+        {nullptr, "LineTool", "Draw Line", "tool-line", "", 4},
+        {nullptr, "FloodFillTool", "Flood Fill", "tool-fill", "", 7},
     };
     int cell = 0;
     for (const ButtonRow& r : tools) {
-        QToolButton* b = this->*r.Button = MakeButton(Panel2, r.Name, r.Hint, r.Icon, 22, r.Caption);
+        QToolButton* b = MakeButton(Panel2, r.Name, r.Hint, r.Icon, 22, r.Caption);
+        if (r.Button)
+            this->*r.Button = b;
         b->setCheckable(true);
         b->setProperty("tag", r.Tag);
         b->setFixedSize(28, 28);
@@ -176,6 +183,7 @@ void TMainWnd::BuildForm()
     left->setRowStretch(7, 1);
     middle->addWidget(Panel2);
 
+    QWidget* Panel3 = nullptr; // holds the view and its scroll bars
     auto* view = MakePanel<QGridLayout>(client, Panel3, "Panel3", {0, 0, 0, 0});
     view->setSpacing(0);
     pb = new TFocusPaintBox(Panel3);
@@ -213,123 +221,126 @@ void TMainWnd::BuildMenus()
     QMenuBar* bar = menuBar();
     // Commands of later units are disabled until those units connect them; the items that show
     // a window are the window table's (app/Windows.cpp).
-    auto item = [](QMenu* menu, const QString& name, const QString& caption, QKeySequence key = {},
-                       bool ready = false) {
+    auto item = [](QMenu* menu, MenuItemName name, const QString& caption, QKeySequence key = {}, bool ready = false) {
         QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
+        a->setObjectName(name.Name);
         if (!key.isEmpty())
             a->setShortcut(key);
         a->setEnabled(ready);
         return a;
     };
-    auto hidden = [&](QMenu* menu, const QString& name, const QString& caption) {
-        QAction* a = item(menu, name, caption);
-        a->setVisible(false);
-        return a;
+    auto hidden = [&](QMenu* menu, MenuItemName name, const QString& caption) {
+        item(menu, name, caption)->setVisible(false);
     };
     const auto CA = [](int key) { return QKeySequence(Qt::CTRL | Qt::ALT | key); };
 
     QMenu* file = bar->addMenu("&File");
-    New1 = item(file, "New1", "&New", {}, true);
-    Mountdisk1 = item(file, "Mountdisk1", "Mount disk...");
+    QAction* New1 = item(file, items::New1, "&New", {}, true);
+    item(file, items::Mountdisk1, "Mount disk...");
     QMenu* load = file->addMenu("&Load...");
-    project1 = item(load, "project1", "&Project", CA(Qt::Key_L));
-    memory1 = item(load, "memory1", "&Memory (.prg)...");
-    Koalaimage1 = hidden(load, "Koalaimage1", "&Koala image...");
-    RawImage1 = hidden(load, "RawImage1", "RAW Image...");
-    LoadImageFormats = load->addMenu("C64 Image formats");
-    LoadImageFormats->setObjectName("LoadImageFormats");
-    ImportPCimage1 = item(load, "ImportPCimage1", "Import PC image...");
+    item(load, items::project1, "&Project", CA(Qt::Key_L));
+    memory1 = item(load, items::memory1, "&Memory (.prg)...");
+    hidden(load, items::Koalaimage1, "&Koala image...");
+    hidden(load, items::RawImage1, "RAW Image...");
+    QMenu* formats = load->addMenu("C64 Image formats");
+    formats->setObjectName(items::LoadImageFormats.Name);
+    item(formats, items::LoadImageFormatFromExt, "Load from file extention");
+    formats->addSeparator()->setObjectName("LoadImageMenuSeparator1");
+    // One item a format of the table, by its row (the item's data).
+    for (int i = 0; i < GetImageFormatCount(); ++i) {
+        QAction* a = formats->addAction(QString::fromLatin1(GetImageFormatName(i)));
+        a->setObjectName(QString("ImageFormat%1").arg(i));
+        a->setData(i);
+        a->setEnabled(false);
+    }
+    item(load, items::ImportPCimage1, "Import PC image...");
     QMenu* save = file->addMenu("&Save...");
     connect(save, &QMenu::aboutToShow, this, [this] { UpdateSaveCaptions(); });
-    saveproject = item(save, "saveproject", "&Everything as a Pixlor-project", CA(Qt::Key_S));
-    savecolor = item(save, "savecolor", "C&olormem $D800-$DBE7");
-    savevideo = item(save, "savevideo", "&Videomem");
-    savebmp = item(save, "savebmp", "&Bitmap data");
-    SaveKoala = item(save, "SaveKoala", "Koala image");
-    SaveDoodle = item(save, "SaveDoodle", "Doodle image (hires)");
-    savechars = item(save, "savechars", "&Character set data");
-    SaveSprites = hidden(save, "SaveSprites", "&Sprites");
-    Executableprg1 = item(save, "Executableprg1", "Executable (.prg)");
+    item(save, items::saveproject, "&Everything as a Pixlor-project", CA(Qt::Key_S));
+    item(save, items::savecolor, "C&olormem $D800-$DBE7");
+    savevideo = item(save, items::savevideo, "&Videomem");
+    savebmp = item(save, items::savebmp, "&Bitmap data");
+    item(save, items::SaveKoala, "Koala image");
+    item(save, items::SaveDoodle, "Doodle image (hires)");
+    savechars = item(save, items::savechars, "&Character set data");
+    hidden(save, items::SaveSprites, "&Sprites");
+    item(save, items::Executableprg1, "Executable (.prg)");
     file->addSeparator();
-    Print1 = item(file, "Print1", "Print...", {}, true);
-    Import1 = hidden(file, "Import1", "&Import");
-    Export1 = hidden(file, "Export1", "&Export");
+    QAction* Print1 = item(file, items::Print1, "Print...", {}, true);
+    hidden(file, items::Import1, "&Import");
+    hidden(file, items::Export1, "&Export");
     file->addSeparator();
-    Close1 = item(file, "Close1", "&Close", {}, true);
+    QAction* Close1 = item(file, items::Close1, "&Close", {}, true);
 
     QMenu* edit = bar->addMenu("&Edit");
-    UndoMenu = item(edit, "UndoMenu", "Undo", CA(Qt::Key_Z));
-    Clear1 = item(edit, "Clear1", "&Clear", CA(Qt::Key_E));
-    Cut1 = hidden(edit, "Cut1", "&Cut");
-    Copy1 = hidden(edit, "Copy1", "&Copy");
-    Paste1 = hidden(edit, "Paste1", "&Paste");
+    UndoMenu = item(edit, items::UndoMenu, "Undo", CA(Qt::Key_Z));
+    Clear1 = item(edit, items::Clear1, "&Clear", CA(Qt::Key_E));
+    hidden(edit, items::Cut1, "&Cut");
+    hidden(edit, items::Copy1, "&Copy");
+    hidden(edit, items::Paste1, "&Paste");
     edit->addSeparator();
-    Preferences1 = item(edit, "Preferences1", "Preferences", CA(Qt::Key_P));
+    Preferences1 = item(edit, items::Preferences1, "Preferences", CA(Qt::Key_P));
 
     QMenu* bank = bar->addMenu("&Bank");
     QMenu* vic = bank->addMenu("Select VIC Bank");
     const char* bankCaptions[4] = {"&1 $0000-$3FFF", "&2 $4000-$7FFF", "&3 $8000-$BFFF", "4 $C000-$FFFF"};
     for (int i = 0; i < 4; ++i) {
-        VicBankItems[i] = item(vic, QString("N100003FFF%1").arg(i + 1), bankCaptions[i]);
+        VicBankItems[i] = item(vic, items::VicBank[i], bankCaptions[i]);
         VicBankItems[i]->setData(i);
     }
     QMenu* charbank = bank->addMenu("Select charbank");
     connect(charbank, &QMenu::aboutToShow, this, [this] { UpdateCharbankItems(); });
-    Charbank1 = item(charbank, "Charbank1", "Charbank 1");
+    Charbank1 = item(charbank, items::Charbank1, "Charbank 1");
     Charbank1->setCheckable(true);
     Charbank1->setChecked(true);
-    Charbank2 = item(charbank, "Charbank2", "Charbank 2");
+    Charbank2 = item(charbank, items::Charbank2, "Charbank 2");
     Charbank2->setCheckable(true);
 
     QMenu* viewMenu = bar->addMenu("&View");
-    Sprites1 = item(viewMenu, "Sprites1", "Spr&ites");
-    Spriteeditor1 = item(viewMenu, "Spriteeditor1", "&Sprite editor");
-    Registers1 = item(viewMenu, "Registers1", "&Registers");
-    Monitor1 = item(viewMenu, "Monitor1", "&Monitor");
-    Secondview1 = item(viewMenu, "Secondview1", "Second &view");
-    Charset1 = item(viewMenu, "Charset1", "Charse&t");
-    Chareditor1 = item(viewMenu, "Chareditor1", "&Char editor");
-    Calcconverter1 = item(viewMenu, "Calcconverter1", "Calc c&onverter...");
-    Memotybitmap1 = item(viewMenu, "Memotybitmap1", "M&emory bitmap");
-    Processor1 = item(viewMenu, "Processor1", "&Processor");
-    Assembler1 = item(viewMenu, "Assembler1", "&Assembler");
+    item(viewMenu, items::Sprites1, "Spr&ites");
+    item(viewMenu, items::Spriteeditor1, "&Sprite editor");
+    item(viewMenu, items::Registers1, "&Registers");
+    item(viewMenu, items::Monitor1, "&Monitor");
+    item(viewMenu, items::Secondview1, "Second &view");
+    item(viewMenu, items::Charset1, "Charse&t");
+    item(viewMenu, items::Chareditor1, "&Char editor");
+    item(viewMenu, items::Calcconverter1, "Calc c&onverter...");
+    item(viewMenu, items::Memotybitmap1, "M&emory bitmap");
+    item(viewMenu, items::Processor1, "&Processor");
+    item(viewMenu, items::Assembler1, "&Assembler");
     viewMenu->addSeparator();
-    Viewgrid1 = item(viewMenu, "Viewgrid1", "View grid", CA(Qt::Key_G));
+    Viewgrid1 = item(viewMenu, items::Viewgrid1, "View grid", CA(Qt::Key_G));
     Viewgrid1->setCheckable(true);
     viewMenu->addSeparator();
-    SaveLayout1 = item(viewMenu, "SaveLayout1", "Save Layout...");
-    LoadLayout1 = item(viewMenu, "LoadLayout1", "Load Layout...");
+    SaveLayout1 = item(viewMenu, items::SaveLayout1, "Save Layout...");
+    LoadLayout1 = item(viewMenu, items::LoadLayout1, "Load Layout...");
 
     QMenu* paletteMenu = bar->addMenu("Palette");
-    PaletteGroup = new QActionGroup(this);
-    PaletteGroup->setObjectName("PaletteGroup");
-    PaletteGroup->setExclusive(true);
-    static const char* const paletteNames[PresetPaletteCount] = {
-        "Palette_Pixlor", "Palette_Median", "Palette_Average", "Palette_Tarn",         "Palette_c64s",  "Palette_ccs64",
-        "Palette_frodo",  "Palette_godot",  "Palette_pc64",    "Palette_defaultvice", "Palette_Custom"};
+    auto* paletteGroup = new QActionGroup(this);
+    paletteGroup->setObjectName("PaletteGroup");
+    paletteGroup->setExclusive(true);
+    static_assert(std::size(items::Palette) == PresetPaletteCount);
     const int paletteKeys[PresetPaletteCount] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6,
                                                  Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0, Qt::Key_Equal};
     for (int i = 0; i < PresetPaletteCount; ++i) {
-        PaletteItems[i] = item(paletteMenu, paletteNames[i], PresetPaletteCaptions[i], CA(paletteKeys[i]));
+        PaletteItems[i] = item(paletteMenu, items::Palette[i], PresetPaletteCaptions[i], CA(paletteKeys[i]));
         PaletteItems[i]->setCheckable(true);
-        PaletteGroup->addAction(PaletteItems[i]);
+        paletteGroup->addAction(PaletteItems[i]);
     }
     PaletteItems[0]->setChecked(true);
 
     QMenu* transfer = bar->addMenu("Transfer");
-    Memorytransfer1 = item(transfer, "Memorytransfer1", "Memory transfer...");
+    item(transfer, items::Memorytransfer1, "Memory transfer...");
     transfer->addSeparator();
-    Transfercurrent1 = item(transfer, "Transfercurrent1", "Transfer current", CA(Qt::Key_T));
-    Goaddress1 = item(transfer, "Goaddress1", "Go address...", CA(Qt::Key_R));
+    Transfercurrent1 = item(transfer, items::Transfercurrent1, "Transfer current", CA(Qt::Key_T));
+    item(transfer, items::Goaddress1, "Go address...", CA(Qt::Key_R));
     transfer->addSeparator();
-    ActivateInteractive = item(transfer, "ActivateInteractive", "Activate interactive updates");
-    ActivateInteractive->setCheckable(true);
-    CodenetActive = hidden(transfer, "CodenetActive", "Transfer current (Codenet)");
+    item(transfer, items::ActivateInteractive, "Activate interactive updates")->setCheckable(true);
+    hidden(transfer, items::CodenetActive, "Transfer current (Codenet)");
 
     QMenu* help = bar->addMenu("&Help");
-    PixlorHelp2 = item(help, "PixlorHelp2", "Pixlor &Help", QKeySequence(Qt::Key_F1), true);
-    About1 = item(help, "About1", "&About Pixlor");
+    QAction* PixlorHelp2 = item(help, items::PixlorHelp2, "Pixlor &Help", QKeySequence(Qt::Key_F1), true);
+    item(help, items::About1, "&About Pixlor");
 
     connect(New1, &QAction::triggered, this, [this] { NewClick(); });
     connect(Print1, &QAction::triggered, this, [this] { PrintClick(); });
@@ -337,4 +348,27 @@ void TMainWnd::BuildMenus()
     connect(PixlorHelp2, &QAction::triggered, this, [this] { PixlorHelp2Click(); });
     Clear1->setEnabled(true);
     connect(Clear1, &QAction::triggered, this, [this] { Clear1Click(); });
+}
+
+// The form's parts are found under the menu bar and the central widget, never in one of the
+// tool windows, which are children of this window too.
+QAction& TMainWnd::Item(MenuItemName name) const
+{
+    auto* a = menuBar()->findChild<QAction*>(name.Name);
+    Q_ASSERT(a);
+    return *a;
+}
+
+QMenu& TMainWnd::Submenu(SubmenuName name) const
+{
+    auto* m = menuBar()->findChild<QMenu*>(name.Name);
+    Q_ASSERT(m);
+    return *m;
+}
+
+QToolButton& TMainWnd::Button(WindowButtonName name) const
+{
+    auto* b = centralWidget()->findChild<QToolButton*>(name.Name);
+    Q_ASSERT(b);
+    return *b;
 }

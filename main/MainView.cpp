@@ -180,10 +180,8 @@ void TMainWnd::InstallViewCommands()
 
 void TMainWnd::ShowAreaInSecondView()
 {
-    if (SecondView && SecondView->Shown()) {
+    if (SecondView && SecondView->Shown())
         SecondView->SetMarker(m.ScrollX, m.ScrollY, m.Zoom, pb->width(), pb->height());
-        SecondView->Repaint();
-    }
 }
 
 void TMainWnd::pbPaint(TFocusPaintBox*)

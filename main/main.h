@@ -14,6 +14,7 @@
 #include "machine/MachineState.h"
 #include "machine/Undobuffer.h"
 #include "main/DrawingTools.h"
+#include "main/MainItems.h"
 #include "main/Settings.h"
 #include "main/TextTool.h"
 #include "main/WindowLayout.h"
@@ -23,7 +24,6 @@
 #include "ui/SecondViewLink.h"
 
 class QAction;
-class QActionGroup;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -71,8 +71,8 @@ public:
     // Where the edits, mode changes, loads and clears of this window go while live updates are
     // on: the Transfer menu's commands; without one nothing is sent.
     pixlor::LiveUpdateLink* LiveUpdates = nullptr;
-    // The second view, kept current by the main view's repaints while it is shown; null until
-    // the windows are put together.
+    // The second view, told the area this view shows and the cells it redraws while it is
+    // shown; null until the windows are put together.
     pixlor::SecondViewLink* SecondView = nullptr;
     // The dialogs of Edit > Clear and Edit > Preferences; without its dialog the command does
     // nothing.
@@ -120,25 +120,11 @@ public:
     void savevideoClick();
     void savebmpClick();
     void savecharsClick();
-    // The items those commands connect to (names as the form gives them).
-    QAction* project1 = nullptr; // File > Load > Project
-    QAction* memory1 = nullptr; // File > Load > Memory (.prg)...
-    QAction* Koalaimage1 = nullptr;
-    QAction* RawImage1 = nullptr;
-    QMenu* LoadImageFormats = nullptr;
-    QAction* LoadImageFormatFromExt = nullptr;
-    QAction* ImportPCimage1 = nullptr;
-    QAction* saveproject = nullptr;
-    QAction* savecolor = nullptr; // File > Save > Colormem
-    QAction* savevideo = nullptr; // File > Save > Videomem
-    QAction* savebmp = nullptr; // File > Save > Bitmap data
-    QAction* SaveKoala = nullptr;
-    QAction* SaveDoodle = nullptr;
-    QAction* savechars = nullptr;
-    QAction* Executableprg1 = nullptr;
-    QAction* Transfercurrent1 = nullptr;
-    QAction* ActivateInteractive = nullptr;
-    QAction* CodenetActive = nullptr;
+    // The form's parts by their names (main/MainItems.h), which the window table and the menus
+    // of app/ connect and enable; the form builds every one of them.
+    QAction& Item(pixlor::MenuItemName name) const;
+    QMenu& Submenu(pixlor::SubmenuName name) const;
+    QToolButton& Button(pixlor::WindowButtonName name) const;
 
     // Read and driven by the tests (the window table's tests among them) and the benchmarks;
     // the program itself uses them only inside the window.
@@ -201,16 +187,17 @@ private:
     void InstallSettingsCommands(); // main/MainSettings.cpp: palette menu, settings, preferences, layouts
 
     // The window's units, one block each: first what the rest of the program, the tests and the
-    // benchmarks call or read of it, then its own part. Of its widgets, menu items and timers
-    // only those app/ connects are public (above); the tests and the benchmarks find the others
-    // by their object names.
+    // benchmarks call or read of it, then its own part. Its widgets, menu items and timers are
+    // private: app/ finds the items and window buttons it connects by their names (Item, Button,
+    // Submenu above), the tests and the benchmarks find every part by its object name. A member
+    // holds only a part that the window's own code uses after building it.
 
     // The form (main/MainForm.cpp).
 private:
     void BuildForm();
     void BuildMenus();
-    // Form components and menu items, named as the form gives them (the tests find them by
-    // these names).
+    // The form's components and the menu items the window's units use, named as the form gives
+    // them (the tests find these and the rest by their names).
     QComboBox* GfxMode = nullptr;
     QComboBox* ZoomCombo = nullptr;
     QLabel* InsertText = nullptr; // "Insert" while the text tool inserts
@@ -222,63 +209,27 @@ private:
     QTimer* PixelWarningTimer = nullptr;
 
     QToolButton* TextTool = nullptr;
-    QToolButton* DrawDotTool = nullptr;
-    QToolButton* DrawTool = nullptr;
-    QToolButton* LineTool = nullptr;
-    QToolButton* FloodFillTool = nullptr;
     QToolButton* brush1 = nullptr;
     QToolButton* brush2 = nullptr;
     QToolButton* brush3 = nullptr;
     QToolButton* Brush4 = nullptr;
 
-    QToolButton* BtnSecondView = nullptr;
-    QToolButton* BtnMonitor = nullptr;
-    QToolButton* BtnSprites = nullptr;
-    QToolButton* BtnEditSprites = nullptr;
-    QToolButton* BtnCharset = nullptr;
-    QToolButton* BtnEditCharset = nullptr;
-    QToolButton* BtnRegisters = nullptr;
-
+    QAction* memory1 = nullptr; // File > Load > Memory (.prg)...
+    QAction* savevideo = nullptr; // File > Save > Videomem
+    QAction* savebmp = nullptr; // File > Save > Bitmap data
+    QAction* savechars = nullptr; // File > Save > Character set data
     QAction* UndoMenu = nullptr;
     QAction* Clear1 = nullptr; // Edit > Clear: the clear dialog
     QAction* Preferences1 = nullptr;
     QAction* VicBankItems[4] = {}; // Bank > Select VIC Bank: banks 1-4 (items N100003FFF1-4)
     QAction* Charbank1 = nullptr;
     QAction* Charbank2 = nullptr;
-    QAction* Sprites1 = nullptr; // View > Sprites: the sprite view
-    QAction* Spriteeditor1 = nullptr;
-    QAction* Registers1 = nullptr;
-    QAction* Monitor1 = nullptr;
-    QAction* Secondview1 = nullptr;
-    QAction* Charset1 = nullptr; // View > Charset: the character-set window
-    QAction* Chareditor1 = nullptr;
-    QAction* Calcconverter1 = nullptr;
-    QAction* Memotybitmap1 = nullptr; // View > Memory bitmap: the memory bitmap view
-    QAction* Processor1 = nullptr;
-    QAction* Assembler1 = nullptr;
     QAction* Viewgrid1 = nullptr;
+    QAction* SaveLayout1 = nullptr;
     QAction* LoadLayout1 = nullptr;
     QAction* PaletteItems[11] = {}; // Palette > the presets (items Palette_Pixlor to Palette_Custom)
-    QAction* Memorytransfer1 = nullptr;
-    QAction* About1 = nullptr;
-    QWidget* Panel1 = nullptr; // top bar: window buttons, mode and zoom boxes
+    QAction* Transfercurrent1 = nullptr;
     QWidget* Panel2 = nullptr; // left bar: drawing tools, brushes and the colours
-    QWidget* Panel3 = nullptr; // holds the view and its scroll bars
-    QAction* New1 = nullptr;
-    QAction* Mountdisk1 = nullptr;
-    QAction* Goaddress1 = nullptr;
-    QAction* SaveSprites = nullptr;
-    QAction* Print1 = nullptr;
-    QAction* Import1 = nullptr; // File > Import (hidden, no action)
-    QAction* Export1 = nullptr; // File > Export (hidden, no action)
-    QAction* Close1 = nullptr;
-    QAction* Cut1 = nullptr;
-    QAction* Copy1 = nullptr;
-    QAction* Paste1 = nullptr;
-    QActionGroup* PaletteGroup = nullptr; // the Palette items, in menu order
-    QToolButton* BtnHelp = nullptr;
-    QAction* SaveLayout1 = nullptr;
-    QAction* PixlorHelp2 = nullptr; // Help > Pixlor Help (F1)
 
     // Main view (main/MainView.cpp).
 public:

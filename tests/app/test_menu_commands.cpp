@@ -324,10 +324,10 @@ TEST_F(MenuCommands, TheTransferItemsSendOverTheirOwnLinkAndSwitchLiveUpdates)
 
     TLinkCommands& commands = app::MainWindowCommands().Links();
     EXPECT_FALSE(commands.LiveUpdatesOn());
-    MainWnd->ActivateInteractive->trigger();
-    EXPECT_TRUE(MainWnd->ActivateInteractive->isChecked());
+    Child<QAction>(*MainWnd, "ActivateInteractive")->trigger();
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "ActivateInteractive")->isChecked());
     EXPECT_TRUE(commands.LiveUpdatesOn());
-    MainWnd->ActivateInteractive->trigger();
+    Child<QAction>(*MainWnd, "ActivateInteractive")->trigger();
     EXPECT_FALSE(commands.LiveUpdatesOn());
 }
 

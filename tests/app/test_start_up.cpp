@@ -43,17 +43,16 @@ protected:
     // stand for all, since they are made together in one go.
     static bool OthersMade() { return NewRegViewWnd || MountDiskDlg; }
 
-    // The enabled state of every window button and View item, in a fixed order.
+    // The enabled state of every item and window button that shows a window, in the window
+    // table's order.
     static std::vector<bool> WindowCommandStates()
     {
         std::vector<bool> states;
-        for (const char* button : {"BtnSecondView", "BtnMonitor", "BtnSprites", "BtnEditSprites", "BtnCharset",
-                                   "BtnEditCharset", "BtnRegisters"})
-            states.push_back(Child<QToolButton>(*MainWnd, button)->isEnabled());
-        for (const char* item :
-             {"Secondview1", "Monitor1", "Sprites1", "Spriteeditor1", "Charset1", "Chareditor1", "Registers1",
-              "Calcconverter1", "Memotybitmap1", "Processor1", "Assembler1", "Memorytransfer1"})
-            states.push_back(Child<QAction>(*MainWnd, item)->isEnabled());
+        for (const app::ShowCommand& c : app::ShowCommands()) {
+            states.push_back(Child<QAction>(*MainWnd, c.Item)->isEnabled());
+            if (c.Button)
+                states.push_back(Child<QToolButton>(*MainWnd, c.Button)->isEnabled());
+        }
         return states;
     }
 

@@ -692,15 +692,15 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
     });
     ExpectModal("Colour editor (F9)", IsWindow(&colours), &MainWindowWidget, answer, &colourE);
     // File > Load > Memory: the open dialog.
-    Command([] { MainWnd->memory1->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "memory1")->trigger(); });
     ExpectModal("Open dialog (File > Load > Memory)", Is<QFileDialog>(), &MainWindowWidget, answer);
     // File > Load > Import PC image: the open dialog, a picture chosen, then the import dialog.
-    Command([] { MainWnd->ImportPCimage1->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "ImportPCimage1")->trigger(); });
     ExpectModal("Open dialog (Import PC image)", Is<QFileDialog>(), &MainWindowWidget, {"Open"}, nullptr,
                 [this, picture] { TypeFileName(current, picture); });
     ExpectModal("Picture import", IsWindow(&importPic), &MainWindowWidget, answer, &importE);
     // File > Save > Bitmap data: the save dialog.
-    Command([] { MainWnd->savebmp->trigger(); });
+    Command([] { Child<QAction>(*MainWnd, "savebmp")->trigger(); });
     ExpectModal("Save dialog (File > Save > Bitmap data)", Is<QFileDialog>(), &MainWindowWidget, answer);
     Command([] { Child<QAction>(*MainWnd, "Goaddress1")->trigger(); });
     ExpectModal("Go-to address", IsWindow(&gotoAddr), &MainWindowWidget, answer, &gotoE);
@@ -887,7 +887,7 @@ TEST_F(LayoutOnSmallScreen, ALayoutSavedOnALargeScreenIsFittedAndOneThatFitsIsKe
 
     // The window buttons say which windows the layout showed: each is down exactly while its
     // window is shown, so one click on the sprite view's button hides it.
-    for (const test::WindowCommand& c : test::WindowCommands)
+    for (const test::WindowCommand& c : test::WindowCommands())
         if (c.Button)
             EXPECT_EQ(Child<QToolButton>(*MainWnd, c.Button)->isChecked(),
                       app::AllWindows()[size_t(c.Window)]->isVisible())

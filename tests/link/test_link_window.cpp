@@ -109,7 +109,7 @@ TEST_F(LinkWindow, AModeChangeSendsTheRegistersOnlyWhileInteractiveUpdatesAreOn)
     MainWnd->GfxModeChange();
     EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u);
     m.VicBank = 2;
-    MainWnd->ActivateInteractive->setChecked(true);
+    Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(true);
     Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(4);
     MainWnd->GfxModeChange();
     auto poke = [](uint16_t a, uint8_t v) {
@@ -169,7 +169,7 @@ TEST_F(LinkWindow, TransferCurrentSendsThePictureOnceAndFreesItsEntries)
     for (int i = 0; i < 8000; ++i)
         m.C64Mem[BitmapAddr(m) + i] = uint8_t(i * 3);
     app::MainWindowCommands().Links().TransferTimer().start();
-    MainWnd->Transfercurrent1->trigger();
+    Child<QAction>(*MainWnd, "Transfercurrent1")->trigger();
     EXPECT_FALSE(app::MainWindowCommands().Links().TransferTimer().isActive()) << "the command uses up the pending timer";
     const Bytes bitmap = SerialBlock(uint16_t(BitmapAddr(m)), m.C64Mem.data() + BitmapAddr(m), 8000);
     ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), bitmap); }));
@@ -180,8 +180,8 @@ TEST_F(LinkWindow, TransferCurrentSendsThePictureOnceAndFreesItsEntries)
 TEST_F(LinkWindow, ADrawingStrokeReachesTheC64400msLaterWhileLiveUpdatesAreOn)
 {
     MainWnd->SelectGfxMode(GfxMultiBitmap);
-    MainWnd->ActivateInteractive->trigger();
-    ASSERT_TRUE(MainWnd->ActivateInteractive->isChecked());
+    Child<QAction>(*MainWnd, "ActivateInteractive")->trigger();
+    ASSERT_TRUE(Child<QAction>(*MainWnd, "ActivateInteractive")->isChecked());
     QTest::mouseClick(Child<QToolButton>(*MainWnd, "DrawTool"), Qt::LeftButton);
     m.CurrentColor = 5;
     QTest::mousePress(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::LeftButton, {}, ViewPoint(m, 10, 10));
@@ -204,7 +204,7 @@ TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
     queueBackground();
     EXPECT_EQ(app::Links().QueuedJobs(LinkName::Serial), 0u) << "live updates are off: nothing is queued";
     EXPECT_EQ(app::Links().StatusEntries(LinkName::Serial), 0u);
-    MainWnd->ActivateInteractive->setChecked(true);
+    Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(true);
     queueBackground();
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 9};
     ASSERT_TRUE(c64.WaitForWire(want.size()));
@@ -213,7 +213,7 @@ TEST_F(LinkWindow, TheColourWindowsBackgroundHookSendsD021WhileLiveUpdatesAreOn)
 
 TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusEntry)
 {
-    MainWnd->ActivateInteractive->setChecked(true);
+    Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(true);
     ColorWnd->show();
     QTest::mouseClick(ColorWnd->pbbc, Qt::LeftButton, {}, QPoint(100, 30));
     EXPECT_EQ(m.Reg(D021), 13);
@@ -376,14 +376,15 @@ TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
         const char* what;
         std::function<void()> command;
     } cases[] = {
-        {"Transfer current", [&] { MainWnd->Transfercurrent1->trigger(); }},
-        {"Transfer current once more: the port is tried again", [&] { MainWnd->Transfercurrent1->trigger(); }},
+        {"Transfer current", [&] { Child<QAction>(*MainWnd, "Transfercurrent1")->trigger(); }},
+        {"Transfer current once more: the port is tried again",
+         [&] { Child<QAction>(*MainWnd, "Transfercurrent1")->trigger(); }},
         {"a mode change while live updates are on",
          [&] {
-             MainWnd->ActivateInteractive->setChecked(true);
+             Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(true);
              Child<QComboBox>(*MainWnd, "GfxMode")->setCurrentIndex(GfxExtendedText);
              MainWnd->GfxModeChange();
-             MainWnd->ActivateInteractive->setChecked(false);
+             Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(false);
          }},
         {"a fetch of the memory transfer",
          [&] {

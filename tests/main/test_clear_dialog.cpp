@@ -154,7 +154,7 @@ TEST_F(ClearDialog, AValueTextThatIsNoHexNumberIsRefusedWithAMessage)
 
 TEST_F(ClearDialog, WithLiveUpdatesAConfirmedClearSendsThePictureOnce)
 {
-    MainWnd->ActivateInteractive->setChecked(true);
+    Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(true);
     RunClear([](TClearDlg& d) { Press(d, "Button2"); });
     EXPECT_EQ(Transfers(), 0);
     RunClear([](TClearDlg& d) { Press(d, "Button1"); });
@@ -202,7 +202,7 @@ TEST_F(ClearDialog, TheStatusShowsTheCellUnderThePointerAfterAClearAndAnImport)
     std::fill_n(koala.begin() + 9002, 1000, uint8_t(0x07));
     dir.Write("picture.koa", koala);
     seam.FileNames = {QString::fromStdString(dir / "picture.koa")};
-    MainWnd->LoadImageFormatFromExt->trigger();
+    Child<QAction>(*MainWnd, "LoadImageFormatFromExt")->trigger();
     ASSERT_TRUE(seam.Messages.empty()) << seam.Messages[0].Text.toStdString();
     ASSERT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentText(), "Multicolor bitmap mode");
     EXPECT_EQ(panel(0), "Pos: 81 x 99") << "the pixel (163, 99) in double-width pixels";

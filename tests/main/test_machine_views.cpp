@@ -61,7 +61,7 @@ public:
     {
         dir.Write("pic.koa", KoalaFile());
         seam.FileNames.push_back(QString::fromStdString(dir / "pic.koa"));
-        w->LoadImageFormatFromExt->trigger();
+        Child<QAction>(*w, "LoadImageFormatFromExt")->trigger();
     }
 
 protected:

@@ -580,7 +580,7 @@ TEST_F(MainSettings, AWindowButtonIsDownExactlyWhileItsWindowIsShown)
         {"Load Layout again", loadLayout, true},
         {"hidden by code", [](QWidget* w, QToolButton*, const char*) { w->hide(); }, false},
     };
-    for (const test::WindowCommand& c : test::WindowCommands) {
+    for (const test::WindowCommand& c : test::WindowCommands()) {
         if (!c.Button)
             continue;
         SCOPED_TRACE(c.Button);
@@ -607,7 +607,7 @@ TEST_F(MainSettings, ALayoutLoadedAtStartPutsDownTheButtonsOfTheWindowsItShows)
     WriteText(LayoutFile(), "[SpriteViewWindow]\nVisible=1\n[MonitorWindow]\nVisible=1\n[CharSetWindow]\nVisible=1\n");
     MainWnd->show();
     const std::vector<QWidget*> windows = app::AllWindows();
-    for (const test::WindowCommand& c : test::WindowCommands) {
+    for (const test::WindowCommand& c : test::WindowCommands()) {
         if (!c.Button)
             continue;
         SCOPED_TRACE(c.Button);

@@ -568,7 +568,7 @@ TEST_F(MainView, BankMenuSelectsTheBank)
     Child<QAction>(*w, "N100003FFF3")->trigger();
     EXPECT_EQ(m.VicBank, 2);
     EXPECT_FALSE(Child<QAction>(*w, "N100003FFF3")->isChecked());
-    EXPECT_TRUE(w->savevideo->text().startsWith("&videomem $8400"));
+    EXPECT_TRUE(Child<QAction>(*w, "savevideo")->text().startsWith("&videomem $8400"));
     Child<QAction>(*w, "N100003FFF1")->trigger();
     EXPECT_EQ(m.VicBank, 0);
 }
@@ -596,14 +596,14 @@ TEST_F(MainView, MenusFollowTheRegistersWhenTheyAreAboutToShow)
     ui::RefreshMachineViews();
     ASSERT_TRUE(w->RefreshPending());
     auto menuOf = [](QAction* item) { return qobject_cast<QMenu*>(item->associatedObjects().value(0)); };
-    ASSERT_TRUE(menuOf(Child<QAction>(*w, "Charbank1")) && menuOf(w->savevideo));
+    ASSERT_TRUE(menuOf(Child<QAction>(*w, "Charbank1")) && menuOf(Child<QAction>(*w, "savevideo")));
     emit menuOf(Child<QAction>(*w, "Charbank1"))->aboutToShow();
     EXPECT_TRUE(Child<QAction>(*w, "Charbank2")->isChecked());
     EXPECT_FALSE(Child<QAction>(*w, "Charbank1")->isChecked());
     EXPECT_EQ(m.UpdatingControls, 0);
-    emit menuOf(w->savevideo)->aboutToShow();
-    EXPECT_EQ(w->savevideo->text(), "&videomem $8400-$87e7");
-    EXPECT_EQ(w->savechars->text(), "&character set data $9800-$9fff");
+    emit menuOf(Child<QAction>(*w, "savevideo"))->aboutToShow();
+    EXPECT_EQ(Child<QAction>(*w, "savevideo")->text(), "&videomem $8400-$87e7");
+    EXPECT_EQ(Child<QAction>(*w, "savechars")->text(), "&character set data $9800-$9fff");
 }
 
 TEST_F(MainView, NoFreeColoursWarningShowsForOneSecond)

@@ -74,9 +74,9 @@ TEST_F(MainWindow, StartUpSelectsTextToolColour14AndSetsTheSaveCaptions)
     EXPECT_EQ(m.CurrentColor, 14u);
     EXPECT_EQ(m.Zoom, 2);
     EXPECT_EQ(m.CursorRow, 6);
-    EXPECT_EQ(MainWnd->savevideo->text(), "&videomem $0400-$07e7");
-    EXPECT_EQ(MainWnd->savebmp->text(), "&bitmap data $0000-$1fff");
-    EXPECT_EQ(MainWnd->savechars->text(), "&character set data $1000-$17ff");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savevideo")->text(), "&videomem $0400-$07e7");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savebmp")->text(), "&bitmap data $0000-$1fff");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savechars")->text(), "&character set data $1000-$17ff");
     // The reset read the start-up images beside the program.
     EXPECT_EQ(m.C64Mem[0xD800], 14) << "colour RAM light blue";
     EXPECT_NE(m.CharRom[8 * 1 + 1], 0) << "the letter A has pixels";
@@ -107,9 +107,9 @@ TEST_F(MainWindow, SaveCaptionsFollowBankAndD018)
     m.VicBank = 3;
     m.Reg(D018) = 0x3A;
     MainWnd->UpdateSaveCaptions();
-    EXPECT_EQ(MainWnd->savevideo->text(), "&videomem $cc00-$cfe7");
-    EXPECT_EQ(MainWnd->savebmp->text(), "&bitmap data $e000-$ffff");
-    EXPECT_EQ(MainWnd->savechars->text(), "&character set data $e800-$efff");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savevideo")->text(), "&videomem $cc00-$cfe7");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savebmp")->text(), "&bitmap data $e000-$ffff");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savechars")->text(), "&character set data $e800-$efff");
 }
 
 TEST_F(MainWindow, CloseAnsweredNoKeepsRunning)
@@ -143,7 +143,7 @@ TEST_F(MainWindow, NewAsksThenResetsToACoherentState)
     EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex(), GfxNormalText);
     EXPECT_EQ(m.CurrentTool, 0);
     EXPECT_FALSE(Child<QToolButton>(*MainWnd, "TextTool")->isChecked()) << "no tool after a reset";
-    EXPECT_EQ(MainWnd->savevideo->text(), "&videomem $0400-$07e7");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savevideo")->text(), "&videomem $0400-$07e7");
 }
 
 TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
@@ -152,7 +152,7 @@ TEST_F(MainWindow, SelectGfxModeWritesTheRegistersAndTheBox)
     EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentText(), "Bitmap graphic mode");
     EXPECT_EQ(m.Reg(D011) & 0x60, 0x20);
     EXPECT_EQ(m.Reg(D018) & 0x08, 0x08);
-    EXPECT_EQ(MainWnd->savebmp->text(), "&bitmap data $2000-$3fff");
+    EXPECT_EQ(Child<QAction>(*MainWnd, "savebmp")->text(), "&bitmap data $2000-$3fff");
     m.Reg(D018) = 0x1A;
     MainWnd->SelectGfxMode(GfxNormalText);
     EXPECT_EQ(m.Reg(D018), 0x12);
@@ -201,7 +201,7 @@ TEST_F(MainWindow, WindowButtonsToggleAndViewItemsShow)
 
 TEST_F(MainWindow, CommandsOfEveryWindowAreEnabled)
 {
-    for (const test::WindowCommand& c : test::WindowCommands) {
+    for (const test::WindowCommand& c : test::WindowCommands()) {
         QWidget* window = MainWnd->LayoutWindows[size_t(LayoutSlotOf(c.Window))];
         ASSERT_NE(window, nullptr) << c.Item;
         EXPECT_TRUE(Action(c.Item)->isEnabled()) << c.Item;
@@ -321,10 +321,10 @@ TEST_F(MainWindow, HelpDocumentsEveryMenuCommandToolAndBuiltWindow)
             if (!a->isVisible() || a->isSeparator())
                 continue;
             QString caption = a->text().remove('&');
-            caption = caption.left(caption.indexOf(" $") >= 0 && a->menu() == nullptr &&
-                                           (a == MainWnd->savevideo || a == MainWnd->savebmp || a == MainWnd->savechars)
-                                       ? caption.indexOf(" $")
-                                       : caption.size());
+            const bool range =
+                a->objectName() == "savevideo" || a->objectName() == "savebmp" || a->objectName() == "savechars";
+            caption = caption.left(caption.indexOf(" $") >= 0 && a->menu() == nullptr && range ? caption.indexOf(" $")
+                                                                                               : caption.size());
             EXPECT_TRUE(text.contains(caption, Qt::CaseInsensitive))
                 << caption.toStdString() << (a->isEnabled() ? "" : " (disabled)");
             if (a->menu())

@@ -199,10 +199,10 @@ TEST_F(ExecutableCommand, Cruncher)
 
 TEST_F(ExecutableCommand, MenuItemRunsTheExportWithTheViewerBesideTheProgram)
 {
-    ASSERT_TRUE(w->Executableprg1->isEnabled());
+    ASSERT_TRUE(Child<QAction>(*w, "Executableprg1")->isEnabled());
     SelectMode(GfxHiresBitmap);
     Choose("pic.prg");
-    w->Executableprg1->trigger();
+    Child<QAction>(*w, "Executableprg1")->trigger();
     ASSERT_TRUE(seam.Messages.empty()) << seam.Messages[0].Text.toStdString();
     std::vector<uint8_t> shipped;
     ASSERT_TRUE(ReadFileHead((w->ProgramDir() + "/bmpview.prg").toStdString(), ViewerMaxSize, shipped));
@@ -215,20 +215,20 @@ TEST_F(ExecutableCommand, AProjectLoadSetsTheModeBoxFromItsRegisters)
 {
     SelectMode(GfxHiresBitmap);
     Choose("hires.PXP");
-    w->saveproject->trigger();
+    Child<QAction>(*w, "saveproject")->trigger();
     ASSERT_TRUE(seam.Messages.empty());
     const auto registers = m.VicReg;
 
     SelectMode(GfxNormalText);
     Choose("hires.PXP");
-    w->project1->trigger();
+    Child<QAction>(*w, "project1")->trigger();
     ASSERT_TRUE(seam.Messages.empty());
     EXPECT_EQ(m.VicReg, registers);
     EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Bitmap graphic mode");
     EXPECT_EQ(w->SelectedGfxMode(), GfxHiresBitmap);
 
     Choose("pic.prg");
-    w->Executableprg1->trigger();
+    Child<QAction>(*w, "Executableprg1")->trigger();
     EXPECT_TRUE(seam.Messages.empty()) << "refused as a text mode";
     std::vector<uint8_t> shipped;
     ASSERT_TRUE(ReadFileHead((w->ProgramDir() + "/bmpview.prg").toStdString(), ViewerMaxSize, shipped));

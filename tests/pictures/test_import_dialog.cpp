@@ -104,7 +104,7 @@ protected:
             d.show();
             work(static_cast<TImportPicDlg&>(d));
         };
-        MainWnd->ImportPCimage1->trigger();
+        Child<QAction>(*MainWnd, "ImportPCimage1")->trigger();
     }
 
     FakeSeam seam;
@@ -117,8 +117,8 @@ void Choose(QRadioButton* r) { r->setChecked(true); }
 
 TEST_F(ImportDialog, CommandIsEnabledAndAsksWithTheImageFilter)
 {
-    EXPECT_TRUE(MainWnd->ImportPCimage1->isEnabled());
-    MainWnd->ImportPCimage1->trigger(); // cancelled
+    EXPECT_TRUE(Child<QAction>(*MainWnd, "ImportPCimage1")->isEnabled());
+    Child<QAction>(*MainWnd, "ImportPCimage1")->trigger(); // cancelled
     ASSERT_EQ(seam.FileFilters.size(), 1u);
     EXPECT_EQ(seam.FileFilters[0], "Images (*.bmp *.jpg *.jpeg);;All files (*.*)");
     EXPECT_EQ(modalRuns, 0);

@@ -44,7 +44,7 @@ protected:
 
     QAction* Format(int row) const
     {
-        return w->LoadImageFormats->findChild<QAction*>(QString("ImageFormat%1").arg(row));
+        return Child<QMenu>(*w, "LoadImageFormats")->findChild<QAction*>(QString("ImageFormat%1").arg(row));
     }
 };
 
@@ -69,9 +69,9 @@ std::vector<uint8_t> FourColourKoala()
 
 TEST_F(PictureCommands, SubmenuIsBuiltFromTheTable)
 {
-    const QList<QAction*> items = w->LoadImageFormats->actions();
+    const QList<QAction*> items = Child<QMenu>(*w, "LoadImageFormats")->actions();
     ASSERT_EQ(items.size(), 31);
-    EXPECT_EQ(items[0], w->LoadImageFormatFromExt);
+    EXPECT_EQ(items[0], Child<QAction>(*w, "LoadImageFormatFromExt"));
     EXPECT_EQ(items[0]->text(), "Load from file extention");
     EXPECT_EQ(items[0]->objectName(), "LoadImageFormatFromExt");
     EXPECT_TRUE(items[1]->isSeparator());
@@ -81,11 +81,11 @@ TEST_F(PictureCommands, SubmenuIsBuiltFromTheTable)
     EXPECT_EQ(items[30]->text(), "Truepaint");
     EXPECT_EQ(items[30]->objectName(), "ImageFormat28");
     EXPECT_EQ(items[30]->data().toInt(), 28);
-    for (QAction* a : {w->project1, w->memory1, w->saveproject, w->savecolor, w->savevideo, w->savebmp, w->SaveKoala,
-                       w->SaveDoodle, w->savechars})
-        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(w->Koalaimage1->isVisible());
-    EXPECT_FALSE(w->RawImage1->isVisible());
+    for (const char* name : {"project1", "memory1", "saveproject", "savecolor", "savevideo", "savebmp", "SaveKoala",
+                             "SaveDoodle", "savechars"})
+        EXPECT_TRUE(Child<QAction>(*w, name)->isEnabled()) << name;
+    EXPECT_FALSE(Child<QAction>(*w, "Koalaimage1")->isVisible());
+    EXPECT_FALSE(Child<QAction>(*w, "RawImage1")->isVisible());
 }
 
 TEST_F(PictureCommands, KoalaThroughTheSubmenuShowsAMulticolourPicture)
@@ -124,7 +124,7 @@ TEST_F(PictureCommands, LoadByExtension)
     dir.Write("X.XYZ", FourColourKoala());
 
     Choose("PICTURE.KOA");
-    w->LoadImageFormatFromExt->trigger();
+    Child<QAction>(*w, "LoadImageFormatFromExt")->trigger();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(m.C64Mem[BitmapAddr(m)], 0x1B);
     EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Multicolor bitmap mode");
@@ -134,12 +134,12 @@ TEST_F(PictureCommands, LoadByExtension)
     EXPECT_EQ(seam.FileFilters[0].count("Raw image data (*.raw *.RAW)"), 4);
 
     Choose("X.ISM"); // Image System: colour RAM first
-    w->LoadImageFormatFromExt->trigger();
+    Child<QAction>(*w, "LoadImageFormatFromExt")->trigger();
     EXPECT_EQ(m.C64Mem[0xD800], 0x33);
 
     const auto before = m.C64Mem;
     Choose("X.XYZ");
-    w->LoadImageFormatFromExt->trigger();
+    Child<QAction>(*w, "LoadImageFormatFromExt")->trigger();
     ExpectOnlyMessage("Error", "Couldn't determine file format!");
     EXPECT_EQ(m.C64Mem, before);
 }
@@ -189,7 +189,7 @@ TEST_F(PictureCommands, TooShortPicturesChangeNothingInAnyFormat)
             SCOPED_TRACE(testing::Message() << GetImageFormatName(row) << ", " << bytes.size() << " bytes");
             const std::string name = "short" + std::to_string(bytes.size()) + ext;
             dir.Write(name, bytes);
-            for (QAction* item : {Format(row), w->LoadImageFormatFromExt}) {
+            for (QAction* item : {Format(row), Child<QAction>(*w, "LoadImageFormatFromExt")}) {
                 seam.Messages.clear();
                 Choose(name);
                 item->trigger();
@@ -226,7 +226,7 @@ TEST_F(PictureCommands, ProjectSaveThenLoad)
     m.Reg(D018) = 0x14;
     w->UpdateSaveCaptions();
     Choose("work.PXP");
-    w->project1->trigger();
+    Child<QAction>(*w, "project1")->trigger();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(m.C64Mem, saved.C64Mem);
     EXPECT_EQ(m.MonitorScreen, saved.MonitorScreen);
@@ -234,8 +234,8 @@ TEST_F(PictureCommands, ProjectSaveThenLoad)
     EXPECT_EQ(m.VicBank, 2);
     EXPECT_EQ(m.CurrentColor, 9u);
     // The window is hidden: its Save menu reads the registers as it opens.
-    emit qobject_cast<QMenu*>(w->savevideo->associatedObjects().value(0))->aboutToShow();
-    EXPECT_EQ(w->savevideo->text(), "&videomem $8c00-$8fe7");
+    emit qobject_cast<QMenu*>(Child<QAction>(*w, "savevideo")->associatedObjects().value(0))->aboutToShow();
+    EXPECT_EQ(Child<QAction>(*w, "savevideo")->text(), "&videomem $8c00-$8fe7");
 }
 
 TEST_F(PictureCommands, ProjectFilesThatAreRefused)
@@ -306,7 +306,7 @@ TEST_F(PictureCommands, PrgLoad)
 {
     dir.Write("two.prg", {0x01, 0x08, 0xA9, 0x00});
     Choose("two.prg");
-    w->memory1->trigger();
+    Child<QAction>(*w, "memory1")->trigger();
     EXPECT_EQ(seam.FileFilters.at(0), "PRG-Files (*.prg *.PRG);;All Files (*.*)");
     ExpectOnlyMessage("Success!", "$0002 bytes read from $0801 to $0803");
     EXPECT_EQ(m.C64Mem[0x0801], 0xA9);
@@ -358,7 +358,7 @@ TEST_F(PictureCommands, MemoryRangeSaves)
     seam.Messages.clear();
     // A name typed with ".prg" in any case is the file written; no second one appears beside it.
     Choose("chars.prg");
-    w->savechars->trigger();
+    Child<QAction>(*w, "savechars")->trigger();
     ExpectOnlyMessage("Success!", "$0800 bytes saved from $1000 to $1800");
     const std::vector<uint8_t> saved = ReadAll(dir / "chars.prg");
     ASSERT_EQ(saved.size(), 2050u);
@@ -367,7 +367,7 @@ TEST_F(PictureCommands, MemoryRangeSaves)
     EXPECT_EQ(commands->Pictures().SaveDia2.FileName, Path("chars.prg"));
     seam.Messages.clear();
     Choose("screen.Prg");
-    w->savevideo->trigger();
+    Child<QAction>(*w, "savevideo")->trigger();
     ExpectOnlyMessage("Success!", "$03e8 bytes saved from $0400 to $07e8");
     EXPECT_EQ(ReadAll(dir / "screen.Prg").size(), 1002u);
     EXPECT_FALSE(std::filesystem::exists(dir / "screen.PRG"));
@@ -423,7 +423,7 @@ TEST_F(PictureCommands, KoalaSaveThenLoad)
     ApplyGfxMode(m, GfxHiresBitmap); // the save does not look at the mode
     const MachineState saved = m;
     Choose("PIC.BIN");
-    w->SaveKoala->trigger();
+    Child<QAction>(*w, "SaveKoala")->trigger();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_EQ(seam.FileFilters.at(0), "Koala image (*.koa *.KOA);;All Files (*.*)");
     ASSERT_EQ(ReadAll(dir / "PIC.koa").size(), 10003u);
@@ -432,7 +432,7 @@ TEST_F(PictureCommands, KoalaSaveThenLoad)
     m.Reg(D021) = 0;
     w->SelectGfxMode(GfxNormalText);
     Choose("PIC.koa");
-    w->Koalaimage1->trigger();
+    Child<QAction>(*w, "Koalaimage1")->trigger();
     ExpectOnlyMessage("Koala image", "Image loaded");
     EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Multicolor bitmap mode");
     for (auto [at, n] : {std::pair<uint32_t, size_t>{0x2000, 8000}, {0x0400, 1000}, {0xD800, 1000}})
@@ -470,7 +470,7 @@ TEST_F(PictureCommands, RawLoad)
     m.C64Mem.fill(0x5A);
     dir.Write("row.raw", std::vector<uint8_t>(320, 1));
     Choose("row.raw");
-    w->RawImage1->trigger();
+    Child<QAction>(*w, "RawImage1")->trigger();
     ExpectOnlyMessage("RAW image", "Image loaded");
     EXPECT_EQ(Child<QComboBox>(*w, "GfxMode")->currentText(), "Bitmap graphic mode");
     const uint32_t bitmap = BitmapAddr(m);

@@ -1,7 +1,11 @@
-// The main window's items that show a tool window, each with its window button (if any) and
-// its window, by the object names the form gives them.
+// The main window's items that show a tool window as the active window, each with its window
+// button (if any) and its window: the window table's rows, so a window added there is tested
+// with the others.
 #pragma once
 
+#include <vector>
+
+#include "app/Windows.h"
 #include "ui/WindowList.h"
 
 namespace pixlor::test {
@@ -12,19 +16,13 @@ struct WindowCommand {
     ui::WindowId Window;
 };
 
-inline constexpr WindowCommand WindowCommands[] = {
-    {"Secondview1", "BtnSecondView", ui::WindowId::SecondViewWnd},
-    {"Monitor1", "BtnMonitor", ui::WindowId::MonitorWnd},
-    {"Sprites1", "BtnSprites", ui::WindowId::SpriteViewWnd},
-    {"Spriteeditor1", "BtnEditSprites", ui::WindowId::SpriteEdWnd},
-    {"Charset1", "BtnCharset", ui::WindowId::CharSetWnd},
-    {"Chareditor1", "BtnEditCharset", ui::WindowId::CharEdWnd},
-    {"Registers1", "BtnRegisters", ui::WindowId::NewRegViewWnd},
-    {"Calcconverter1", nullptr, ui::WindowId::CalcConverter},
-    {"Memotybitmap1", nullptr, ui::WindowId::BitmapMemView},
-    {"Processor1", nullptr, ui::WindowId::ProcessorWnd},
-    {"Assembler1", nullptr, ui::WindowId::AssemblerWnd},
-    {"Memorytransfer1", nullptr, ui::WindowId::JXMemoryTransfer},
-};
+inline std::vector<WindowCommand> WindowCommands()
+{
+    std::vector<WindowCommand> commands;
+    for (const app::ShowCommand& c : app::ShowCommands())
+        if (!c.Modal)
+            commands.push_back({c.Item, c.Button, c.Window});
+    return commands;
+}
 
 } // namespace pixlor::test
