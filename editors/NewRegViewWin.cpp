@@ -47,6 +47,7 @@ TNewRegViewWnd::TNewRegViewWnd(MachineState& m, UndoBuffer& undo, LiveUpdateLink
     sb->addWidget(SbPanel0, 1);
     column->addWidget(sb);
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(ScrollBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarScroll(v); });

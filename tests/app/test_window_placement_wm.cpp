@@ -755,8 +755,8 @@ protected:
     static void ExpectRegistersScrollToTheLast(const QRect& area)
     {
         RegView& v = NewRegViewWnd->View();
-        QScrollBar* bar = NewRegViewWnd->ScrollBar;
-        QWidget* pb = NewRegViewWnd->pb;
+        QScrollBar* bar = Child<QScrollBar>(*NewRegViewWnd, "ScrollBar");
+        QWidget* pb = Child<QWidget>(*NewRegViewWnd, "pb");
         const int line = 8 * v.Zoom();
         ASSERT_LT(pb->height(), RegView::Lines * line) << "the screen holds every line";
         ASSERT_TRUE(bar->isVisible());
@@ -981,7 +981,7 @@ const FocusCase FocusCases[] = {
     {"Sprite editor", "Spriteeditor1", "BtnEditSprites", [] { return (QWidget*)SpriteEdWnd; },
      [] { return (QWidget*)SpriteEdWnd->pb; }},
     {"Register view", "Registers1", "BtnRegisters", [] { return (QWidget*)NewRegViewWnd; },
-     [] { return (QWidget*)NewRegViewWnd->pb; }},
+     [] { return Child<QWidget>(*NewRegViewWnd, "pb"); }},
     {"Monitor", "Monitor1", "BtnMonitor", [] { return (QWidget*)MonitorWnd; }, [] { return (QWidget*)MonitorWnd->pb; }},
     {"Second view", "Secondview1", "BtnSecondView", [] { return (QWidget*)SecondViewWnd; },
      [] { return (QWidget*)SecondViewWnd->pb; }},
