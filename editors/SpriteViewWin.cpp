@@ -18,6 +18,7 @@ TSpriteViewWnd::TSpriteViewWnd(MachineState& m, UndoBuffer& undo, QWidget* paren
 {
     resize(670, 134); // a layout file may give it another size
     Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
     Panel1->setGeometry(0, 0, 670, 49);
     auto* caption = new QLabel("Memory positions:", Panel1);
     caption->setGeometry(10, 2, 200, caption->sizeHint().height());

@@ -291,11 +291,11 @@ TEST_F(WindowLooks, TextsAreNotCut)
     Show(SpriteViewWnd);
     for (int n = 0; n < 8; ++n) {
         SCOPED_TRACE(n);
-        QLabel* label = SpriteViewWnd->spt[size_t(n)];
+        QLabel* label = Child<QLabel>(*SpriteViewWnd, QString("spt%1").arg(n + 1));
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(ui::WidestText(label->fontMetrics(), "$%%%%")));
-        EXPECT_GE(label->x(), SpriteViewWnd->sp[size_t(n)]->geometry().right() + 3) << "clear of its edit";
+        EXPECT_GE(label->x(), Child<QLineEdit>(*SpriteViewWnd, QString("sp%1").arg(n + 1))->geometry().right() + 3) << "clear of its edit";
         if (n < 7) {
-            EXPECT_LE(label->geometry().right() + 3, SpriteViewWnd->sp[size_t(n + 1)]->x()) << "clear of the next edit";
+            EXPECT_LE(label->geometry().right() + 3, Child<QLineEdit>(*SpriteViewWnd, QString("sp%1").arg(n + 2))->x()) << "clear of the next edit";
         }
     }
 }

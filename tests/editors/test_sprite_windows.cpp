@@ -33,6 +33,11 @@ using pixlor::test::Child;
 
 namespace {
 
+// The sprite view's paint box, and sprite n's block edit (sp1-sp8) and address label (spt1-spt8).
+TPaintBox* SpriteBox() { return Child<TPaintBox>(*SpriteViewWnd, "pb"); }
+QLineEdit* BlockEdit(int n) { return Child<QLineEdit>(*SpriteViewWnd, QString("sp%1").arg(n + 1)); }
+QLabel* BlockLabel(int n) { return Child<QLabel>(*SpriteViewWnd, QString("spt%1").arg(n + 1)); }
+
 class SpriteWindows : public WindowsTest {
 protected:
     void SetUp() override
@@ -48,8 +53,8 @@ protected:
     }
     uint32_t ViewPixel(int x, int y)
     {
-        SpriteViewWnd->pb->Render();
-        return SpriteViewWnd->pb->Backing().pixel(x, y) | 0xFF000000u;
+        SpriteBox()->Render();
+        return SpriteBox()->Backing().pixel(x, y) | 0xFF000000u;
     }
     uint32_t Colour(int c) const { return ColorRefToPixel(m.PaletteColor[size_t(c)]); }
     // Centre of grid cell (column, row) of the editor.
@@ -67,7 +72,7 @@ TEST_F(SpriteWindows, StartsOnSpriteZerosBlock)
     EXPECT_TRUE(SpriteEdWnd->Loadcharset1 && !SpriteEdWnd->Loadcharset1->isEnabled());
     EXPECT_TRUE(SpriteEdWnd->Savecharset1 && !SpriteEdWnd->Savecharset1->isEnabled());
     for (int n = 0; n < 8; ++n)
-        EXPECT_EQ(SpriteViewWnd->sp[size_t(n)]->text().toStdString(), HexByte(SpritePointer(m, n))) << n;
+        EXPECT_EQ(BlockEdit(n)->text().toStdString(), HexByte(SpritePointer(m, n))) << n;
 }
 
 TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
@@ -102,25 +107,25 @@ TEST_F(SpriteWindows, AssignChangesThePointerTheViewShows)
     SpriteEdWnd->AssignItems[4]->trigger();
     QApplication::processEvents();
     EXPECT_EQ(SpritePointer(m, 4), 0x3F);
-    EXPECT_EQ(SpriteViewWnd->sp[4]->text(), "3f");
-    EXPECT_EQ(SpriteViewWnd->spt[4]->text(), "$0fc0");
+    EXPECT_EQ(BlockEdit(4)->text(), "3f");
+    EXPECT_EQ(BlockLabel(4)->text(), "$0fc0");
     EXPECT_TRUE(SpriteEdWnd->Label2->text().endsWith("(SPRITE 4)"));
     EXPECT_EQ(app::UndoStack().TopDescription(), "Prite pointer change");
 }
 
 TEST_F(SpriteWindows, ClickingASpriteInTheViewSelectsItsSlot)
 {
-    SpriteViewWnd->sp[2]->setFocus();
-    SpriteViewWnd->sp[2]->selectAll();
-    QTest::keyClicks(SpriteViewWnd->sp[2], "21");
+    BlockEdit(2)->setFocus();
+    BlockEdit(2)->selectAll();
+    QTest::keyClicks(BlockEdit(2), "21");
     EXPECT_EQ(SpritePointer(m, 2), 0x21);
     m.Reg(0xD01C) = 0x04;
-    QTest::mouseClick(SpriteViewWnd->pb, Qt::LeftButton, {}, QPoint(10 + 82 * 2 + 5, 40));
+    QTest::mouseClick(SpriteBox(), Qt::LeftButton, {}, QPoint(10 + 82 * 2 + 5, 40));
     EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x21);
     EXPECT_TRUE(SpriteEdWnd->Multi->isChecked());
     EXPECT_FALSE(SpriteEdWnd->pnc->isHidden());
     // The leftmost pixel column of a sprite selects nothing.
-    QTest::mouseClick(SpriteViewWnd->pb, Qt::LeftButton, {}, QPoint(10 + 82 * 1, 40));
+    QTest::mouseClick(SpriteBox(), Qt::LeftButton, {}, QPoint(10 + 82 * 1, 40));
     EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x21);
 }
 
@@ -128,8 +133,8 @@ TEST_F(SpriteWindows, EscapeHidesAndReleasesTheButtons)
 {
     QTest::keyClick(SpriteEdWnd->pb, Qt::Key_Escape);
     EXPECT_FALSE(SpriteEdWnd->isVisible());
-    SpriteViewWnd->sp[0]->setFocus();
-    QTest::keyClick(SpriteViewWnd->sp[0], Qt::Key_Escape);
+    BlockEdit(0)->setFocus();
+    QTest::keyClick(BlockEdit(0), Qt::Key_Escape);
     EXPECT_FALSE(SpriteViewWnd->isVisible());
     EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnSprites")->isChecked());
     EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnEditSprites")->isChecked());
