@@ -36,6 +36,7 @@ TSecondViewWnd::TSecondViewWnd(MachineState& m, MainViewPort& mainView, QWidget*
     ScrollBarY = new QScrollBar(Qt::Vertical, Panel2);
     ScrollBarY->setObjectName("ScrollBarY");
     Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
 
     pb->OnPaint = [this](TFocusPaintBox*) { pbPaint(); };

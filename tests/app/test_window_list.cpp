@@ -93,7 +93,7 @@ TEST_F(WindowListTest, HiddenWindowsKeepNoPictureUntilShown)
     SecondViewWnd->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
     QApplication::processEvents();
-    EXPECT_FALSE(SecondViewWnd->pb->Backing().isNull()) << "shown, it paints";
+    EXPECT_FALSE(Child<TFocusPaintBox>(*SecondViewWnd, "pb")->Backing().isNull()) << "shown, it paints";
 }
 
 TEST(WindowListLayout, EveryWindowWithLayoutSectionsHasOneSlotOfTheLayoutFile)

@@ -984,7 +984,7 @@ const FocusCase FocusCases[] = {
      [] { return Child<QWidget>(*NewRegViewWnd, "pb"); }},
     {"Monitor", "Monitor1", "BtnMonitor", [] { return (QWidget*)MonitorWnd; }, [] { return (QWidget*)MonitorWnd->pb; }},
     {"Second view", "Secondview1", "BtnSecondView", [] { return (QWidget*)SecondViewWnd; },
-     [] { return (QWidget*)SecondViewWnd->pb; }},
+     [] { return Child<QWidget>(*SecondViewWnd, "pb"); }},
     {"Character-set window", "Charset1", "BtnCharset", [] { return (QWidget*)CharSetWnd; },
      [] { return (QWidget*)CharSetWnd->pb; }},
     {"Character editor", "Chareditor1", "BtnEditCharset", [] { return (QWidget*)CharEdWnd; },
