@@ -70,8 +70,10 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(4, 4, 4, 4);
     SpeedButton2 = new QToolButton(top);
+    SpeedButton2->setObjectName("SpeedButton2");
     SpeedButton2->setText("<<");
     SpeedButton3 = new QToolButton(top);
+    SpeedButton3->setObjectName("SpeedButton3");
     SpeedButton3->setText(">>");
     cnr = new QLineEdit(top);
     cnr->setObjectName("cnr");
@@ -90,17 +92,22 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     auto* left = new QWidget(this);
     left->setFixedWidth(65);
     pbs = new TPaintBox(left);
+    pbs->setObjectName("pbs");
     pbs->setGeometry(8, 4, 48, 42);
     Multi = new QToolButton(left);
+    Multi->setObjectName("Multi");
     Multi->setText("M");
     Multi->setToolTip("Multicolor mode");
     Multi->setCheckable(true);
     Multi->setGeometry(8, 50, 48, 22);
     palcb = new TPaintBox(left);
+    palcb->setObjectName("palcb");
     palcb->setGeometry(11, 76, 43, 191);
     pnc = new QWidget(left);
+    pnc->setObjectName("pnc");
     pnc->setGeometry(11, 270, 43, 119);
     pbc = new TPaintBox(pnc);
+    pbc->setObjectName("pbc");
     pbc->setGeometry(0, 0, 43, 119);
     body->addWidget(left);
     pb = new TFocusPaintBox(this);
@@ -143,36 +150,47 @@ void TSpriteEdWnd::BuildMenus(QWidget* barWidget)
         connect(vb[size_t(i)], &QAction::triggered, this, [this, i] { vb1Click(i); });
     }
     A1 = sprites->addAction("&Clear all sprites");
+    A1->setObjectName("A1");
     connect(A1, &QAction::triggered, this, [this] { A1Click(); });
     // What loading and saving sprites should do is not settled: the items stay without action.
     Loadcharset1 = sprites->addAction("&Load sprites...");
+    Loadcharset1->setObjectName("Loadcharset1");
     Loadcharset1->setEnabled(false);
     Savecharset1 = sprites->addAction("&Save sprites...");
+    Savecharset1->setObjectName("Savecharset1");
     Savecharset1->setEnabled(false);
 
     QMenu* edit = bar->addMenu("&Edit");
     struct Command {
         QAction** item;
+        const char* name;
         const char* caption;
         void (SpriteEditor::*run)();
         bool changes;
     } commands[] = {
-        {&Cut1, "&Cut", &SpriteEditor::Cut, true},       {&Copy1, "&Copy", &SpriteEditor::Copy, false},
-        {&Paste1, "&Paste", &SpriteEditor::Paste, true}, {&Clear1, "&Clear", &SpriteEditor::Clear, true},
-        {&Invert2, "&Invert", &SpriteEditor::Invert, true}, {&Flip2, "&Flip", &SpriteEditor::Flip, true},
-        {&Mirror2, "&Mirror", &SpriteEditor::Mirror, true},
+        {&Cut1, "Cut1", "&Cut", &SpriteEditor::Cut, true},
+        {&Copy1, "Copy1", "&Copy", &SpriteEditor::Copy, false},
+        {&Paste1, "Paste1", "&Paste", &SpriteEditor::Paste, true},
+        {&Clear1, "Clear1", "&Clear", &SpriteEditor::Clear, true},
+        {&Invert2, "Invert2", "&Invert", &SpriteEditor::Invert, true},
+        {&Flip2, "Flip2", "&Flip", &SpriteEditor::Flip, true},
+        {&Mirror2, "Mirror2", "&Mirror", &SpriteEditor::Mirror, true},
     };
     for (const Command& c : commands) {
         *c.item = edit->addAction(c.caption);
+        (*c.item)->setObjectName(c.name);
         connect(*c.item, &QAction::triggered, this, [this, run = c.run, changes = c.changes] { BlockCommand(run, changes); });
     }
 
     QMenu* select = bar->addMenu("&Select");
     QMenu* assign = bar->addMenu("&Assign to");
     for (int n = 0; n < 8; ++n) {
+        const QString digit = QString::number(n);
         SelectItems[size_t(n)] = select->addAction(QString("Sprite %1").arg(n));
+        SelectItems[size_t(n)]->setObjectName("Sprite" + digit + "1");
         connect(SelectItems[size_t(n)], &QAction::triggered, this, [this, n] { Sprite01Click(n); });
         AssignItems[size_t(n)] = assign->addAction(QString("Sprite %1").arg(n));
+        AssignItems[size_t(n)]->setObjectName(n == 0 ? QString("toSprite01") : "Sprite" + digit + "2");
         connect(AssignItems[size_t(n)], &QAction::triggered, this, [this, n] { toSprite01Click(n); });
     }
 }

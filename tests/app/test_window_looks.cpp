@@ -127,9 +127,9 @@ TEST_F(WindowLooks, TheSpriteEditorsAddressLabelNeverWidensTheWindow)
     Show(SpriteEdWnd);
     SpriteEdWnd->SelectSpriteSlot(0);
     QApplication::processEvents();
-    EXPECT_TRUE(SpriteEdWnd->Label2->text().endsWith("(SPRITE 7)"));
+    EXPECT_TRUE(Child<QLabel>(*SpriteEdWnd, "Label2")->text().endsWith("(SPRITE 7)"));
     EXPECT_EQ(SpriteEdWnd->width(), ui::ClientOfOuterSize(600, 551).width());
-    EXPECT_LE(SpriteEdWnd->Label2->geometry().right(), SpriteEdWnd->width());
+    EXPECT_LE(Child<QLabel>(*SpriteEdWnd, "Label2")->geometry().right(), SpriteEdWnd->width());
 }
 
 TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
@@ -140,7 +140,7 @@ TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
     Show(BitmapMemView);
     QToolButton* toggles[] = {CharEdWnd->Multi,
                               CharSetWnd->Multi,
-                              SpriteEdWnd->Multi,
+                              Child<QToolButton>(*SpriteEdWnd, "Multi"),
                               BitmapMemView->SpeedButton_8b,
                               BitmapMemView->SpeedButton_1b,
                               Child<QToolButton>(*MainWnd, "BtnEditCharset")};
@@ -218,7 +218,7 @@ TEST_F(WindowLooks, SelectionMarksStandOutFromTheLookAndTheColours)
     }
     for (QWidget* editor : {static_cast<QWidget*>(CharEdWnd), static_cast<QWidget*>(SpriteEdWnd)}) {
         SCOPED_TRACE(editor->windowTitle().toStdString());
-        TPaintBox* pbc = editor == CharEdWnd ? CharEdWnd->pbc : SpriteEdWnd->pbc;
+        TPaintBox* pbc = editor == CharEdWnd ? CharEdWnd->pbc : Child<TPaintBox>(*SpriteEdWnd, "pbc");
         QTest::mouseClick(pbc, Qt::LeftButton, {}, QPoint(20, 45)); // pen 2
         // the swatch (5, 55)-(35, 75), its frame through (3, 53) and (36, 76)
         for (int colour : {0, 1, 6, 7}) {
@@ -242,7 +242,7 @@ TEST_F(WindowLooks, TextsAreNotCut)
 {
     Show(CharEdWnd);
     Show(SpriteEdWnd);
-    for (TPaintBox* pbc : {CharEdWnd->pbc, SpriteEdWnd->pbc}) {
+    for (TPaintBox* pbc : {CharEdWnd->pbc, Child<TPaintBox>(*SpriteEdWnd, "pbc")}) {
         SCOPED_TRACE(pbc->window()->windowTitle().toStdString());
         QTest::mouseClick(pbc, Qt::LeftButton, {}, QPoint(20, 45)); // pen 2, framed below "Color 2"
         pbc->Render();

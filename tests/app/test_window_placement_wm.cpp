@@ -979,7 +979,7 @@ struct FocusCase {
 const FocusCase FocusCases[] = {
     {"Sprite view", "Sprites1", "BtnSprites", [] { return (QWidget*)SpriteViewWnd; }, nullptr},
     {"Sprite editor", "Spriteeditor1", "BtnEditSprites", [] { return (QWidget*)SpriteEdWnd; },
-     [] { return (QWidget*)SpriteEdWnd->pb; }},
+     [] { return Child<QWidget>(*SpriteEdWnd, "pb"); }},
     {"Register view", "Registers1", "BtnRegisters", [] { return (QWidget*)NewRegViewWnd; },
      [] { return Child<QWidget>(*NewRegViewWnd, "pb"); }},
     {"Monitor", "Monitor1", "BtnMonitor", [] { return (QWidget*)MonitorWnd; }, [] { return (QWidget*)MonitorWnd->pb; }},
