@@ -138,8 +138,8 @@ TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
     Show(CharSetWnd);
     Show(SpriteEdWnd);
     Show(BitmapMemView);
-    QToolButton* toggles[] = {CharEdWnd->Multi,
-                              CharSetWnd->Multi,
+    QToolButton* toggles[] = {Child<QToolButton>(*CharEdWnd, "Multi"),
+                              Child<QToolButton>(*CharSetWnd, "Multi"),
                               Child<QToolButton>(*SpriteEdWnd, "Multi"),
                               BitmapMemView->SpeedButton_8b,
                               BitmapMemView->SpeedButton_1b,
@@ -207,8 +207,8 @@ TEST_F(WindowLooks, SelectionMarksStandOutFromTheLookAndTheColours)
         SCOPED_TRACE(pen);
         m.CurrentColor = uint32_t(pen);
         m.Reg(D021) = uint8_t((pen + 1) & 15);
-        CharEdWnd->palcb->Render();
-        const QImage image = CharEdWnd->palcb->Backing();
+        Child<TPaintBox>(*CharEdWnd, "palcb")->Render();
+        const QImage image = Child<TPaintBox>(*CharEdWnd, "palcb")->Backing();
         const int x = 19 * (pen & 1) + 5, y = 19 * (pen / 2) + 40;
         const QRgb colour = ColorRefToPixel(m.PaletteColor[size_t(pen)]);
         // the mark lies outside the square's outline (x, y)-(x + 13, y + 13)
@@ -218,7 +218,7 @@ TEST_F(WindowLooks, SelectionMarksStandOutFromTheLookAndTheColours)
     }
     for (QWidget* editor : {static_cast<QWidget*>(CharEdWnd), static_cast<QWidget*>(SpriteEdWnd)}) {
         SCOPED_TRACE(editor->windowTitle().toStdString());
-        TPaintBox* pbc = editor == CharEdWnd ? CharEdWnd->pbc : Child<TPaintBox>(*SpriteEdWnd, "pbc");
+        TPaintBox* pbc = Child<TPaintBox>(*editor, "pbc");
         QTest::mouseClick(pbc, Qt::LeftButton, {}, QPoint(20, 45)); // pen 2
         // the swatch (5, 55)-(35, 75), its frame through (3, 53) and (36, 76)
         for (int colour : {0, 1, 6, 7}) {
@@ -242,7 +242,7 @@ TEST_F(WindowLooks, TextsAreNotCut)
 {
     Show(CharEdWnd);
     Show(SpriteEdWnd);
-    for (TPaintBox* pbc : {CharEdWnd->pbc, Child<TPaintBox>(*SpriteEdWnd, "pbc")}) {
+    for (TPaintBox* pbc : {Child<TPaintBox>(*CharEdWnd, "pbc"), Child<TPaintBox>(*SpriteEdWnd, "pbc")}) {
         SCOPED_TRACE(pbc->window()->windowTitle().toStdString());
         QTest::mouseClick(pbc, Qt::LeftButton, {}, QPoint(20, 45)); // pen 2, framed below "Color 2"
         pbc->Render();
@@ -266,8 +266,8 @@ TEST_F(WindowLooks, TextsAreNotCut)
     // The character editor's top row keeps its label clear of the buttons.
     for (QLabel* label : CharEdWnd->findChildren<QLabel*>())
         if (label->text() == "Character number:") {
-            EXPECT_GE(label->x(), CharEdWnd->SpeedButton3->geometry().right() + 3);
-            EXPECT_LE(label->geometry().right() + 3, CharEdWnd->cnr->x());
+            EXPECT_GE(label->x(), Child<QToolButton>(*CharEdWnd, "SpeedButton3")->geometry().right() + 3);
+            EXPECT_LE(label->geometry().right() + 3, Child<QLineEdit>(*CharEdWnd, "cnr")->x());
         }
 
     Show(BitmapMemView);

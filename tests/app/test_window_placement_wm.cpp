@@ -429,7 +429,7 @@ std::vector<ToolCase> ToolCases(MachineState& m)
         {{"Font import", Place::Screen, Size::Client, {279, 199}},
          [&m] {
              m.Reg(D018) = 0x1C;
-             CharEdWnd->ImportcharsetfromWindows1->trigger();
+             Child<QAction>(*CharEdWnd, "ImportcharsetfromWindows1")->trigger();
          },
          []() -> QWidget* { return ImportCharsetDlg; }},
     };
@@ -706,10 +706,10 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
     ExpectModal("Go-to address", IsWindow(&gotoAddr), &MainWindowWidget, answer, &gotoE);
     // The character editor's own commands: its boxes and dialogs belong to it.
     ActivateCharEditor();
-    Command([] { CharEdWnd->ImportcharsetfromWindows1->trigger(); });
+    Command([] { Child<QAction>(*CharEdWnd, "ImportcharsetfromWindows1")->trigger(); });
     ExpectModal("Message box (import charset into ROM)", Is<QMessageBox>(), &CharEditorWidget, {"OK"});
     ActivateCharEditor();
-    Command([] { CharEdWnd->Savecharset1->trigger(); });
+    Command([] { Child<QAction>(*CharEdWnd, "Savecharset1")->trigger(); });
     ExpectModal("Save dialog (charset Save As)", Is<QFileDialog>(), &CharEditorWidget, {"Save"}, nullptr,
                 [this, charset] { TypeFileName(current, charset); });
     ExpectModal("Message box \"Success!\"", Is<QMessageBox>(), &CharEditorWidget, {"OK"});
@@ -986,9 +986,9 @@ const FocusCase FocusCases[] = {
     {"Second view", "Secondview1", "BtnSecondView", [] { return (QWidget*)SecondViewWnd; },
      [] { return Child<QWidget>(*SecondViewWnd, "pb"); }},
     {"Character-set window", "Charset1", "BtnCharset", [] { return (QWidget*)CharSetWnd; },
-     [] { return (QWidget*)CharSetWnd->pb; }},
+     [] { return Child<QWidget>(*CharSetWnd, "pb"); }},
     {"Character editor", "Chareditor1", "BtnEditCharset", [] { return (QWidget*)CharEdWnd; },
-     [] { return (QWidget*)CharEdWnd->pb; }},
+     [] { return Child<QWidget>(*CharEdWnd, "pb"); }},
     {"Calculator", "Calcconverter1", nullptr, [] { return (QWidget*)CalcConverter; },
      [] { return (QWidget*)CalcConverter->BinNum; }},
     {"Memory bitmap view", "Memotybitmap1", nullptr, [] { return (QWidget*)BitmapMemView; }, nullptr},
@@ -1098,7 +1098,7 @@ TEST_F(FocusOnDesktop, AWindowGetsTheKeyboardBackAfterTheDialogItOpenedCloses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(CharEdWnd); }, 5000));
     QWidget* focused = QApplication::focusWidget();
     Answer ok([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }, "OK");
-    QTimer::singleShot(0, [] { CharEdWnd->ImportcharsetfromWindows1->trigger(); });
+    QTimer::singleShot(0, [] { Child<QAction>(*CharEdWnd, "ImportcharsetfromWindows1")->trigger(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ok.Answered() && !QApplication::activeModalWidget(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(CharEdWnd); }, 5000));
     EXPECT_EQ(QApplication::focusWidget(), focused);
