@@ -29,6 +29,7 @@ TColorEditorWin::TColorEditorWin(MachineState& m, QWidget* parent) : ui::TModalD
     column->setSpacing(2);
     for (int row = 0; row < 4; ++row) {
         auto* group = new QGroupBox(RowCaptions[row], this);
+        group->setObjectName(QString("GroupBox%1").arg(row));
         auto* line = new QHBoxLayout(group);
         line->setContentsMargins(6, 2, 6, 4);
         auto* sample = new QFrame(group);

@@ -38,10 +38,12 @@ TColorWnd::TColorWnd(MachineState& m, LiveUpdateLink& live, QWidget* parent)
     column->setContentsMargins(2, 6, 3, 6); // the 163-pixel panels in the 168-pixel client area
     column->setSpacing(4);
     Label1 = new QLabel("Foreground color", this);
+    Label1->setObjectName("Label1");
     column->addWidget(Label1);
     pbfc = SunkenGrid(this, column, "pbfc");
     column->addSpacing(8);
     Label2 = new QLabel("Background color", this);
+    Label2->setObjectName("Label2");
     column->addWidget(Label2);
     pbbc = SunkenGrid(this, column, "pbbc");
     column->addStretch(1);

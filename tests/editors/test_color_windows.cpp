@@ -140,23 +140,29 @@ TEST_F(ColourWindow, TheUpperGridPicksTheDrawingColourTheLowerOneTheBackground)
         {"upper grid, colour 10", false, {50, 30}, 10},
     };
     for (const Click& c : clicks) {
-        QTest::mouseClick(c.lower ? ColorWnd->pbbc : ColorWnd->pbfc, Qt::RightButton, {}, c.at);
+        QTest::mouseClick(Child<TPaintBox>(*ColorWnd, c.lower ? "pbbc" : "pbfc"), Qt::RightButton, {}, c.at);
         EXPECT_EQ(int(c.lower ? m.Reg(D021) : m.CurrentColor), c.colour) << c.name;
     }
 }
 
 TEST_F(ColourWindow, ANewBackgroundReachesTheMainViewAndTheGridShowsIt)
 {
-    QTest::mouseClick(ColorWnd->pbbc, Qt::LeftButton, {}, QPoint(100, 30));
+    TPaintBox* pbbc = Child<TPaintBox>(*ColorWnd, "pbbc");
+    QTest::mouseClick(pbbc, Qt::LeftButton, {}, QPoint(100, 30));
     QApplication::processEvents();
     // The main view's text area is background; the grid frames the chosen swatch.
     const QPoint text = ViewPoint(m, 4, 4);
     EXPECT_EQ(Child<TFocusPaintBox>(*MainWnd, "pb")->canvas().At(text.x(), text.y()),
               ColorRefToPixel(m.PaletteColor[13]));
-    ColorWnd->pbbc->repaint();
-    EXPECT_EQ(ColorWnd->pbbc->Backing().pixel(19 * 5 + 3, 19 + 3), 0xFF000000u);
-    EXPECT_NE(ColorWnd->pbbc->Backing().pixel(3, 3), 0xFF000000u);
+    pbbc->repaint();
+    EXPECT_EQ(pbbc->Backing().pixel(19 * 5 + 3, 19 + 3), 0xFF000000u);
+    EXPECT_NE(pbbc->Backing().pixel(3, 3), 0xFF000000u);
 }
+
+// The colour editor's list and sample of row 0-3, and its two buttons.
+QComboBox* ColourList(int row) { return Child<QComboBox>(*ColorEditorWin, QString("ColorSelect%1").arg(row)); }
+QFrame* ColourSample(int row) { return Child<QFrame>(*ColorEditorWin, QString("ColorSample%1").arg(row)); }
+QPushButton* EditorButton(const char* name) { return Child<QPushButton>(*ColorEditorWin, name); }
 
 class ColourEditor : public WindowsTest {};
 
@@ -165,24 +171,24 @@ TEST_F(ColourEditor, RowsNotInUseAreDisabledGreyAndGiveNoColour)
     std::array<int, 4> chosen{7, 7, 7, 7};
     seam.OnModal = [&](QDialog&) {
         const QColor grey(0x80, 0x80, 0x80);
-        EXPECT_FALSE(ColorEditorWin->ColorSelect[0]->isEnabled());
-        EXPECT_EQ(ColorEditorWin->ColorSample[0]->palette().color(QPalette::Window), grey);
-        EXPECT_TRUE(ColorEditorWin->ColorSelect[1]->isEnabled());
-        EXPECT_EQ(ColorEditorWin->ColorSelect[1]->currentText(), "Red");
-        EXPECT_EQ(ColorEditorWin->ColorSelect[2]->currentText(), "Light gray") << "a tag above 15";
-        EXPECT_EQ(ColorEditorWin->ColorSelect[3]->currentText(), "Black");
+        EXPECT_FALSE(ColourList(0)->isEnabled());
+        EXPECT_EQ(ColourSample(0)->palette().color(QPalette::Window), grey);
+        EXPECT_TRUE(ColourList(1)->isEnabled());
+        EXPECT_EQ(ColourList(1)->currentText(), "Red");
+        EXPECT_EQ(ColourList(2)->currentText(), "Light gray") << "a tag above 15";
+        EXPECT_EQ(ColourList(3)->currentText(), "Black");
         const QColor red(m.PaletteRGB[6], m.PaletteRGB[7], m.PaletteRGB[8]);
-        EXPECT_EQ(ColorEditorWin->ColorSample[1]->palette().color(QPalette::Window), red);
-        for (QComboBox* list : ColorEditorWin->ColorSelect)
-            list->setCurrentIndex(9); // even where the list is disabled
-        QTest::mouseClick(ColorEditorWin->Button1, Qt::LeftButton);
+        EXPECT_EQ(ColourSample(1)->palette().color(QPalette::Window), red);
+        for (int row = 0; row < 4; ++row)
+            ColourList(row)->setCurrentIndex(9); // even where the list is disabled
+        QTest::mouseClick(EditorButton("Button1"), Qt::LeftButton);
     };
     ASSERT_TRUE(ColorEditorWin->Edit({-1, 2, 40, 0}, chosen));
     EXPECT_EQ(chosen, (std::array<int, 4>{-1, 9, 9, 9}));
-    EXPECT_EQ(ColorEditorWin->ColorSample[2]->palette().color(QPalette::Window),
+    EXPECT_EQ(ColourSample(2)->palette().color(QPalette::Window),
               QColor(m.PaletteRGB[27], m.PaletteRGB[28], m.PaletteRGB[29]));
 
-    seam.OnModal = [&](QDialog&) { QTest::mouseClick(ColorEditorWin->Button2, Qt::LeftButton); };
+    seam.OnModal = [&](QDialog&) { QTest::mouseClick(EditorButton("Button2"), Qt::LeftButton); };
     chosen = {1, 1, 1, 1};
     EXPECT_FALSE(ColorEditorWin->Edit({3, 3, 3, 3}, chosen));
     EXPECT_EQ(chosen, (std::array<int, 4>{1, 1, 1, 1}));
@@ -200,11 +206,11 @@ TEST_F(ColourEditor, F9InHiresBitmapLeavesTheBackgroundAndColourRamAlone)
     bool shown = false;
     seam.OnModal = [&](QDialog& d) {
         shown = &d == ColorEditorWin;
-        EXPECT_FALSE(ColorEditorWin->ColorSelect[0]->isEnabled());
-        EXPECT_FALSE(ColorEditorWin->ColorSelect[3]->isEnabled());
-        for (QComboBox* list : ColorEditorWin->ColorSelect)
-            list->setCurrentIndex(5);
-        QTest::mouseClick(ColorEditorWin->Button1, Qt::LeftButton);
+        EXPECT_FALSE(ColourList(0)->isEnabled());
+        EXPECT_FALSE(ColourList(3)->isEnabled());
+        for (int row = 0; row < 4; ++row)
+            ColourList(row)->setCurrentIndex(5);
+        QTest::mouseClick(EditorButton("Button1"), Qt::LeftButton);
     };
     QTest::keyClick(Child<TFocusPaintBox>(*MainWnd, "pb"), Qt::Key_F9);
     ASSERT_TRUE(shown);
