@@ -71,6 +71,7 @@ TBitmapMemView::TBitmapMemView(MachineState& m, QWidget* parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName("StatusBar");
     StatusPanel = new QLabel(StatusBar);
+    StatusPanel->setObjectName("StatusPanel");
     // A long position text wraps rather than widening the window past its row width: at the
     // narrowest width it takes several lines.
     StatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

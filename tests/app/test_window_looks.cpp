@@ -141,8 +141,8 @@ TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
     QToolButton* toggles[] = {Child<QToolButton>(*CharEdWnd, "Multi"),
                               Child<QToolButton>(*CharSetWnd, "Multi"),
                               Child<QToolButton>(*SpriteEdWnd, "Multi"),
-                              BitmapMemView->SpeedButton_8b,
-                              BitmapMemView->SpeedButton_1b,
+                              Child<QToolButton>(*BitmapMemView, "SpeedButton_8b"),
+                              Child<QToolButton>(*BitmapMemView, "SpeedButton_1b"),
                               Child<QToolButton>(*MainWnd, "BtnEditCharset")};
     for (QToolButton* b : toggles) {
         SCOPED_TRACE(b->text().toStdString() + " in " + b->window()->windowTitle().toStdString());
@@ -271,14 +271,14 @@ TEST_F(WindowLooks, TextsAreNotCut)
         }
 
     Show(BitmapMemView);
-    BitmapMemView->WidthSelector->setCurrentIndex(0);
+    Child<QComboBox>(*BitmapMemView, "WidthSelector")->setCurrentIndex(0);
     QApplication::processEvents();
-    ASSERT_EQ(BitmapMemView->pb->width(), 160);
+    ASSERT_EQ(Child<TFocusPaintBox>(*BitmapMemView, "pb")->width(), 160);
     for (int mode : {0, 1}) {
-        (mode ? BitmapMemView->SpeedButton_1b : BitmapMemView->SpeedButton_8b)->click();
-        QTest::mouseClick(BitmapMemView->pb, Qt::LeftButton, {}, QPoint(159, 100));
+        Child<QToolButton>(*BitmapMemView, mode ? "SpeedButton_1b" : "SpeedButton_8b")->click();
+        QTest::mouseClick(Child<TFocusPaintBox>(*BitmapMemView, "pb"), Qt::LeftButton, {}, QPoint(159, 100));
         QApplication::processEvents();
-        QLabel* status = BitmapMemView->StatusPanel;
+        QLabel* status = Child<QLabel>(*BitmapMemView, "StatusPanel");
         SCOPED_TRACE(status->text().toStdString());
         EXPECT_LE(status->geometry().right(), BitmapMemView->width());
         if (status->wordWrap()) {

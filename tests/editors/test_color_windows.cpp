@@ -30,47 +30,52 @@ protected:
     void SetUp() override
     {
         WindowsTest::SetUp();
+        pb = Child<TFocusPaintBox>(*BitmapMemView, "pb");
+        status = Child<QLabel>(*BitmapMemView, "StatusPanel");
         BitmapMemView->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(BitmapMemView));
     }
     void SelectWidth(int item)
     {
-        BitmapMemView->WidthSelector->setCurrentIndex(item);
+        Child<QComboBox>(*BitmapMemView, "WidthSelector")->setCurrentIndex(item);
         QApplication::processEvents();
     }
     QString ClickAt(int x, int y)
     {
-        QTest::mouseClick(BitmapMemView->pb, Qt::LeftButton, {}, QPoint(x, y));
-        return BitmapMemView->StatusPanel->text();
+        QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(x, y));
+        return status->text();
     }
     // The view as last drawn.
     uint32_t Pixel(int x, int y)
     {
-        BitmapMemView->pb->Invalidate();
-        BitmapMemView->pb->repaint();
-        return BitmapMemView->pb->canvas().At(x, y);
+        pb->Invalidate();
+        pb->repaint();
+        return pb->canvas().At(x, y);
     }
+    TFocusPaintBox* pb = nullptr; // the memory picture
+    QLabel* status = nullptr; // the status bar's panel
 };
 
 TEST_F(MemoryView, TheWidthBoxSetsTheRowWidth)
 {
-    EXPECT_EQ(BitmapMemView->WidthSelector->currentText(), "Width - 640");
-    EXPECT_EQ(BitmapMemView->pb->width(), 640);
+    EXPECT_EQ(Child<QComboBox>(*BitmapMemView, "WidthSelector")->currentText(), "Width - 640");
+    EXPECT_EQ(pb->width(), 640);
     ClickAt(600, 90); // a long status text must not widen the window
     const int widths[] = {160, 320, 640, 1280};
     for (int item = 0; item < 4; ++item) {
         SelectWidth(item);
-        EXPECT_EQ(BitmapMemView->pb->width(), widths[item]) << BitmapMemView->WidthSelector->currentText().toStdString();
+        EXPECT_EQ(pb->width(), widths[item])
+            << Child<QComboBox>(*BitmapMemView, "WidthSelector")->currentText().toStdString();
     }
 }
 
 TEST_F(MemoryView, AClickShowsThePositionOfThePixel)
 {
     SelectWidth(1);
-    QTest::mouseClick(BitmapMemView->SpeedButton_1b, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*BitmapMemView, "SpeedButton_1b"), Qt::LeftButton);
     EXPECT_EQ(BitmapMemView->MemViewMode, MemViewBits);
     EXPECT_EQ(ClickAt(9, 0), "Memory position   HEX: 1     DEC: 1     BIT: 1      XY: (9, 0)");
-    QTest::mouseClick(BitmapMemView->SpeedButton_8b, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*BitmapMemView, "SpeedButton_8b"), Qt::LeftButton);
     SelectWidth(2);
     EXPECT_EQ(ClickAt(5, 2), "Memory position   HEX: 505     DEC: 1285      XY: (5, 2)");
 }
@@ -80,10 +85,10 @@ TEST_F(MemoryView, DrawsTheBitsRedOnBlackAndTheBytesThroughTheirPalette)
     SelectWidth(1);
     m.C64Mem[0] = 0x02;
     m.C64Mem[320 + 3] = 0xE0; // byte mode: row 1, pixel 3
-    QTest::mouseClick(BitmapMemView->SpeedButton_1b, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*BitmapMemView, "SpeedButton_1b"), Qt::LeftButton);
     EXPECT_EQ(Pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(Pixel(1, 0), 0xFFFF0000u);
-    QTest::mouseClick(BitmapMemView->SpeedButton_8b, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*BitmapMemView, "SpeedButton_8b"), Qt::LeftButton);
     EXPECT_EQ(Pixel(3, 1), MemViewColors(MemViewBytes)[0xE0]);
     ASSERT_EQ(BitmapMemView->Bitmap().format(), QImage::Format_Indexed8);
     EXPECT_EQ(BitmapMemView->Bitmap().size(), QSize(320, 204));
@@ -91,26 +96,26 @@ TEST_F(MemoryView, DrawsTheBitsRedOnBlackAndTheBytesThroughTheirPalette)
     m.C64Mem[320 + 3] = 0x1C;
     ui::RefreshMachineViews();
     QApplication::processEvents();
-    EXPECT_EQ(BitmapMemView->pb->canvas().At(3, 1), MemViewColors(MemViewBytes)[0x1C]);
+    EXPECT_EQ(pb->canvas().At(3, 1), MemViewColors(MemViewBytes)[0x1C]);
 }
 
 TEST_F(MemoryView, ACollapsedViewNeitherPaintsNorAnswersClicks)
 {
-    BitmapMemView->pb->setFixedWidth(0);
+    pb->setFixedWidth(0);
     QApplication::processEvents();
-    ASSERT_EQ(BitmapMemView->pb->width(), 0);
-    const QString before = BitmapMemView->StatusPanel->text();
+    ASSERT_EQ(pb->width(), 0);
+    const QString before = status->text();
     for (int mode : {MemViewBytes, MemViewBits}) {
         BitmapMemView->MemViewMode = mode;
         BitmapMemView->pbPaint();
         BitmapMemView->pbMouseDown(0, 3);
     }
-    EXPECT_EQ(BitmapMemView->StatusPanel->text(), before);
+    EXPECT_EQ(status->text(), before);
 }
 
 TEST_F(MemoryView, EscapeHidesIt)
 {
-    QTest::keyClick(BitmapMemView->pb, Qt::Key_Escape);
+    QTest::keyClick(pb, Qt::Key_Escape);
     EXPECT_FALSE(BitmapMemView->isVisible());
 }
 
