@@ -30,16 +30,22 @@ TImportCharsetDlg::TImportCharsetDlg(MachineState& m, QWidget* parent)
         sizecombo->addItem(QString::number(i));
     sizecombo->setEditText("5");
     big = new QCheckBox("Import BIG chars", this);
+    big->setObjectName("big");
     small = new QCheckBox("Import small chars", this);
+    small->setObjectName("small");
     numbers = new QCheckBox("Import numbers", this);
+    numbers->setObjectName("numbers");
     symbols = new QCheckBox("Import symbols", this);
+    symbols->setObjectName("symbols");
     for (QCheckBox* b : {big, small, numbers, symbols}) {
         b->setChecked(true);
         connect(b, &QCheckBox::clicked, this, [this] { Render(); });
     }
     Button1 = new QPushButton("OK", this);
+    Button1->setObjectName("Button1");
     Button1->setDefault(true);
     Button2 = new QPushButton("Cancel", this);
+    Button2->setObjectName("Button2");
     grid->addWidget(new QLabel("Select font", this), 0, 0);
     grid->addWidget(fontcombo, 1, 0, 1, 2);
     grid->addWidget(new QLabel("Select size", this), 2, 0);

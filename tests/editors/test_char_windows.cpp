@@ -331,10 +331,10 @@ TEST_F(CharWindows, CancelRestoresTheSlotCapturedAtShowingEvenAfterASlotChange)
     EXPECT_TRUE(CharSetWnd->isVisible()) << "the set window shows while importing";
     EXPECT_EQ(m.C64Mem[0x5000 + 8 * 65], 0x18);
     m.Reg(D018) = 0x16; // another slot ($5800) while the dialog is open
-    ImportCharsetDlg->numbers->click();
+    Child<QCheckBox>(*ImportCharsetDlg, "numbers")->click();
     EXPECT_EQ(m.C64Mem[0x5000 + 8 * 65], 0x18);
     EXPECT_TRUE(std::equal(before.begin() + 0x5800, before.begin() + 0x6000, m.C64Mem.begin() + 0x5800));
-    ImportCharsetDlg->Button2->click();
+    Child<QPushButton>(*ImportCharsetDlg, "Button2")->click();
     EXPECT_EQ(m.C64Mem, before);
     EXPECT_FALSE(ImportCharsetDlg->isVisible());
     EXPECT_FALSE(CharSetWnd->isVisible()) << "the set window's visibility comes back";
