@@ -36,8 +36,8 @@ TSecondViewWnd::TSecondViewWnd(MachineState& m, MainViewPort& mainView, QWidget*
     ScrollBarY = new QScrollBar(Qt::Vertical, Panel2);
     ScrollBarY->setObjectName("ScrollBarY");
     Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
     Timer1->setInterval(100);
+    Timer1->setObjectName("Timer1");
 
     pb->OnPaint = [this](TFocusPaintBox*) { pbPaint(); };
     pb->OnMouseDown = [this](TFocusPaintBox*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {

@@ -21,6 +21,7 @@
 #include "ui/ElidedLabel.h"
 #include "ui/FocusSelect.h"
 #include "ui/FormFrame.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -69,17 +70,14 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     auto* top = new QWidget(this);
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(4, 4, 4, 4);
-    SpeedButton2 = new QToolButton(top);
-    SpeedButton2->setObjectName("SpeedButton2");
+    SpeedButton2 = ui::NamedPart<QToolButton>("SpeedButton2", top);
     SpeedButton2->setText("<<");
-    SpeedButton3 = new QToolButton(top);
-    SpeedButton3->setObjectName("SpeedButton3");
+    SpeedButton3 = ui::NamedPart<QToolButton>("SpeedButton3", top);
     SpeedButton3->setText(">>");
-    cnr = new QLineEdit(top);
-    cnr->setObjectName("cnr");
+    cnr = ui::NamedPart<QLineEdit>("cnr", top);
     cnr->setFixedWidth(40);
-    Label2 = new ui::TElidedLabel(top); // names every sprite showing the block: cut, never widening the window
-    Label2->setObjectName("Label2");
+    // Names every sprite showing the block: cut, never widening the window.
+    Label2 = ui::NamedPart<ui::TElidedLabel>("Label2", top);
     topRow->addWidget(SpeedButton2);
     topRow->addWidget(SpeedButton3);
     topRow->addWidget(new QLabel("Memory position:", top));
@@ -91,27 +89,21 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     body->setSpacing(0);
     auto* left = new QWidget(this);
     left->setFixedWidth(65);
-    pbs = new TPaintBox(left);
-    pbs->setObjectName("pbs");
+    pbs = ui::NamedPart<TPaintBox>("pbs", left);
     pbs->setGeometry(8, 4, 48, 42);
-    Multi = new QToolButton(left);
-    Multi->setObjectName("Multi");
+    Multi = ui::NamedPart<QToolButton>("Multi", left);
     Multi->setText("M");
     Multi->setToolTip("Multicolor mode");
     Multi->setCheckable(true);
     Multi->setGeometry(8, 50, 48, 22);
-    palcb = new TPaintBox(left);
-    palcb->setObjectName("palcb");
+    palcb = ui::NamedPart<TPaintBox>("palcb", left);
     palcb->setGeometry(11, 76, 43, 191);
-    pnc = new QWidget(left);
-    pnc->setObjectName("pnc");
+    pnc = ui::NamedPart<QWidget>("pnc", left);
     pnc->setGeometry(11, 270, 43, 119);
-    pbc = new TPaintBox(pnc);
-    pbc->setObjectName("pbc");
+    pbc = ui::NamedPart<TPaintBox>("pbc", pnc);
     pbc->setGeometry(0, 0, 43, 119);
     body->addWidget(left);
-    pb = new TFocusPaintBox(this);
-    pb->setObjectName("pb");
+    pb = ui::NamedPart<TFocusPaintBox>("pb", this);
     body->addWidget(pb, 1);
     outer->addLayout(body, 1);
 
