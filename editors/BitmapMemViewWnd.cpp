@@ -13,6 +13,7 @@
 #include "ui/FocusPaintBox.h"
 #include "machine/KeyCodes.h"
 #include "ui/KeyTranslate.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -32,18 +33,15 @@ TBitmapMemView::TBitmapMemView(MachineState& m, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName("Panel1");
+    Panel1 = ui::NamedPart<QWidget>("Panel1", this);
     Panel1->setFixedHeight(61);
     // Two lines, so that the panel fits the narrowest width: the mode buttons, then the widths.
     auto* grid = new QGridLayout(Panel1);
     grid->setContentsMargins(4, 3, 4, 3);
     grid->setSpacing(3);
-    SpeedButton_8b = new QToolButton(Panel1);
-    SpeedButton_8b->setObjectName("SpeedButton_8b");
+    SpeedButton_8b = ui::NamedPart<QToolButton>("SpeedButton_8b", Panel1);
     SpeedButton_8b->setText("8b");
-    SpeedButton_1b = new QToolButton(Panel1);
-    SpeedButton_1b->setObjectName("SpeedButton_1b");
+    SpeedButton_1b = ui::NamedPart<QToolButton>("SpeedButton_1b", Panel1);
     SpeedButton_1b->setText("1b");
     auto* group = new QButtonGroup(this);
     int at = 0;
@@ -55,8 +53,7 @@ TBitmapMemView::TBitmapMemView(MachineState& m, QWidget* parent)
         grid->addWidget(b, 0, at++);
     }
     SpeedButton_8b->setChecked(true);
-    WidthSelector = new QComboBox(Panel1);
-    WidthSelector->setObjectName("WidthSelector");
+    WidthSelector = ui::NamedPart<QComboBox>("WidthSelector", Panel1);
     for (int w : RowWidths)
         WidthSelector->addItem(QString("Width - %1").arg(w));
     WidthSelector->setCurrentIndex(StartWidthItem);
@@ -64,13 +61,11 @@ TBitmapMemView::TBitmapMemView(MachineState& m, QWidget* parent)
     grid->setColumnStretch(2, 1);
     column->addWidget(Panel1);
 
-    pb = new TFocusPaintBox(this);
-    pb->setObjectName("pb");
+    pb = ui::NamedPart<TFocusPaintBox>("pb", this);
     pb->setMinimumSize(0, 0);
     column->addWidget(pb, 1);
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName("StatusBar");
-    StatusPanel = new QLabel(StatusBar);
+    StatusBar = ui::NamedPart<QStatusBar>("StatusBar", this);
+    StatusPanel = ui::NamedPart<QLabel>("StatusPanel", StatusBar);
     // A long position text wraps rather than widening the window past its row width: at the
     // narrowest width it takes several lines.
     StatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

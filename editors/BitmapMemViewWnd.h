@@ -24,14 +24,6 @@ public:
     // MemViewBytes (button "8b") or MemViewBits ("1b"); kept while the program runs.
     int MemViewMode = 0;
 
-    QWidget* Panel1 = nullptr; // the mode buttons and the width box
-    QToolButton* SpeedButton_8b = nullptr; // "8b": one pixel per byte
-    QToolButton* SpeedButton_1b = nullptr; // "1b": one pixel per bit
-    QComboBox* WidthSelector = nullptr;
-    TFocusPaintBox* pb = nullptr; // the memory picture
-    QStatusBar* StatusBar = nullptr;
-    QLabel* StatusPanel = nullptr; // the status bar's one panel
-
     // The picture as last drawn: 8-bit palette indexes, as wide as the view.
     const QImage& Bitmap() const { return bitmap_; }
 
@@ -45,6 +37,15 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Form components, named as the form gives them (the tests find them by these names).
+    QWidget* Panel1 = nullptr; // the mode buttons and the width box
+    QToolButton* SpeedButton_8b = nullptr; // "8b": one pixel per byte
+    QToolButton* SpeedButton_1b = nullptr; // "1b": one pixel per bit
+    QComboBox* WidthSelector = nullptr;
+    TFocusPaintBox* pb = nullptr; // the memory picture
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusPanel = nullptr; // the status bar's one panel
+
     // The status panel as high as its text needs in the panel's width.
     void FitStatusPanel();
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "editors/CharOps.h"
 #include "editors/CharsetMenus.h"
@@ -22,6 +23,7 @@
 #include "ui/LiveUpdateLink.h"
 #include "ui/MainViewPort.h"
 #include "ui/Seam.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -86,16 +88,25 @@ TCharEdWnd::TCharEdWnd(MachineState& m, UndoBuffer& undo, MainViewPort& mainView
     Invert1 = chr->addAction("&Invert", this, [this] { Command(CharInvert(this->m, current_)); });
     Flip1 = chr->addAction("&Flip", this, [this] { Command(CharFlip(this->m, current_)); });
     Mirror1 = chr->addAction("&Mirror", this, [this] { Command(CharMirror(this->m, current_, Multicolor())); });
+    const std::pair<QAction*, const char*> itemNames[] = {
+        {A1, "A1"}, {Loadcharset1, "Loadcharset1"}, {Savecharset1, "Savecharset1"},
+        {Charset11, "Charset11"}, {Charset21, "Charset21"},
+        {ImportcharsetfromWindows1, "ImportcharsetfromWindows1"},
+        {Cut1, "Cut1"}, {Copy1, "Copy1"}, {Paste1, "Paste1"}, {Clear1, "Clear1"},
+        {Charset12, "Charset12"}, {Charset22, "Charset22"},
+        {Invert1, "Invert1"}, {Flip1, "Flip1"}, {Mirror1, "Mirror1"},
+    };
+    for (const auto& [item, name] : itemNames)
+        item->setObjectName(name);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(6); // the window's own layout has none: the label would touch the buttons
-    SpeedButton2 = new QToolButton(this);
+    SpeedButton2 = ui::NamedPart<QToolButton>("SpeedButton2", this);
     SpeedButton2->setText("<<");
-    SpeedButton3 = new QToolButton(this);
+    SpeedButton3 = ui::NamedPart<QToolButton>("SpeedButton3", this);
     SpeedButton3->setText(">>");
-    cnr = new QLineEdit(this);
-    cnr->setObjectName("cnr");
+    cnr = ui::NamedPart<QLineEdit>("cnr", this);
     cnr->setFixedWidth(40);
     top->addWidget(SpeedButton2);
     top->addWidget(SpeedButton3);
@@ -111,24 +122,22 @@ TCharEdWnd::TCharEdWnd(MachineState& m, UndoBuffer& undo, MainViewPort& mainView
     QWidget* left = leftPanel.Panel;
     Multi = leftPanel.Multi;
     palcb = leftPanel.palcb;
-    pnc = new QWidget(left);
+    pnc = ui::NamedPart<QWidget>("pnc", left);
     auto* pncLayout = new QVBoxLayout(pnc);
     pncLayout->setContentsMargins(0, 0, 0, 0);
-    pbc = new TPaintBox(pnc);
-    pbc->setObjectName("pbc");
+    pbc = ui::NamedPart<TPaintBox>("pbc", pnc);
     pbc->setFixedSize(43, 119);
     pncLayout->addWidget(pbc);
     leftPanel.Column->addWidget(pnc);
     leftPanel.Column->addStretch();
-    pb = new TFocusPaintBox(this);
-    pb->setObjectName("pb");
+    pb = ui::NamedPart<TFocusPaintBox>("pb", this);
     pb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pb->setMinimumSize(1, 1);
     body->addWidget(left);
     body->addWidget(pb, 1);
     root->addLayout(body, 1);
 
-    Timer1 = new QTimer(this);
+    Timer1 = ui::NamedPart<QTimer>("Timer1", this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });

@@ -46,7 +46,12 @@ public:
     int Pen() const { return pen_; }
     bool RomHintShown() const { return romHint_; }
 
-    // Components, named as in the form.
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // Form components and menu items, named as the form gives them (the tests find them by these
+    // names).
     QToolButton* SpeedButton2 = nullptr; // "<<"
     QToolButton* SpeedButton3 = nullptr; // ">>"
     QLineEdit* cnr = nullptr; // the character number
@@ -65,10 +70,6 @@ public:
     QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *Clear1 = nullptr, *Charset12 = nullptr,
             *Charset22 = nullptr, *Invert1 = nullptr, *Flip1 = nullptr, *Mirror1 = nullptr;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
     pixlor::UndoBuffer& undo_;
     pixlor::MainViewPort& mainView_;
     pixlor::LiveUpdateLink& live_;

@@ -16,6 +16,7 @@
 #include "machine/Palette.h"
 #include "ui/MainViewPort.h"
 #include "ui/FormFrame.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -35,8 +36,7 @@ TCharSetWnd::TCharSetWnd(MachineState& m, MainViewPort& mainView, QWidget* paren
     Multi = leftPanel.Multi;
     palcb = leftPanel.palcb;
     leftPanel.Column->addStretch();
-    pb = new TFocusPaintBox(this);
-    pb->setObjectName("pb");
+    pb = ui::NamedPart<TFocusPaintBox>("pb", this);
     pb->setMouseTracking(true);
     pb->setMinimumSize(1, 1);
     pb->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

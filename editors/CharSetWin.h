@@ -33,13 +33,15 @@ public:
     // Repaints the grid.
     void RefreshView() override;
 
+private:
+    // Form components and menu items, named as the form gives them (the tests find them by these
+    // names).
     QToolButton* Multi = nullptr;
     TPaintBox* palcb = nullptr; // the colours to draw with
     TFocusPaintBox* pb = nullptr; // the 256 characters
     QAction* vb[4] = {}; // Charset > Select VIC bank
     QAction* cb[8] = {}; // Charset > Select Charset bank
 
-private:
     void pbPaint();
     void pbMouseMove(int x, int y);
     void pbMouseDown(int x, int y);

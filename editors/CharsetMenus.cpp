@@ -10,6 +10,7 @@
 #include "ui/MainViewPort.h"
 #include "ui/MachineView.h"
 #include "ui/PaintBox.h"
+#include "ui/NamedPart.h"
 
 namespace pixlor::ui {
 
@@ -38,14 +39,12 @@ CharsetLeftPanel BuildCharsetLeftPanel(QWidget* parent)
     p.Panel->setFixedWidth(49);
     p.Column = new QVBoxLayout(p.Panel);
     p.Column->setContentsMargins(3, 3, 3, 3);
-    p.Multi = new QToolButton(p.Panel);
-    p.Multi->setObjectName("Multi");
+    p.Multi = ui::NamedPart<QToolButton>("Multi", p.Panel);
     p.Multi->setText("MCM");
     p.Multi->setToolTip("Multicolor mode");
     p.Multi->setCheckable(true);
     p.Multi->setFixedWidth(43);
-    p.palcb = new TPaintBox(p.Panel);
-    p.palcb->setObjectName("palcb");
+    p.palcb = ui::NamedPart<TPaintBox>("palcb", p.Panel);
     p.palcb->setFixedSize(43, 191);
     p.Column->addWidget(p.Multi);
     p.Column->addWidget(p.palcb);

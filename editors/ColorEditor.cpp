@@ -11,6 +11,7 @@
 #include "editors/ColorPick.h"
 #include "ui/FormFrame.h"
 #include "ui/Seam.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -28,16 +29,14 @@ TColorEditorWin::TColorEditorWin(MachineState& m, QWidget* parent) : ui::TModalD
     column->setContentsMargins(6, 4, 6, 6);
     column->setSpacing(2);
     for (int row = 0; row < 4; ++row) {
-        auto* group = new QGroupBox(RowCaptions[row], this);
+        auto* group = ui::NamedPart<QGroupBox>(QString("GroupBox%1").arg(row), RowCaptions[row], this);
         auto* line = new QHBoxLayout(group);
         line->setContentsMargins(6, 2, 6, 4);
-        auto* sample = new QFrame(group);
-        sample->setObjectName(QString("ColorSample%1").arg(row));
+        auto* sample = ui::NamedPart<QFrame>(QString("ColorSample%1").arg(row), group);
         sample->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         sample->setFixedSize(32, 22);
         sample->setAutoFillBackground(true);
-        auto* list = new QComboBox(group);
-        list->setObjectName(QString("ColorSelect%1").arg(row));
+        auto* list = ui::NamedPart<QComboBox>(QString("ColorSelect%1").arg(row), group);
         for (const char* name : ColorNames)
             list->addItem(name);
         line->addWidget(sample);
@@ -50,11 +49,9 @@ TColorEditorWin::TColorEditorWin(MachineState& m, QWidget* parent) : ui::TModalD
     }
     column->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton("Ok", this);
-    Button1->setObjectName("Button1");
+    Button1 = ui::NamedPart<QPushButton>("Button1", "Ok", this);
     Button1->setDefault(true);
-    Button2 = new QPushButton("Cancel", this);
-    Button2->setObjectName("Button2");
+    Button2 = ui::NamedPart<QPushButton>("Button2", "Cancel", this);
     buttons->addStretch(1);
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);

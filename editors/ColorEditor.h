@@ -27,12 +27,6 @@ public:
     // After Ok: the row's colour 0-15, or -1 for a row not in use.
     int ChosenColor(int row) const;
 
-    std::array<QGroupBox*, 4> GroupBox{};
-    std::array<QFrame*, 4> ColorSample{};
-    std::array<QComboBox*, 4> ColorSelect{};
-    QPushButton* Button1 = nullptr; // "Ok"
-    QPushButton* Button2 = nullptr; // "Cancel"
-
     // Every row from its tag: enabled and preselected, or disabled with a grey sample.
     void FormShow();
     // The row's sample shows the list's colour.
@@ -42,5 +36,13 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Form components, named as the form gives them (the tests find them by these names): row
+    // N's group, sample and list are GroupBoxN, ColorSampleN and ColorSelectN.
+    std::array<QGroupBox*, 4> GroupBox{};
+    std::array<QFrame*, 4> ColorSample{};
+    std::array<QComboBox*, 4> ColorSelect{};
+    QPushButton* Button1 = nullptr; // "Ok"
+    QPushButton* Button2 = nullptr; // "Cancel"
+
     void SetSample(int row, const QColor& colour);
 };

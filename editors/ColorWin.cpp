@@ -7,6 +7,7 @@
 #include "editors/ColorPick.h"
 #include "ui/PaintBox.h"
 #include "ui/LiveUpdateLink.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -20,8 +21,7 @@ TPaintBox* SunkenGrid(QWidget* parent, QVBoxLayout* column, const char* name)
     panel->setLineWidth(1);
     auto* inside = new QVBoxLayout(panel);
     inside->setContentsMargins(1, 1, 1, 1);
-    auto* box = new TPaintBox(panel);
-    box->setObjectName(name);
+    auto* box = ui::NamedPart<TPaintBox>(name, panel);
     box->setFixedSize(159, 59);
     inside->addWidget(box);
     column->addWidget(panel, 0, Qt::AlignLeft);
@@ -37,11 +37,11 @@ TColorWnd::TColorWnd(MachineState& m, LiveUpdateLink& live, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 6, 3, 6); // the 163-pixel panels in the 168-pixel client area
     column->setSpacing(4);
-    Label1 = new QLabel("Foreground color", this);
+    Label1 = ui::NamedPart<QLabel>("Label1", "Foreground color", this);
     column->addWidget(Label1);
     pbfc = SunkenGrid(this, column, "pbfc");
     column->addSpacing(8);
-    Label2 = new QLabel("Background color", this);
+    Label2 = ui::NamedPart<QLabel>("Label2", "Background color", this);
     column->addWidget(Label2);
     pbbc = SunkenGrid(this, column, "pbbc");
     column->addStretch(1);

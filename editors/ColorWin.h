@@ -21,14 +21,15 @@ public:
 
     void RefreshView() override;
 
+    void pbfcMouseDown(int x, int y);
+    void pbbcMouseDown(int x, int y);
+
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     QLabel* Label1 = nullptr; // "Foreground color"
     QLabel* Label2 = nullptr; // "Background color"
     TPaintBox* pbfc = nullptr; // the foreground (drawing) colour
     TPaintBox* pbbc = nullptr; // the background colour ($D021)
 
-    void pbfcMouseDown(int x, int y);
-    void pbbcMouseDown(int x, int y);
-
-private:
     pixlor::LiveUpdateLink& live_;
 };

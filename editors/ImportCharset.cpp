@@ -9,6 +9,7 @@
 
 #include "editors/QtGlyphRasterizer.h"
 #include "ui/MachineView.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -21,25 +22,23 @@ TImportCharsetDlg::TImportCharsetDlg(MachineState& m, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(5, 5, 5, 5);
     grid->setHorizontalSpacing(4);
-    fontcombo = new QComboBox(this);
-    fontcombo->setObjectName("fontcombo");
-    sizecombo = new QComboBox(this);
-    sizecombo->setObjectName("sizecombo");
+    fontcombo = ui::NamedPart<QComboBox>("fontcombo", this);
+    sizecombo = ui::NamedPart<QComboBox>("sizecombo", this);
     sizecombo->setEditable(true);
     for (int i = 3; i <= 12; ++i)
         sizecombo->addItem(QString::number(i));
     sizecombo->setEditText("5");
-    big = new QCheckBox("Import BIG chars", this);
-    small = new QCheckBox("Import small chars", this);
-    numbers = new QCheckBox("Import numbers", this);
-    symbols = new QCheckBox("Import symbols", this);
+    big = ui::NamedPart<QCheckBox>("big", "Import BIG chars", this);
+    small = ui::NamedPart<QCheckBox>("small", "Import small chars", this);
+    numbers = ui::NamedPart<QCheckBox>("numbers", "Import numbers", this);
+    symbols = ui::NamedPart<QCheckBox>("symbols", "Import symbols", this);
     for (QCheckBox* b : {big, small, numbers, symbols}) {
         b->setChecked(true);
         connect(b, &QCheckBox::clicked, this, [this] { Render(); });
     }
-    Button1 = new QPushButton("OK", this);
+    Button1 = ui::NamedPart<QPushButton>("Button1", "OK", this);
     Button1->setDefault(true);
-    Button2 = new QPushButton("Cancel", this);
+    Button2 = ui::NamedPart<QPushButton>("Button2", "Cancel", this);
     grid->addWidget(new QLabel("Select font", this), 0, 0);
     grid->addWidget(fontcombo, 1, 0, 1, 2);
     grid->addWidget(new QLabel("Select size", this), 2, 0);

@@ -26,12 +26,6 @@ public:
     void SetRasterizer(std::unique_ptr<pixlor::GlyphRasterizer> r);
     const pixlor::FontImport& Import() const { return import_; }
 
-    QComboBox* fontcombo = nullptr;
-    QComboBox* sizecombo = nullptr;
-    QCheckBox *big = nullptr, *small = nullptr, *numbers = nullptr, *symbols = nullptr;
-    QPushButton* Button1 = nullptr; // OK
-    QPushButton* Button2 = nullptr; // Cancel
-
     void Button1Click();
     void Button2Click();
 
@@ -41,6 +35,13 @@ protected:
     void reject() override; // closing by the frame only hides
 
 private:
+    // Form components, named as the form gives them (the tests find them by these names).
+    QComboBox* fontcombo = nullptr;
+    QComboBox* sizecombo = nullptr;
+    QCheckBox *big = nullptr, *small = nullptr, *numbers = nullptr, *symbols = nullptr;
+    QPushButton* Button1 = nullptr; // OK
+    QPushButton* Button2 = nullptr; // Cancel
+
     void Render();
     void RestoreSetWindow();
 

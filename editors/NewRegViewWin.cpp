@@ -13,6 +13,7 @@
 #include "ui/LiveUpdateLink.h"
 #include "ui/MainViewPort.h"
 #include "ui/FormFrame.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -29,24 +30,20 @@ TNewRegViewWnd::TNewRegViewWnd(MachineState& m, UndoBuffer& undo, LiveUpdateLink
     column->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    pb = new TFocusPaintBox(this);
-    pb->setObjectName("pb");
+    pb = ui::NamedPart<TFocusPaintBox>("pb", this);
     
-    ScrollBar = new QScrollBar(Qt::Vertical, this);
-    ScrollBar->setObjectName("ScrollBar");
+    ScrollBar = ui::NamedPart<QScrollBar>("ScrollBar", Qt::Vertical, this);
     ScrollBar->setFixedWidth(RegView::BarWidth);
     ScrollBar->hide();
     row->addWidget(pb, 1);
     row->addWidget(ScrollBar);
     column->addLayout(row, 1);
-    sb = new QStatusBar(this);
-    sb->setObjectName("sb");
+    sb = ui::NamedPart<QStatusBar>("sb", this);
     sb->setSizeGripEnabled(false);
-    SbPanel0 = new ui::TElidedLabel(sb);
-    SbPanel0->setObjectName("SbPanel0");
+    SbPanel0 = ui::NamedPart<ui::TElidedLabel>("SbPanel0", sb);
     sb->addWidget(SbPanel0, 1);
     column->addWidget(sb);
-    Timer1 = new QTimer(this);
+    Timer1 = ui::NamedPart<QTimer>("Timer1", this);
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     connect(ScrollBar, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarScroll(v); });

@@ -34,13 +34,6 @@ public:
     // Repaints the view (registers changed elsewhere).
     void RefreshView() override { Repaint(); }
 
-    TFocusPaintBox* pb = nullptr; // the registers
-    QScrollBar* ScrollBar = nullptr;
-    QStatusBar* sb = nullptr;
-    // The status bar's one panel: the selected register's name, ending in "..." where the
-    // window is too narrow for it.
-    pixlor::ui::TElidedLabel* SbPanel0 = nullptr;
-    QTimer* Timer1 = nullptr; // 100 ms: the cursor frame's blink
     pixlor::RegView& View() { return *view_; }
 
 protected:
@@ -48,6 +41,15 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // Form components, named as the form gives them (the tests find them by these names).
+    TFocusPaintBox* pb = nullptr; // the registers
+    QScrollBar* ScrollBar = nullptr;
+    QStatusBar* sb = nullptr;
+    // The status bar's one panel: the selected register's name, ending in "..." where the
+    // window is too narrow for it.
+    pixlor::ui::TElidedLabel* SbPanel0 = nullptr;
+    QTimer* Timer1 = nullptr; // 100 ms: the cursor frame's blink
+
     void pbPaint();
     void UpdateScrollBar();
     void ScrollBarScroll(int position);

@@ -38,6 +38,7 @@ TSecondViewWnd::TSecondViewWnd(MachineState& m, MainViewPort& mainView, QWidget*
     ScrollBarY->setObjectName("ScrollBarY");
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
+    Timer1->setObjectName("Timer1");
 
     pb->OnPaint = [this](TFocusPaintBox*) { pbPaint(); };
     pb->OnMouseDown = [this](TFocusPaintBox*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {

@@ -43,13 +43,6 @@ public:
     void ScrollBarYScroll(int position);
     void Timer1Timer();
 
-    TFocusPaintBox* pb = nullptr; // the view
-    QWidget* Panel1 = nullptr; // bottom: ScrollBarX and the empty corner Panel3
-    QWidget* Panel2 = nullptr; // right: ScrollBarY
-    QWidget* Panel3 = nullptr; // the corner between the scroll bars
-    QScrollBar* ScrollBarX = nullptr;
-    QScrollBar* ScrollBarY = nullptr;
-    QTimer* Timer1 = nullptr; // 100 ms: the frame's pulse
     pixlor::SecondView View;
 
 protected:
@@ -57,6 +50,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Form components, named as the form gives them (the tests find them by these names).
+    TFocusPaintBox* pb = nullptr; // the view
+    QWidget* Panel1 = nullptr; // bottom: ScrollBarX and the empty corner Panel3
+    QWidget* Panel2 = nullptr; // right: ScrollBarY
+    QWidget* Panel3 = nullptr; // the corner between the scroll bars
+    QScrollBar* ScrollBarX = nullptr;
+    QScrollBar* ScrollBarY = nullptr;
+    QTimer* Timer1 = nullptr; // 100 ms: the frame's pulse
+
     void DrawFrame();
     void PlaceControls(bool xBar, bool yBar);
     pixlor::MainViewPort& mainView_;

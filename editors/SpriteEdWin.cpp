@@ -21,6 +21,7 @@
 #include "ui/ElidedLabel.h"
 #include "ui/FocusSelect.h"
 #include "ui/FormFrame.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -69,15 +70,14 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     auto* top = new QWidget(this);
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(4, 4, 4, 4);
-    SpeedButton2 = new QToolButton(top);
+    SpeedButton2 = ui::NamedPart<QToolButton>("SpeedButton2", top);
     SpeedButton2->setText("<<");
-    SpeedButton3 = new QToolButton(top);
+    SpeedButton3 = ui::NamedPart<QToolButton>("SpeedButton3", top);
     SpeedButton3->setText(">>");
-    cnr = new QLineEdit(top);
-    cnr->setObjectName("cnr");
+    cnr = ui::NamedPart<QLineEdit>("cnr", top);
     cnr->setFixedWidth(40);
-    Label2 = new ui::TElidedLabel(top); // names every sprite showing the block: cut, never widening the window
-    Label2->setObjectName("Label2");
+    // Names every sprite showing the block: cut, never widening the window.
+    Label2 = ui::NamedPart<ui::TElidedLabel>("Label2", top);
     topRow->addWidget(SpeedButton2);
     topRow->addWidget(SpeedButton3);
     topRow->addWidget(new QLabel("Memory position:", top));
@@ -89,22 +89,21 @@ TSpriteEdWnd::TSpriteEdWnd(MachineState& m, UndoBuffer& undo, QWidget* parent)
     body->setSpacing(0);
     auto* left = new QWidget(this);
     left->setFixedWidth(65);
-    pbs = new TPaintBox(left);
+    pbs = ui::NamedPart<TPaintBox>("pbs", left);
     pbs->setGeometry(8, 4, 48, 42);
-    Multi = new QToolButton(left);
+    Multi = ui::NamedPart<QToolButton>("Multi", left);
     Multi->setText("M");
     Multi->setToolTip("Multicolor mode");
     Multi->setCheckable(true);
     Multi->setGeometry(8, 50, 48, 22);
-    palcb = new TPaintBox(left);
+    palcb = ui::NamedPart<TPaintBox>("palcb", left);
     palcb->setGeometry(11, 76, 43, 191);
-    pnc = new QWidget(left);
+    pnc = ui::NamedPart<QWidget>("pnc", left);
     pnc->setGeometry(11, 270, 43, 119);
-    pbc = new TPaintBox(pnc);
+    pbc = ui::NamedPart<TPaintBox>("pbc", pnc);
     pbc->setGeometry(0, 0, 43, 119);
     body->addWidget(left);
-    pb = new TFocusPaintBox(this);
-    pb->setObjectName("pb");
+    pb = ui::NamedPart<TFocusPaintBox>("pb", this);
     body->addWidget(pb, 1);
     outer->addLayout(body, 1);
 
@@ -143,36 +142,47 @@ void TSpriteEdWnd::BuildMenus(QWidget* barWidget)
         connect(vb[size_t(i)], &QAction::triggered, this, [this, i] { vb1Click(i); });
     }
     A1 = sprites->addAction("&Clear all sprites");
+    A1->setObjectName("A1");
     connect(A1, &QAction::triggered, this, [this] { A1Click(); });
     // What loading and saving sprites should do is not settled: the items stay without action.
     Loadcharset1 = sprites->addAction("&Load sprites...");
+    Loadcharset1->setObjectName("Loadcharset1");
     Loadcharset1->setEnabled(false);
     Savecharset1 = sprites->addAction("&Save sprites...");
+    Savecharset1->setObjectName("Savecharset1");
     Savecharset1->setEnabled(false);
 
     QMenu* edit = bar->addMenu("&Edit");
     struct Command {
         QAction** item;
+        const char* name;
         const char* caption;
         void (SpriteEditor::*run)();
         bool changes;
     } commands[] = {
-        {&Cut1, "&Cut", &SpriteEditor::Cut, true},       {&Copy1, "&Copy", &SpriteEditor::Copy, false},
-        {&Paste1, "&Paste", &SpriteEditor::Paste, true}, {&Clear1, "&Clear", &SpriteEditor::Clear, true},
-        {&Invert2, "&Invert", &SpriteEditor::Invert, true}, {&Flip2, "&Flip", &SpriteEditor::Flip, true},
-        {&Mirror2, "&Mirror", &SpriteEditor::Mirror, true},
+        {&Cut1, "Cut1", "&Cut", &SpriteEditor::Cut, true},
+        {&Copy1, "Copy1", "&Copy", &SpriteEditor::Copy, false},
+        {&Paste1, "Paste1", "&Paste", &SpriteEditor::Paste, true},
+        {&Clear1, "Clear1", "&Clear", &SpriteEditor::Clear, true},
+        {&Invert2, "Invert2", "&Invert", &SpriteEditor::Invert, true},
+        {&Flip2, "Flip2", "&Flip", &SpriteEditor::Flip, true},
+        {&Mirror2, "Mirror2", "&Mirror", &SpriteEditor::Mirror, true},
     };
     for (const Command& c : commands) {
         *c.item = edit->addAction(c.caption);
+        (*c.item)->setObjectName(c.name);
         connect(*c.item, &QAction::triggered, this, [this, run = c.run, changes = c.changes] { BlockCommand(run, changes); });
     }
 
     QMenu* select = bar->addMenu("&Select");
     QMenu* assign = bar->addMenu("&Assign to");
     for (int n = 0; n < 8; ++n) {
+        const QString digit = QString::number(n);
         SelectItems[size_t(n)] = select->addAction(QString("Sprite %1").arg(n));
+        SelectItems[size_t(n)]->setObjectName("Sprite" + digit + "1");
         connect(SelectItems[size_t(n)], &QAction::triggered, this, [this, n] { Sprite01Click(n); });
         AssignItems[size_t(n)] = assign->addAction(QString("Sprite %1").arg(n));
+        AssignItems[size_t(n)]->setObjectName(n == 0 ? QString("toSprite01") : "Sprite" + digit + "2");
         connect(AssignItems[size_t(n)], &QAction::triggered, this, [this, n] { toSprite01Click(n); });
     }
 }

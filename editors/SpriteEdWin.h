@@ -56,7 +56,9 @@ public:
     // A block command of the Edit menu, then the repaint all of them share.
     void BlockCommand(void (pixlor::SpriteEditor::*command)(), bool changesMemory = true);
 
-    // Form components.
+private:
+    // Form components and menu items, named as the form gives them (the tests find them by these
+    // names).
     QToolButton* SpeedButton2 = nullptr; // "<<": the previous sprite block
     QToolButton* SpeedButton3 = nullptr; // ">>": the next sprite block
     QLineEdit* cnr = nullptr; // the memory position (sprite block)
@@ -76,7 +78,6 @@ public:
     std::array<QAction*, 8> SelectItems{}; // Sprite01, Sprite11 ... Sprite71
     std::array<QAction*, 8> AssignItems{}; // toSprite01, Sprite12 ... Sprite72
 
-private:
     void BuildMenus(QWidget* bar);
     void SetMultiDown(bool down);
     // After the block was chosen: Multi, the pen box, the grid and the palette.

@@ -10,6 +10,7 @@
 #include "machine/Undobuffer.h"
 #include "ui/FocusSelect.h"
 #include "ui/TextMetrics.h"
+#include "ui/NamedPart.h"
 
 using namespace pixlor;
 
@@ -17,7 +18,7 @@ TSpriteViewWnd::TSpriteViewWnd(MachineState& m, UndoBuffer& undo, QWidget* paren
     : ui::TToolWindow(m, ui::WindowId::SpriteViewWnd, parent, true), ui::TMachineView(this), undo_(undo)
 {
     resize(670, 134); // a layout file may give it another size
-    Panel1 = new QWidget(this);
+    Panel1 = ui::NamedPart<QWidget>("Panel1", this);
     Panel1->setGeometry(0, 0, 670, 49);
     auto* caption = new QLabel("Memory positions:", Panel1);
     caption->setGeometry(10, 2, 200, caption->sizeHint().height());
@@ -25,17 +26,14 @@ TSpriteViewWnd::TSpriteViewWnd(MachineState& m, UndoBuffer& undo, QWidget* paren
     const QFontMetrics fm = caption->fontMetrics();
     labelWidth_ = fm.horizontalAdvance(ui::WidestText(fm, "$%%%%")) + 2;
     for (int n = 0; n < SpriteCount; ++n) {
-        sp[size_t(n)] = new QLineEdit(Panel1);
-        sp[size_t(n)]->setObjectName(QString("sp%1").arg(n + 1));
+        sp[size_t(n)] = ui::NamedPart<QLineEdit>(QString("sp%1").arg(n + 1), Panel1);
         sp[size_t(n)]->setGeometry(10 + 82 * n, 22, 33, 22);
         connect(sp[size_t(n)], &QLineEdit::textEdited, this, [this, n] { sp1Change(n); });
         sp[size_t(n)]->installEventFilter(new ui::FocusSelect(sp[size_t(n)], [this, n] { sp1Enter(n); }));
-        spt[size_t(n)] = new QLabel(Panel1);
-        spt[size_t(n)]->setObjectName(QString("spt%1").arg(n + 1));
+        spt[size_t(n)] = ui::NamedPart<QLabel>(QString("spt%1").arg(n + 1), Panel1);
         spt[size_t(n)]->setGeometry(LabelX(n), 22, labelWidth_, 22);
     }
-    pb = new TPaintBox(this);
-    pb->setObjectName("pb");
+    pb = ui::NamedPart<TPaintBox>("pb", this);
     pb->setGeometry(0, 49, 670, 85);
     pb->OnPaint = [this](TPaintBox* s) { pbPaint(s); };
     pb->OnMouseDown = [this](TPaintBox* s, Qt::MouseButton b, int x, int y) { pbMouseDown(s, b, x, y); };

@@ -35,12 +35,13 @@ public:
     void sp1Change(int tag);
     void sp1Enter(int tag);
 
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     TPaintBox* pb = nullptr; // the eight sprites
     QWidget* Panel1 = nullptr; // the memory positions
     std::array<QLineEdit*, 8> sp{}; // sp1-sp8: each sprite's memory position (block)
     std::array<QLabel*, 8> spt{};   // spt1-spt8: the address of that block
 
-private:
     void SelectAll(QLineEdit* edit);
     int LabelX(int n) const;
     pixlor::UndoBuffer& undo_;

@@ -93,7 +93,7 @@ TEST_F(WindowListTest, HiddenWindowsKeepNoPictureUntilShown)
     SecondViewWnd->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
     QApplication::processEvents();
-    EXPECT_FALSE(SecondViewWnd->pb->Backing().isNull()) << "shown, it paints";
+    EXPECT_FALSE(Child<TFocusPaintBox>(*SecondViewWnd, "pb")->Backing().isNull()) << "shown, it paints";
 }
 
 TEST(WindowListLayout, EveryWindowWithLayoutSectionsHasOneSlotOfTheLayoutFile)
@@ -120,14 +120,14 @@ TEST_F(WindowListTest, WindowsRunTheMainWindowsCommandsTheyAreHanded)
     m.Reg(D018) = 0x1C; // characters at $3000
     dir.Write("font.prg", {0x00, 0x30, 0x11, 0x22, 0x33});
     seam.FileNames = {QString::fromStdString(dir / "font.prg")};
-    CharEdWnd->Loadcharset1->trigger();
+    Child<QAction>(*CharEdWnd, "Loadcharset1")->trigger();
     EXPECT_EQ(m.C64Mem[0x3000], 0x11);
     EXPECT_EQ(m.C64Mem[0x3002], 0x33);
     ASSERT_FALSE(seam.Messages.empty());
     EXPECT_EQ(seam.Messages.back().Caption, "Success!");
 
     seam.FileNames = {QString::fromStdString(dir / "out.PRG")};
-    CharEdWnd->Savecharset1->trigger();
+    Child<QAction>(*CharEdWnd, "Savecharset1")->trigger();
     const std::vector<uint8_t> saved = test::ReadAll(dir / "out.PRG");
     ASSERT_EQ(saved.size(), 2u + 2048u); // load address, then the whole set from $3000
     EXPECT_EQ(saved[0], 0x00);

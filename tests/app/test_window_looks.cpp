@@ -127,9 +127,9 @@ TEST_F(WindowLooks, TheSpriteEditorsAddressLabelNeverWidensTheWindow)
     Show(SpriteEdWnd);
     SpriteEdWnd->SelectSpriteSlot(0);
     QApplication::processEvents();
-    EXPECT_TRUE(SpriteEdWnd->Label2->text().endsWith("(SPRITE 7)"));
+    EXPECT_TRUE(Child<QLabel>(*SpriteEdWnd, "Label2")->text().endsWith("(SPRITE 7)"));
     EXPECT_EQ(SpriteEdWnd->width(), ui::ClientOfOuterSize(600, 551).width());
-    EXPECT_LE(SpriteEdWnd->Label2->geometry().right(), SpriteEdWnd->width());
+    EXPECT_LE(Child<QLabel>(*SpriteEdWnd, "Label2")->geometry().right(), SpriteEdWnd->width());
 }
 
 TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
@@ -138,11 +138,11 @@ TEST_F(WindowLooks, EveryToggleLooksDifferentDownAndUp)
     Show(CharSetWnd);
     Show(SpriteEdWnd);
     Show(BitmapMemView);
-    QToolButton* toggles[] = {CharEdWnd->Multi,
-                              CharSetWnd->Multi,
-                              SpriteEdWnd->Multi,
-                              BitmapMemView->SpeedButton_8b,
-                              BitmapMemView->SpeedButton_1b,
+    QToolButton* toggles[] = {Child<QToolButton>(*CharEdWnd, "Multi"),
+                              Child<QToolButton>(*CharSetWnd, "Multi"),
+                              Child<QToolButton>(*SpriteEdWnd, "Multi"),
+                              Child<QToolButton>(*BitmapMemView, "SpeedButton_8b"),
+                              Child<QToolButton>(*BitmapMemView, "SpeedButton_1b"),
                               Child<QToolButton>(*MainWnd, "BtnEditCharset")};
     for (QToolButton* b : toggles) {
         SCOPED_TRACE(b->text().toStdString() + " in " + b->window()->windowTitle().toStdString());
@@ -207,8 +207,8 @@ TEST_F(WindowLooks, SelectionMarksStandOutFromTheLookAndTheColours)
         SCOPED_TRACE(pen);
         m.CurrentColor = uint32_t(pen);
         m.Reg(D021) = uint8_t((pen + 1) & 15);
-        CharEdWnd->palcb->Render();
-        const QImage image = CharEdWnd->palcb->Backing();
+        Child<TPaintBox>(*CharEdWnd, "palcb")->Render();
+        const QImage image = Child<TPaintBox>(*CharEdWnd, "palcb")->Backing();
         const int x = 19 * (pen & 1) + 5, y = 19 * (pen / 2) + 40;
         const QRgb colour = ColorRefToPixel(m.PaletteColor[size_t(pen)]);
         // the mark lies outside the square's outline (x, y)-(x + 13, y + 13)
@@ -218,7 +218,7 @@ TEST_F(WindowLooks, SelectionMarksStandOutFromTheLookAndTheColours)
     }
     for (QWidget* editor : {static_cast<QWidget*>(CharEdWnd), static_cast<QWidget*>(SpriteEdWnd)}) {
         SCOPED_TRACE(editor->windowTitle().toStdString());
-        TPaintBox* pbc = editor == CharEdWnd ? CharEdWnd->pbc : SpriteEdWnd->pbc;
+        TPaintBox* pbc = Child<TPaintBox>(*editor, "pbc");
         QTest::mouseClick(pbc, Qt::LeftButton, {}, QPoint(20, 45)); // pen 2
         // the swatch (5, 55)-(35, 75), its frame through (3, 53) and (36, 76)
         for (int colour : {0, 1, 6, 7}) {
@@ -242,7 +242,7 @@ TEST_F(WindowLooks, TextsAreNotCut)
 {
     Show(CharEdWnd);
     Show(SpriteEdWnd);
-    for (TPaintBox* pbc : {CharEdWnd->pbc, SpriteEdWnd->pbc}) {
+    for (TPaintBox* pbc : {Child<TPaintBox>(*CharEdWnd, "pbc"), Child<TPaintBox>(*SpriteEdWnd, "pbc")}) {
         SCOPED_TRACE(pbc->window()->windowTitle().toStdString());
         QTest::mouseClick(pbc, Qt::LeftButton, {}, QPoint(20, 45)); // pen 2, framed below "Color 2"
         pbc->Render();
@@ -266,19 +266,19 @@ TEST_F(WindowLooks, TextsAreNotCut)
     // The character editor's top row keeps its label clear of the buttons.
     for (QLabel* label : CharEdWnd->findChildren<QLabel*>())
         if (label->text() == "Character number:") {
-            EXPECT_GE(label->x(), CharEdWnd->SpeedButton3->geometry().right() + 3);
-            EXPECT_LE(label->geometry().right() + 3, CharEdWnd->cnr->x());
+            EXPECT_GE(label->x(), Child<QToolButton>(*CharEdWnd, "SpeedButton3")->geometry().right() + 3);
+            EXPECT_LE(label->geometry().right() + 3, Child<QLineEdit>(*CharEdWnd, "cnr")->x());
         }
 
     Show(BitmapMemView);
-    BitmapMemView->WidthSelector->setCurrentIndex(0);
+    Child<QComboBox>(*BitmapMemView, "WidthSelector")->setCurrentIndex(0);
     QApplication::processEvents();
-    ASSERT_EQ(BitmapMemView->pb->width(), 160);
+    ASSERT_EQ(Child<TFocusPaintBox>(*BitmapMemView, "pb")->width(), 160);
     for (int mode : {0, 1}) {
-        (mode ? BitmapMemView->SpeedButton_1b : BitmapMemView->SpeedButton_8b)->click();
-        QTest::mouseClick(BitmapMemView->pb, Qt::LeftButton, {}, QPoint(159, 100));
+        Child<QToolButton>(*BitmapMemView, mode ? "SpeedButton_1b" : "SpeedButton_8b")->click();
+        QTest::mouseClick(Child<TFocusPaintBox>(*BitmapMemView, "pb"), Qt::LeftButton, {}, QPoint(159, 100));
         QApplication::processEvents();
-        QLabel* status = BitmapMemView->StatusPanel;
+        QLabel* status = Child<QLabel>(*BitmapMemView, "StatusPanel");
         SCOPED_TRACE(status->text().toStdString());
         EXPECT_LE(status->geometry().right(), BitmapMemView->width());
         if (status->wordWrap()) {
@@ -291,11 +291,11 @@ TEST_F(WindowLooks, TextsAreNotCut)
     Show(SpriteViewWnd);
     for (int n = 0; n < 8; ++n) {
         SCOPED_TRACE(n);
-        QLabel* label = SpriteViewWnd->spt[size_t(n)];
+        QLabel* label = Child<QLabel>(*SpriteViewWnd, QString("spt%1").arg(n + 1));
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(ui::WidestText(label->fontMetrics(), "$%%%%")));
-        EXPECT_GE(label->x(), SpriteViewWnd->sp[size_t(n)]->geometry().right() + 3) << "clear of its edit";
+        EXPECT_GE(label->x(), Child<QLineEdit>(*SpriteViewWnd, QString("sp%1").arg(n + 1))->geometry().right() + 3) << "clear of its edit";
         if (n < 7) {
-            EXPECT_LE(label->geometry().right() + 3, SpriteViewWnd->sp[size_t(n + 1)]->x()) << "clear of the next edit";
+            EXPECT_LE(label->geometry().right() + 3, Child<QLineEdit>(*SpriteViewWnd, QString("sp%1").arg(n + 2))->x()) << "clear of the next edit";
         }
     }
 }

@@ -429,7 +429,7 @@ std::vector<ToolCase> ToolCases(MachineState& m)
         {{"Font import", Place::Screen, Size::Client, {279, 199}},
          [&m] {
              m.Reg(D018) = 0x1C;
-             CharEdWnd->ImportcharsetfromWindows1->trigger();
+             Child<QAction>(*CharEdWnd, "ImportcharsetfromWindows1")->trigger();
          },
          []() -> QWidget* { return ImportCharsetDlg; }},
     };
@@ -706,10 +706,10 @@ TEST_F(ModalDialogs, OpenAboveEveryToolWindowTransientForTheirOpenerAndTakeAReal
     ExpectModal("Go-to address", IsWindow(&gotoAddr), &MainWindowWidget, answer, &gotoE);
     // The character editor's own commands: its boxes and dialogs belong to it.
     ActivateCharEditor();
-    Command([] { CharEdWnd->ImportcharsetfromWindows1->trigger(); });
+    Command([] { Child<QAction>(*CharEdWnd, "ImportcharsetfromWindows1")->trigger(); });
     ExpectModal("Message box (import charset into ROM)", Is<QMessageBox>(), &CharEditorWidget, {"OK"});
     ActivateCharEditor();
-    Command([] { CharEdWnd->Savecharset1->trigger(); });
+    Command([] { Child<QAction>(*CharEdWnd, "Savecharset1")->trigger(); });
     ExpectModal("Save dialog (charset Save As)", Is<QFileDialog>(), &CharEditorWidget, {"Save"}, nullptr,
                 [this, charset] { TypeFileName(current, charset); });
     ExpectModal("Message box \"Success!\"", Is<QMessageBox>(), &CharEditorWidget, {"OK"});
@@ -755,8 +755,8 @@ protected:
     static void ExpectRegistersScrollToTheLast(const QRect& area)
     {
         RegView& v = NewRegViewWnd->View();
-        QScrollBar* bar = NewRegViewWnd->ScrollBar;
-        QWidget* pb = NewRegViewWnd->pb;
+        QScrollBar* bar = Child<QScrollBar>(*NewRegViewWnd, "ScrollBar");
+        QWidget* pb = Child<QWidget>(*NewRegViewWnd, "pb");
         const int line = 8 * v.Zoom();
         ASSERT_LT(pb->height(), RegView::Lines * line) << "the screen holds every line";
         ASSERT_TRUE(bar->isVisible());
@@ -979,17 +979,17 @@ struct FocusCase {
 const FocusCase FocusCases[] = {
     {"Sprite view", "Sprites1", "BtnSprites", [] { return (QWidget*)SpriteViewWnd; }, nullptr},
     {"Sprite editor", "Spriteeditor1", "BtnEditSprites", [] { return (QWidget*)SpriteEdWnd; },
-     [] { return (QWidget*)SpriteEdWnd->pb; }},
+     [] { return Child<QWidget>(*SpriteEdWnd, "pb"); }},
     {"Register view", "Registers1", "BtnRegisters", [] { return (QWidget*)NewRegViewWnd; },
-     [] { return (QWidget*)NewRegViewWnd->pb; }},
+     [] { return Child<QWidget>(*NewRegViewWnd, "pb"); }},
     {"Monitor", "Monitor1", "BtnMonitor", [] { return (QWidget*)MonitorWnd; },
      [] { return (QWidget*)Child<TFocusPaintBox>(*MonitorWnd, "pb"); }},
     {"Second view", "Secondview1", "BtnSecondView", [] { return (QWidget*)SecondViewWnd; },
-     [] { return (QWidget*)SecondViewWnd->pb; }},
+     [] { return Child<QWidget>(*SecondViewWnd, "pb"); }},
     {"Character-set window", "Charset1", "BtnCharset", [] { return (QWidget*)CharSetWnd; },
-     [] { return (QWidget*)CharSetWnd->pb; }},
+     [] { return Child<QWidget>(*CharSetWnd, "pb"); }},
     {"Character editor", "Chareditor1", "BtnEditCharset", [] { return (QWidget*)CharEdWnd; },
-     [] { return (QWidget*)CharEdWnd->pb; }},
+     [] { return Child<QWidget>(*CharEdWnd, "pb"); }},
     {"Calculator", "Calcconverter1", nullptr, [] { return (QWidget*)CalcConverter; },
      [] { return (QWidget*)Child<QLineEdit>(*CalcConverter, "BinNum"); }},
     {"Memory bitmap view", "Memotybitmap1", nullptr, [] { return (QWidget*)BitmapMemView; }, nullptr},
@@ -1099,7 +1099,7 @@ TEST_F(FocusOnDesktop, AWindowGetsTheKeyboardBackAfterTheDialogItOpenedCloses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(CharEdWnd); }, 5000));
     QWidget* focused = QApplication::focusWidget();
     Answer ok([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }, "OK");
-    QTimer::singleShot(0, [] { CharEdWnd->ImportcharsetfromWindows1->trigger(); });
+    QTimer::singleShot(0, [] { Child<QAction>(*CharEdWnd, "ImportcharsetfromWindows1")->trigger(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ok.Answered() && !QApplication::activeModalWidget(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(CharEdWnd); }, 5000));
     EXPECT_EQ(QApplication::focusWidget(), focused);

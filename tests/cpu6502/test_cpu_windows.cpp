@@ -114,8 +114,8 @@ int MemoryPixel(uint32_t address)
 testing::AssertionResult SecondViewShowsCells(const MachineState& m, int col0, int row, int count)
 {
     const SecondView& v = SecondViewWnd->View;
-    return ShowsCells(SecondViewWnd->pb->Backing(), m, (v.OffsetX + 32) * v.Zoom, (v.OffsetY + 32) * v.Zoom, v.Zoom,
-                      col0, row, count);
+    return ShowsCells(Child<TFocusPaintBox>(*SecondViewWnd, "pb")->Backing(), m, (v.OffsetX + 32) * v.Zoom,
+                      (v.OffsetY + 32) * v.Zoom, v.Zoom, col0, row, count);
 }
 
 // The first two screen cells blank in white, shown by the main view, the second view and the

@@ -50,6 +50,8 @@ protected:
         CharSetWnd = new TCharSetWnd(m, *main, main.get());
         ImportCharsetDlg = new TImportCharsetDlg(m, main.get());
         app::ConnectCharacterWindows(*CharEdWnd, *CharSetWnd, *ImportCharsetDlg);
+        grid = Child<TFocusPaintBox>(*CharEdWnd, "pb");
+        glyphs = Child<TFocusPaintBox>(*CharSetWnd, "pb");
         main->show();
         m.VicBank = 1;
         m.Reg(D018) = 0x14; // screen $4400, characters $5000
@@ -65,7 +67,7 @@ protected:
     // The centre of grid cell (column, row) of the editor.
     QPoint Cell(int column, int row) const
     {
-        const auto g = CharGrid(CharEdWnd->pb->width(), CharEdWnd->pb->height());
+        const auto g = CharGrid(grid->width(), grid->height());
         return {g.Left + column * g.Cell + g.Cell / 2, g.Top + row * g.Cell + g.Cell / 2};
     }
     void ShowEditor() { Show(CharEdWnd); }
@@ -92,6 +94,8 @@ protected:
     UndoBuffer undo;
     NoLiveUpdates live;
     std::unique_ptr<TMainWnd> main;
+    TFocusPaintBox* grid = nullptr; // the character editor's pixel grid
+    TFocusPaintBox* glyphs = nullptr; // the character-set window's 256 characters
 };
 
 TEST_F(CharWindows, AStrokeDrawsIntoMemoryWithOneUndoEntryAndRefreshesTheMainView)
@@ -100,10 +104,10 @@ TEST_F(CharWindows, AStrokeDrawsIntoMemoryWithOneUndoEntryAndRefreshesTheMainVie
     CharEdWnd->SelectChar(1);
     const size_t undos = undo.Count();
     const int repaints = main->FullRepaints;
-    QTest::mousePress(CharEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
-    QTest::mouseMove(CharEdWnd->pb, Cell(1, 0));
-    QTest::mouseMove(CharEdWnd->pb, Cell(2, 1));
-    QTest::mouseRelease(CharEdWnd->pb, Qt::LeftButton, {}, Cell(2, 1));
+    QTest::mousePress(grid, Qt::LeftButton, {}, Cell(0, 0));
+    QTest::mouseMove(grid, Cell(1, 0));
+    QTest::mouseMove(grid, Cell(2, 1));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, Cell(2, 1));
     QApplication::processEvents();
     EXPECT_EQ(undo.Count(), undos + 1);
     EXPECT_EQ(m.C64Mem[0x5008] & 0xC0, 0xC0);
@@ -111,7 +115,7 @@ TEST_F(CharWindows, AStrokeDrawsIntoMemoryWithOneUndoEntryAndRefreshesTheMainVie
     EXPECT_GT(main->FullRepaints, repaints);
     EXPECT_EQ(CharEdWnd->windowTitle(), "Pixlor - Character editor - Memory position: $5008 (a)");
     // The right button erases.
-    QTest::mouseClick(CharEdWnd->pb, Qt::RightButton, {}, Cell(0, 0));
+    QTest::mouseClick(grid, Qt::RightButton, {}, Cell(0, 0));
     EXPECT_EQ(m.C64Mem[0x5008] & 0x80, 0);
     EXPECT_EQ(undo.Count(), undos + 2);
 }
@@ -123,9 +127,9 @@ TEST_F(CharWindows, ARefusedPixelShowsTheRomHintForASecond)
     ShowEditor();
     const auto before = m.C64Mem;
     // Red pixels of the hint's word inside grid cell (column, row), and anywhere outside it.
-    auto redPixels = [](int column, int row, int& outside) {
-        const QImage shown = CharEdWnd->pb->grab().toImage();
-        const auto g = CharGrid(CharEdWnd->pb->width(), CharEdWnd->pb->height());
+    auto redPixels = [this](int column, int row, int& outside) {
+        const QImage shown = grid->grab().toImage();
+        const auto g = CharGrid(grid->width(), grid->height());
         const QRect cell(g.Left + column * g.Cell, g.Top + row * g.Cell, g.Cell, g.Cell);
         int inside = 0;
         outside = 0;
@@ -137,7 +141,7 @@ TEST_F(CharWindows, ARefusedPixelShowsTheRomHintForASecond)
             }
         return inside;
     };
-    QTest::mouseClick(CharEdWnd->pb, Qt::LeftButton, {}, Cell(3, 3));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, Cell(3, 3));
     EXPECT_TRUE(CharEdWnd->RomHintShown());
     EXPECT_EQ(m.C64Mem, before);
     int outside = 0;
@@ -150,11 +154,11 @@ TEST_F(CharWindows, ARefusedPixelShowsTheRomHintForASecond)
 TEST_F(CharWindows, ACollapsedEditorIgnoresClicks)
 {
     ShowEditor();
-    CharEdWnd->pb->setMinimumSize(0, 0);
-    CharEdWnd->pb->resize(0, 0);
-    CharEdWnd->pb->Invalidate();
+    grid->setMinimumSize(0, 0);
+    grid->resize(0, 0);
+    grid->Invalidate();
     const auto before = m.C64Mem;
-    QTest::mouseClick(CharEdWnd->pb, Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(0, 0));
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem, before);
 }
@@ -165,15 +169,15 @@ TEST_F(CharWindows, PenThreeRefusesColoursAbove7InMulticolour)
     m.CurrentColor = 2;
     ShowEditor();
     ASSERT_EQ(CharEdWnd->Pen(), 3);
-    QTest::mouseClick(CharEdWnd->palcb, Qt::LeftButton, {}, QPoint(30, 45)); // colour 1
+    QTest::mouseClick(Child<TPaintBox>(*CharEdWnd, "palcb"), Qt::LeftButton, {}, QPoint(30, 45)); // colour 1
     EXPECT_EQ(m.CurrentColor, 1u);
-    QTest::mouseClick(CharEdWnd->palcb, Qt::LeftButton, {}, QPoint(30, 45 + 4 * 19)); // colour 9
+    QTest::mouseClick(Child<TPaintBox>(*CharEdWnd, "palcb"), Qt::LeftButton, {}, QPoint(30, 45 + 4 * 19)); // colour 9
     EXPECT_EQ(m.CurrentColor, 1u);
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Caption, "Information");
     EXPECT_EQ(seam.Messages[0].Text, "Foreground color can only be 0-7 in multicolor, sorry!");
-    QTest::mouseClick(CharEdWnd->pbc, Qt::LeftButton, {}, QPoint(10, 10)); // pen 1
-    QTest::mouseClick(CharEdWnd->palcb, Qt::LeftButton, {}, QPoint(30, 45 + 4 * 19));
+    QTest::mouseClick(Child<TPaintBox>(*CharEdWnd, "pbc"), Qt::LeftButton, {}, QPoint(10, 10)); // pen 1
+    QTest::mouseClick(Child<TPaintBox>(*CharEdWnd, "palcb"), Qt::LeftButton, {}, QPoint(30, 45 + 4 * 19));
     EXPECT_EQ(m.Reg(D022), 9);
 }
 
@@ -182,7 +186,7 @@ TEST_F(CharWindows, MultiTogglesLeaveTheCharacterSetWhereItIs)
     m.Reg(D018) = 0x1C; // screen $4400, characters $7000
     ShowEditor();
     Show(CharSetWnd);
-    for (QToolButton* multi : {CharEdWnd->Multi, CharSetWnd->Multi}) {
+    for (QToolButton* multi : {Child<QToolButton>(*CharEdWnd, "Multi"), Child<QToolButton>(*CharSetWnd, "Multi")}) {
         SCOPED_TRACE(multi->window()->objectName().toStdString());
         QTest::mouseClick(multi, Qt::LeftButton);
         EXPECT_EQ(m.Reg(D016) & 0x10, 0x10);
@@ -196,7 +200,7 @@ TEST_F(CharWindows, MultiTogglesLeaveTheCharacterSetWhereItIs)
     // In a bitmap mode the toggle keeps the table's bitmap half.
     m.Reg(D011) = 0x3B;
     m.Reg(D018) = 0x10;
-    QTest::mouseClick(CharEdWnd->Multi, Qt::LeftButton);
+    QTest::mouseClick(Child<QToolButton>(*CharEdWnd, "Multi"), Qt::LeftButton);
     EXPECT_EQ(m.Reg(D018), 0x18);
     EXPECT_EQ(Child<QComboBox>(*main, "GfxMode")->currentText(), "Multicolor bitmap mode");
 }
@@ -205,9 +209,9 @@ TEST_F(CharWindows, SlotCaptionsAndTheRomImportRefusal)
 {
     m.VicBank = 0;
     ShowEditor();
-    EXPECT_EQ(CharEdWnd->cb[2]->text(), "3 (1000-17FF) ROM");
+    EXPECT_EQ(Child<QAction>(*CharEdWnd, "cb3")->text(), "3 (1000-17FF) ROM");
     m.Reg(D018) = 0x16;
-    CharEdWnd->ImportcharsetfromWindows1->trigger();
+    Child<QAction>(*CharEdWnd, "ImportcharsetfromWindows1")->trigger();
     ASSERT_EQ(seam.Messages.size(), 1u);
     EXPECT_EQ(seam.Messages[0].Text, "I'm sorry, i cannot import to ROM. Please select a RAM bank.");
     EXPECT_FALSE(ImportCharsetDlg->isVisible());
@@ -226,7 +230,7 @@ TEST_F(CharWindows, TheSetWindowsCaptionFollowsTheMouseAndAClickTypesOrSelects)
     CharSetWnd->move(0, 0);
     CharSetWnd->resize(760, 299);
     Show(CharSetWnd);
-    const auto g = CharSetGrid(CharSetWnd->pb->width(), CharSetWnd->pb->height());
+    const auto g = CharSetGrid(glyphs->width(), glyphs->height());
     const QPoint glyph1(g.Left + g.Pitch() + 2, g.Top + 2);
     struct HoverCase {
         const char* name;
@@ -243,20 +247,20 @@ TEST_F(CharWindows, TheSetWindowsCaptionFollowsTheMouseAndAClickTypesOrSelects)
          "Pixlor - Character Set Window - Charcode: $9A (rev. z) Memory Position: $34D0"},
     };
     for (const HoverCase& c : hovers)
-        EXPECT_TRUE(HoverCaption(CharSetWnd->pb, c.at, CharSetWnd, c.caption))
+        EXPECT_TRUE(HoverCaption(glyphs, c.at, CharSetWnd, c.caption))
             << c.name << ": " << CharSetWnd->windowTitle().toStdString();
 
     // With the editor hidden a click types the code at the text cursor, and the view shows it.
     m.CurrentTool = ToolText;
     m.CursorCol = 5;
     m.CursorRow = 2;
-    QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, glyph1);
+    QTest::mouseClick(glyphs, Qt::LeftButton, {}, glyph1);
     QApplication::processEvents();
     EXPECT_EQ(m.CursorCol, 6);
     EXPECT_GT(test::ExpectTypedCells(Child<TFocusPaintBox>(*main, "pb")->grab().toImage(), m, 5, 2, {1}, 14), 0);
 
     ShowEditor();
-    QTest::mouseClick(CharSetWnd->pb, Qt::LeftButton, {}, QPoint(g.Left + 3 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
+    QTest::mouseClick(glyphs, Qt::LeftButton, {}, QPoint(g.Left + 3 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
     EXPECT_EQ(CharEdWnd->CurrentChar(), 35);
     EXPECT_EQ(m.CursorCol, 6) << "with the editor shown a click only selects";
 }
@@ -273,8 +277,8 @@ TEST_F(CharWindows, OnARealDisplayAClickThroughTheServerTypesTheCharacter)
     main->move(0, 360);
     CharSetWnd->move(0, 0);
     Show(CharSetWnd);
-    const auto g = CharSetGrid(CharSetWnd->pb->width(), CharSetWnd->pb->height());
-    const QPoint at = CharSetWnd->pb->mapToGlobal(QPoint(g.Left + 2 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
+    const auto g = CharSetGrid(glyphs->width(), glyphs->height());
+    const QPoint at = glyphs->mapToGlobal(QPoint(g.Left + 2 * g.Pitch() + 2, g.Top + g.Pitch() + 2));
     ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
                                             "click", "1"}),
               0);
@@ -299,12 +303,12 @@ TEST_F(CharWindows, DrawingInTheEditorChangesTheMainViewsCell)
         << "an empty glyph";
 
     // A stroke down the first column and across the last row.
-    QTest::mousePress(CharEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
+    QTest::mousePress(grid, Qt::LeftButton, {}, Cell(0, 0));
     for (int row = 1; row < 8; ++row)
-        QTest::mouseMove(CharEdWnd->pb, Cell(0, row));
+        QTest::mouseMove(grid, Cell(0, row));
     for (int column = 1; column < 8; ++column)
-        QTest::mouseMove(CharEdWnd->pb, Cell(column, 7));
-    QTest::mouseRelease(CharEdWnd->pb, Qt::LeftButton, {}, Cell(7, 7));
+        QTest::mouseMove(grid, Cell(column, 7));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, Cell(7, 7));
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[0x5008], 0x80);
     EXPECT_EQ(m.C64Mem[0x500F], 0xFF);
@@ -327,10 +331,10 @@ TEST_F(CharWindows, CancelRestoresTheSlotCapturedAtShowingEvenAfterASlotChange)
     EXPECT_TRUE(CharSetWnd->isVisible()) << "the set window shows while importing";
     EXPECT_EQ(m.C64Mem[0x5000 + 8 * 65], 0x18);
     m.Reg(D018) = 0x16; // another slot ($5800) while the dialog is open
-    ImportCharsetDlg->numbers->click();
+    Child<QCheckBox>(*ImportCharsetDlg, "numbers")->click();
     EXPECT_EQ(m.C64Mem[0x5000 + 8 * 65], 0x18);
     EXPECT_TRUE(std::equal(before.begin() + 0x5800, before.begin() + 0x6000, m.C64Mem.begin() + 0x5800));
-    ImportCharsetDlg->Button2->click();
+    Child<QPushButton>(*ImportCharsetDlg, "Button2")->click();
     EXPECT_EQ(m.C64Mem, before);
     EXPECT_FALSE(ImportCharsetDlg->isVisible());
     EXPECT_FALSE(CharSetWnd->isVisible()) << "the set window's visibility comes back";

@@ -37,6 +37,7 @@ protected:
         WindowsTest::SetUp();
         if (HasFatalFailure())
             return;
+        pb = Child<TFocusPaintBox>(*NewRegViewWnd, "pb");
         NewRegViewWnd->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(NewRegViewWnd));
     }
@@ -49,8 +50,9 @@ protected:
     void ClickLine(int reg, int column)
     {
         NewRegViewWnd->View().EnsureCursorVisible();
-        QTest::mouseClick(NewRegViewWnd->pb, Qt::LeftButton, {}, Digit(reg, column));
+        QTest::mouseClick(pb, Qt::LeftButton, {}, Digit(reg, column));
     }
+    TFocusPaintBox* pb = nullptr; // the register view's paint box
 };
 
 TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
@@ -58,17 +60,17 @@ TEST_F(RegViewWindow, TypingF0OnTheBorderLineTurnsTheBorderBlack)
     const size_t before = app::UndoStack().Count();
     ClickLine(0x20, RegView::HighColumn);
     ASSERT_TRUE(NewRegViewWnd->View().Editing());
-    EXPECT_EQ(NewRegViewWnd->SbPanel0->text(), "Border Color");
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_F);
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_0);
+    EXPECT_EQ(Child<ui::TElidedLabel>(*NewRegViewWnd, "SbPanel0")->text(), "Border Color");
+    QTest::keyClick(pb, Qt::Key_F);
+    QTest::keyClick(pb, Qt::Key_0);
     EXPECT_EQ(m.Reg(0xD020), 0xF0);
     EXPECT_EQ(app::UndoStack().Count(), before + 1);
     EXPECT_EQ(app::UndoStack().TopDescription(), "register change");
     // The main view's corner is border; colour 0 of the palette.
     EXPECT_EQ(Child<TFocusPaintBox>(*MainWnd, "pb")->canvas().At(1, 1), ColorRefToPixel(m.PaletteColor[0]));
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
+    QTest::keyClick(pb, Qt::Key_Escape);
     EXPECT_FALSE(NewRegViewWnd->View().Editing());
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
+    QTest::keyClick(pb, Qt::Key_Escape);
     EXPECT_FALSE(NewRegViewWnd->isVisible());
 }
 
@@ -81,7 +83,7 @@ QImage Painted(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::
 // scripts/install-deps.sh installs, at 12 pixels), so that the texts below are its own.
 TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
 {
-    ui::TElidedLabel* panel = NewRegViewWnd->SbPanel0;
+    ui::TElidedLabel* panel = Child<ui::TElidedLabel>(*NewRegViewWnd, "SbPanel0");
     QFont font("DejaVu Sans");
     font.setPixelSize(12);
     panel->setFont(font);
@@ -97,7 +99,7 @@ TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
         SCOPED_TRACE(width);
         NewRegViewWnd->resize(width, NewRegViewWnd->height());
         QApplication::processEvents();
-        EXPECT_GE(panel->width(), NewRegViewWnd->sb->width() - 24) << "the panel spans the bar";
+        EXPECT_GE(panel->width(), Child<QStatusBar>(*NewRegViewWnd, "sb")->width() - 24) << "the panel spans the bar";
         QLabel reference(panel->parentWidget());
         reference.setFont(panel->font());
         reference.setAlignment(panel->alignment());
@@ -107,7 +109,7 @@ TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
         reference.setTextFormat(Qt::PlainText);
         reference.setGeometry(panel->geometry());
         const int room = panel->contentsRect().width() - 2 * panel->margin();
-        QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Home);
+        QTest::keyClick(pb, Qt::Key_Home);
         for (int r = 0; r < RegView::Lines; ++r) {
             ASSERT_EQ(NewRegViewWnd->View().Selected(), r);
             const QString name = QString::fromLatin1(VicRegNames[r]);
@@ -117,17 +119,17 @@ TEST_F(RegViewWindow, EveryRegisterNameFitsTheStatusBarOrEndsInAnEllipsis)
             EXPECT_LE(panel->fontMetrics().horizontalAdvance(expected), room) << expected.toStdString();
             reference.setText(expected);
             EXPECT_EQ(Painted(panel), Painted(&reference)) << "not painted as " << expected.toStdString();
-            QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Down);
+            QTest::keyClick(pb, Qt::Key_Down);
         }
     }
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Escape);
+    QTest::keyClick(pb, Qt::Key_Escape);
 }
 
 TEST_F(RegViewWindow, APaletteChangeReachesTheGlyphs)
 {
     NewRegViewWnd->RefreshView();
     const QPoint p = Digit(0, 0);
-    const Canvas c = NewRegViewWnd->pb->canvas();
+    const Canvas c = pb->canvas();
     // Somewhere in the first character cell lies the light-blue text or the blue background.
     auto cellHas = [&](uint32_t pixel) {
         const int z8 = 8 * NewRegViewWnd->View().Zoom();
@@ -159,7 +161,7 @@ TEST_F(RegViewWindow, AColourChangedElsewhereIsNotWrittenBackByDown)
     const size_t before = app::UndoStack().Count();
     m.Reg(0xD021) = 0x02; // as the colour editor sets it
     ui::RefreshMachineViews();
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_Down);
+    QTest::keyClick(pb, Qt::Key_Down);
     EXPECT_EQ(m.Reg(0xD021), 0x02);
     EXPECT_EQ(app::UndoStack().Count(), before);
     EXPECT_EQ(NewRegViewWnd->View().Selected(), 0x22);
@@ -170,15 +172,15 @@ TEST_F(RegViewWindow, TypingTheBorderLeavesTheCharacterSetWhereItIs)
     m.Reg(D018) = 0x1C; // screen $0400, characters $3000
     ui::RefreshMachineViews();
     ClickLine(0x20, RegView::HighColumn);
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_F);
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_0);
+    QTest::keyClick(pb, Qt::Key_F);
+    QTest::keyClick(pb, Qt::Key_0);
     EXPECT_EQ(m.Reg(0xD020), 0xF0);
     EXPECT_EQ(m.Reg(D018), 0x1C);
     EXPECT_EQ(CharsetAddr(m), 0x3000u);
     // Multicolour typed into $D016: the mode box follows, the character set stays.
     ClickLine(0x16, RegView::HighColumn);
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_1);
-    QTest::keyClick(NewRegViewWnd->pb, Qt::Key_8);
+    QTest::keyClick(pb, Qt::Key_1);
+    QTest::keyClick(pb, Qt::Key_8);
     EXPECT_EQ(m.Reg(D016), 0x18);
     EXPECT_EQ(m.Reg(D018), 0x1C);
     EXPECT_EQ(Child<QComboBox>(*MainWnd, "GfxMode")->currentText(), "Multicolor textmode");

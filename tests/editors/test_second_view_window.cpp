@@ -33,7 +33,8 @@ protected:
         if (HasFatalFailure())
             return;
         QApplication::processEvents();
-        SecondViewWnd->Timer1->stop(); // the tests tick the frame themselves
+        pb = Child<TFocusPaintBox>(*SecondViewWnd, "pb");
+        Child<QTimer>(*SecondViewWnd, "Timer1")->stop(); // the tests tick the frame themselves
         QTest::mouseClick(Child<QToolButton>(*MainWnd, "BtnSecondView"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(SecondViewWnd));
         QApplication::processEvents();
@@ -45,7 +46,7 @@ protected:
         QApplication::processEvents();
     }
     QString Caption() const { return SecondViewWnd->windowTitle(); }
-    uint32_t ViewPixel(int x, int y) const { return SecondViewWnd->pb->Backing().pixel(x, y) | 0xFF000000u; }
+    uint32_t ViewPixel(int x, int y) const { return pb->Backing().pixel(x, y) | 0xFF000000u; }
     uint32_t Colour(int c) const { return ColorRefToPixel(m.PaletteColor[size_t(c)]); }
     // Where canvas point (cx, cy) lies on the second view.
     QPoint ViewPoint(int cx, int cy) const
@@ -53,6 +54,7 @@ protected:
         const SecondView& v = SecondViewWnd->View;
         return QPoint((cx + v.OffsetX) * v.Zoom, (cy + v.OffsetY) * v.Zoom);
     }
+    TFocusPaintBox* pb = nullptr; // the second view's paint box
 };
 
 TEST_F(SecondViewWindow, ShowsItsZoomInTheCaption)
@@ -81,41 +83,41 @@ TEST_F(SecondViewWindow, KeysAndWheelZoomWithinOneToTwelve)
         {"another key does nothing", Qt::Key_Q, {}, "Pixlor - SecondView - 1x"},
     };
     for (const Case& c : cases) {
-        QTest::keyClick(SecondViewWnd->pb, c.key, c.modifiers);
+        QTest::keyClick(pb, c.key, c.modifiers);
         EXPECT_EQ(Caption(), c.caption) << c.name;
     }
-    EXPECT_TRUE(SendWheel(SecondViewWnd->pb, 120));
+    EXPECT_TRUE(SendWheel(pb, 120));
     EXPECT_EQ(SecondViewWnd->View.Zoom, 2);
-    EXPECT_TRUE(SendWheel(SecondViewWnd->pb, -240));
+    EXPECT_TRUE(SendWheel(pb, -240));
     EXPECT_EQ(SecondViewWnd->View.Zoom, 1);
     SecondViewWnd->SetZoom(12);
-    QTest::keyClick(SecondViewWnd->pb, Qt::Key_Plus);
+    QTest::keyClick(pb, Qt::Key_Plus);
     EXPECT_EQ(Caption(), "Pixlor - SecondView - 12x");
-    SendWheel(SecondViewWnd->pb, 120);
+    SendWheel(pb, 120);
     EXPECT_EQ(SecondViewWnd->View.Zoom, 12);
 }
 
 TEST_F(SecondViewWindow, LayoutCentresTheCanvasAndShowsTheBarsItNeeds)
 {
     ResizeClient(400, 300);
-    EXPECT_EQ(SecondViewWnd->pb->size(), QSize(400, 300));
-    EXPECT_TRUE(SecondViewWnd->Panel1->isHidden());
-    EXPECT_TRUE(SecondViewWnd->Panel2->isHidden());
+    EXPECT_EQ(pb->size(), QSize(400, 300));
+    EXPECT_TRUE(Child<QWidget>(*SecondViewWnd, "Panel1")->isHidden());
+    EXPECT_TRUE(Child<QWidget>(*SecondViewWnd, "Panel2")->isHidden());
     EXPECT_EQ(SecondViewWnd->View.OffsetX, 8);
     EXPECT_EQ(SecondViewWnd->View.OffsetY, 18);
 
     SecondViewWnd->SetZoom(4);
     ResizeClient(397 + 17, 308 + 17);
-    EXPECT_EQ(SecondViewWnd->pb->size(), QSize(397, 308));
-    EXPECT_FALSE(SecondViewWnd->Panel1->isHidden());
-    EXPECT_FALSE(SecondViewWnd->Panel2->isHidden());
-    EXPECT_EQ(SecondViewWnd->ScrollBarX->value(), 143);
-    EXPECT_EQ(SecondViewWnd->ScrollBarY->value(), 94);
+    EXPECT_EQ(pb->size(), QSize(397, 308));
+    EXPECT_FALSE(Child<QWidget>(*SecondViewWnd, "Panel1")->isHidden());
+    EXPECT_FALSE(Child<QWidget>(*SecondViewWnd, "Panel2")->isHidden());
+    EXPECT_EQ(Child<QScrollBar>(*SecondViewWnd, "ScrollBarX")->value(), 143);
+    EXPECT_EQ(Child<QScrollBar>(*SecondViewWnd, "ScrollBarY")->value(), 94);
 
     // The user's scrolling moves the view, up to maximum - page size.
-    SecondViewWnd->ScrollBarX->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    Child<QScrollBar>(*SecondViewWnd, "ScrollBarX")->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(SecondViewWnd->View.OffsetX, -(143 + 99));
-    SecondViewWnd->ScrollBarY->triggerAction(QAbstractSlider::SliderToMaximum);
+    Child<QScrollBar>(*SecondViewWnd, "ScrollBarY")->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(SecondViewWnd->View.OffsetY, -(264 - 77));
 }
 
@@ -133,7 +135,7 @@ TEST_F(SecondViewWindow, PaintsThePictureThroughTheRendererAndPulsesTheFrame)
     copy.ScrollX = SecondViewWnd->View.OffsetX;
     copy.ScrollY = SecondViewWnd->View.OffsetY;
     FrameImage expected;
-    const QSize size = SecondViewWnd->pb->size();
+    const QSize size = pb->size();
     PaintFullView(copy, expected, size.width(), size.height());
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
@@ -163,7 +165,7 @@ TEST_F(SecondViewWindow, DraggingCentresTheMainView)
     MainWnd->SetZoom(4);
     MainWnd->pbPaint(Child<TFocusPaintBox>(*MainWnd, "pb"));
     ResizeClient(400, 300);
-    QTest::mousePress(SecondViewWnd->pb, Qt::LeftButton, {}, ViewPoint(192, 132));
+    QTest::mousePress(pb, Qt::LeftButton, {}, ViewPoint(192, 132));
     EXPECT_EQ(m.ViewCentreX, 192);
     EXPECT_EQ(m.ViewCentreY, 132);
     // The middle of the main view shows the middle of the screen area.
@@ -174,11 +176,11 @@ TEST_F(SecondViewWindow, DraggingCentresTheMainView)
     EXPECT_NEAR(py, 100, 1);
     EXPECT_EQ(SecondViewWnd->View.FrameX, -m.ScrollX);
 
-    QTest::mouseMove(SecondViewWnd->pb, ViewPoint(100, 80));
+    QTest::mouseMove(pb, ViewPoint(100, 80));
     EXPECT_EQ(m.ViewCentreX, 100);
     EXPECT_EQ(m.ViewCentreY, 80);
-    QTest::mouseRelease(SecondViewWnd->pb, Qt::LeftButton, {}, ViewPoint(100, 80));
-    QTest::mouseMove(SecondViewWnd->pb, ViewPoint(150, 90));
+    QTest::mouseRelease(pb, Qt::LeftButton, {}, ViewPoint(100, 80));
+    QTest::mouseMove(pb, ViewPoint(150, 90));
     EXPECT_EQ(m.ViewCentreX, 100); // no button held: nothing follows
 }
 
@@ -211,18 +213,18 @@ TEST_F(SecondViewWindow, ARefreshPaintsItOnceAndItsFrameFollowsTheMainViewsZoomA
     const QPoint cell = ViewPoint(32 + 1, 32 + 1); // inside cell (0, 0)
     m.C64Mem[ScreenAddr(m)] = 0xA0;                // a reversed space: all foreground
     m.C64Mem[ColorRamAddr] = m.Reg(D021) == 7 ? 8 : 7;
-    const long long before = SecondViewWnd->pb->Updates.Rects;
+    const long long before = pb->Updates.Rects;
     ui::RefreshMachineViews();
-    EXPECT_EQ(SecondViewWnd->pb->Updates.Rects - before, 1) << "one refresh, one repaint";
+    EXPECT_EQ(pb->Updates.Rects - before, 1) << "one refresh, one repaint";
     QApplication::processEvents();
     EXPECT_EQ(ViewPixel(cell.x(), cell.y()), Colour(m.C64Mem[ColorRamAddr]));
 
     // The main view repaints alone: the second view's frame goes with it.
     const SecondView& v = SecondViewWnd->View;
-    long long count = SecondViewWnd->pb->Updates.Rects;
+    long long count = pb->Updates.Rects;
     const auto repainted = [&] { // since the last question
-        const bool more = SecondViewWnd->pb->Updates.Rects > count;
-        count = SecondViewWnd->pb->Updates.Rects;
+        const bool more = pb->Updates.Rects > count;
+        count = pb->Updates.Rects;
         return more;
     };
     for (int notch = 0; notch < 3; ++notch)
@@ -241,7 +243,7 @@ TEST_F(SecondViewWindow, ARefreshPaintsItOnceAndItsFrameFollowsTheMainViewsZoomA
 
 TEST_F(SecondViewWindow, EscapeHidesAndReleasesTheButton)
 {
-    QTest::keyClick(SecondViewWnd->pb, Qt::Key_Escape);
+    QTest::keyClick(pb, Qt::Key_Escape);
     EXPECT_FALSE(SecondViewWnd->isVisible());
     EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnSecondView")->isChecked());
 

@@ -33,6 +33,13 @@ using pixlor::test::Child;
 
 namespace {
 
+// The sprite view's paint box, and sprite n's block edit (sp1-sp8) and address label (spt1-spt8).
+TPaintBox* SpriteBox() { return Child<TPaintBox>(*SpriteViewWnd, "pb"); }
+QLineEdit* BlockEdit(int n) { return Child<QLineEdit>(*SpriteViewWnd, QString("sp%1").arg(n + 1)); }
+QLabel* BlockLabel(int n) { return Child<QLabel>(*SpriteViewWnd, QString("spt%1").arg(n + 1)); }
+// The sprite editor's pixel grid.
+TFocusPaintBox* EditorGrid() { return Child<TFocusPaintBox>(*SpriteEdWnd, "pb"); }
+
 class SpriteWindows : public WindowsTest {
 protected:
     void SetUp() override
@@ -48,8 +55,8 @@ protected:
     }
     uint32_t ViewPixel(int x, int y)
     {
-        SpriteViewWnd->pb->Render();
-        return SpriteViewWnd->pb->Backing().pixel(x, y) | 0xFF000000u;
+        SpriteBox()->Render();
+        return SpriteBox()->Backing().pixel(x, y) | 0xFF000000u;
     }
     uint32_t Colour(int c) const { return ColorRefToPixel(m.PaletteColor[size_t(c)]); }
     // Centre of grid cell (column, row) of the editor.
@@ -63,11 +70,11 @@ protected:
 TEST_F(SpriteWindows, StartsOnSpriteZerosBlock)
 {
     EXPECT_EQ(SpriteEdWnd->Editor.Block, SpritePointer(m, 0));
-    EXPECT_EQ(SpriteEdWnd->cnr->text().toStdString(), HexByte(SpritePointer(m, 0)));
-    EXPECT_TRUE(SpriteEdWnd->Loadcharset1 && !SpriteEdWnd->Loadcharset1->isEnabled());
-    EXPECT_TRUE(SpriteEdWnd->Savecharset1 && !SpriteEdWnd->Savecharset1->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(*SpriteEdWnd, "cnr")->text().toStdString(), HexByte(SpritePointer(m, 0)));
+    EXPECT_FALSE(Child<QAction>(*SpriteEdWnd, "Loadcharset1")->isEnabled());
+    EXPECT_FALSE(Child<QAction>(*SpriteEdWnd, "Savecharset1")->isEnabled());
     for (int n = 0; n < 8; ++n)
-        EXPECT_EQ(SpriteViewWnd->sp[size_t(n)]->text().toStdString(), HexByte(SpritePointer(m, n))) << n;
+        EXPECT_EQ(BlockEdit(n)->text().toStdString(), HexByte(SpritePointer(m, n))) << n;
 }
 
 TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
@@ -77,12 +84,12 @@ TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
     m.Reg(0xD027) = 1;
     m.Reg(D021) = 0;
     SpriteEdWnd->SelectSpriteSlot(0);
-    SpriteEdWnd->Clear1->trigger();
+    Child<QAction>(*SpriteEdWnd, "Clear1")->trigger();
     QApplication::processEvents();
     const uint32_t block = SpriteEdWnd->Editor.BlockAddr();
     EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(0));
-    QTest::mousePress(SpriteEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
-    QTest::mouseRelease(SpriteEdWnd->pb, Qt::LeftButton, {}, Cell(0, 0));
+    QTest::mousePress(EditorGrid(), Qt::LeftButton, {}, Cell(0, 0));
+    QTest::mouseRelease(EditorGrid(), Qt::LeftButton, {}, Cell(0, 0));
     QApplication::processEvents();
     EXPECT_EQ(m.C64Mem[block], 0x80);
     EXPECT_EQ(ViewPixel(10 + 1, 10 + 1), Colour(1));
@@ -95,41 +102,41 @@ TEST_F(SpriteWindows, DrawingInTheEditorUpdatesTheView)
 
 TEST_F(SpriteWindows, AssignChangesThePointerTheViewShows)
 {
-    SpriteEdWnd->cnr->setFocus();
-    SpriteEdWnd->cnr->selectAll();
-    QTest::keyClicks(SpriteEdWnd->cnr, "3f");
+    Child<QLineEdit>(*SpriteEdWnd, "cnr")->setFocus();
+    Child<QLineEdit>(*SpriteEdWnd, "cnr")->selectAll();
+    QTest::keyClicks(Child<QLineEdit>(*SpriteEdWnd, "cnr"), "3f");
     EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x3F);
-    SpriteEdWnd->AssignItems[4]->trigger();
+    Child<QAction>(*SpriteEdWnd, "Sprite42")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(SpritePointer(m, 4), 0x3F);
-    EXPECT_EQ(SpriteViewWnd->sp[4]->text(), "3f");
-    EXPECT_EQ(SpriteViewWnd->spt[4]->text(), "$0fc0");
-    EXPECT_TRUE(SpriteEdWnd->Label2->text().endsWith("(SPRITE 4)"));
+    EXPECT_EQ(BlockEdit(4)->text(), "3f");
+    EXPECT_EQ(BlockLabel(4)->text(), "$0fc0");
+    EXPECT_TRUE(Child<QLabel>(*SpriteEdWnd, "Label2")->text().endsWith("(SPRITE 4)"));
     EXPECT_EQ(app::UndoStack().TopDescription(), "Prite pointer change");
 }
 
 TEST_F(SpriteWindows, ClickingASpriteInTheViewSelectsItsSlot)
 {
-    SpriteViewWnd->sp[2]->setFocus();
-    SpriteViewWnd->sp[2]->selectAll();
-    QTest::keyClicks(SpriteViewWnd->sp[2], "21");
+    BlockEdit(2)->setFocus();
+    BlockEdit(2)->selectAll();
+    QTest::keyClicks(BlockEdit(2), "21");
     EXPECT_EQ(SpritePointer(m, 2), 0x21);
     m.Reg(0xD01C) = 0x04;
-    QTest::mouseClick(SpriteViewWnd->pb, Qt::LeftButton, {}, QPoint(10 + 82 * 2 + 5, 40));
+    QTest::mouseClick(SpriteBox(), Qt::LeftButton, {}, QPoint(10 + 82 * 2 + 5, 40));
     EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x21);
-    EXPECT_TRUE(SpriteEdWnd->Multi->isChecked());
-    EXPECT_FALSE(SpriteEdWnd->pnc->isHidden());
+    EXPECT_TRUE(Child<QToolButton>(*SpriteEdWnd, "Multi")->isChecked());
+    EXPECT_FALSE(Child<QWidget>(*SpriteEdWnd, "pnc")->isHidden());
     // The leftmost pixel column of a sprite selects nothing.
-    QTest::mouseClick(SpriteViewWnd->pb, Qt::LeftButton, {}, QPoint(10 + 82 * 1, 40));
+    QTest::mouseClick(SpriteBox(), Qt::LeftButton, {}, QPoint(10 + 82 * 1, 40));
     EXPECT_EQ(SpriteEdWnd->Editor.Block, 0x21);
 }
 
 TEST_F(SpriteWindows, EscapeHidesAndReleasesTheButtons)
 {
-    QTest::keyClick(SpriteEdWnd->pb, Qt::Key_Escape);
+    QTest::keyClick(EditorGrid(), Qt::Key_Escape);
     EXPECT_FALSE(SpriteEdWnd->isVisible());
-    SpriteViewWnd->sp[0]->setFocus();
-    QTest::keyClick(SpriteViewWnd->sp[0], Qt::Key_Escape);
+    BlockEdit(0)->setFocus();
+    QTest::keyClick(BlockEdit(0), Qt::Key_Escape);
     EXPECT_FALSE(SpriteViewWnd->isVisible());
     EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnSprites")->isChecked());
     EXPECT_FALSE(Child<QToolButton>(*MainWnd, "BtnEditSprites")->isChecked());

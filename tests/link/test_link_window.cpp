@@ -215,7 +215,7 @@ TEST_F(LinkWindow, TheColourWindowsLowerGridSendsTheBackgroundAndLeavesNoStatusE
 {
     Child<QAction>(*MainWnd, "ActivateInteractive")->setChecked(true);
     ColorWnd->show();
-    QTest::mouseClick(ColorWnd->pbbc, Qt::LeftButton, {}, QPoint(100, 30));
+    QTest::mouseClick(Child<TPaintBox>(*ColorWnd, "pbbc"), Qt::LeftButton, {}, QPoint(100, 30));
     EXPECT_EQ(m.Reg(D021), 13);
     const Bytes want = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 13};
     ASSERT_TRUE(c64.WaitForWire(want.size()));
