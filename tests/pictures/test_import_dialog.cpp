@@ -114,7 +114,7 @@ protected:
     int modalRuns = 0;
 };
 
-void Choose(QRadioButton* r) { r->setChecked(true); }
+void Choose(TImportPicDlg& d, const char* radio) { Child<QRadioButton>(d, radio)->setChecked(true); }
 
 TEST_F(ImportDialog, CommandIsEnabledAndAsksWithTheImageFilter)
 {
@@ -197,7 +197,7 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
     const auto registers = m->VicReg;
     for (const Case& c : cases) {
         seam.Messages.clear();
-        Import(dir / c.name, [](TImportPicDlg& d) { d.Button2->click(); });
+        Import(dir / c.name, [](TImportPicDlg& d) { Child<QPushButton>(d, "Button2")->click(); });
         EXPECT_EQ(modalRuns, 0) << c.name;
         ASSERT_EQ(seam.Messages.size(), 1u) << c.name;
         EXPECT_EQ(seam.Messages[0].Caption, "Error");
@@ -211,7 +211,7 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
         for (const std::string& file : {std::string(name) + ".bmp", std::string("early") + name + ".bmp"}) {
             seam.Messages.clear();
             modalRuns = 0;
-            Import(dir / file, [](TImportPicDlg& d) { d.Button2->click(); });
+            Import(dir / file, [](TImportPicDlg& d) { Child<QPushButton>(d, "Button2")->click(); });
             EXPECT_EQ(modalRuns, 1) << file;
             EXPECT_TRUE(seam.Messages.empty()) << file;
             memory.push_back(m->C64Mem);
@@ -229,9 +229,9 @@ TEST_F(ImportDialog, BmpAndJpegImportIntoMemoryInBothResolutions)
             TearDown(); // a fresh machine and windows for each import
             SetUp();
             Import(file, [&](TImportPicDlg& d) {
-                Choose(d.None);
-                Choose(lowres ? d.Lowres : d.Hires);
-                d.Button2->click();
+                Choose(d, "None");
+                Choose(d, lowres ? "Lowres" : "Hires");
+                Child<QPushButton>(d, "Button2")->click();
             });
             ASSERT_EQ(modalRuns, 1);
             modalRuns = 0;
@@ -265,18 +265,18 @@ TEST_F(ImportDialog, GreyAndMonochromeMulticolour)
 {
     const std::string file = WriteBmp("blocks.bmp");
     Import(file, [](TImportPicDlg& d) {
-        Choose(d.None);
-        Choose(d.Gray);
-        d.Button2->click();
+        Choose(d, "None");
+        Choose(d, "Gray");
+        Child<QPushButton>(d, "Button2")->click();
     });
     // Blue has the grey value 59, nearest to dark grey.
     EXPECT_EQ(m->Reg(D021), 11);
     EXPECT_EQ(m->C64Mem[0x0400], 0xBB);
 
     Import(file, [](TImportPicDlg& d) {
-        Choose(d.None);
-        Choose(d.Mono);
-        d.Button2->click();
+        Choose(d, "None");
+        Choose(d, "Mono");
+        Child<QPushButton>(d, "Button2")->click();
     });
     int wrong = 0;
     for (size_t i = 0; i < 1000; ++i)
@@ -296,9 +296,9 @@ TEST_F(ImportDialog, CancelStillInstallsTheChosenPalette)
     const auto memory = m->C64Mem;
     const int mode = Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex();
     Import(file, [](TImportPicDlg& d) {
-        d.PaletteSelect->setCurrentIndex(6);
-        emit d.PaletteSelect->activated(6);
-        d.Button1->click();
+        Child<QComboBox>(d, "PaletteSelect")->setCurrentIndex(6);
+        emit Child<QComboBox>(d, "PaletteSelect")->activated(6);
+        Child<QPushButton>(d, "Button1")->click();
     });
     EXPECT_EQ(modalRuns, 1);
     EXPECT_TRUE(m->PaletteRGB == PresetPaletteFrodo);
@@ -316,35 +316,35 @@ TEST_F(ImportDialog, ShowingTakesThePaletteAndPreviewsOnTheTimer)
     const std::string file = WriteBmp("blocks.bmp");
     Child<QAction>(*MainWnd, "Palette_Tarn")->setChecked(true); // Tarn
     Import(file, [](TImportPicDlg& d) {
-        EXPECT_TRUE(d.Stucki->isChecked());
-        Choose(d.None);
-        EXPECT_EQ(d.PaletteSelect->currentIndex(), 3);
-        EXPECT_EQ(d.PaletteSelect->itemText(7), "gotot");
-        EXPECT_EQ(d.bgcolcb->count(), 17);
-        EXPECT_EQ(d.bgcolcb->itemText(16), "Light gray");
-        EXPECT_TRUE(d.Timer1->isActive());
-        EXPECT_EQ(d.Timer1->interval(), 200);
-        EXPECT_TRUE(d.Color->isChecked());
-        EXPECT_TRUE(d.Lowres->isChecked());
-        EXPECT_TRUE(d.Button2->isEnabled());
+        EXPECT_TRUE(Child<QRadioButton>(d, "Stucki")->isChecked());
+        Choose(d, "None");
+        EXPECT_EQ(Child<QComboBox>(d, "PaletteSelect")->currentIndex(), 3);
+        EXPECT_EQ(Child<QComboBox>(d, "PaletteSelect")->itemText(7), "gotot");
+        EXPECT_EQ(Child<QComboBox>(d, "bgcolcb")->count(), 17);
+        EXPECT_EQ(Child<QComboBox>(d, "bgcolcb")->itemText(16), "Light gray");
+        EXPECT_TRUE(Child<QTimer>(d, "Timer1")->isActive());
+        EXPECT_EQ(Child<QTimer>(d, "Timer1")->interval(), 200);
+        EXPECT_TRUE(Child<QRadioButton>(d, "Color")->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(d, "Lowres")->isChecked());
+        EXPECT_TRUE(Child<QPushButton>(d, "Button2")->isEnabled());
         d.Timer1Timer();
-        EXPECT_FALSE(d.Timer1->isActive());
+        EXPECT_FALSE(Child<QTimer>(d, "Timer1")->isActive());
         // Blue, the most common colour, in Tarn's values.
-        EXPECT_EQ(d.ColorSample->palette().color(QPalette::Window), QColor(0x35, 0x28, 0x79));
+        EXPECT_EQ(Child<QFrame>(d, "ColorSample")->palette().color(QPalette::Window), QColor(0x35, 0x28, 0x79));
         // A forced background shows in the sample as well.
-        d.bgcolcb->setCurrentIndex(3);
-        emit d.bgcolcb->activated(3);
-        EXPECT_EQ(d.ColorSample->palette().color(QPalette::Window), QColor(0x68, 0x37, 0x2B));
+        Child<QComboBox>(d, "bgcolcb")->setCurrentIndex(3);
+        emit Child<QComboBox>(d, "bgcolcb")->activated(3);
+        EXPECT_EQ(Child<QFrame>(d, "ColorSample")->palette().color(QPalette::Window), QColor(0x68, 0x37, 0x2B));
 
         // Switching the resolution rescales the original and recomputes the preview.
         EXPECT_EQ(d.ImportSourceBitmap->width(), 160);
-        Choose(d.Hires);
+        Choose(d, "Hires");
         EXPECT_EQ(d.ImportSourceBitmap->width(), 320);
         EXPECT_EQ(d.ImportResultBitmap->width(), 320);
         EXPECT_EQ(d.ImportResultBitmap->At(20, 5), 0xFF352879u); // block (1, 0) is blue
-        Choose(d.Lowres);
+        Choose(d, "Lowres");
         EXPECT_EQ(d.ImportSourceBitmap->width(), 160);
-        d.Button1->click();
+        Child<QPushButton>(d, "Button1")->click();
     });
     EXPECT_EQ(modalRuns, 1);
 }
@@ -355,10 +355,10 @@ TEST_F(ImportDialog, WithoutAPictureOkStoresNothing)
     ImportPicDlg->PictureFileName = "nothing.bmp";
     const auto memory = m->C64Mem;
     ImportPicDlg->show();
-    EXPECT_FALSE(ImportPicDlg->Button2->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*ImportPicDlg, "Button2")->isEnabled());
     ImportPicDlg->Button2Click();
     EXPECT_TRUE(ImportPicDlg->isVisible());
-    ImportPicDlg->Button1->click();
+    Child<QPushButton>(*ImportPicDlg, "Button1")->click();
     EXPECT_TRUE(m->C64Mem == memory);
 }
 
@@ -405,7 +405,7 @@ TEST_F(ImportDialog, ThePictureSizeLimitIsTheProgramsOwn)
             EXPECT_EQ(picture.Width, int(c.width));
             EXPECT_EQ(picture.Height, std::abs(c.height));
             EXPECT_EQ(picture.Pixels.size(), size_t(picture.Width) * size_t(picture.Height));
-            d.Button1->click();
+            Child<QPushButton>(d, "Button1")->click();
         });
         EXPECT_EQ(QImageReader::allocationLimit(), ReaderLimit);
         if (c.message) {
@@ -482,8 +482,8 @@ TEST_F(ImportDialog, TopDownAndBottomUpBmpsImportAlike)
             const auto before = m->C64Mem;
             seam.Messages.clear();
             Import(dir / name, [](TImportPicDlg& d) {
-                Choose(d.Hires);
-                d.Button2->click();
+                Choose(d, "Hires");
+                Child<QPushButton>(d, "Button2")->click();
             });
             EXPECT_TRUE(seam.Messages.empty());
             EXPECT_FALSE(m->C64Mem == before); // the picture was stored
@@ -589,7 +589,8 @@ TEST_F(ImportDialog, PixelsARunLengthBmpLeavesOutAreBlackOnEveryImport)
             m->C64Mem.fill(0xAB);
             seam.Messages.clear();
             const test::HeapFill fill(byte);
-            Import(dir / (i < 2 ? "runs.bmp" : "whole.bmp"), [](TImportPicDlg& d) { d.Button2->click(); });
+            Import(dir / (i < 2 ? "runs.bmp" : "whole.bmp"),
+                   [](TImportPicDlg& d) { Child<QPushButton>(d, "Button2")->click(); });
             EXPECT_TRUE(seam.Messages.empty());
             memory.push_back(m->C64Mem);
         }
