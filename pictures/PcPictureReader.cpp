@@ -40,7 +40,8 @@ struct BmpHeader {
 // it: a Windows info header of 40, 64, 108 or 124 bytes in full, any other size as the OS/2 core
 // header of 12 bytes (16-bit signed sides), and the pixels start where the handler starts reading
 // them, after the info header, the colour masks that follow a Windows header of 40 or 64 bytes
-// and the palette, or later if the file header's offset lies further on.
+// (bit fields of 16 or 32 bits) and the palette, or later if the file header's offset lies
+// further on.
 bool ReadBmpHeader(QIODevice& device, BmpHeader& out)
 {
     out = BmpHeader{};
@@ -162,8 +163,8 @@ bool ReadAgain(QIODevice& device, QImage& image)
     return reader.read(&image);
 }
 
-// The pixels of one byte each that differ between the decode into zeros and the one into
-// ones were left out by the file: they are black.
+// The pixels of one byte each that differ between the decode into bytes 00 and the one into
+// bytes FF were left out by the file: they are black.
 void BlackWhereLeftOut(const QImage& zeros, const QImage& ones, PcPicture& out)
 {
     for (int y = 0; y < out.Height; ++y) {
@@ -224,7 +225,7 @@ PictureError ReadBmp(QImageReader& reader, PcPicture& out)
         return PictureError::None;
     }
     // The handler decodes into a cleared picture of its own format. Runs may leave pixels out:
-    // a second decode into a picture of ones finds them, and they come out black.
+    // a second decode into a picture of bytes FF finds them, and they come out black.
     QImage image = FilledPicture(size, format, 0x00);
     if (image.isNull() || !reader.read(&image) || image.size() != size) {
         out.Clear();
