@@ -67,7 +67,12 @@ public:
     std::unique_ptr<pixlor::FrameImage> ImportSourceBitmap;
     std::unique_ptr<pixlor::FrameImage> ImportResultBitmap;
 
-    // Form components.
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     QGroupBox* GroupBox1 = nullptr; // "Original picture"
     QFrame* Panel1 = nullptr; // frames pb2
     TFocusPaintBox* pb2 = nullptr; // the original picture
@@ -98,11 +103,6 @@ public:
     QPushButton* Button2 = nullptr; // "OK"
     QTimer* Timer1 = nullptr; // 200 ms after showing: the first preview
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-
-private:
     void BuildForm();
     int DitherMethod() const;
     int ColorDepth() const;

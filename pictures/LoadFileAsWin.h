@@ -19,6 +19,8 @@ public:
     void Button1Click();
     void Button2Click();
 
+private:
+    // Form components, named as the form gives them (the tests find them by these names).
     QGroupBox* GroupBox1 = nullptr; // "Load options"
     QComboBox* InterpretSelection = nullptr;
     QLabel* Information = nullptr;

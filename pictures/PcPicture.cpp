@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 
+#include "machine/AsciiCase.h"
 #include "machine/HostFile.h"
 
 namespace pixlor {
@@ -31,13 +32,9 @@ bool PictureSizeAllowed(int64_t width, int64_t height)
 
 PcPictureKind PcPictureKindOf(std::string_view fileName)
 {
-    std::string lower(fileName);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    const std::string_view name(lower);
-    if (name.ends_with(".jpg") || name.ends_with(".jpeg"))
+    if (EndsWithIgnoringCase(fileName, ".jpg") || EndsWithIgnoringCase(fileName, ".jpeg"))
         return PcPictureKind::Jpeg;
-    if (name.ends_with(".bmp"))
+    if (EndsWithIgnoringCase(fileName, ".bmp"))
         return PcPictureKind::Bmp;
     return PcPictureKind::Unknown;
 }

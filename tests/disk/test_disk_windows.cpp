@@ -410,7 +410,7 @@ TEST_F(DiskWindows, LoadFileAsKoala)
 
     seam.OnModal = [](QDialog& d) { EXPECT_EQ(&d, LoadFileAsForm); };
     seam.ModalResults = {QDialog::Accepted};
-    LoadFileAsForm->InterpretSelection->setCurrentIndex(0);
+    Child<QComboBox>(*LoadFileAsForm, "InterpretSelection")->setCurrentIndex(0);
     Page(0).LoadFileAs->click();
     EXPECT_TRUE(seam.Messages.empty());
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + 8000, m.C64Mem.begin() + 0xA000));

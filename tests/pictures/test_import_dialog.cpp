@@ -29,6 +29,7 @@
 #include "pictures/PcPictureReader.h"
 #include "support/Child.h"
 #include "support/FakeSeam.h"
+#include "support/HeapFill.h"
 #include "support/TempDir.h"
 #include "BmpWriter.h"
 #include "JpegWriter.h"
@@ -113,7 +114,7 @@ protected:
     int modalRuns = 0;
 };
 
-void Choose(QRadioButton* r) { r->setChecked(true); }
+void Choose(TImportPicDlg& d, const char* radio) { Child<QRadioButton>(d, radio)->setChecked(true); }
 
 TEST_F(ImportDialog, CommandIsEnabledAndAsksWithTheImageFilter)
 {
@@ -152,6 +153,15 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
         ASSERT_TRUE(picture.save(QString::fromStdString(whole), "BMP"));
         auto bytes = test::ReadAll(whole);
         ASSERT_EQ(bytes[28], format == QImage::Format_RGB32 ? 24 : 8);
+        // The same pixels with an offset into the header: they still start after the header
+        // and the palette, and a file that ends short of them by the bytes the offset seems to
+        // save is short.
+        const size_t pixelsAt = size_t(bytes[10]) | size_t(bytes[11]) << 8;
+        auto early = bytes;
+        test::PutLe(early, 10, 20, 4);
+        dir.Write(std::string("early") + name + ".bmp", early);
+        early.resize(early.size() - (pixelsAt - 20));
+        dir.Write(std::string("shortearly") + name + ".bmp", early);
         bytes.resize(bytes.size() - 100);
         dir.Write(std::string("short") + name + ".bmp", bytes);
     }
@@ -176,6 +186,8 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
         {"huge.bmp", "Picture is too large!"},
         {"short24bit.bmp", "Couldn't decode picture!"},
         {"short8bit.bmp", "Couldn't decode picture!"},
+        {"shortearly24bit.bmp", "Couldn't decode picture!"},
+        {"shortearly8bit.bmp", "Couldn't decode picture!"},
         {"fifo.bmp", "Couldn't open file!"},
         {"fifo.jpg", "Couldn't open file!"},
         {"folder.bmp", "Couldn't open file!"},
@@ -185,7 +197,7 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
     const auto registers = m->VicReg;
     for (const Case& c : cases) {
         seam.Messages.clear();
-        Import(dir / c.name, [](TImportPicDlg& d) { d.Button2->click(); });
+        Import(dir / c.name, [](TImportPicDlg& d) { Child<QPushButton>(d, "Button2")->click(); });
         EXPECT_EQ(modalRuns, 0) << c.name;
         ASSERT_EQ(seam.Messages.size(), 1u) << c.name;
         EXPECT_EQ(seam.Messages[0].Caption, "Error");
@@ -193,13 +205,18 @@ TEST_F(ImportDialog, UnreadablePicturesGiveAnErrorAndLeaveMemory)
     }
     EXPECT_TRUE(m->C64Mem == memory);
     EXPECT_TRUE(m->VicReg == registers);
-    // The same pictures in full import.
-    for (const char* name : {"24bit.bmp", "8bit.bmp"}) {
-        seam.Messages.clear();
-        modalRuns = 0;
-        Import(dir / name, [](TImportPicDlg& d) { d.Button2->click(); });
-        EXPECT_EQ(modalRuns, 1) << name;
-        EXPECT_TRUE(seam.Messages.empty()) << name;
+    // The same pictures in full import, alike with the offset into the header.
+    for (const char* name : {"24bit", "8bit"}) {
+        std::vector<decltype(m->C64Mem)> memory;
+        for (const std::string& file : {std::string(name) + ".bmp", std::string("early") + name + ".bmp"}) {
+            seam.Messages.clear();
+            modalRuns = 0;
+            Import(dir / file, [](TImportPicDlg& d) { Child<QPushButton>(d, "Button2")->click(); });
+            EXPECT_EQ(modalRuns, 1) << file;
+            EXPECT_TRUE(seam.Messages.empty()) << file;
+            memory.push_back(m->C64Mem);
+        }
+        EXPECT_TRUE(memory[0] == memory[1]) << name;
     }
 }
 
@@ -212,9 +229,9 @@ TEST_F(ImportDialog, BmpAndJpegImportIntoMemoryInBothResolutions)
             TearDown(); // a fresh machine and windows for each import
             SetUp();
             Import(file, [&](TImportPicDlg& d) {
-                Choose(d.None);
-                Choose(lowres ? d.Lowres : d.Hires);
-                d.Button2->click();
+                Choose(d, "None");
+                Choose(d, lowres ? "Lowres" : "Hires");
+                Child<QPushButton>(d, "Button2")->click();
             });
             ASSERT_EQ(modalRuns, 1);
             modalRuns = 0;
@@ -248,18 +265,18 @@ TEST_F(ImportDialog, GreyAndMonochromeMulticolour)
 {
     const std::string file = WriteBmp("blocks.bmp");
     Import(file, [](TImportPicDlg& d) {
-        Choose(d.None);
-        Choose(d.Gray);
-        d.Button2->click();
+        Choose(d, "None");
+        Choose(d, "Gray");
+        Child<QPushButton>(d, "Button2")->click();
     });
     // Blue has the grey value 59, nearest to dark grey.
     EXPECT_EQ(m->Reg(D021), 11);
     EXPECT_EQ(m->C64Mem[0x0400], 0xBB);
 
     Import(file, [](TImportPicDlg& d) {
-        Choose(d.None);
-        Choose(d.Mono);
-        d.Button2->click();
+        Choose(d, "None");
+        Choose(d, "Mono");
+        Child<QPushButton>(d, "Button2")->click();
     });
     int wrong = 0;
     for (size_t i = 0; i < 1000; ++i)
@@ -279,9 +296,9 @@ TEST_F(ImportDialog, CancelStillInstallsTheChosenPalette)
     const auto memory = m->C64Mem;
     const int mode = Child<QComboBox>(*MainWnd, "GfxMode")->currentIndex();
     Import(file, [](TImportPicDlg& d) {
-        d.PaletteSelect->setCurrentIndex(6);
-        emit d.PaletteSelect->activated(6);
-        d.Button1->click();
+        Child<QComboBox>(d, "PaletteSelect")->setCurrentIndex(6);
+        emit Child<QComboBox>(d, "PaletteSelect")->activated(6);
+        Child<QPushButton>(d, "Button1")->click();
     });
     EXPECT_EQ(modalRuns, 1);
     EXPECT_TRUE(m->PaletteRGB == PresetPaletteFrodo);
@@ -299,35 +316,35 @@ TEST_F(ImportDialog, ShowingTakesThePaletteAndPreviewsOnTheTimer)
     const std::string file = WriteBmp("blocks.bmp");
     Child<QAction>(*MainWnd, "Palette_Tarn")->setChecked(true); // Tarn
     Import(file, [](TImportPicDlg& d) {
-        EXPECT_TRUE(d.Stucki->isChecked());
-        Choose(d.None);
-        EXPECT_EQ(d.PaletteSelect->currentIndex(), 3);
-        EXPECT_EQ(d.PaletteSelect->itemText(7), "gotot");
-        EXPECT_EQ(d.bgcolcb->count(), 17);
-        EXPECT_EQ(d.bgcolcb->itemText(16), "Light gray");
-        EXPECT_TRUE(d.Timer1->isActive());
-        EXPECT_EQ(d.Timer1->interval(), 200);
-        EXPECT_TRUE(d.Color->isChecked());
-        EXPECT_TRUE(d.Lowres->isChecked());
-        EXPECT_TRUE(d.Button2->isEnabled());
+        EXPECT_TRUE(Child<QRadioButton>(d, "Stucki")->isChecked());
+        Choose(d, "None");
+        EXPECT_EQ(Child<QComboBox>(d, "PaletteSelect")->currentIndex(), 3);
+        EXPECT_EQ(Child<QComboBox>(d, "PaletteSelect")->itemText(7), "gotot");
+        EXPECT_EQ(Child<QComboBox>(d, "bgcolcb")->count(), 17);
+        EXPECT_EQ(Child<QComboBox>(d, "bgcolcb")->itemText(16), "Light gray");
+        EXPECT_TRUE(Child<QTimer>(d, "Timer1")->isActive());
+        EXPECT_EQ(Child<QTimer>(d, "Timer1")->interval(), 200);
+        EXPECT_TRUE(Child<QRadioButton>(d, "Color")->isChecked());
+        EXPECT_TRUE(Child<QRadioButton>(d, "Lowres")->isChecked());
+        EXPECT_TRUE(Child<QPushButton>(d, "Button2")->isEnabled());
         d.Timer1Timer();
-        EXPECT_FALSE(d.Timer1->isActive());
+        EXPECT_FALSE(Child<QTimer>(d, "Timer1")->isActive());
         // Blue, the most common colour, in Tarn's values.
-        EXPECT_EQ(d.ColorSample->palette().color(QPalette::Window), QColor(0x35, 0x28, 0x79));
+        EXPECT_EQ(Child<QFrame>(d, "ColorSample")->palette().color(QPalette::Window), QColor(0x35, 0x28, 0x79));
         // A forced background shows in the sample as well.
-        d.bgcolcb->setCurrentIndex(3);
-        emit d.bgcolcb->activated(3);
-        EXPECT_EQ(d.ColorSample->palette().color(QPalette::Window), QColor(0x68, 0x37, 0x2B));
+        Child<QComboBox>(d, "bgcolcb")->setCurrentIndex(3);
+        emit Child<QComboBox>(d, "bgcolcb")->activated(3);
+        EXPECT_EQ(Child<QFrame>(d, "ColorSample")->palette().color(QPalette::Window), QColor(0x68, 0x37, 0x2B));
 
         // Switching the resolution rescales the original and recomputes the preview.
         EXPECT_EQ(d.ImportSourceBitmap->width(), 160);
-        Choose(d.Hires);
+        Choose(d, "Hires");
         EXPECT_EQ(d.ImportSourceBitmap->width(), 320);
         EXPECT_EQ(d.ImportResultBitmap->width(), 320);
         EXPECT_EQ(d.ImportResultBitmap->At(20, 5), 0xFF352879u); // block (1, 0) is blue
-        Choose(d.Lowres);
+        Choose(d, "Lowres");
         EXPECT_EQ(d.ImportSourceBitmap->width(), 160);
-        d.Button1->click();
+        Child<QPushButton>(d, "Button1")->click();
     });
     EXPECT_EQ(modalRuns, 1);
 }
@@ -338,10 +355,10 @@ TEST_F(ImportDialog, WithoutAPictureOkStoresNothing)
     ImportPicDlg->PictureFileName = "nothing.bmp";
     const auto memory = m->C64Mem;
     ImportPicDlg->show();
-    EXPECT_FALSE(ImportPicDlg->Button2->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*ImportPicDlg, "Button2")->isEnabled());
     ImportPicDlg->Button2Click();
     EXPECT_TRUE(ImportPicDlg->isVisible());
-    ImportPicDlg->Button1->click();
+    Child<QPushButton>(*ImportPicDlg, "Button1")->click();
     EXPECT_TRUE(m->C64Mem == memory);
 }
 
@@ -388,7 +405,7 @@ TEST_F(ImportDialog, ThePictureSizeLimitIsTheProgramsOwn)
             EXPECT_EQ(picture.Width, int(c.width));
             EXPECT_EQ(picture.Height, std::abs(c.height));
             EXPECT_EQ(picture.Pixels.size(), size_t(picture.Width) * size_t(picture.Height));
-            d.Button1->click();
+            Child<QPushButton>(d, "Button1")->click();
         });
         EXPECT_EQ(QImageReader::allocationLimit(), ReaderLimit);
         if (c.message) {
@@ -465,14 +482,120 @@ TEST_F(ImportDialog, TopDownAndBottomUpBmpsImportAlike)
             const auto before = m->C64Mem;
             seam.Messages.clear();
             Import(dir / name, [](TImportPicDlg& d) {
-                Choose(d.Hires);
-                d.Button2->click();
+                Choose(d, "Hires");
+                Child<QPushButton>(d, "Button2")->click();
             });
             EXPECT_TRUE(seam.Messages.empty());
             EXPECT_FALSE(m->C64Mem == before); // the picture was stored
             memory.push_back(m->C64Mem);
         }
         EXPECT_TRUE(memory[0] == memory[1]);
+    }
+}
+
+// A BMP of 100 x 100 pixels (a negative height: stored top down) compressed as runs of 4 or 8
+// bits; the file ends where the runs end. The palette's first colour is white, so pixels the runs
+// leave out are not mistaken for pixels of colour 0.
+std::vector<uint8_t> RleBmp(uint16_t bits, int32_t height, const std::vector<uint8_t>& runs)
+{
+    std::vector<uint8_t> b = test::BmpHeader(100, height, bits, bits == 8 ? 1 : 2);
+    for (uint32_t i = 0; i < 1u << bits; ++i) {
+        const uint32_t rgb = i == 0 ? 0xFFFFFF : i == 1 ? 0x880000 : i == 2 ? 0x0000AA : 0x777777;
+        b.insert(b.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 0});
+    }
+    test::PutLe(b, 10, uint32_t(b.size()), 4);
+    test::PutLe(b, 34, uint32_t(runs.size()), 4);
+    b.insert(b.end(), runs.begin(), runs.end());
+    test::PutLe(b, 2, uint32_t(b.size()), 4);
+    return b;
+}
+
+// Runs that set every pixel: rows of red and blue in turn.
+std::vector<uint8_t> EveryRowRuns()
+{
+    std::vector<uint8_t> runs;
+    for (int y = 0; y < 100; ++y)
+        runs.insert(runs.end(), {100, uint8_t(1 + y % 2), 0, 0});
+    runs.insert(runs.end(), {0, 1});
+    return runs;
+}
+
+// Qt's own reader's pixels, as 32-bit ones.
+QImage QtsOwnReading(const std::vector<uint8_t>& file)
+{
+    QImage image;
+    EXPECT_TRUE(image.loadFromData(file.data(), int(file.size()), "BMP"));
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels that the runs of a BMP do not set are black, the same on every import whatever memory
+// held before; the pixels they set are the image reader's own, and import as the same picture
+// written whole.
+TEST_F(ImportDialog, PixelsARunLengthBmpLeavesOutAreBlackOnEveryImport)
+{
+    const struct {
+        const char* name;
+        uint16_t bits;
+        int32_t height;
+        std::vector<uint8_t> runs;
+        int pixelsSet;
+    } cases[] = {
+        {"one row, then the end of the bitmap", 8, 100, {100, 1, 0, 1}, 100},
+        {"a jump over part of the picture", 8, 100, {50, 1, 0, 2, 20, 30, 0, 3, 1, 2, 1, 0, 27, 2, 0, 1}, 80},
+        {"no end mark", 8, 100, {100, 1, 0, 0, 100, 2}, 200},
+        {"stored top down", 8, -100, {100, 1, 0, 1}, 100},
+        {"4 bits, one row, then the end of the bitmap", 4, 100, {100, 0x12, 0, 1}, 100},
+        {"4 bits, a jump", 4, 100, {10, 0x21, 0, 2, 80, 50, 10, 0x12, 0, 1}, 20},
+        {"every pixel set", 8, 100, EveryRowRuns(), 100 * 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = RleBmp(c.bits, c.height, c.runs);
+        dir.Write("runs.bmp", file);
+        // Where the reader leaves memory as it found it, two different fills show.
+        QImage qt[2];
+        for (int i = 0; i < 2; ++i) {
+            const test::HeapFill fill(i == 0 ? 0x00 : 0xAA);
+            qt[i] = QtsOwnReading(file);
+        }
+        ASSERT_EQ(qt[0].size(), QSize(100, 100));
+        QImage expected(100, 100, QImage::Format_RGB32);
+        int pixelsSet = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool set = qt[0].pixel(x, y) == qt[1].pixel(x, y);
+                pixelsSet += set;
+                expected.setPixel(x, y, set ? qt[0].pixel(x, y) : 0xFF000000u);
+            }
+        ASSERT_EQ(pixelsSet, c.pixelsSet) << "the fills show the pixels the file leaves out";
+        ASSERT_TRUE(expected.save(QString::fromStdString(dir / "whole.bmp"), "BMP"));
+
+        std::vector<decltype(m->C64Mem)> memory;
+        for (int i = 0; i < 3; ++i) {
+            const uint8_t byte = i == 1 ? 0xAA : 0x00;
+            PcPicture picture;
+            {
+                const test::HeapFill fill(byte);
+                ASSERT_EQ(ui::ReadPcPicture(QString::fromStdString(dir / "runs.bmp"), 320, 200, picture),
+                          PictureError::None);
+            }
+            ASSERT_EQ(picture.Width, 100);
+            ASSERT_EQ(picture.Height, 100);
+            int wrong = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x)
+                    wrong += picture.Pixels[size_t(y * 100 + x)] != expected.pixel(x, y);
+            EXPECT_EQ(wrong, 0) << "fill " << int(byte);
+            m->C64Mem.fill(0xAB);
+            seam.Messages.clear();
+            const test::HeapFill fill(byte);
+            Import(dir / (i < 2 ? "runs.bmp" : "whole.bmp"),
+                   [](TImportPicDlg& d) { Child<QPushButton>(d, "Button2")->click(); });
+            EXPECT_TRUE(seam.Messages.empty());
+            memory.push_back(m->C64Mem);
+        }
+        EXPECT_TRUE(memory[0] == memory[1]) << "the same on every import";
+        EXPECT_TRUE(memory[0] == memory[2]) << "the same as the picture written whole";
     }
 }
 

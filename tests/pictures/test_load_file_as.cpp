@@ -8,9 +8,11 @@
 #include <QTest>
 
 #include "pictures/LoadFileAsWin.h"
+#include "support/Child.h"
 #include "support/FakeSeam.h"
 
 using namespace pixlor;
+using pixlor::test::Child;
 using pixlor::test::FakeSeam;
 
 namespace {
@@ -30,32 +32,36 @@ TEST(LoadFileAsForm, ChoosesAFormatThatStays)
     FakeSeam seam;
     MachineState m;
     TLoadFileAsForm form(m);
+    auto* interpret = Child<QComboBox>(form, "InterpretSelection");
+    auto* information = Child<QLabel>(form, "Information");
+    auto* load = Child<QPushButton>(form, "Button1");
+    auto* cancel = Child<QPushButton>(form, "Button2");
     EXPECT_EQ(form.windowTitle(), "Load file as");
-    EXPECT_EQ(form.InterpretSelection->count(), 29);
-    EXPECT_EQ(form.InterpretSelection->currentText(), "Koala Image");
-    EXPECT_EQ(form.Information->text(),
+    EXPECT_EQ(interpret->count(), 29);
+    EXPECT_EQ(interpret->currentText(), "Koala Image");
+    EXPECT_EQ(information->text(),
               "Multicolor bitmap\nKoala painter\n160x200 pixels\nAlso loads Run Paint and Gigapaint images");
-    EXPECT_EQ(RunForm(seam, form, [](TLoadFileAsForm& f) { f.Button1->click(); }), QDialog::Accepted);
+    EXPECT_EQ(RunForm(seam, form, [&](TLoadFileAsForm&) { load->click(); }), QDialog::Accepted);
     EXPECT_EQ(GetLoadFileAsFormat(), 0);
 
     // Picking Truepaint and cancelling still leaves Truepaint chosen for the next "Load".
     EXPECT_EQ(RunForm(seam, form,
-                  [](TLoadFileAsForm& f) {
-                      f.InterpretSelection->setCurrentIndex(f.InterpretSelection->findText("Truepaint"));
-                      f.Button2->click();
-                  }),
+                      [&](TLoadFileAsForm&) {
+                          interpret->setCurrentIndex(interpret->findText("Truepaint"));
+                          cancel->click();
+                      }),
               QDialog::Rejected);
     EXPECT_EQ(GetLoadFileAsFormat(), 28);
-    EXPECT_EQ(form.Information->text(), "320x200 pixels (?)\nInterlaced\nMulticolor\nNot tested!!!");
-    EXPECT_EQ(RunForm(seam, form, [](TLoadFileAsForm& f) { f.Button1->click(); }), QDialog::Accepted);
+    EXPECT_EQ(information->text(), "320x200 pixels (?)\nInterlaced\nMulticolor\nNot tested!!!");
+    EXPECT_EQ(RunForm(seam, form, [&](TLoadFileAsForm&) { load->click(); }), QDialog::Accepted);
     EXPECT_EQ(GetLoadFileAsFormat(), 28);
 
     // Typed text picks no row: no description, and the first format.
-    form.InterpretSelection->setFocus();
-    QTest::keyClicks(form.InterpretSelection->lineEdit(), "x");
-    EXPECT_EQ(form.Information->text(), "");
+    interpret->setFocus();
+    QTest::keyClicks(interpret->lineEdit(), "x");
+    EXPECT_EQ(information->text(), "");
     EXPECT_EQ(GetLoadFileAsFormat(), 0);
-    EXPECT_EQ(form.InterpretSelection->count(), 29);
+    EXPECT_EQ(interpret->count(), 29);
 }
 
 } // namespace
