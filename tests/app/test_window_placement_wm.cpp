@@ -63,7 +63,9 @@
 #include "machine/MachineState.h"
 #include "main/AboutDia.h"
 #include "main/ClearDia.h"
+#include "main/IniFile.h"
 #include "main/PrefWin.h"
+#include "main/WindowLayout.h"
 #include "main/main.h"
 #include "pictures/ImportDia.h"
 #include "support/Child.h"
@@ -739,6 +741,147 @@ TEST_F(LayoutOnSmallScreen, ALayoutSavedOnALargeScreenIsFittedAndOneThatFitsIsKe
         },
         10000))
         << Frames();
+}
+
+// ---- Layouts saved and loaded on the desktop -----------------------------------------------------
+
+QWidget* WindowOf(ui::WindowId id) { return app::AllWindows()[size_t(id)]; }
+
+class LayoutOnDesktop : public WindowsOnDesktop {
+protected:
+    void SetUp() override
+    {
+        WindowsOnDesktop::SetUp();
+        if (HasFatalFailure())
+            return;
+        MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    }
+    static void Trigger(const char* item) { Child<QAction>(*MainWnd, item)->trigger(); }
+    // The frame the layout file holds for `id`.
+    static QRect Stored(ui::WindowId id)
+    {
+        IniFile ini;
+        EXPECT_TRUE(ini.Load(MainWnd->LayoutFileName().toStdString()));
+        const char* section = LayoutWindowSections[size_t(LayoutSlotOf(id))].Placement;
+        return QRect(ini.ReadInteger(section, "Left", -1), ini.ReadInteger(section, "Top", -1),
+                     ini.ReadInteger(section, "Width", -1), ini.ReadInteger(section, "Height", -1));
+    }
+};
+
+TEST_F(LayoutOnDesktop, AHiddenWindowIsStoredByItsFrameAndKeepsItThroughSaveAndLoad)
+{
+    // Every window of the layout shown from its View item where its first show puts it, its
+    // frame noted, then hidden.
+    const auto& cases = test::WindowCommands;
+    std::vector<QRect> frames;
+    for (const test::WindowCommand& c : cases) {
+        Trigger(c.Item);
+        ASSERT_TRUE(WaitFramed(WindowOf(c.Window))) << c.Item;
+        frames.push_back(WmFrame(WindowOf(c.Window)));
+    }
+    for (const test::WindowCommand& c : cases)
+        WindowOf(c.Window)->hide();
+    for (const test::WindowCommand& c : cases)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Framed(WindowOf(c.Window)); }, 5000)) << c.Item;
+
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(testing::Message() << "Save and Load, round " << round);
+        Trigger("SaveLayout1");
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(Stored(cases[i].Window), frames[i]) << cases[i].Item << ": "
+                                                          << Str(Stored(cases[i].Window)).toStdString()
+                                                          << " stored for " << Str(frames[i]).toStdString();
+        Trigger("LoadLayout1");
+        for (const test::WindowCommand& c : cases)
+            EXPECT_TRUE(WindowOf(c.Window)->isHidden()) << c.Item;
+    }
+    // Shown again, each comes up in the frame it had.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const test::WindowCommand& c = cases[i];
+        Trigger(c.Item);
+        ASSERT_TRUE(WaitFramed(WindowOf(c.Window))) << c.Item;
+        EXPECT_EQ(WmFrame(WindowOf(c.Window)), frames[i])
+            << c.Item << ": " << Str(WmFrame(WindowOf(c.Window))).toStdString() << " instead of "
+            << Str(frames[i]).toStdString();
+    }
+}
+
+TEST_F(LayoutOnDesktop, AWindowNeverShownAppearsWhereItsFirstShowPutsItAfterALayoutIsSavedAndLoaded)
+{
+    Trigger("SaveLayout1");
+    Trigger("LoadLayout1");
+    Trigger("SaveLayout1");
+    Trigger("LoadLayout1");
+    const QRect mainFrame = WmFrame(MainWnd);
+    for (const ToolCase& c : ToolCases(m)) {
+        SCOPED_TRACE(c.E.Name);
+        ASSERT_TRUE(c.Window()->isHidden());
+        c.Open();
+        ASSERT_TRUE(WaitFramed(c.Window()));
+        CheckPlaced(c.Window(), c.E, mainFrame);
+        c.Window()->hide();
+    }
+}
+
+// A layout file that gives the sprite view and the CPU window a height below their title bars.
+constexpr char TinyLayout[] = "[SpriteViewWindow]\nLeft=300\nTop=300\nWidth=400\nHeight=10\nVisible=1\n"
+                              "[ProcessorWnd]\nLeft=500\nTop=500\nWidth=400\nHeight=10\nVisible=1\n";
+
+class TinyLayoutOnDesktop : public WindowsOnDesktop {
+protected:
+    void SetUp() override {}
+    static void WriteFile(const QString& path, const std::string& text)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.data(), qint64(text.size()));
+    }
+    // The program started as it starts, the layout loaded at start when `atStart`.
+    void Start(bool atStart)
+    {
+        app::SetUpApplication(*qApp);
+        app::CreateWindowsAfterFirstFrame(m);
+        MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+        ASSERT_NO_FATAL_FAILURE(WriteFile(MainWnd->SettingsFileName(),
+                                          std::string("[Editor]\nLoadLayoutAtStart=") + (atStart ? "1" : "0") + "\n"));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(MainWnd->LayoutFileName(), TinyLayout));
+        MainWnd->show();
+        ASSERT_TRUE(WaitFramed(MainWnd));
+        ASSERT_TRUE(QTest::qWaitFor([] { return CalcConverter != nullptr; }, 5000));
+        // At start the layout is loaded again once the main window has its frame.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MainWnd->findChild<QObject*>("LoadAgainWhenFramed"); }, 10000));
+        if (!atStart)
+            Child<QAction>(*MainWnd, "LoadLayout1")->trigger();
+    }
+};
+
+TEST_F(TinyLayoutOnDesktop, AStoredHeightBelowTheTitleBarLeavesTheWindowShownWithItsButtonDown)
+{
+    ASSERT_TRUE(OnDesktop());
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "loaded at start" : "from View > Load Layout");
+        ASSERT_NO_FATAL_FAILURE(Start(atStart));
+        for (QWidget* w : {(QWidget*)SpriteViewWnd, (QWidget*)ProcessorWnd}) {
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            ASSERT_TRUE(WaitFramed(w));
+            const QRect frame = WmFrame(w);
+            Screenshot(std::string("tiny layout ") + (atStart ? "at start " : "loaded ") + w->windowTitle().toStdString());
+            EXPECT_GE(w->height(), 1) << "no inner area";
+            EXPECT_EQ(frame.width(), 400) << Str(frame).toStdString();
+            EXPECT_TRUE(ScreenArea().contains(frame)) << Str(frame).toStdString();
+        }
+        // The sprite view's button is down while it is shown; one click hides it, the next shows it.
+        auto* button = Child<QToolButton>(*MainWnd, "BtnSprites");
+        EXPECT_TRUE(button->isChecked());
+        button->click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Framed(SpriteViewWnd); }, 5000));
+        EXPECT_FALSE(button->isChecked());
+        button->click();
+        ASSERT_TRUE(WaitFramed(SpriteViewWnd));
+        EXPECT_TRUE(button->isChecked());
+        app::DestroyWindows();
+    }
 }
 
 // ---- The keyboard goes to the window the user opened ------------------------------------------
