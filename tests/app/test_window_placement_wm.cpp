@@ -258,13 +258,10 @@ std::vector<ToolCase> ToolCases(MachineState& m)
     };
 }
 
-TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWindowWasDragged)
+// Opens each window of `cases`, hidden till then, checks it where its form puts it (the main
+// window's frame is `mainFrame`) and hides it again.
+void ExpectEachOpensInItsFirstPlace(const std::vector<ToolCase>& cases, const QRect& mainFrame)
 {
-    DragMainWindow(QPoint(-200, -70));
-    const QRect mainFrame = WmFrame(MainWnd);
-    Table.push_back({"Main window (dragged by -200,-70)", mainFrame, MainWnd->size()});
-
-    const std::vector<ToolCase> cases = ToolCases(m);
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.E.Name);
         ASSERT_TRUE(c.Window()->isHidden());
@@ -273,6 +270,15 @@ TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWin
         CheckPlaced(c.Window(), c.E, mainFrame);
         c.Window()->hide();
     }
+}
+
+TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWindowWasDragged)
+{
+    DragMainWindow(QPoint(-200, -70));
+    const QRect mainFrame = WmFrame(MainWnd);
+    Table.push_back({"Main window (dragged by -200,-70)", mainFrame, MainWnd->size()});
+
+    ExpectEachOpensInItsFirstPlace(ToolCases(m), mainFrame);
 }
 
 // ---- Modal dialogs above the tool windows ------------------------------------------------------
@@ -629,6 +635,17 @@ TEST_F(SmallScreen, EveryToolWindowFitsOnTheScreenClearOfTheMainMenu)
     }
 }
 
+// ---- Layout files --------------------------------------------------------------------------------
+
+// Writes `text` as the file `path`, making its folder.
+void WriteFile(const QString& path, const std::string& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(text.data(), qint64(text.size())), qint64(text.size()));
+}
+
 // ---- A saved layout on a small screen --------------------------------------------------------------
 
 // The program started with "Load saved layout at startup" and a layout saved on a large screen:
@@ -659,13 +676,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return CalcConverter != nullptr; }, 5000));
         for (QWidget* w : Windows())
             ASSERT_TRUE(WaitFramed(w)) << w->windowTitle().toStdString();
-    }
-    static void WriteFile(const QString& path, const char* text)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
     }
     // The main window and the tool windows of the layout.
     static std::vector<QWidget*> Windows()
@@ -812,15 +822,7 @@ TEST_F(LayoutOnDesktop, AWindowNeverShownAppearsWhereItsFirstShowPutsItAfterALay
     Trigger("LoadLayout1");
     Trigger("SaveLayout1");
     Trigger("LoadLayout1");
-    const QRect mainFrame = WmFrame(MainWnd);
-    for (const ToolCase& c : ToolCases(m)) {
-        SCOPED_TRACE(c.E.Name);
-        ASSERT_TRUE(c.Window()->isHidden());
-        c.Open();
-        ASSERT_TRUE(WaitFramed(c.Window()));
-        CheckPlaced(c.Window(), c.E, mainFrame);
-        c.Window()->hide();
-    }
+    ExpectEachOpensInItsFirstPlace(ToolCases(m), WmFrame(MainWnd));
 }
 
 // A layout file that gives the sprite view and the CPU window a height below their title bars.
@@ -830,13 +832,6 @@ constexpr char TinyLayout[] = "[SpriteViewWindow]\nLeft=300\nTop=300\nWidth=400\
 class TinyLayoutOnDesktop : public WindowsOnDesktop {
 protected:
     void SetUp() override {}
-    static void WriteFile(const QString& path, const std::string& text)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.data(), qint64(text.size()));
-    }
     // The program started as it starts, the layout loaded at start when `atStart`.
     void Start(bool atStart)
     {
