@@ -23,8 +23,10 @@
 #include <QRect>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "ui/Seam.h"
+#include "ui/ToolWindow.h"
 #include "ui/FocusPaintBox.h"
 #include "ui/PaintBox.h"
 #include "machine/Palette.h"
@@ -275,37 +277,57 @@ QMargins OwnFrame(const QWidget* w)
 
 bool Framed(const QWidget* w) { return !OwnFrame(w).isNull(); }
 
-WindowPlacement PlacementOf(const QWidget* w)
+// The frame `w` is placed and measured by, shown or hidden: its own while it is shown and
+// framed; once hidden, the one it had when it was hidden (ui::KeptFrame); for a window never
+// framed, the main window's, as the window manager frames the program's windows alike. Saving
+// and loading take the same one, so a hidden window keeps its place.
+QMargins FrameOf(const QWidget* w, const QWidget* main)
 {
-    const QRect frame = w->geometry().marginsAdded(OwnFrame(w));
+    if (w->isVisible()) {
+        if (const QMargins own = OwnFrame(w); !own.isNull())
+            return own;
+    } else if (const QMargins kept = ui::KeptFrame(w); !kept.isNull()) {
+        return kept;
+    }
+    return w != main && main->isVisible() ? OwnFrame(main) : QMargins();
+}
+
+// Screen position and outer size; a window still waiting for its first showing gives the place
+// that showing would give it.
+WindowPlacement PlacementOf(const QWidget* w, const QWidget* main)
+{
+    if (const std::optional<QRect> first = ui::PendingFirstPlace(w))
+        return {first->x(), first->y(), first->width(), first->height(), w->isVisible()};
+    const QRect frame = w->geometry().marginsAdded(FrameOf(w, main));
     return {frame.x(), frame.y(), frame.width(), frame.height(), w->isVisible()};
 }
 
-// Position and outer size of the frame. A window not framed yet takes the main window's frame,
-// as the window manager frames the program's windows alike. A window whose native window exists
-// is moved by its client area, where the frame comes round it: the widget's position counts
-// the frame only as far as it has learnt of it.
+// Position and outer size of the frame. A window whose native window exists is moved by its
+// client area, where the frame comes round it: the widget's position counts the frame only as
+// far as it has learnt of it.
 void Place(QWidget* w, const WindowPlacement& p, const QWidget* main)
 {
-    const QMargins frame = Framed(w) ? OwnFrame(w) : OwnFrame(main);
+    const QMargins frame = FrameOf(w, main);
     if (w->testAttribute(Qt::WA_WState_Created)) {
         const QPoint known = w->geometry().topLeft() - w->pos();
         w->move(QPoint(p.Left + frame.left(), p.Top + frame.top()) - known);
     } else {
         w->move(p.Left, p.Top);
     }
-    w->resize(p.Width - frame.left() - frame.right(), p.Height - frame.top() - frame.bottom());
+    w->resize(std::max(p.Width - frame.left() - frame.right(), 1),
+              std::max(p.Height - frame.top() - frame.bottom(), 1));
 }
 
 // The outer sizes `w` takes, framed as Place frames it: its own limits, and those its layout
-// sets as it first shows (a window not shown yet has not laid itself out).
+// sets as it first shows (a window not shown yet has not laid itself out). However small its own
+// limits, its client area keeps a pixel each way: a window no larger than its frame is not shown.
 SizeLimits LimitsOf(QWidget* w, const QWidget* main)
 {
     if (QLayout* layout = w->layout())
         layout->activate();
-    const QMargins frame = Framed(w) ? OwnFrame(w) : OwnFrame(main);
+    const QMargins frame = FrameOf(w, main);
     const auto outer = [](int size, int margins) {
-        return int32_t(std::min<int64_t>(int64_t(size) + margins, INT32_MAX));
+        return int32_t(std::min<int64_t>(int64_t(std::max(size, 1)) + margins, INT32_MAX));
     };
     const int across = frame.left() + frame.right(), down = frame.top() + frame.bottom();
     return {outer(w->minimumWidth(), across), outer(w->minimumHeight(), down), outer(w->maximumWidth(), across),
@@ -364,7 +386,7 @@ void TMainWnd::SaveLayout1Click()
     Layout layout;
     for (int i = 0; i < LayoutWindowCount; ++i)
         if (windows[size_t(i)])
-            layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
+            layout[size_t(i)] = PlacementOf(windows[size_t(i)], this);
     IniFile ini;
     std::string error;
     if (!ini.Load(path.toStdString(), &error)) {
@@ -386,7 +408,7 @@ void TMainWnd::LoadLayout1Click()
     Layout layout;
     for (int i = 0; i < LayoutWindowCount; ++i)
         if (windows[size_t(i)])
-            layout[size_t(i)] = PlacementOf(windows[size_t(i)]);
+            layout[size_t(i)] = PlacementOf(windows[size_t(i)], this);
     const Layout current = layout;
     LayoutLimits limits;
     for (int i = 0; i < LayoutWindowCount; ++i)
@@ -401,9 +423,14 @@ void TMainWnd::LoadLayout1Click()
         QWidget* w = windows[size_t(i)];
         if (!w)
             continue;
+        const WindowPlacement& p = layout[size_t(i)];
         if (LayoutWindowSections[size_t(i)].Visible)
-            w->setVisible(layout[size_t(i)].Visible);
-        Place(w, layout[size_t(i)], this);
+            w->setVisible(p.Visible);
+        // A window the layout leaves where it is stays untouched: one still waiting for its first
+        // showing then takes its place as it shows.
+        const WindowPlacement& was = current[size_t(i)];
+        if (p.Left != was.Left || p.Top != was.Top || p.Width != was.Width || p.Height != was.Height)
+            Place(w, p, this);
     }
     if (!Framed(this) && isVisible() && !findChild<QObject*>(LoadAgainWhenFramed::Name, Qt::FindDirectChildrenOnly))
         new LoadAgainWhenFramed(this);

@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include "ui/Seam.h"
+#include "ui/ToolWindow.h"
 #include "ui/WindowList.h"
 #include "machine/Chargen.h"
 #include "ui/FocusPaintBox.h"
@@ -62,8 +63,10 @@ QString TMainWnd::ProgramDir() const { return QCoreApplication::applicationDirPa
 
 void TMainWnd::AttachWindow(LayoutWindow slot, QWidget* window)
 {
-    if (slot > LayoutMainWindow && slot < LayoutWindowCount)
+    if (slot > LayoutMainWindow && slot < LayoutWindowCount) {
         LayoutWindows[size_t(slot)] = window;
+        ui::KeepFrameWhenHidden(window); // a hidden window is saved by the frame it had
+    }
 }
 
 void TMainWnd::FormCreate()

@@ -1,14 +1,17 @@
 #include "ui/ToolWindow.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWindow>
 
 #include "ui/Placement.h"
@@ -40,9 +43,12 @@ constexpr char AwaitingPlace[] = "pixlorAwaitingFirstPlace";
 
 class FirstShowPlacer : public QObject {
 public:
+    static constexpr char Name[] = "pixlorFirstShowPlacer";
+
     FirstShowPlacer(QWidget* window, QWidget* mainWindow, FirstPlace place)
         : QObject(window), window_(window), main_(mainWindow), place_(place)
     {
+        setObjectName(Name);
         window->setProperty(AwaitingPlace, true);
         window->installEventFilter(this);
     }
@@ -61,32 +67,58 @@ public:
         return false;
     }
 
-private:
-    void Place()
+    // The frame rectangle the window's first showing would give it now; none without a screen.
+    std::optional<QRect> Frame() const
     {
+        const Where where = Find();
+        if (!where.Screen)
+            return std::nullopt;
+        return where.Placed;
+    }
+
+private:
+    struct Where {
+        QScreen* Screen = nullptr;
+        QMargins Frame; // the window's frame, or the main window's standing in for it
+        bool Framed = false;
+        QSize Outer;
+        QRect Placed;
+    };
+
+    Where Find() const
+    {
+        Where where;
         const bool mainShown = main_ && main_ != window_ && main_->isVisible();
-        QScreen* screen = mainShown ? main_->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QRect area = screen->availableGeometry();
+        where.Screen = mainShown ? main_->screen() : QGuiApplication::primaryScreen();
+        if (!where.Screen)
+            return where;
+        const QRect area = where.Screen->availableGeometry();
         const QRect over = place_ == FirstPlace::CentredOnMainWindow && mainShown ? main_->frameGeometry() : area;
         // Before its first showing a window has no frame yet: the main window's frame stands in
         // for it, as the window manager decorates the program's windows alike.
-        QMargins frame = Margins(window_);
-        const bool framed = !frame.isNull();
-        if (!framed && mainShown)
-            frame = Margins(main_);
+        where.Frame = Margins(window_);
+        where.Framed = !where.Frame.isNull();
+        if (!where.Framed && mainShown)
+            where.Frame = Margins(main_);
         QRect menu;
         if (auto* mainWindow = qobject_cast<QMainWindow*>(main_.data()); mainShown && mainWindow && mainWindow->menuBar())
             menu = QRect(mainWindow->menuBar()->mapToGlobal(QPoint(0, 0)), mainWindow->menuBar()->size());
-        const QSize outer = window_->size().grownBy(frame);
-        const QRect placed = FirstPlaceRect(outer, over, area, menu);
-        if (placed.height() < outer.height())
-            window_->resize(window_->width(), window_->height() - (outer.height() - placed.height()));
-        const QPoint place = placed.topLeft();
+        where.Outer = window_->size().grownBy(where.Frame);
+        where.Placed = FirstPlaceRect(where.Outer, over, area, menu);
+        return where;
+    }
+
+    void Place()
+    {
+        const Where where = Find();
+        if (!where.Screen)
+            return;
+        if (where.Placed.height() < where.Outer.height())
+            window_->resize(window_->width(), window_->height() - (where.Outer.height() - where.Placed.height()));
+        const QPoint place = where.Placed.topLeft();
         // A native window without its frame yet is moved by its client area: the frame comes round it.
-        const bool byClient = !framed && window_->testAttribute(Qt::WA_WState_Created);
-        window_->move(byClient ? place + QPoint(frame.left(), frame.top()) : place);
+        const bool byClient = !where.Framed && window_->testAttribute(Qt::WA_WState_Created);
+        window_->move(byClient ? place + QPoint(where.Frame.left(), where.Frame.top()) : place);
     }
 
     static QMargins Margins(const QWidget* w)
@@ -116,6 +148,45 @@ void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place)
 {
     new FirstShowPlacer(window, mainWindow, place);
 }
+
+std::optional<QRect> PendingFirstPlace(const QWidget* window)
+{
+    if (!window || !window->property(AwaitingPlace).toBool() || window->testAttribute(Qt::WA_Moved))
+        return std::nullopt;
+    const auto* placer =
+        dynamic_cast<const FirstShowPlacer*>(window->findChild<QObject*>(FirstShowPlacer::Name, Qt::FindDirectChildrenOnly));
+    return placer ? placer->Frame() : std::nullopt;
+}
+
+namespace {
+
+constexpr char KeptFrameName[] = "pixlorKeptFrame";
+
+class FrameKeeper : public QObject {
+public:
+    explicit FrameKeeper(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        // Asked of the window as it hides, before the window manager has seen the hiding.
+        if (e->type() == QEvent::Hide) {
+            const QWindow* handle = window_->windowHandle();
+            const QMargins frame = handle ? handle->frameMargins() : QMargins();
+            const bool sound = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+            window_->setProperty(KeptFrameName, sound ? QVariant::fromValue(frame) : QVariant());
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+void KeepFrameWhenHidden(QWidget* window) { new FrameKeeper(window); }
+
+QMargins KeptFrame(const QWidget* window) { return window->property(KeptFrameName).value<QMargins>(); }
 
 void MoveWithMainWindow(QWidget* window, QPoint delta)
 {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 
 #include "machine/MachineState.h"
@@ -37,9 +40,19 @@ void PlaceAtFirstShow(QWidget* window, QWidget* mainWindow, FirstPlace place);
 // window taller than the area gets the area's height, and one that fits neither below the menu
 // nor beside it the height of the room below it.
 QRect FirstPlaceRect(QSize outer, const QRect& over, const QRect& area, const QRect& menu);
+// The frame rectangle where the first showing of `window` would put it now, while it still waits
+// for that showing with no position given (PlaceAtFirstShow); none for a window placed already.
+std::optional<QRect> PendingFirstPlace(const QWidget* window);
 // Moves `window` by `delta` along with the main window, shown or hidden. A window that has not
 // been shown yet and has no position given still takes its first place when it is shown.
 void MoveWithMainWindow(QWidget* window, QPoint delta);
+
+// Keeps, as `window` hides, the frame the window manager had put round it while it was shown:
+// once it is hidden the window manager no longer tells it, and what the platform then works out
+// from the window tree is not to be trusted.
+void KeepFrameWhenHidden(QWidget* window);
+// That frame, from the window's last hiding; null when it was not framed then (or never hidden).
+QMargins KeptFrame(const QWidget* window);
 
 // Shows `window` (a tool window its View item or window button asks for) raised and as the
 // active window, so that what the user types next goes to it: to the control that its showing

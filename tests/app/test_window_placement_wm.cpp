@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <cstdlib>
 #include <functional>
@@ -29,18 +28,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTest>
-#include <QToolButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/Application.h"
 #include "app/Windows.h"
@@ -67,140 +63,23 @@
 #include "machine/MachineState.h"
 #include "main/AboutDia.h"
 #include "main/ClearDia.h"
+#include "main/IniFile.h"
 #include "main/PrefWin.h"
+#include "main/WindowLayout.h"
 #include "main/main.h"
 #include "pictures/ImportDia.h"
 #include "support/Child.h"
 #include "support/TempDir.h"
 #include "support/WindowCommands.h"
+#include "support/XServer.h"
 #include "disk/DiskFixture.h"
 
 using namespace pixlor;
-using pixlor::test::Child;
+using namespace pixlor::test;
 
 namespace {
 
-// ---- The X server as the window manager sees it ----------------------------------------------
-
-QString RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The numbers after the '=' or '#' of an xprop line, in order.
-std::vector<unsigned long> PropNumbers(const QString& line)
-{
-    std::vector<unsigned long> out;
-    const int at = std::max(line.indexOf('='), line.indexOf('#'));
-    if (at < 0)
-        return out;
-    for (const QString& part : line.mid(at + 1).split(',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const unsigned long v = part.trimmed().toULong(&ok, 0);
-        if (ok)
-            out.push_back(v);
-    }
-    return out;
-}
-
-// The frame the window manager put round a window, in screen coordinates: its client rectangle
-// (xwininfo) grown by the frame extents the manager announces. Empty while the window has no frame.
-QRect WmFrame(const QWidget* w)
-{
-    const QString extents = RunTool("xprop", {"-id", QString::number(w->winId()), "_NET_FRAME_EXTENTS"});
-    const std::vector<unsigned long> e = PropNumbers(extents);
-    if (e.size() != 4)
-        return {};
-    // The client's place on the screen, as the X server tells it.
-    const QRect client = [&] {
-        const QString out = RunTool("xwininfo", {"-id", QString::number(w->winId())});
-        int x = 0, y = 0, width = 0, height = 0;
-        for (const QString& line : out.split('\n')) {
-            const QStringList kv = line.trimmed().split(':');
-            if (kv.size() != 2)
-                continue;
-            const int v = kv[1].trimmed().toInt();
-            if (kv[0] == "Absolute upper-left X")
-                x = v;
-            else if (kv[0] == "Absolute upper-left Y")
-                y = v;
-            else if (kv[0] == "Width")
-                width = v;
-            else if (kv[0] == "Height")
-                height = v;
-        }
-        return QRect(x, y, width, height);
-    }();
-    if (client.isEmpty())
-        return {};
-    return client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
-}
-
-// The client windows from bottom to top, as the window manager stacks them.
-std::vector<unsigned long> Stacking()
-{
-    return PropNumbers(RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}));
-}
-
-int StackIndex(const std::vector<unsigned long>& stack, const QWidget* w)
-{
-    for (size_t i = 0; i < stack.size(); ++i)
-        if (stack[i] == w->winId())
-            return int(i);
-    return -1;
-}
-
-// Shown, exposed and framed by the window manager (its frame extents announced).
-bool Framed(QWidget* w)
-{
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() && !WmFrame(w).isEmpty();
-}
-
-QString Str(const QRect& r) { return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
-
-// Framed, and settled: the window manager's frame and Qt's geometry read the same twice running,
-// so its last configure has come in. On time-out the window's state is printed.
-bool WaitFramed(QWidget* w, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    QRect lastFrame, lastGeometry;
-    int same = 0;
-    while (t.elapsed() <= ms) {
-        const bool shown = w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
-        if (const QRect frame = shown ? WmFrame(w) : QRect(); !frame.isEmpty()) {
-            const QRect geometry = w->geometry();
-            same = frame == lastFrame && geometry == lastGeometry ? same + 1 : 0;
-            lastFrame = frame;
-            lastGeometry = geometry;
-            if (same >= 1)
-                return true;
-        } else {
-            same = 0;
-            lastFrame = lastGeometry = QRect();
-        }
-        QTest::qWait(20);
-    }
-    ADD_FAILURE() << "not framed and settled: " << (w ? w->windowTitle().toStdString() : std::string("(none)"))
-                  << (w && w->isVisible() ? " visible" : " hidden")
-                  << (w && w->windowHandle() && w->windowHandle()->isExposed() ? " exposed" : " not exposed")
-                  << ", frame " << Str(w ? WmFrame(w) : QRect()).toStdString() << ", geometry "
-                  << Str(w ? w->geometry() : QRect()).toStdString() << ", Qt's frame "
-                  << Str(w ? w->frameGeometry() : QRect()).toStdString();
-    return false;
-}
-
-// A real click through the X server, at the middle of `b`.
-void RealClick(QWidget* b)
-{
-    const QPoint p = b->mapToGlobal(b->rect().center());
-    RunTool("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
-    RunTool("xdotool", {"click", "1"});
-}
+// ---- The program's screen ----------------------------------------------------------------------
 
 QRect ScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
@@ -208,51 +87,6 @@ QRect MainMenu()
 {
     QMenuBar* bar = MainWnd->menuBar();
     return QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-}
-
-// The window the window manager calls active (_NET_ACTIVE_WINDOW); 0 for none.
-unsigned long ActiveWindowId()
-{
-    const std::vector<unsigned long> v = PropNumbers(RunTool("xprop", {"-root", "_NET_ACTIVE_WINDOW"}));
-    return v.empty() ? 0 : v[0];
-}
-
-// Both the window manager and Qt take `w` as the active window.
-bool IsActive(const QWidget* w) { return ActiveWindowId() == w->winId() && QApplication::activeWindow() == w; }
-
-// A key typed on the real keyboard: it goes to the window the X server gives the input focus.
-void RealKey(const char* key) { RunTool("xdotool", {"key", key}); }
-
-// A menu item chosen with real clicks: its menu in the main menu bar, then the item.
-void RealMenuClick(QAction* item)
-{
-    QMenu* menu = nullptr;
-    for (QObject* o : item->associatedObjects())
-        if ((menu = qobject_cast<QMenu*>(o)))
-            break;
-    ASSERT_NE(menu, nullptr) << item->text().toStdString();
-    QMenuBar* bar = MainWnd->menuBar();
-    const QPoint title = bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center());
-    RunTool("xdotool", {"mousemove", "--sync", QString::number(title.x()), QString::number(title.y())});
-    RunTool("xdotool", {"click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return menu->isVisible() && menu->windowHandle() && menu->windowHandle()->isExposed(); }, 5000));
-    const QPoint at = menu->mapToGlobal(menu->actionGeometry(item).center());
-    RunTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction() == item; }, 5000));
-    RunTool("xdotool", {"click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000));
-}
-
-// With PIXLOR_SCREENSHOT_DIR set, a picture of the whole screen for each window checked.
-void Screenshot(const std::string& name)
-{
-    const char* dir = std::getenv("PIXLOR_SCREENSHOT_DIR");
-    if (!dir)
-        return;
-    QString file = QString::fromStdString(name);
-    file.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-    RunTool("import", {"-window", "root", QString("%1/%2.png").arg(dir, file)});
 }
 
 // ---- What each window's form says ---------------------------------------------------------------
@@ -324,17 +158,6 @@ void CheckPlaced(QWidget* w, const Expect& e, const QRect& mainFrame)
 
 // ---- The fixture: the program's windows on the desktop ---------------------------------------
 
-// An X display with a window manager: without one the tests cannot see what they check, so they
-// fail rather than pass unseen.
-testing::AssertionResult OnDesktop()
-{
-    if (QGuiApplication::platformName() != "xcb")
-        return testing::AssertionFailure() << "needs an X display (run through run-with-wm.sh)";
-    if (RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).indexOf("window id") < 0)
-        return testing::AssertionFailure() << "needs a window manager (run through run-with-wm.sh)";
-    return testing::AssertionSuccess();
-}
-
 class WindowsOnDesktop : public testing::Test {
 protected:
     MachineState m;
@@ -369,7 +192,7 @@ protected:
     void DragMainWindow(QPoint delta)
     {
         const QPoint from = WmFrame(MainWnd).topLeft();
-        RunTool("xdotool", {"windowmove", QString::number(MainWnd->winId()), QString::number(from.x() + delta.x()),
+        XToolOutput("xdotool", {"windowmove", QString::number(MainWnd->winId()), QString::number(from.x() + delta.x()),
                         QString::number(from.y() + delta.y())});
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return WmFrame(MainWnd).topLeft() != from && MainWnd->pos() != QPoint(); }, 5000));
@@ -435,13 +258,10 @@ std::vector<ToolCase> ToolCases(MachineState& m)
     };
 }
 
-TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWindowWasDragged)
+// Opens each window of `cases`, hidden till then, checks it where its form puts it (the main
+// window's frame is `mainFrame`) and hides it again.
+void ExpectEachOpensInItsFirstPlace(const std::vector<ToolCase>& cases, const QRect& mainFrame)
 {
-    DragMainWindow(QPoint(-200, -70));
-    const QRect mainFrame = WmFrame(MainWnd);
-    Table.push_back({"Main window (dragged by -200,-70)", mainFrame, MainWnd->size()});
-
-    const std::vector<ToolCase> cases = ToolCases(m);
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.E.Name);
         ASSERT_TRUE(c.Window()->isHidden());
@@ -450,6 +270,15 @@ TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWin
         CheckPlaced(c.Window(), c.E, mainFrame);
         c.Window()->hide();
     }
+}
+
+TEST_F(WindowsOnDesktop, ToolWindowsFirstAppearWhereTheirFormsSayAfterTheMainWindowWasDragged)
+{
+    DragMainWindow(QPoint(-200, -70));
+    const QRect mainFrame = WmFrame(MainWnd);
+    Table.push_back({"Main window (dragged by -200,-70)", mainFrame, MainWnd->size()});
+
+    ExpectEachOpensInItsFirstPlace(ToolCases(m), mainFrame);
 }
 
 // ---- Modal dialogs above the tool windows ------------------------------------------------------
@@ -554,7 +383,7 @@ protected:
             tools.push_back(w);
         }
         // Each took the keyboard as it opened; the user goes back to the main window.
-        RunTool("xdotool", {"windowactivate", "--sync", QString::number(MainWnd->winId())});
+        XToolOutput("xdotool", {"windowactivate", "--sync", QString::number(MainWnd->winId())});
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == MainWnd; }, 5000));
     }
 
@@ -626,7 +455,7 @@ protected:
     void ActivateCharEditor()
     {
         script.Add([] {
-            RunTool("xdotool", {"windowactivate", QString::number(CharEdWnd->winId())});
+            XToolOutput("xdotool", {"windowactivate", QString::number(CharEdWnd->winId())});
             return true;
         });
         script.Add([] { return QApplication::activeWindow() == CharEdWnd; }, "the character editor active");
@@ -806,6 +635,17 @@ TEST_F(SmallScreen, EveryToolWindowFitsOnTheScreenClearOfTheMainMenu)
     }
 }
 
+// ---- Layout files --------------------------------------------------------------------------------
+
+// Writes `text` as the file `path`, making its folder.
+void WriteFile(const QString& path, const std::string& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(text.data(), qint64(text.size())), qint64(text.size()));
+}
+
 // ---- A saved layout on a small screen --------------------------------------------------------------
 
 // The program started with "Load saved layout at startup" and a layout saved on a large screen:
@@ -836,13 +676,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return CalcConverter != nullptr; }, 5000));
         for (QWidget* w : Windows())
             ASSERT_TRUE(WaitFramed(w)) << w->windowTitle().toStdString();
-    }
-    static void WriteFile(const QString& path, const char* text)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
     }
     // The main window and the tool windows of the layout.
     static std::vector<QWidget*> Windows()
@@ -920,6 +753,132 @@ TEST_F(LayoutOnSmallScreen, ALayoutSavedOnALargeScreenIsFittedAndOneThatFitsIsKe
         << Frames();
 }
 
+// ---- Layouts saved and loaded on the desktop -----------------------------------------------------
+
+QWidget* WindowOf(ui::WindowId id) { return app::AllWindows()[size_t(id)]; }
+
+class LayoutOnDesktop : public WindowsOnDesktop {
+protected:
+    void SetUp() override
+    {
+        WindowsOnDesktop::SetUp();
+        if (HasFatalFailure())
+            return;
+        MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+    }
+    static void Trigger(const char* item) { Child<QAction>(*MainWnd, item)->trigger(); }
+    // The frame the layout file holds for `id`.
+    static QRect Stored(ui::WindowId id)
+    {
+        IniFile ini;
+        EXPECT_TRUE(ini.Load(MainWnd->LayoutFileName().toStdString()));
+        const char* section = LayoutWindowSections[size_t(LayoutSlotOf(id))].Placement;
+        return QRect(ini.ReadInteger(section, "Left", -1), ini.ReadInteger(section, "Top", -1),
+                     ini.ReadInteger(section, "Width", -1), ini.ReadInteger(section, "Height", -1));
+    }
+};
+
+TEST_F(LayoutOnDesktop, AHiddenWindowIsStoredByItsFrameAndKeepsItThroughSaveAndLoad)
+{
+    // Every window of the layout shown from its View item where its first show puts it, its
+    // frame noted, then hidden.
+    const auto& cases = test::WindowCommands;
+    std::vector<QRect> frames;
+    for (const test::WindowCommand& c : cases) {
+        Trigger(c.Item);
+        ASSERT_TRUE(WaitFramed(WindowOf(c.Window))) << c.Item;
+        frames.push_back(WmFrame(WindowOf(c.Window)));
+    }
+    for (const test::WindowCommand& c : cases)
+        WindowOf(c.Window)->hide();
+    for (const test::WindowCommand& c : cases)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Framed(WindowOf(c.Window)); }, 5000)) << c.Item;
+
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(testing::Message() << "Save and Load, round " << round);
+        Trigger("SaveLayout1");
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(Stored(cases[i].Window), frames[i]) << cases[i].Item << ": "
+                                                          << Str(Stored(cases[i].Window)).toStdString()
+                                                          << " stored for " << Str(frames[i]).toStdString();
+        Trigger("LoadLayout1");
+        for (const test::WindowCommand& c : cases)
+            EXPECT_TRUE(WindowOf(c.Window)->isHidden()) << c.Item;
+    }
+    // Shown again, each comes up in the frame it had.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const test::WindowCommand& c = cases[i];
+        Trigger(c.Item);
+        ASSERT_TRUE(WaitFramed(WindowOf(c.Window))) << c.Item;
+        EXPECT_EQ(WmFrame(WindowOf(c.Window)), frames[i])
+            << c.Item << ": " << Str(WmFrame(WindowOf(c.Window))).toStdString() << " instead of "
+            << Str(frames[i]).toStdString();
+    }
+}
+
+TEST_F(LayoutOnDesktop, AWindowNeverShownAppearsWhereItsFirstShowPutsItAfterALayoutIsSavedAndLoaded)
+{
+    Trigger("SaveLayout1");
+    Trigger("LoadLayout1");
+    Trigger("SaveLayout1");
+    Trigger("LoadLayout1");
+    ExpectEachOpensInItsFirstPlace(ToolCases(m), WmFrame(MainWnd));
+}
+
+// A layout file that gives the sprite view and the CPU window a height below their title bars.
+constexpr char TinyLayout[] = "[SpriteViewWindow]\nLeft=300\nTop=300\nWidth=400\nHeight=10\nVisible=1\n"
+                              "[ProcessorWnd]\nLeft=500\nTop=500\nWidth=400\nHeight=10\nVisible=1\n";
+
+class TinyLayoutOnDesktop : public WindowsOnDesktop {
+protected:
+    void SetUp() override {}
+    // The program started as it starts, the layout loaded at start when `atStart`.
+    void Start(bool atStart)
+    {
+        app::SetUpApplication(*qApp);
+        app::CreateWindowsAfterFirstFrame(m);
+        MainWnd->ConfigFolder = QString::fromStdString(dir.path());
+        ASSERT_NO_FATAL_FAILURE(WriteFile(MainWnd->SettingsFileName(),
+                                          std::string("[Editor]\nLoadLayoutAtStart=") + (atStart ? "1" : "0") + "\n"));
+        ASSERT_NO_FATAL_FAILURE(WriteFile(MainWnd->LayoutFileName(), TinyLayout));
+        MainWnd->show();
+        ASSERT_TRUE(WaitFramed(MainWnd));
+        ASSERT_TRUE(QTest::qWaitFor([] { return CalcConverter != nullptr; }, 5000));
+        // At start the layout is loaded again once the main window has its frame.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !MainWnd->findChild<QObject*>("LoadAgainWhenFramed"); }, 10000));
+        if (!atStart)
+            Child<QAction>(*MainWnd, "LoadLayout1")->trigger();
+    }
+};
+
+TEST_F(TinyLayoutOnDesktop, AStoredHeightBelowTheTitleBarLeavesTheWindowShownWithItsButtonDown)
+{
+    ASSERT_TRUE(OnDesktop());
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "loaded at start" : "from View > Load Layout");
+        ASSERT_NO_FATAL_FAILURE(Start(atStart));
+        for (QWidget* w : {(QWidget*)SpriteViewWnd, (QWidget*)ProcessorWnd}) {
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            ASSERT_TRUE(WaitFramed(w));
+            const QRect frame = WmFrame(w);
+            Screenshot(std::string("tiny layout ") + (atStart ? "at start " : "loaded ") + w->windowTitle().toStdString());
+            EXPECT_GE(w->height(), 1) << "no inner area";
+            EXPECT_EQ(frame.width(), 400) << Str(frame).toStdString();
+            EXPECT_TRUE(ScreenArea().contains(frame)) << Str(frame).toStdString();
+        }
+        // The sprite view's button is down while it is shown; one click hides it, the next shows it.
+        auto* button = Child<QToolButton>(*MainWnd, "BtnSprites");
+        EXPECT_TRUE(button->isChecked());
+        button->click();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Framed(SpriteViewWnd); }, 5000));
+        EXPECT_FALSE(button->isChecked());
+        button->click();
+        ASSERT_TRUE(WaitFramed(SpriteViewWnd));
+        EXPECT_TRUE(button->isChecked());
+        app::DestroyWindows();
+    }
+}
+
 // ---- The keyboard goes to the window the user opened ------------------------------------------
 
 // Records which windows the key presses reached.
@@ -953,7 +912,7 @@ protected:
     // The user works in the main window's view.
     void WorkInMainWindow()
     {
-        RunTool("xdotool", {"windowactivate", "--sync", QString::number(MainWnd->winId())});
+        XToolOutput("xdotool", {"windowactivate", "--sync", QString::number(MainWnd->winId())});
         ASSERT_TRUE(QTest::qWaitFor([&] { return IsActive(MainWnd); }, 5000));
     }
     // A key typed now reaches `w` and not the main window, and writes nothing into the screen.

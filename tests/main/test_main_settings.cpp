@@ -14,8 +14,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QString>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -60,6 +63,11 @@ public:
         return true;
     }
 };
+
+std::string Text(const QRect& r)
+{
+    return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
 
 class MainSettings : public ::testing::Test {
 protected:
@@ -430,10 +438,19 @@ TEST_F(MainSettings, LayoutsRoundTrip)
     NewRegViewWnd->show();
     const QRect main = MainWnd->frameGeometry();
     const QRect sprites = SpriteViewWnd->frameGeometry(); // outer size, frame included
+    // The hidden CPU window, never framed yet, is stored in the frame the program's windows get.
+    const QRect cpu = QRect(300, 310, 320, 330).marginsAdded(MainWnd->windowHandle()->frameMargins());
     MainWnd->SaveLayout1Click();
     EXPECT_TRUE(seam.Messages.empty());
     const std::string saved = ReadText(LayoutFile());
-    EXPECT_NE(saved.find("[ProcessorWnd]\nLeft=300\nTop=310\nWidth=320\nHeight=330\nVisible=0\n"), std::string::npos);
+    EXPECT_NE(saved.find(QString("[ProcessorWnd]\nLeft=%1\nTop=%2\nWidth=%3\nHeight=%4\nVisible=0\n")
+                             .arg(cpu.x())
+                             .arg(cpu.y())
+                             .arg(cpu.width())
+                             .arg(cpu.height())
+                             .toStdString()),
+              std::string::npos)
+        << saved;
     EXPECT_NE(saved.find("[RegisterWindow]\nVisible=1\n"), std::string::npos);
     MainWnd->SaveLayout1Click();
     EXPECT_EQ(ReadText(LayoutFile()), saved); // saving twice without change writes the same file
@@ -446,13 +463,41 @@ TEST_F(MainSettings, LayoutsRoundTrip)
     SpriteViewWnd->move(5, 5);
     NewRegViewWnd->hide();
     MainWnd->LoadLayout1Click();
-    EXPECT_EQ(MainWnd->frameGeometry(), main);
+    EXPECT_EQ(MainWnd->frameGeometry(), main) << Text(MainWnd->frameGeometry()) << " instead of " << Text(main);
     EXPECT_FALSE(ProcessorWnd->isVisible());
-    EXPECT_EQ(ProcessorWnd->frameGeometry(), QRect(300, 310, 320, 330));
+    EXPECT_EQ(ProcessorWnd->frameGeometry(), cpu);
+    EXPECT_EQ(ProcessorWnd->geometry(), QRect(300, 310, 320, 330));
     EXPECT_TRUE(SpriteViewWnd->isVisible());
     EXPECT_EQ(SpriteViewWnd->frameGeometry(), sprites);
     EXPECT_TRUE(NewRegViewWnd->isVisible());
     EXPECT_TRUE(MainWnd->isVisible());
+}
+
+TEST_F(MainSettings, AWindowNeverShownComesUpWhereItsFirstShowPutsItAfterALayoutIsSavedAndLoaded)
+{
+    // Where each window first comes up, with no layout.
+    Start(dir.path());
+    std::vector<QRect> first;
+    for (const test::WindowCommand& c : test::WindowCommands) {
+        QWidget* w = app::AllWindows()[size_t(c.Window)];
+        Child<QAction>(*MainWnd, c.Item)->trigger();
+        first.push_back(w->frameGeometry());
+        w->hide();
+    }
+    // Started again: a layout saved and loaded while none of them has been shown.
+    app::DestroyWindows();
+    app::CreateWindows(m);
+    Start(dir.path());
+    Child<QAction>(*MainWnd, "SaveLayout1")->trigger();
+    Child<QAction>(*MainWnd, "LoadLayout1")->trigger();
+    for (size_t i = 0; i < std::size(test::WindowCommands); ++i) {
+        const test::WindowCommand& c = test::WindowCommands[i];
+        QWidget* w = app::AllWindows()[size_t(c.Window)];
+        EXPECT_TRUE(w->isHidden()) << c.Item;
+        Child<QAction>(*MainWnd, c.Item)->trigger();
+        EXPECT_EQ(w->frameGeometry(), first[i]) << c.Item << ": " << Text(w->frameGeometry()) << " instead of "
+                                                 << Text(first[i]);
+    }
 }
 
 TEST_F(MainSettings, ARegisterViewVisibleKeyInItsPlacementSectionDoesNotHideIt)
@@ -474,7 +519,7 @@ TEST_F(MainSettings, ALayoutFromAScreenThatIsGoneOrDamagedKeepsEveryWindowOnTheS
                             "[ProcessorWnd]\nLeft=-2147483648\nTop=2147483647\nWidth=0\nHeight=-20\nVisible=1\n"
                             "[SpriteViewWindow]\nLeft=2600\nTop=300\nWidth=200\nHeight=100\nVisible=1\n");
     MainWnd->show();
-    const QSize processorSize = ProcessorWnd->frameGeometry().size();
+    const QSize processorSize = ProcessorWnd->size();
     MainWnd->LoadLayout1Click();
     const QRect screen = MainWnd->screen()->availableGeometry();
     for (QWidget* w : {static_cast<QWidget*>(MainWnd), static_cast<QWidget*>(ProcessorWnd),
@@ -482,7 +527,7 @@ TEST_F(MainSettings, ALayoutFromAScreenThatIsGoneOrDamagedKeepsEveryWindowOnTheS
         EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
         EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->metaObject()->className();
     }
-    EXPECT_EQ(ProcessorWnd->frameGeometry().size(), processorSize) << "sizes of 0 or less are ignored";
+    EXPECT_EQ(ProcessorWnd->size(), processorSize) << "sizes of 0 or less are ignored";
     EXPECT_EQ(SpriteViewWnd->frameGeometry().right(), screen.right()) << "moved only as far as needed";
     EXPECT_EQ(SpriteViewWnd->frameGeometry().top(), 300);
 }
