@@ -782,7 +782,7 @@ TEST_F(LayoutOnDesktop, AHiddenWindowIsStoredByItsFrameAndKeepsItThroughSaveAndL
 {
     // Every window of the layout shown from its View item where its first show puts it, its
     // frame noted, then hidden.
-    const auto& cases = test::WindowCommands;
+    const std::vector<test::WindowCommand> cases = test::WindowCommands();
     std::vector<QRect> frames;
     for (const test::WindowCommand& c : cases) {
         Trigger(c.Item);
@@ -797,7 +797,7 @@ TEST_F(LayoutOnDesktop, AHiddenWindowIsStoredByItsFrameAndKeepsItThroughSaveAndL
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(testing::Message() << "Save and Load, round " << round);
         Trigger("SaveLayout1");
-        for (size_t i = 0; i < std::size(cases); ++i)
+        for (size_t i = 0; i < cases.size(); ++i)
             EXPECT_EQ(Stored(cases[i].Window), frames[i]) << cases[i].Item << ": "
                                                           << Str(Stored(cases[i].Window)).toStdString()
                                                           << " stored for " << Str(frames[i]).toStdString();
@@ -806,7 +806,7 @@ TEST_F(LayoutOnDesktop, AHiddenWindowIsStoredByItsFrameAndKeepsItThroughSaveAndL
             EXPECT_TRUE(WindowOf(c.Window)->isHidden()) << c.Item;
     }
     // Shown again, each comes up in the frame it had.
-    for (size_t i = 0; i < std::size(cases); ++i) {
+    for (size_t i = 0; i < cases.size(); ++i) {
         const test::WindowCommand& c = cases[i];
         Trigger(c.Item);
         ASSERT_TRUE(WaitFramed(WindowOf(c.Window))) << c.Item;

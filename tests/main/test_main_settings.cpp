@@ -477,8 +477,9 @@ TEST_F(MainSettings, AWindowNeverShownComesUpWhereItsFirstShowPutsItAfterALayout
 {
     // Where each window first comes up, with no layout.
     Start(dir.path());
+    const std::vector<test::WindowCommand> cases = test::WindowCommands();
     std::vector<QRect> first;
-    for (const test::WindowCommand& c : test::WindowCommands) {
+    for (const test::WindowCommand& c : cases) {
         QWidget* w = app::AllWindows()[size_t(c.Window)];
         Child<QAction>(*MainWnd, c.Item)->trigger();
         first.push_back(w->frameGeometry());
@@ -490,8 +491,8 @@ TEST_F(MainSettings, AWindowNeverShownComesUpWhereItsFirstShowPutsItAfterALayout
     Start(dir.path());
     Child<QAction>(*MainWnd, "SaveLayout1")->trigger();
     Child<QAction>(*MainWnd, "LoadLayout1")->trigger();
-    for (size_t i = 0; i < std::size(test::WindowCommands); ++i) {
-        const test::WindowCommand& c = test::WindowCommands[i];
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const test::WindowCommand& c = cases[i];
         QWidget* w = app::AllWindows()[size_t(c.Window)];
         EXPECT_TRUE(w->isHidden()) << c.Item;
         Child<QAction>(*MainWnd, c.Item)->trigger();
