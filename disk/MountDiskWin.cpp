@@ -194,8 +194,10 @@ void TMountDiskDlg::BuildPage(int page)
     p.DirListView->PaintBox()->OnKeyDown = ui::OnVirtualKeyDown([this, page](int key, ShiftState) {
         TDrivePage& d = Pages[size_t(page)];
         const int delta = key == vk::Up ? -1 : key == vk::Down ? 1 : 0;
-        if (delta != 0 && MoveDirectorySelection(*d.DirListView, Drive(page), delta))
+        if (delta != 0 && MoveDirectorySelection(*d.DirListView, Drive(page), delta)) {
+            KeepCurrentRowInView(page);
             d.DirListView->Paint();
+        }
     });
 
     p.DiskNameView = std::make_unique<TextViewBox>(m, 24, 1, 1);
@@ -361,6 +363,21 @@ void TMountDiskDlg::ScrollBarScroll(int page, int position)
     p.DirListView->ScrollY = std::clamp(position, 0, limit);
     p.DirListView->Paint();
     p.DirListView->PaintBox()->Invalidate();
+}
+
+void TMountDiskDlg::KeepCurrentRowInView(int page)
+{
+    TDrivePage& p = Pages[size_t(page)];
+    if (!p.ScrollBar->isVisible())
+        return;
+    const int top = Drive(page).GetCurrent() * RowHeight;
+    const int height = p.ListHolder->height();
+    int scroll = p.DirListView->ScrollY;
+    if (top < scroll)
+        scroll = top;
+    else if (top + RowHeight > scroll + height)
+        scroll = top + RowHeight - height;
+    p.ScrollBar->setValue(scroll); // runs ScrollBarScroll, limited to the range
 }
 
 void TMountDiskDlg::ListScroll(int page, int delta)
