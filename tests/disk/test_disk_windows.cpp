@@ -421,6 +421,25 @@ TEST_F(DiskWindows, LongListFollowsTheSelectionOfTheKeys)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// The list keeps Up and Down for its selection; Esc and Return, typed after a click into the list,
+// still close the dialog as from any other control of it.
+TEST_F(DiskWindows, EscAndReturnInTheListCloseTheDialog)
+{
+    MountPath(0, dir / "pics.d64");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        if (!dlg->isVisible()) {
+            dlg->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        }
+        ClickRow(0, 1);
+        ASSERT_EQ(dlg->focusWidget(), Page(0).DirListView->PaintBox());
+        QTest::keyClick(Page(0).DirListView->PaintBox(), key);
+        EXPECT_FALSE(dlg->isVisible()) << "key " << key;
+        EXPECT_EQ(dlg->Drive(0).GetCurrent(), 1);
+        EXPECT_EQ(Page(0).Status->text(), "Disc mounted (read+write)"); // closing keeps the drive
+    }
+}
+
 TEST_F(DiskWindows, LoadFileAsKoala)
 {
     const std::vector<uint8_t> data = RandomBytes(10001, 4);
