@@ -1,6 +1,7 @@
 #include "disk/MountDiskWin.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,12 +193,20 @@ void TMountDiskDlg::BuildPage(int page)
         ListScroll(page, -RowHeight);
         handled = true;
     };
-    p.DirListView->PaintBox()->OnKeyDown = ui::OnVirtualKeyDown([this, page](int key, ShiftState) {
+    // The list keeps Up and Down; every other key goes on to the dialog (Esc, Return).
+    p.DirListView->PaintBox()->OnKeyDown = [this, page](TFocusPaintBox*, QKeyEvent* e) {
+        const std::optional<ui::KeyStroke> stroke = ui::TranslateKeyPress(*e);
+        const int delta = !stroke ? 0 : stroke->Key == vk::Up ? -1 : stroke->Key == vk::Down ? 1 : 0;
+        if (delta == 0) {
+            e->ignore();
+            return;
+        }
         TDrivePage& d = Pages[size_t(page)];
-        const int delta = key == vk::Up ? -1 : key == vk::Down ? 1 : 0;
-        if (delta != 0 && MoveDirectorySelection(*d.DirListView, Drive(page), delta))
+        if (MoveDirectorySelection(*d.DirListView, Drive(page), delta)) {
+            KeepCurrentRowInView(page);
             d.DirListView->Paint();
-    });
+        }
+    };
 
     p.DiskNameView = std::make_unique<TextViewBox>(m, 24, 1, 1);
     p.DiskNameView->SetParent(p.DiscNamePanel);
@@ -361,6 +371,21 @@ void TMountDiskDlg::ScrollBarScroll(int page, int position)
     p.DirListView->ScrollY = std::clamp(position, 0, limit);
     p.DirListView->Paint();
     p.DirListView->PaintBox()->Invalidate();
+}
+
+void TMountDiskDlg::KeepCurrentRowInView(int page)
+{
+    TDrivePage& p = Pages[size_t(page)];
+    if (!p.ScrollBar->isVisible())
+        return;
+    const int top = Drive(page).GetCurrent() * RowHeight;
+    const int height = p.ListHolder->height();
+    int scroll = p.DirListView->ScrollY;
+    if (top < scroll)
+        scroll = top;
+    else if (top + RowHeight > scroll + height)
+        scroll = top + RowHeight - height;
+    p.ScrollBar->setValue(scroll); // runs ScrollBarScroll, limited to the range
 }
 
 void TMountDiskDlg::ListScroll(int page, int delta)

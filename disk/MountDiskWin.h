@@ -58,6 +58,8 @@ public:
     void ScrollBarScroll(int page, int position);
     void ListSelect(int page, int row);
     void ListScroll(int page, int delta);
+    // Scrolls a long list just so far that its current entry's row shows whole.
+    void KeepCurrentRowInView(int page);
     void UpdateListScrollBar(int page);
     // The disk name line and the file list of a mounted drive as the drive holds them now (the
     // monitor writes to the drives while the dialog is hidden), its current entry marked.

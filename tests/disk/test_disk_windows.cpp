@@ -387,6 +387,59 @@ TEST_F(DiskWindows, LongListScrollsWithTheWheel)
     EXPECT_EQ(Page(0).DirListView->ScrollY, 0);
 }
 
+// Up and Down move the selection through a long list, and the list scrolls with it, so the selected
+// row, the one Load file takes, stays in view.
+TEST_F(DiskWindows, LongListFollowsTheSelectionOfTheKeys)
+{
+    for (int i = 0; i < 60; ++i)
+        dir.Write("many/F" + std::to_string(100 + i) + ".PRG", Prg(0x1000, {1}));
+    MountPath(0, dir / "many", true);
+    const TextViewBox& list = *Page(0).DirListView;
+    QScrollBar* bar = Page(0).ScrollBar;
+    const int height = Child<QWidget>(*dlg, "ListHolder8")->height();
+    ASSERT_TRUE(bar->isVisible());
+    const auto inView = [&] {
+        const int top = dlg->Drive(0).GetCurrent() * 8;
+        return list.ScrollY <= top && top + 8 <= list.ScrollY + height && bar->value() == list.ScrollY;
+    };
+    ClickRow(0, 0);
+    for (int row = 1; row < 60; ++row) {
+        QTest::keyClick(list.PaintBox(), Qt::Key_Down);
+        ASSERT_EQ(dlg->Drive(0).GetCurrent(), row);
+        EXPECT_TRUE(inView()) << "row " << row << ", scrolled to " << list.ScrollY;
+    }
+    EXPECT_EQ(list.ScrollY, 60 * 8 - height);
+    for (int i = 0; i < 3; ++i) // the wheel still scrolls away from the selection
+        SendWheel(list.PaintBox(), 120);
+    EXPECT_EQ(list.ScrollY, 60 * 8 - height - 3 * 8);
+    QTest::keyClick(list.PaintBox(), Qt::Key_Up);
+    EXPECT_TRUE(inView());
+    for (int row = 57; row >= 0; --row)
+        QTest::keyClick(list.PaintBox(), Qt::Key_Up);
+    EXPECT_EQ(dlg->Drive(0).GetCurrent(), 0);
+    EXPECT_EQ(list.ScrollY, 0);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// The list keeps Up and Down for its selection; Esc and Return, typed after a click into the list,
+// still close the dialog as from any other control of it.
+TEST_F(DiskWindows, EscAndReturnInTheListCloseTheDialog)
+{
+    MountPath(0, dir / "pics.d64");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        if (!dlg->isVisible()) {
+            dlg->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        }
+        ClickRow(0, 1);
+        ASSERT_EQ(dlg->focusWidget(), Page(0).DirListView->PaintBox());
+        QTest::keyClick(Page(0).DirListView->PaintBox(), key);
+        EXPECT_FALSE(dlg->isVisible()) << "key " << key;
+        EXPECT_EQ(dlg->Drive(0).GetCurrent(), 1);
+        EXPECT_EQ(Page(0).Status->text(), "Disc mounted (read+write)"); // closing keeps the drive
+    }
+}
+
 TEST_F(DiskWindows, LoadFileAsKoala)
 {
     const std::vector<uint8_t> data = RandomBytes(10001, 4);
