@@ -53,9 +53,15 @@ bool SerialSpeed(const std::string& rate, speed_t& speed)
     return false;
 }
 
+SerialOutputQueue SystemOutputQueue()
+{
+    return {[](int fd, int& queued) { return ioctl(fd, TIOCOUTQ, &queued) == 0 ? 0 : errno; },
+            [](int fd) { tcflush(fd, TCOFLUSH); }};
+}
+
 SerialThread::SerialThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks,
-                           SerialPortSource source)
-    : TransferThread(jobs, status, std::move(hooks)), source_(std::move(source))
+                           SerialPortSource source, SerialOutputQueue queue)
+    : TransferThread(jobs, status, std::move(hooks)), source_(std::move(source)), queue_(std::move(queue))
 {
     Start();
 }
@@ -116,6 +122,7 @@ bool SerialThread::OpenPort()
     }
     if (SerialPortHandle < 0) {
         stray_ = 0;
+        takenAsRestarted_ = false;
         const std::string path = SerialDevicePath(name);
         speed_t speed = B0;
         const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
@@ -158,18 +165,21 @@ bool SerialThread::SettleLine()
 {
     uint8_t scrap[4096];
     while (stray_ > 0) {
-        const int64_t at = Now();
+        // Once the line has been quiet, a job only takes what came meanwhile.
+        const bool quiet = LineQuiet();
         size_t n = 0;
-        if (!ReadBytes(scrap, std::min(stray_, sizeof scrap), n)) {
+        if (!ReadBytes(scrap, std::min(stray_, sizeof scrap), n, quiet ? 0 : 100)) {
             if (WaiterTimedOut())
                 SayTimedOut(TimedOutText());
             return false;
         }
         if (n > 0) {
-            lastMoved_ = at;
+            // The time after the read: the bytes came no earlier.
+            lastMoved_ = lastStray_ = Now();
+            takenAsRestarted_ = false; // it was only pausing
             stray_ -= n;
             CountSettled(n);
-        } else if (Silent(SerialQuietSeconds)) {
+        } else if (quiet) {
             return true; // the rest may still come: the job counts on it
         }
     }
@@ -197,7 +207,9 @@ void SerialThread::ReleasePort()
         return;
     // What a job has sent is gone already, or was given up on after the user was told; what is
     // still queued when the port is given up goes unsent (a close would wait for it).
-    tcflush(fd, stray_ > 0 || gone_ || Stopping() ? TCIOFLUSH : TCIFLUSH);
+    if (stray_ > 0 || gone_ || Stopping())
+        queue_.Drop(fd);
+    tcflush(fd, TCIFLUSH);
     if (saved_)
         tcsetattr(fd, TCSANOW, &SerialSavedTimeouts);
     saved_ = false;
@@ -276,10 +288,10 @@ SerialThread::Wrote SerialThread::WriteBytes(const uint8_t* buffer, size_t count
     }
 }
 
-bool SerialThread::ReadBytes(uint8_t* buffer, size_t count, size_t& read)
+bool SerialThread::ReadBytes(uint8_t* buffer, size_t count, size_t& read, int waitMs)
 {
     read = 0;
-    switch (WaitPort(POLLIN, 100, true)) {
+    switch (WaitPort(POLLIN, waitMs, true)) {
     case PortWait::GivenUp:
         return false;
     case PortWait::Gone:
@@ -309,14 +321,22 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
 {
     // The C64 may first send the rest of earlier answers (it only paused); then the whole is
     // those bytes and this answer, whose bytes are the last ones. A C64 whose program was
-    // started again answers at once and sends no more: this answer is the first bytes.
+    // started again answers at once and sends no more: this answer is the first bytes, and the
+    // line stays quiet after them. Once a fetch found so, the next ones take that for given and
+    // only look whether more than their own bytes come.
     const size_t earlier = stray_;
     const size_t whole = earlier + length;
+    bool quick = earlier > 0 && takenAsRestarted_;
     std::vector<uint8_t> last(earlier > 0 ? length : 0); // the last `length` bytes seen, round
     uint8_t scrap[4096];
     size_t got = 0;
-    const auto timedOut = [&] {
+    const auto cutOff = [&] {
         stray_ = whole - got; // may all still come
+        lastStray_ = lastMoved_;
+        takenAsRestarted_ = false;
+    };
+    const auto timedOut = [&] {
+        cutOff();
         SayTimedOut(got == 0 && earlier == 0
                         ? TimedOutText()
                         : TimedOutText() + ": the C64 did not finish the block it had begun. If its transfer "
@@ -326,25 +346,33 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
     while (got < whole) {
         uint8_t* into = got < length ? buffer + got : scrap;
         const size_t want = got < length ? length - got : std::min(whole - got, sizeof scrap);
-        const int64_t at = Now();
         size_t n = 0;
         if (!ReadBytes(into, want, n)) {
             if (WaiterTimedOut())
                 return timedOut();
-            stray_ = whole - got;
+            cutOff();
             return false;
         }
         if (n > 0) {
+            const int64_t at = Now(); // after the read: the bytes came no earlier
             lastMoved_ = at;
             for (size_t i = 0; i < n && !last.empty(); ++i)
                 last[(got + i) % length] = into[i];
             const size_t ownBefore = std::min(got, length);
             got += n;
+            if (earlier > 0 && (!quick || got > length)) {
+                // Bytes that may be an earlier block's: more than this answer shows the C64 paused.
+                lastStray_ = at;
+                quick = takenAsRestarted_ = false;
+            }
             const size_t own = std::min(got, length);
             CountSettled(n - (own - ownBefore));
             *progress = int32_t(own);
-        } else if (earlier > 0 && got == length && Silent(SerialQuietSeconds)) {
-            stray_ = 0; // answered at once, and no more: nothing of the earlier blocks comes
+        } else if (earlier > 0 && got == length && (quick || Silent(SerialQuietSeconds))) {
+            // Answered at once, and no more came (a whole read's wait, or the quiet time for the
+            // first such answer). If the C64 only paused, all it owed still comes, then this answer.
+            stray_ = whole - got;
+            takenAsRestarted_ = true;
             return true;
         } else if (Silent(TransferStallSeconds)) {
             return timedOut();
@@ -356,12 +384,26 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
     return true;
 }
 
+size_t SerialThread::Queued() const
+{
+    int queued = 0;
+    return queue_.Queued(SerialPortHandle, queued) == 0 && queued > 0 ? size_t(queued) : 0;
+}
+
 SerialThread::Wrote SerialThread::Flush()
 {
     int last = -1;
     for (;;) {
         int queued = 0;
-        if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued <= 0)
+        if (const int error = queue_.Queued(SerialPortHandle, queued); error != 0) {
+            // An adapter unplugged while its driver still held bytes: nothing more goes out.
+            if (error == EIO || error == ENXIO || error == ENODEV) {
+                LineGone();
+                return Wrote::Failed;
+            }
+            return Wrote::Moved; // a port that cannot tell: what was written has gone to it
+        }
+        if (queued <= 0)
             return Wrote::Moved;
         if (queued != last) {
             if (last >= 0)
@@ -398,14 +440,13 @@ bool SerialThread::Send(const uint8_t* command, size_t commandLength, const uint
         return true;
     // What the port still holds is dropped with the rest, so that nothing of the command reaches
     // a C64 whose program is started again; the C64 waits for all of it.
-    int queued = 0;
-    if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued < 0)
-        queued = 0;
+    const size_t queued = std::min(Queued(), sent);
     if (queued > 0)
-        tcflush(SerialPortHandle, TCOFLUSH);
-    const size_t waitsFor = total - sent + size_t(queued);
+        queue_.Drop(SerialPortHandle);
+    const size_t taken = sent - queued; // what reached the C64
+    const size_t waitsFor = total - taken;
     if (wrote == Wrote::Stalled) {
-        if (sent == 0)
+        if (taken == 0)
             SayTimedOut(TimedOutText());
         else
             SayTimedOut(TimedOutText() +

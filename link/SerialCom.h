@@ -11,9 +11,15 @@
 //   waits for so many bytes and must be started again.
 // - The answer a fetch no longer waits for may still come. The link counts the bytes it may
 //   still see of it, keeping the port open meanwhile; the next job first takes them off the line
-//   while they come. A fetch on a line that may still bring such bytes has its own bytes either
-//   after all of them or, when the C64 answered at once and then fell quiet, as the first ones:
-//   a program started again sends nothing unasked. Nothing else is ever taken for its answer.
+//   while they come. Once the line has been quiet for SerialQuietSeconds since the last of them,
+//   no job waits for them again until one comes. A fetch on a line that may still bring such
+//   bytes has its own bytes either after all of them or, when the C64 answered at once and then
+//   fell quiet, as the first ones: a program started again sends nothing unasked. The count
+//   stays after such an answer (the C64 may only have paused), so what still comes of the old
+//   block is never a later fetch's answer; the fetches after it take their first bytes at once
+//   unless more than their own come. Nothing else is ever taken for an answer. The one case this
+//   end cannot tell: a C64 that pauses longer than the quiet time exactly where a fetch's byte
+//   count ends looks like one started again, and that fetch takes the old bytes.
 // - Every time-out counts from the last byte that moved on the line.
 //
 // Wire format, PC to C64 (no reply except the data of a read); end = start + length, modulo
@@ -57,10 +63,20 @@ constexpr int64_t SerialQuietSeconds = 2;
 // time a job opens the port, so it must guard what it reads.
 using SerialPortSource = std::function<void(std::string& portName, std::string& rate)>;
 
+// The port's output queue: the bytes written that the driver has not put on the line yet, and
+// dropping them. Queued answers 0, or the errno of a query that failed.
+struct SerialOutputQueue {
+    std::function<int(int fd, int& queued)> Queued;
+    std::function<void(int fd)> Drop;
+};
+// The system's: TIOCOUTQ and tcflush.
+SerialOutputQueue SystemOutputQueue();
+
 class SerialThread : public TransferThread {
 public:
     // The thread starts at once. Only a terminal device is ever opened.
-    SerialThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks, SerialPortSource source);
+    SerialThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks, SerialPortSource source,
+                 SerialOutputQueue queue = SystemOutputQueue());
     ~SerialThread() override;
 
     // Another source for the jobs that open the port from now on (any thread).
@@ -107,11 +123,14 @@ private:
     bool Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>* progress);
     // The line fell silent: says so (one message for the batch) and marks the job timed out.
     void SayTimedOut(const std::string& text);
-    // One write or read (waiting for the port first); a read waits at most 100 ms.
+    // One write or read (waiting for the port first); a read waits at most waitMs.
     Wrote WriteBytes(const uint8_t* buffer, size_t count, size_t& written, bool mayGiveUp);
-    bool ReadBytes(uint8_t* buffer, size_t count, size_t& read);
-    // Waits until the bytes written have left the port (the stall time at most).
+    bool ReadBytes(uint8_t* buffer, size_t count, size_t& read, int waitMs = 100);
+    // Waits until the bytes written have left the port (the stall time at most). A port that
+    // can no longer say what it holds has gone with the line.
     Wrote Flush();
+    // The bytes the port still holds of what was written (0 when it cannot say).
+    size_t Queued() const;
     bool WriteFailed(int error);
     // The line hung up (the far end of the port closed): says so once, and what was due on it is
     // forgotten when the port closes. Answers false.
@@ -120,9 +139,12 @@ private:
     void LineFailed(const char* caption, const std::string& text);
     PortWait WaitPort(short events, int ms, bool mayGiveUp);
     bool Silent(int64_t seconds) const { return Now() - lastMoved_ >= seconds; }
+    // No byte that may be an earlier block's came for SerialQuietSeconds.
+    bool LineQuiet() const { return Now() - lastStray_ >= SerialQuietSeconds; }
 
     std::mutex portLock_;
     SerialPortSource source_;
+    SerialOutputQueue queue_;
 
     int SerialPortHandle = -1;
     termios SerialSavedTimeouts{}; // the port's settings as found when it was opened
@@ -135,6 +157,10 @@ private:
     // Bytes of answers the C64 may still send (at most), before it answers anything new.
     size_t stray_ = 0;
     int64_t lastMoved_ = 0; // when the last byte moved on the line (the link's clock)
+    int64_t lastStray_ = 0; // when the last byte that may be an earlier block's came
+    // A fetch's answer came at once and whole, and the line then stayed quiet: the C64 is taken to
+    // have been started again, and the next fetches take their answers without waiting for quiet.
+    bool takenAsRestarted_ = false;
 };
 
 } // namespace pixlor

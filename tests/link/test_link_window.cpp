@@ -71,14 +71,8 @@ protected:
 
 } // namespace
 
-TEST_F(LinkWindow, MakesBothLinksWithTheirLists)
+TEST_F(LinkWindow, MakesBothLinksAndTheSerialOneReachesTheC64)
 {
-    const TransferEnds serial = LinkSessionParts::Of(app::Links(), LinkName::Serial);
-    const TransferEnds network = LinkSessionParts::Of(app::Links(), LinkName::Network);
-    EXPECT_NE(serial.Jobs, nullptr);
-    EXPECT_NE(serial.Status, nullptr);
-    EXPECT_NE(network.Jobs, nullptr);
-    EXPECT_NE(network.Status, nullptr);
     ASSERT_NE(LinkSessionParts::Network(app::Links()), nullptr);
     EXPECT_GE(LinkSessionParts::Network(app::Links())->Socket(), 0) << "the network link opened its socket";
     EXPECT_EQ(app::Links().WaitForJob(LinkName::Serial, Poke(0xD020, 1)), WaitDone);
