@@ -3,13 +3,14 @@
 
 #include "app/MainCommands.h"
 #include "link/LinkCommands.h"
+#include "link/LinkSession.h"
 #include "main/main.h"
 
 void pixlor::app::ConnectTransferMenu(TMainWnd& window, TLinkCommands& commands)
 {
     TLinkCommands* c = &commands;
-    QObject::connect(window.Transfercurrent1, &QAction::triggered, &window, [c] { c->SendPicture(false); });
-    QObject::connect(window.CodenetActive, &QAction::triggered, &window, [c] { c->SendPicture(true); });
+    QObject::connect(window.Transfercurrent1, &QAction::triggered, &window, [c] { c->SendPicture(LinkName::Serial); });
+    QObject::connect(window.CodenetActive, &QAction::triggered, &window, [c] { c->SendPicture(LinkName::Network); });
     // The menu's check shows the live-update flag.
     window.ActivateInteractive->setChecked(c->LiveUpdatesOn());
     QObject::connect(window.ActivateInteractive, &QAction::toggled, &window, [c](bool on) { c->SetLiveUpdate(on); });

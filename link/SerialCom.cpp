@@ -118,17 +118,17 @@ bool SerialThread::OpenPort()
     if (SerialPortHandle >= 0 && (name != openName_ || rate != openRate_)) {
         // Another port now: what may still come on the old line is no longer ours to count.
         ReleasePort();
-        stray_ = 0;
+        owed_ = 0;
     }
     if (SerialPortHandle < 0) {
-        stray_ = 0;
+        owed_ = 0;
         takenAsRestarted_ = false;
         const std::string path = SerialDevicePath(name);
         speed_t speed = B0;
         const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
         bool ok = fd >= 0 && tcgetattr(fd, &SerialSavedTimeouts) == 0;
         if (ok) {
-            saved_ = true;
+            savedValid_ = true;
             // Raw 8N1, no flow control; reads return what has arrived (the waits are ours).
             termios raw = SerialSavedTimeouts;
             cfmakeraw(&raw);
@@ -154,31 +154,31 @@ bool SerialThread::OpenPort()
         failedBatch_ = 0;
         lastMoved_ = Now(); // a line just opened has been silent for no time
     }
-    if (!SettleLine()) {
+    if (!TakeOwedBytes()) {
         ClosePort();
         return false;
     }
     return true;
 }
 
-bool SerialThread::SettleLine()
+bool SerialThread::TakeOwedBytes()
 {
     uint8_t scrap[4096];
-    while (stray_ > 0) {
+    while (owed_ > 0) {
         // Once the line has been quiet, a job only takes what came meanwhile.
         const bool quiet = LineQuiet();
         size_t n = 0;
-        if (!ReadBytes(scrap, std::min(stray_, sizeof scrap), n, quiet ? 0 : 100)) {
+        if (!ReadBytes(scrap, std::min(owed_, sizeof scrap), n, quiet ? 0 : 100)) {
             if (WaiterTimedOut())
                 SayTimedOut(TimedOutText());
             return false;
         }
         if (n > 0) {
             // The time after the read: the bytes came no earlier.
-            lastMoved_ = lastStray_ = Now();
+            lastMoved_ = lastOwed_ = Now();
             takenAsRestarted_ = false; // it was only pausing
-            stray_ -= n;
-            CountSettled(n);
+            owed_ -= n;
+            CountOwedTaken(n);
         } else if (quiet) {
             return true; // the rest may still come: the job counts on it
         }
@@ -193,8 +193,8 @@ void SerialThread::ClosePort()
 {
     if (gone_) {
         ReleasePort();
-        stray_ = 0;
-    } else if (stray_ == 0 || Stopping()) {
+        owed_ = 0;
+    } else if (owed_ == 0 || Stopping()) {
         ReleasePort();
     }
 }
@@ -207,12 +207,12 @@ void SerialThread::ReleasePort()
         return;
     // What a job has sent is gone already, or was given up on after the user was told; what is
     // still queued when the port is given up goes unsent (a close would wait for it).
-    if (stray_ > 0 || gone_ || Stopping())
+    if (owed_ > 0 || gone_ || Stopping())
         queue_.Drop(fd);
     tcflush(fd, TCIFLUSH);
-    if (saved_)
+    if (savedValid_)
         tcsetattr(fd, TCSANOW, &SerialSavedTimeouts);
-    saved_ = false;
+    savedValid_ = false;
     ioctl(fd, TIOCNXCL);
     close(fd); // also drops the lock
 }
@@ -225,7 +225,7 @@ SerialThread::PortWait SerialThread::WaitPort(short events, int ms, bool mayGive
         return PortWait::GivenUp;
     if (n > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
         return PortWait::Gone;
-    return n > 0 && p[0].revents ? PortWait::Ready : PortWait::Quiet;
+    return n > 0 && p[0].revents ? PortWait::Ready : PortWait::Nothing;
 }
 
 void SerialThread::LineFailed(const char* caption, const std::string& text)
@@ -296,7 +296,7 @@ bool SerialThread::ReadBytes(uint8_t* buffer, size_t count, size_t& read, int wa
         return false;
     case PortWait::Gone:
         return LineGone();
-    case PortWait::Quiet:
+    case PortWait::Nothing:
         return true;
     case PortWait::Ready:
         break;
@@ -324,20 +324,20 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
     // started again answers at once and sends no more: this answer is the first bytes, and the
     // line stays quiet after them. Once a fetch found so, the next ones take that for given and
     // only look whether more than their own bytes come.
-    const size_t earlier = stray_;
-    const size_t whole = earlier + length;
-    bool quick = earlier > 0 && takenAsRestarted_;
-    std::vector<uint8_t> last(earlier > 0 ? length : 0); // the last `length` bytes seen, round
+    const size_t owed = owed_;
+    const size_t whole = owed + length;
+    bool quick = owed > 0 && takenAsRestarted_;
+    std::vector<uint8_t> last(owed > 0 ? length : 0); // the last `length` bytes seen, round
     uint8_t scrap[4096];
     size_t got = 0;
     const auto cutOff = [&] {
-        stray_ = whole - got; // may all still come
-        lastStray_ = lastMoved_;
+        owed_ = whole - got; // may all still come
+        lastOwed_ = lastMoved_;
         takenAsRestarted_ = false;
     };
     const auto timedOut = [&] {
         cutOff();
-        SayTimedOut(got == 0 && earlier == 0
+        SayTimedOut(got == 0 && owed == 0
                         ? TimedOutText()
                         : TimedOutText() + ": the C64 did not finish the block it had begun. If its transfer "
                                            "program was started again, the next transfer starts afresh.");
@@ -354,24 +354,24 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
             return false;
         }
         if (n > 0) {
-            const int64_t at = Now(); // after the read: the bytes came no earlier
+            const int64_t at = Now(); // after the read: the bytes came no owed
             lastMoved_ = at;
             for (size_t i = 0; i < n && !last.empty(); ++i)
                 last[(got + i) % length] = into[i];
             const size_t ownBefore = std::min(got, length);
             got += n;
-            if (earlier > 0 && (!quick || got > length)) {
-                // Bytes that may be an earlier block's: more than this answer shows the C64 paused.
-                lastStray_ = at;
+            if (owed > 0 && (!quick || got > length)) {
+                // Owed bytes: more than this answer shows the C64 paused.
+                lastOwed_ = at;
                 quick = takenAsRestarted_ = false;
             }
             const size_t own = std::min(got, length);
-            CountSettled(n - (own - ownBefore));
+            CountOwedTaken(n - (own - ownBefore));
             *progress = int32_t(own);
-        } else if (earlier > 0 && got == length && (quick || Silent(SerialQuietSeconds))) {
+        } else if (owed > 0 && got == length && (quick || Silent(SerialQuietSeconds))) {
             // Answered at once, and no more came (a whole read's wait, or the quiet time for the
             // first such answer). If the C64 only paused, all it owed still comes, then this answer.
-            stray_ = whole - got;
+            owed_ = whole - got;
             takenAsRestarted_ = true;
             return true;
         } else if (Silent(TransferStallSeconds)) {
@@ -380,7 +380,7 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
     }
     for (size_t i = 0; i < last.size(); ++i)
         buffer[i] = last[(got - length + i) % length];
-    stray_ = 0;
+    owed_ = 0;
     return true;
 }
 

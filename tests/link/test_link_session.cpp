@@ -16,7 +16,7 @@ void ExpectStopped(LinkSession& links)
     for (const LinkName link : {LinkName::Serial, LinkName::Network}) {
         // Nothing is queued, and a wait for nothing fails at once.
         EXPECT_EQ(links.QueuePoke(link, 0xD020, 1), -1);
-        EXPECT_EQ(links.WaitForJob(link, -1), WaitFailed);
+        EXPECT_EQ(links.WaitForJob(link, -1), JobEnd::Failed);
     }
     std::string port, speed;
     links.PortOptions(port, speed);
@@ -51,7 +51,7 @@ TEST(LinkSession, RunsBothWorkersWhileStartedAndEndsThemWhenStopped)
 
         // The serial worker opens the port the session hands it.
         const uint8_t value = uint8_t(run + 1);
-        EXPECT_EQ(links.WaitForJob(LinkName::Serial, links.QueuePoke(LinkName::Serial, 0xD020, value)), WaitDone);
+        EXPECT_EQ(links.WaitForJob(LinkName::Serial, links.QueuePoke(LinkName::Serial, 0xD020, value)), JobEnd::Succeeded);
         EXPECT_TRUE(WaitUntil([&] {
             const std::lock_guard l(c64.MemLock);
             return c64.Mem[0xD020] == value;

@@ -75,7 +75,7 @@ TEST_F(LinkWindow, MakesBothLinksAndTheSerialOneReachesTheC64)
 {
     ASSERT_NE(LinkSessionParts::Network(app::Links()), nullptr);
     EXPECT_GE(LinkSessionParts::Network(app::Links())->Socket(), 0) << "the network link opened its socket";
-    EXPECT_EQ(app::Links().WaitForJob(LinkName::Serial, Poke(0xD020, 1)), WaitDone);
+    EXPECT_EQ(app::Links().WaitForJob(LinkName::Serial, Poke(0xD020, 1)), JobEnd::Succeeded);
 }
 
 TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingTheWorker)

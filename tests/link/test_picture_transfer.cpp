@@ -555,7 +555,7 @@ TEST_F(DialogTransfer, AFetchRightBehindACancelledLongOneCompletesWhileTheOldBlo
         if (e.Jobs->Items.empty())
             return -1;
         const int32_t h = e.Jobs->Items.front()->StatusHandle;
-        return e.Thread->GetSettled(h) + e.Thread->GetProgress(h);
+        return e.Thread->GetOwedTaken(h) + e.Thread->GetProgress(h);
     };
     int32_t stepped = 0;
     int steps = 0;

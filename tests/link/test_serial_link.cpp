@@ -151,7 +151,7 @@ TEST_F(SerialLink, SendsEachJobTypeAsItsCommandBytes)
         SCOPED_TRACE(c.what);
         c64.ClearWire();
         const int32_t h = c.queue();
-        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
         c64.WaitForWire(c.wire.size());
         EXPECT_EQ(c64.Wire(), c.wire);
     }
@@ -169,7 +169,7 @@ TEST_F(SerialLink, WritesLandInMemoryAndReadsBringThemBackInQueueOrder)
     Write(0x0400, picture);
     SerialThread::QueuePoke(0x0400, 0x99, JobKind::PokeByte, &jobs, &status, true);
     const int32_t read = SerialThread::QueueWrite(0x0400, back.data(), 1000, JobKind::ReadBlock, &jobs, &status);
-    EXPECT_EQ(link->WaitForJob(read), WaitDone);
+    EXPECT_EQ(link->WaitForJob(read), JobEnd::Succeeded);
     picture[0] = 0x99;
     EXPECT_EQ(back, picture);
     // The port is free again between jobs: only the fake's own descriptor is left on it.
@@ -197,7 +197,7 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
         const int32_t h = SerialThread::QueueWrite(0x2000, buffer.data(), 16, JobKind::ReadBlock, &jobs, &status);
         ASSERT_TRUE(Done(h));
         EXPECT_EQ(link->GetProgress(h), int32_t(c.answered));
-        EXPECT_EQ(link->WaitForJob(h), WaitTimedOut) << "the link's time-out is told as one";
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::TimedOut) << "the link's time-out is told as one";
         for (size_t i = 0; i < c.answered; ++i)
             EXPECT_EQ(buffer[i], 0xA0 + i);
         EXPECT_EQ(log.Messages().back(), (LinkMessage{"INFO", c.message}));
@@ -207,12 +207,12 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
 TEST_F(SerialLink, AMissingPortShowsItsMessageFailsTheJobAndTheNextJobOpensAfresh)
 {
     port.Set("/nonexistent/pixlor-tty", "57600");
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitFailed);
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), JobEnd::Failed);
     // Nothing was written to a port that never opened, so no write failed either.
     const std::vector<LinkMessage> want = {{"Error", "Error trying to init com port"}};
     EXPECT_EQ(log.Messages(), want);
     port.Set(c64.Path(), "57600");
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitDone);
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), JobEnd::Succeeded);
     c64.WaitForWire(10);
     EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x04, 0x10, 0x00, 0x10, 1, 2, 3, 4}));
 }
@@ -237,7 +237,7 @@ TEST_F(SerialLink, APortThatCannotBeOpenedIsReportedOncePerBatchOfJobs)
                                                    &status, false, batch));
         handles.push_back(SerialThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status, false, batch));
         for (int32_t h : handles)
-            EXPECT_EQ(link->WaitForJob(h), WaitFailed);
+            EXPECT_EQ(link->WaitForJob(h), JobEnd::Failed);
         EXPECT_EQ(log.Messages(), std::vector<LinkMessage>(batches, initError))
             << "one message for each batch, and no write failures of the port that never opened";
     }
@@ -246,7 +246,7 @@ TEST_F(SerialLink, APortThatCannotBeOpenedIsReportedOncePerBatchOfJobs)
     const uint32_t batch = jobs.NewBatch();
     SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status, true, batch);
     EXPECT_EQ(link->WaitForJob(SerialThread::QueuePoke(0xD021, 2, JobKind::PokeByte, &jobs, &status, false, batch)),
-              WaitDone);
+              JobEnd::Succeeded);
     ASSERT_TRUE(c64.WaitForWire(14));
     EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 1, 'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2}));
     EXPECT_EQ(log.Messages().size(), 2u);
@@ -261,7 +261,7 @@ TEST_F(SerialLink, AFetchGetsItsOwnBytesWhateverTheLineStillHeld)
     }
     const auto fetch = [&](uint16_t start, size_t length) {
         auto buffer = std::make_shared<Bytes>(length, 0xEE);
-        EXPECT_EQ(link->WaitForJob(SerialThread::QueueRead(start, buffer, &jobs, &status)), WaitDone);
+        EXPECT_EQ(link->WaitForJob(SerialThread::QueueRead(start, buffer, &jobs, &status)), JobEnd::Succeeded);
         return *buffer;
     };
     const auto memory = [&](uint16_t start, size_t length) {
@@ -355,7 +355,7 @@ TEST_F(SerialLink, OnlyATerminalAtASupportedSpeedIsEverOpened)
         port.Set(c.name, c.rate);
         const size_t before = log.Messages().size();
         // Failed, not stalled: an open that blocked would leave the job running.
-        EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), WaitFailed);
+        EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), JobEnd::Failed);
         ASSERT_GT(log.Messages().size(), before);
         EXPECT_EQ(log.Messages()[before], (LinkMessage{"Error", "Error trying to init com port"}));
         EXPECT_EQ(opensBelowDir(), std::vector<std::string>{});
@@ -371,7 +371,7 @@ TEST_F(SerialLink, APortIsLockedForTheJobAndAPortAnotherProgramHoldsIsRefused)
     const int other = open(c64.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1})), WaitFailed);
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1})), JobEnd::Failed);
     ASSERT_FALSE(log.Messages().empty());
     EXPECT_EQ(log.Messages()[0], (LinkMessage{"Error", "Error trying to init com port"}));
     EXPECT_EQ(c64.Wire(), Bytes{});
@@ -417,7 +417,7 @@ TEST_F(SerialLink, AWriteToAStalledLineTimesOutAndSaysWhatTheC64StillWaitsFor)
     Connect(RacingClock());
     c64.SetMode(FakeSerialC64::Mode::Stalled);
     const Bytes block(60000, 0x55);
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, block)), WaitTimedOut) << "the line cannot take the whole block";
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, block)), JobEnd::TimedOut) << "the line cannot take the whole block";
     std::vector<LinkMessage> messages = log.Messages();
     ASSERT_EQ(messages.size(), 1u);
     const size_t waitsFor = StillWaitsFor(messages[0]);
@@ -434,7 +434,7 @@ TEST_F(SerialLink, AWriteToAStalledLineTimesOutAndSaysWhatTheC64StillWaitsFor)
     Write(0x1000, block);
     static uint8_t buffer[16];
     EXPECT_EQ(link->WaitForJob(SerialThread::QueueWrite(0x2000, buffer, sizeof buffer, JobKind::ReadBlock, &jobs, &status)),
-              WaitTimedOut);
+              JobEnd::TimedOut);
     messages = log.Messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_GT(StillWaitsFor(messages[1]), 0u) << messages[1].Text;
@@ -481,7 +481,7 @@ TEST_F(SerialLink, AFetchGivenUpOnEndsFailedAtOnceWithoutAMessage)
     }
     c64.SetMode(FakeSerialC64::Mode::Answer);
     const Bytes next = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2};
-    EXPECT_EQ(link->WaitForJob(Write(0xD021, {2})), WaitDone);
+    EXPECT_EQ(link->WaitForJob(Write(0xD021, {2})), JobEnd::Succeeded);
     // The fake C64 reads what the line still held, then the next poke.
     ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), next); }));
     const Bytes wire = c64.Wire();
@@ -534,7 +534,7 @@ TEST_F(SerialLink, AFetchAfterOneCutOffMidBlockGetsItsOwnBytesNotTheOldBlocksTai
         const int32_t next = SerialThread::QueueRead(0x2000, second, &jobs, &status);
         ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6; })) << "its request is on the line";
         c64.ResumeAnswer(0ms);
-        EXPECT_EQ(link->WaitForJob(next), WaitDone);
+        EXPECT_EQ(link->WaitForJob(next), JobEnd::Succeeded);
         const std::lock_guard l(c64.MemLock);
         EXPECT_TRUE(std::equal(second->begin(), second->end(), c64.Mem.begin() + 0x2000))
             << "the bytes of $2000, not the rest of $1000";
@@ -614,7 +614,7 @@ TEST_F(SerialLink, ACancelledSendEndsWithNothingOfItLeftToSendLater)
             Bytes bytes(16);
             for (size_t i = 0; i < bytes.size(); ++i)
                 bytes[i] = uint8_t(address / 0x100 * 0x10 + i);
-            EXPECT_EQ(link->WaitForJob(Write(address, bytes)), WaitDone);
+            EXPECT_EQ(link->WaitForJob(Write(address, bytes)), JobEnd::Succeeded);
             EXPECT_TRUE(WaitUntil([&] { return EndsWith(c64.Wire(), WriteCommand(address, bytes)); }));
             EXPECT_EQ(c64.WaitingFor(), 0u) << "the C64 took the command as a command, not as block data";
             const std::lock_guard l(c64.MemLock);
@@ -646,7 +646,7 @@ TEST_F(SerialLink, AFetchCutOffByAC64StartedAgainFailsAloneAndSaysWhy)
     ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(first) == 64; }));
     c64.Restart();
     clock.Advance(TransferStallSeconds);
-    EXPECT_EQ(link->WaitForJob(first), WaitTimedOut);
+    EXPECT_EQ(link->WaitForJob(first), JobEnd::TimedOut);
     EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{{"INFO", DidNotFinish}}));
 
     const auto fetch = [&](uint16_t address, bool firstAfter) {
@@ -660,13 +660,13 @@ TEST_F(SerialLink, AFetchCutOffByAC64StartedAgainFailsAloneAndSaysWhy)
         }
         if (!Done(h))
             return false;
-        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
         const std::lock_guard l(c64.MemLock);
         EXPECT_TRUE(std::equal(buffer->begin(), buffer->end(), c64.Mem.begin() + address)) << address;
         return true;
     };
     ASSERT_TRUE(fetch(0x2000, true)) << "the fetch after gets its answer";
-    EXPECT_EQ(link->WaitForJob(Write(0x0400, {1, 2, 3})), WaitDone);
+    EXPECT_EQ(link->WaitForJob(Write(0x0400, {1, 2, 3})), JobEnd::Succeeded);
     ASSERT_TRUE(fetch(0x3000, false));
     EXPECT_EQ(log.Messages().size(), 1u) << "no other transfer failed";
 }
@@ -697,7 +697,7 @@ TEST_F(SerialLink, APauseFarLongerThanTheTimeOutNeverLendsTheOldBlocksBytesToALa
         const int32_t cut = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x100), &jobs, &status);
         ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(cut) == 64; }));
         clock.Advance(TransferStallSeconds);
-        EXPECT_EQ(link->WaitForJob(cut), WaitTimedOut);
+        EXPECT_EQ(link->WaitForJob(cut), JobEnd::TimedOut);
 
         // Three fetches; the C64 pauses 16 seconds in all.
         const uint16_t addresses[] = {0x2000, 0x3000, 0x4000};
@@ -715,7 +715,7 @@ TEST_F(SerialLink, APauseFarLongerThanTheTimeOutNeverLendsTheOldBlocksBytesToALa
                 ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6 * (i + 1); })) << "its request is on the line";
                 clock.Advance(TransferStallSeconds);
                 paused += TransferStallSeconds;
-                EXPECT_EQ(link->WaitForJob(h), WaitTimedOut);
+                EXPECT_EQ(link->WaitForJob(h), JobEnd::TimedOut);
                 continue;
             }
             if (i + 1 == c.goesOnDuring) {
@@ -723,7 +723,7 @@ TEST_F(SerialLink, APauseFarLongerThanTheTimeOutNeverLendsTheOldBlocksBytesToALa
                 clock.Advance(waiting);
                 c64.ResumeAnswer(0ms);
             }
-            EXPECT_EQ(link->WaitForJob(h), WaitDone);
+            EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
             const std::lock_guard l(c64.MemLock);
             EXPECT_TRUE(std::equal(buffer->begin(), buffer->end(), c64.Mem.begin() + addresses[i]))
                 << "the bytes of its own block";
@@ -780,11 +780,11 @@ TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
             ADD_FAILURE() << "the hang-up did not end the job";
             continue;
         }
-        EXPECT_EQ(link.WaitForJob(cut), WaitFailed);
-        EXPECT_EQ(link.WaitForJob(behind), WaitFailed);
+        EXPECT_EQ(link.WaitForJob(cut), JobEnd::Failed);
+        EXPECT_EQ(link.WaitForJob(behind), JobEnd::Failed);
         EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{gone}) << "one message for the batch";
         // The port has gone with the line.
-        EXPECT_EQ(link.WaitForJob(SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status)), WaitFailed);
+        EXPECT_EQ(link.WaitForJob(SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status)), JobEnd::Failed);
         EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{gone, {"Error", "Error trying to init com port"}}));
     }
 }
@@ -818,7 +818,7 @@ TEST_F(SerialLink, AFetchWhoseBytesKeepComingNeverTimesOut)
         c64.ResumeAnswerFor(0x10);
     }
     EXPECT_GT(moved, 2 * TransferStallSeconds) << "the whole took longer than twice the stall time";
-    EXPECT_EQ(link->WaitForJob(h), WaitDone);
+    EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
     EXPECT_TRUE(IsC64Memory(*buffer, 0x1000));
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
 }
@@ -835,7 +835,7 @@ TEST_F(SerialLink, ASecondLongPauseOfAnOldBlockLendsItsBytesToOneFetchAtMost)
     const int32_t cut = SerialThread::QueueRead(0x0800, std::make_shared<Bytes>(0x800), &jobs, &status);
     ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(cut) == 100; }));
     clock.Advance(TransferStallSeconds);
-    EXPECT_EQ(link->WaitForJob(cut), WaitTimedOut);
+    EXPECT_EQ(link->WaitForJob(cut), JobEnd::TimedOut);
 
     // The first fetch: the C64 goes on with $100 bytes of the old block and pauses again.
     auto first = std::make_shared<Bytes>(0x100, 0xEE);
@@ -860,7 +860,7 @@ TEST_F(SerialLink, ASecondLongPauseOfAnOldBlockLendsItsBytesToOneFetchAtMost)
             ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 12; })) << "both requests are on the line";
             c64.ResumeAnswer(0ms);
         }
-        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
         EXPECT_TRUE(IsC64Memory(*buffer, f.address)) << "its own bytes";
     }
     EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{{"INFO", DidNotFinish}}));
@@ -904,7 +904,7 @@ TEST_F(SerialLink, AfterAC64StartedAgainOnlyTheFirstJobWaitsForTheQuietLine)
             clock.Advance(SerialQuietSeconds); // the one quiet time, for the first job
         ASSERT_TRUE(WaitUntil([&] { return link->IsDone(handles.back()); })) << "the jobs went without waiting";
         for (const int32_t h : handles)
-            EXPECT_EQ(link->WaitForJob(h), WaitDone);
+            EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
     }
     EXPECT_TRUE(WaitUntil([&] { return c64.Writes().size() == want.size(); }));
     EXPECT_EQ(c64.Writes(), want) << "every command whole, and nothing else";
@@ -920,7 +920,7 @@ TEST_F(SerialLink, AfterAC64StartedAgainOnlyTheFirstJobWaitsForTheQuietLine)
             clock.Advance(SerialQuietSeconds);
         }
         ASSERT_TRUE(Done(h));
-        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
         EXPECT_TRUE(IsC64Memory(*buffer, address));
     }
     EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
@@ -963,7 +963,7 @@ TEST_F(SerialLink, BytesThePortStillHoldsOfAStalledSendAreCountedAndNeverReachAC
         // Twice: the first look found what the second one compares with.
         ASSERT_TRUE(WaitUntil([&] { return looks >= 2; }));
         clock.Advance(TransferStallSeconds);
-        EXPECT_EQ(link->WaitForJob(h), WaitTimedOut);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::TimedOut);
         const std::vector<LinkMessage> messages = log.Messages();
         EXPECT_EQ(std::vector<LinkMessage>(messages.begin() + ptrdiff_t(shown), messages.end()),
                   (std::vector<LinkMessage>{{"INFO", c.message}}));
@@ -974,7 +974,7 @@ TEST_F(SerialLink, BytesThePortStillHoldsOfAStalledSendAreCountedAndNeverReachAC
         Connect(clock.Clock()); // a link of its own for the next job; the old one lets go of the port
         const size_t writesBefore = c64.Writes().size();
         const Bytes bytes(16, 0x44);
-        EXPECT_EQ(link->WaitForJob(Write(0x0400, bytes)), WaitDone);
+        EXPECT_EQ(link->WaitForJob(Write(0x0400, bytes)), JobEnd::Succeeded);
         EXPECT_TRUE(WaitUntil([&] { return c64.Unread() == 0 && c64.WaitingFor() == 0 && c64.Writes().size() > writesBefore; }));
         const std::vector<FakeSerialC64::BlockWrite> writes = c64.Writes();
         EXPECT_EQ(std::vector<FakeSerialC64::BlockWrite>(writes.begin() + ptrdiff_t(writesBefore), writes.end()),
@@ -992,13 +992,13 @@ TEST_F(SerialLink, APortThatCannotSayWhatItStillHoldsHasGoneWithTheLine)
 {
     const struct {
         int error;
-        uint8_t answer;
+        JobEnd answer;
         std::vector<LinkMessage> messages;
     } cases[] = {
-        {EIO, WaitFailed, {{"Error", "The com port is gone (the line hung up)"}}},
-        {ENXIO, WaitFailed, {{"Error", "The com port is gone (the line hung up)"}}},
-        {ENODEV, WaitFailed, {{"Error", "The com port is gone (the line hung up)"}}},
-        {ENOTTY, WaitDone, {}}, // a port that cannot tell at all: what was written went to it
+        {EIO, JobEnd::Failed, {{"Error", "The com port is gone (the line hung up)"}}},
+        {ENXIO, JobEnd::Failed, {{"Error", "The com port is gone (the line hung up)"}}},
+        {ENODEV, JobEnd::Failed, {{"Error", "The com port is gone (the line hung up)"}}},
+        {ENOTTY, JobEnd::Succeeded, {}}, // a port that cannot tell at all: what was written went to it
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
