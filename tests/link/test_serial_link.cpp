@@ -47,6 +47,15 @@ protected:
         const std::lock_guard l(c64.MemLock);
         return std::equal(bytes.begin(), bytes.end(), c64.Mem.begin() + address);
     }
+    // A fetch whose answer the C64 breaks off after `pausedAt` bytes (it pauses), once the link
+    // has those.
+    int32_t FetchThatPauses(uint16_t address, size_t length, size_t pausedAt)
+    {
+        c64.PauseAnswer(pausedAt);
+        const int32_t h = SerialThread::QueueRead(address, std::make_shared<Bytes>(length), &jobs, &status);
+        EXPECT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(h) == int32_t(pausedAt); }));
+        return h;
+    }
     void FillC64Memory(unsigned a, unsigned b)
     {
         const std::lock_guard l(c64.MemLock);
@@ -831,9 +840,7 @@ TEST_F(SerialLink, ASecondLongPauseOfAnOldBlockLendsItsBytesToOneFetchAtMost)
     SettableClock clock;
     Connect(clock.Clock());
     FillC64Memory(5, 11);
-    c64.PauseAnswer(100);
-    const int32_t cut = SerialThread::QueueRead(0x0800, std::make_shared<Bytes>(0x800), &jobs, &status);
-    ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(cut) == 100; }));
+    const int32_t cut = FetchThatPauses(0x0800, 0x800, 100);
     clock.Advance(TransferStallSeconds);
     EXPECT_EQ(link->WaitForJob(cut), JobEnd::TimedOut);
 
@@ -874,9 +881,7 @@ TEST_F(SerialLink, AfterAC64StartedAgainOnlyTheFirstJobWaitsForTheQuietLine)
     SettableClock clock;
     Connect(clock.Clock());
     FillC64Memory(7, 3);
-    c64.PauseAnswer(64);
-    const int32_t cut = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x100), &jobs, &status);
-    ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(cut) == 64; }));
+    const int32_t cut = FetchThatPauses(0x1000, 0x100, 64);
     link->CancelJob(cut);
     ASSERT_TRUE(Done(cut));
     link->RemoveStatus(cut);
