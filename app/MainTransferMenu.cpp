@@ -3,6 +3,7 @@
 
 #include "app/MainCommands.h"
 #include "link/LinkCommands.h"
+#include "link/LinkSession.h"
 #include "main/MainItems.h"
 #include "main/main.h"
 
@@ -12,8 +13,8 @@ void pixlor::app::ConnectTransferMenu(TMainWnd& window, TLinkCommands& commands)
     QAction& send = window.Item(items::Transfercurrent1);
     QAction& codenet = window.Item(items::CodenetActive);
     QAction& interactive = window.Item(items::ActivateInteractive);
-    QObject::connect(&send, &QAction::triggered, &window, [c] { c->SendPicture(false); });
-    QObject::connect(&codenet, &QAction::triggered, &window, [c] { c->SendPicture(true); });
+    QObject::connect(&send, &QAction::triggered, &window, [c] { c->SendPicture(LinkName::Serial); });
+    QObject::connect(&codenet, &QAction::triggered, &window, [c] { c->SendPicture(LinkName::Network); });
     // The menu's check shows the live-update flag.
     interactive.setChecked(c->LiveUpdatesOn());
     QObject::connect(&interactive, &QAction::toggled, &window, [c](bool on) { c->SetLiveUpdate(on); });

@@ -49,17 +49,17 @@ const char* const HelpText = "PIXLOR - MONITOR HELP\n\n"
 
 // ---- Link and drives ----
 
-uint8_t QueuedMonitorLink::WriteBlock(uint16_t address, const uint8_t* data, int32_t length)
+JobEnd QueuedMonitorLink::WriteBlock(uint16_t address, const uint8_t* data, int32_t length)
 {
     return links_.WaitForJob(LinkName::Serial, links_.QueueWrite(LinkName::Serial, address, data, length));
 }
 
-uint8_t QueuedMonitorLink::ReadBlock(uint16_t address, uint8_t* buffer, int32_t length)
+JobEnd QueuedMonitorLink::ReadBlock(uint16_t address, uint8_t* buffer, int32_t length)
 {
     // The bytes reach the caller's buffer only when all of them have arrived.
     auto bytes = std::make_shared<std::vector<uint8_t>>(size_t(std::max(length, 0)));
-    const uint8_t state = links_.WaitForJob(LinkName::Serial, links_.QueueRead(LinkName::Serial, address, bytes));
-    if (state == WaitDone)
+    const JobEnd state = links_.WaitForJob(LinkName::Serial, links_.QueueRead(LinkName::Serial, address, bytes));
+    if (state == JobEnd::Succeeded)
         std::copy(bytes->begin(), bytes->end(), buffer);
     return state;
 }
@@ -496,9 +496,9 @@ bool RemoteBlock(MonitorLink& link, bool write, uint32_t address, uint8_t* data,
     while (length > 0) {
         address &= 0xFFFF;
         const uint32_t piece = std::min({length, MaxJob, 0x10000 - address});
-        const uint8_t r = write ? link.WriteBlock(uint16_t(address), data, int32_t(piece))
+        const JobEnd r = write ? link.WriteBlock(uint16_t(address), data, int32_t(piece))
                                 : link.ReadBlock(uint16_t(address), data, int32_t(piece));
-        if (r != WaitDone)
+        if (r != JobEnd::Succeeded)
             return false;
         address += piece;
         data += piece;

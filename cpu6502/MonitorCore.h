@@ -39,12 +39,12 @@ constexpr int MonitorColumns = 40;
 constexpr int MonitorRows = 25;
 
 // The real C64 as the monitor reaches it: each call is one block job, waited for. Both answer
-// WaitDone, WaitTimedOut or WaitFailed (link/TransferJobs.h).
+// JobEnd::Succeeded, JobEnd::TimedOut or JobEnd::Failed (link/TransferJobs.h).
 class MonitorLink {
 public:
     virtual ~MonitorLink() = default;
-    virtual uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) = 0;
-    virtual uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) = 0;
+    virtual JobEnd WriteBlock(uint16_t address, const uint8_t* data, int32_t length) = 0;
+    virtual JobEnd ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) = 0;
 };
 
 // The serial link of the session: each block is queued on it, then waited for. While the links
@@ -52,8 +52,8 @@ public:
 class QueuedMonitorLink : public MonitorLink {
 public:
     explicit QueuedMonitorLink(LinkSession& links) : links_(links) {}
-    uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override;
-    uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override;
+    JobEnd WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override;
+    JobEnd ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override;
 
 private:
     LinkSession& links_;

@@ -96,6 +96,7 @@ TJXMemoryTransfer::TJXMemoryTransfer(MachineState& m, LinkSession& links, QWidge
     TransferProgress->setTextVisible(false);
     TransferProgress->hide();
     PollTimer = new QTimer(this);
+    PollTimer->setObjectName("PollTimer");
     PollTimer->setInterval(20);
     connect(PollTimer, &QTimer::timeout, this, [this] { PollTransfer(); });
 

@@ -39,6 +39,15 @@ public:
     void Button2Click(); // "Clear log"
     void Button3Click(); // "Close"
 
+    // The deadline of a transfer of so many bytes, in ms (from the port's speed); tests set
+    // their own.
+    std::function<int64_t(uint32_t length)> DeadlineMs;
+    // The clock the deadline counts on, in ms (a steady clock); tests set their own.
+    std::function<int64_t()> ClockMs;
+    bool Transferring() const;
+
+private:
+    // The widgets, each with its name as object name (tests find them so).
     QComboBox* CopyDirection = nullptr;
     QLineEdit* SourceStartAddr = nullptr;
     QLineEdit* SourceEndAddr = nullptr;
@@ -52,14 +61,6 @@ public:
     QProgressBar* TransferProgress = nullptr; // shown while a transfer runs
     QTimer* PollTimer = nullptr;              // looks at the running transfer
 
-    // The deadline of a transfer of so many bytes, in ms (from the port's speed); tests set
-    // their own.
-    std::function<int64_t(uint32_t length)> DeadlineMs;
-    // The clock the deadline counts on, in ms (a steady clock); tests set their own.
-    std::function<int64_t()> ClockMs;
-    bool Transferring() const;
-
-private:
     pixlor::LinkSession& links_;
     void Sync(QLineEdit* edit, int field);
     void StartTransfer();

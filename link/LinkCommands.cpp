@@ -62,7 +62,7 @@ TLinkCommands::TLinkCommands(QWidget& window, MachineState& m, LinkSession& link
 {
     transferTimer_->setInterval(400);
     transferTimer_->setSingleShot(true);
-    QObject::connect(transferTimer_.get(), &QTimer::timeout, &window_, [this] { SendPicture(false); });
+    QObject::connect(transferTimer_.get(), &QTimer::timeout, &window_, [this] { SendPicture(LinkName::Serial); });
 }
 
 TLinkCommands::~TLinkCommands() { Stop(); }
@@ -80,10 +80,10 @@ void TLinkCommands::Stop() { links_.Stop(); }
 
 void TLinkCommands::ApplyNetworkAddress(const std::string& address) { links_.SetNetworkAddress(address); }
 
-void TLinkCommands::SendPicture(bool network)
+void TLinkCommands::SendPicture(LinkName link)
 {
     transferTimer_->stop(); // fires once per start
-    if (!links_.SendPicture(m_, view_.SelectedGfxMode(), network))
+    if (!links_.SendPicture(m_, view_.SelectedGfxMode(), link))
         ui::ShowMessage(&window_, QString(), "GfxMode not found", ui::MsgIcon::None);
 }
 
@@ -106,7 +106,7 @@ void TLinkCommands::LiveUpdate(Change what)
         return;
     switch (what) {
     case Change::Picture:
-        SendPicture(false);
+        SendPicture(LinkName::Serial);
         break;
     case Change::Registers:
         links_.QueueRegisterUpdate(m_, view_.SelectedGfxMode());

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "link/LinkSession.h"
 #include "ui/LiveUpdateLink.h"
 
 class QTimer;
 class QWidget;
 
 namespace pixlor {
-class LinkSession;
 class MainViewPort;
 struct MachineState;
 }
@@ -38,7 +38,7 @@ public:
     void ApplyNetworkAddress(const std::string& address);
     // The current picture to the real C64 over the serial link or the network link; a pending
     // transfer timer is used up.
-    void SendPicture(bool network);
+    void SendPicture(pixlor::LinkName link);
 
     // Live updates ("Activate interactive updates"): edits follow on the real C64. The menu's
     // check shows the flag; turning it off also drops a transfer the timer still holds.

@@ -110,16 +110,16 @@ std::optional<JobWatch> LinkSession::WatchJob(LinkName link, int32_t handle) con
     return JobWatch(*e.Thread, handle);
 }
 
-uint8_t LinkSession::PollJob(LinkName link, JobWatch& watch) const
+JobEnd LinkSession::PollJob(LinkName link, JobWatch& watch) const
 {
     const TransferEnds e = Ends(link);
-    return e.Thread ? watch.Poll(*e.Thread) : WaitFailed;
+    return e.Thread ? watch.Poll(*e.Thread) : JobEnd::Failed;
 }
 
-uint8_t LinkSession::WaitForJob(LinkName link, int32_t handle) const
+JobEnd LinkSession::WaitForJob(LinkName link, int32_t handle) const
 {
     const TransferEnds e = Ends(link);
-    return e.Thread ? e.Thread->WaitForJob(handle) : WaitFailed;
+    return e.Thread ? e.Thread->WaitForJob(handle) : JobEnd::Failed;
 }
 
 void LinkSession::CancelJob(LinkName link, int32_t handle) const
@@ -161,9 +161,9 @@ size_t LinkSession::StatusEntries(LinkName link) const
     return e.Status ? e.Status->Count() : 0;
 }
 
-bool LinkSession::SendPicture(const MachineState& m, int mode, bool network)
+bool LinkSession::SendPicture(const MachineState& m, int mode, LinkName link)
 {
-    const TransferEnds e = Ends(network ? LinkName::Network : LinkName::Serial);
+    const TransferEnds e = Ends(link);
     return QueueLiveUpdate(m, LiveUpdate::Picture, mode, e.Jobs, e.Status);
 }
 

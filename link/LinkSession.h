@@ -66,12 +66,12 @@ public:
     int32_t Progress(LinkName link, int32_t handle) const;
     // A watch on a job that must not block its waiter; none while the links are not running.
     std::optional<JobWatch> WatchJob(LinkName link, int32_t handle) const;
-    // One look through the watch: WaitDone, WaitFailed, WaitTimedOut or WaitRunning; WaitFailed
+    // One look through the watch: JobEnd::Succeeded, JobEnd::Failed, JobEnd::TimedOut or JobEnd::Running; JobEnd::Failed
     // while the links are not running.
-    uint8_t PollJob(LinkName link, JobWatch& watch) const;
-    // Blocks until the job is done or stalls, then frees its entry: WaitDone, WaitTimedOut or
-    // WaitFailed (at once while the links are not running).
-    uint8_t WaitForJob(LinkName link, int32_t handle) const;
+    JobEnd PollJob(LinkName link, JobWatch& watch) const;
+    // Blocks until the job is done or stalls, then frees its entry: JobEnd::Succeeded, JobEnd::TimedOut or
+    // JobEnd::Failed (at once while the links are not running).
+    JobEnd WaitForJob(LinkName link, int32_t handle) const;
     // Gives up on a job: it is not run, or cut off, and ends failed; its entry stays.
     void CancelJob(LinkName link, int32_t handle) const;
     // Gives up on a job that made no progress for the stall time: as CancelJob, but the link
@@ -85,9 +85,9 @@ public:
     size_t QueuedJobs(LinkName link) const;
     size_t StatusEntries(LinkName link) const;
 
-    // The picture of `mode` (the mode box's index) to the serial or the network link; false
-    // when the mode has no picture.
-    bool SendPicture(const MachineState& m, int mode, bool network);
+    // The picture of `mode` (the mode box's index) to a link; false when the mode has no
+    // picture.
+    bool SendPicture(const MachineState& m, int mode, LinkName link);
     // The registers to the serial link, as after a graphics-mode change.
     void QueueRegisterUpdate(const MachineState& m, int mode);
     // The background colour $D021 alone to the serial link.

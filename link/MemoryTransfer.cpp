@@ -145,7 +145,7 @@ bool MemoryTransferRun::Start(const MachineState& m, const MemTransferFields& f,
     startMs_ = clockMs_();
     deadlineMs_ = deadlineMs(plan.Length);
     progress_ = 0;
-    settled_ = 0;
+    owedTaken_ = 0;
     givenUp_ = GivenUp::No;
     return true;
 }
@@ -171,16 +171,16 @@ bool MemoryTransferRun::Poll(MachineState& m, std::vector<std::string>& log, boo
     if (!links_.Running())
         return Finish(false, m, log, fetched); // the link is gone, and its jobs with it
     if (givenUp_ == GivenUp::No) {
-        const uint8_t state = links_.PollJob(LinkName::Serial, *watch_);
+        const JobEnd state = links_.PollJob(LinkName::Serial, *watch_);
         progress_ = watch_->Progress();
-        if (watch_->Settled() != settled_) {
-            // The line still brings an earlier block: the job's own time begins after it.
-            settled_ = watch_->Settled();
+        if (watch_->OwedTaken() != owedTaken_) {
+            // The line still brings owed bytes: the job's own time begins after them.
+            owedTaken_ = watch_->OwedTaken();
             startMs_ = clockMs_();
         }
-        if (state == WaitDone || state == WaitFailed)
-            return Finish(state == WaitDone, m, log, fetched);
-        if (state == WaitTimedOut)
+        if (state == JobEnd::Succeeded || state == JobEnd::Failed)
+            return Finish(state == JobEnd::Succeeded, m, log, fetched);
+        if (state == JobEnd::TimedOut)
             GiveUp(GivenUp::TimedOut);
         else if (clockMs_() - startMs_ >= deadlineMs_)
             GiveUp(GivenUp::Deadline);

@@ -52,7 +52,7 @@ int64_t MemoryTransferDeadlineMs(uint32_t length, const std::string& rate);
 // outlasts its deadline, is given up on ("Transfer timed out"); Cancel gives up on it ("Transfer
 // cancelled"): a fetch ends at once, a send once the C64 has the rest of the block (then it is
 // complete) or has taken nothing for the stall time (the link says what it still waits for).
-// Bytes of an earlier block that the job takes off the line first are progress, and the
+// Owed bytes (of an earlier block) that the job takes off the line first are progress, and the
 // deadline counts from the last of them. A fetch writes C64Mem only when the whole block
 // arrived.
 class MemoryTransferRun {
@@ -89,7 +89,7 @@ private:
     std::shared_ptr<std::vector<uint8_t>> buffer_; // a fetch's bytes, shared with its job
     std::optional<JobWatch> watch_;
     int64_t startMs_ = 0, deadlineMs_ = 0;
-    int32_t progress_ = 0, settled_ = 0;
+    int32_t progress_ = 0, owedTaken_ = 0;
     GivenUp givenUp_ = GivenUp::No;
 };
 

@@ -53,9 +53,15 @@ bool SerialSpeed(const std::string& rate, speed_t& speed)
     return false;
 }
 
+SerialOutputQueue SystemOutputQueue()
+{
+    return {[](int fd, int& queued) { return ioctl(fd, TIOCOUTQ, &queued) == 0 ? 0 : errno; },
+            [](int fd) { tcflush(fd, TCOFLUSH); }};
+}
+
 SerialThread::SerialThread(TransferJobList* jobs, TransferStatusList* status, TransferLinkHooks hooks,
-                           SerialPortSource source)
-    : TransferThread(jobs, status, std::move(hooks)), source_(std::move(source))
+                           SerialPortSource source, SerialOutputQueue queue)
+    : TransferThread(jobs, status, std::move(hooks)), source_(std::move(source)), queue_(std::move(queue))
 {
     Start();
 }
@@ -112,16 +118,17 @@ bool SerialThread::OpenPort()
     if (SerialPortHandle >= 0 && (name != openName_ || rate != openRate_)) {
         // Another port now: what may still come on the old line is no longer ours to count.
         ReleasePort();
-        stray_ = 0;
+        owed_ = 0;
     }
     if (SerialPortHandle < 0) {
-        stray_ = 0;
+        owed_ = 0;
+        takenAsRestarted_ = false;
         const std::string path = SerialDevicePath(name);
         speed_t speed = B0;
         const int fd = path.empty() || !SerialSpeed(rate, speed) ? -1 : OpenTerminal(path);
         bool ok = fd >= 0 && tcgetattr(fd, &SerialSavedTimeouts) == 0;
         if (ok) {
-            saved_ = true;
+            savedValid_ = true;
             // Raw 8N1, no flow control; reads return what has arrived (the waits are ours).
             termios raw = SerialSavedTimeouts;
             cfmakeraw(&raw);
@@ -147,29 +154,32 @@ bool SerialThread::OpenPort()
         failedBatch_ = 0;
         lastMoved_ = Now(); // a line just opened has been silent for no time
     }
-    if (!SettleLine()) {
+    if (!TakeOwedBytes()) {
         ClosePort();
         return false;
     }
     return true;
 }
 
-bool SerialThread::SettleLine()
+bool SerialThread::TakeOwedBytes()
 {
     uint8_t scrap[4096];
-    while (stray_ > 0) {
-        const int64_t at = Now();
+    while (owed_ > 0) {
+        // Once the line has been quiet, a job only takes what came meanwhile.
+        const bool quiet = LineQuiet();
         size_t n = 0;
-        if (!ReadBytes(scrap, std::min(stray_, sizeof scrap), n)) {
+        if (!ReadBytes(scrap, std::min(owed_, sizeof scrap), n, quiet ? 0 : 100)) {
             if (WaiterTimedOut())
                 SayTimedOut(TimedOutText());
             return false;
         }
         if (n > 0) {
-            lastMoved_ = at;
-            stray_ -= n;
-            CountSettled(n);
-        } else if (Silent(SerialQuietSeconds)) {
+            // The time after the read: the bytes came no earlier.
+            lastMoved_ = lastOwed_ = Now();
+            takenAsRestarted_ = false; // it was only pausing
+            owed_ -= n;
+            CountOwedTaken(n);
+        } else if (quiet) {
             return true; // the rest may still come: the job counts on it
         }
     }
@@ -183,8 +193,8 @@ void SerialThread::ClosePort()
 {
     if (gone_) {
         ReleasePort();
-        stray_ = 0;
-    } else if (stray_ == 0 || Stopping()) {
+        owed_ = 0;
+    } else if (owed_ == 0 || Stopping()) {
         ReleasePort();
     }
 }
@@ -197,10 +207,12 @@ void SerialThread::ReleasePort()
         return;
     // What a job has sent is gone already, or was given up on after the user was told; what is
     // still queued when the port is given up goes unsent (a close would wait for it).
-    tcflush(fd, stray_ > 0 || gone_ || Stopping() ? TCIOFLUSH : TCIFLUSH);
-    if (saved_)
+    if (owed_ > 0 || gone_ || Stopping())
+        queue_.Drop(fd);
+    tcflush(fd, TCIFLUSH);
+    if (savedValid_)
         tcsetattr(fd, TCSANOW, &SerialSavedTimeouts);
-    saved_ = false;
+    savedValid_ = false;
     ioctl(fd, TIOCNXCL);
     close(fd); // also drops the lock
 }
@@ -213,7 +225,7 @@ SerialThread::PortWait SerialThread::WaitPort(short events, int ms, bool mayGive
         return PortWait::GivenUp;
     if (n > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
         return PortWait::Gone;
-    return n > 0 && p[0].revents ? PortWait::Ready : PortWait::Quiet;
+    return n > 0 && p[0].revents ? PortWait::Ready : PortWait::Nothing;
 }
 
 void SerialThread::LineFailed(const char* caption, const std::string& text)
@@ -276,15 +288,15 @@ SerialThread::Wrote SerialThread::WriteBytes(const uint8_t* buffer, size_t count
     }
 }
 
-bool SerialThread::ReadBytes(uint8_t* buffer, size_t count, size_t& read)
+bool SerialThread::ReadBytes(uint8_t* buffer, size_t count, size_t& read, int waitMs)
 {
     read = 0;
-    switch (WaitPort(POLLIN, 100, true)) {
+    switch (WaitPort(POLLIN, waitMs, true)) {
     case PortWait::GivenUp:
         return false;
     case PortWait::Gone:
         return LineGone();
-    case PortWait::Quiet:
+    case PortWait::Nothing:
         return true;
     case PortWait::Ready:
         break;
@@ -309,15 +321,23 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
 {
     // The C64 may first send the rest of earlier answers (it only paused); then the whole is
     // those bytes and this answer, whose bytes are the last ones. A C64 whose program was
-    // started again answers at once and sends no more: this answer is the first bytes.
-    const size_t earlier = stray_;
-    const size_t whole = earlier + length;
-    std::vector<uint8_t> last(earlier > 0 ? length : 0); // the last `length` bytes seen, round
+    // started again answers at once and sends no more: this answer is the first bytes, and the
+    // line stays quiet after them. Once a fetch found so, the next ones take that for given and
+    // only look whether more than their own bytes come.
+    const size_t owed = owed_;
+    const size_t whole = owed + length;
+    bool quick = owed > 0 && takenAsRestarted_;
+    std::vector<uint8_t> last(owed > 0 ? length : 0); // the last `length` bytes seen, round
     uint8_t scrap[4096];
     size_t got = 0;
+    const auto cutOff = [&] {
+        owed_ = whole - got; // may all still come
+        lastOwed_ = lastMoved_;
+        takenAsRestarted_ = false;
+    };
     const auto timedOut = [&] {
-        stray_ = whole - got; // may all still come
-        SayTimedOut(got == 0 && earlier == 0
+        cutOff();
+        SayTimedOut(got == 0 && owed == 0
                         ? TimedOutText()
                         : TimedOutText() + ": the C64 did not finish the block it had begun. If its transfer "
                                            "program was started again, the next transfer starts afresh.");
@@ -326,25 +346,33 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
     while (got < whole) {
         uint8_t* into = got < length ? buffer + got : scrap;
         const size_t want = got < length ? length - got : std::min(whole - got, sizeof scrap);
-        const int64_t at = Now();
         size_t n = 0;
         if (!ReadBytes(into, want, n)) {
             if (WaiterTimedOut())
                 return timedOut();
-            stray_ = whole - got;
+            cutOff();
             return false;
         }
         if (n > 0) {
+            const int64_t at = Now(); // after the read: the bytes came no owed
             lastMoved_ = at;
             for (size_t i = 0; i < n && !last.empty(); ++i)
                 last[(got + i) % length] = into[i];
             const size_t ownBefore = std::min(got, length);
             got += n;
+            if (owed > 0 && (!quick || got > length)) {
+                // Owed bytes: more than this answer shows the C64 paused.
+                lastOwed_ = at;
+                quick = takenAsRestarted_ = false;
+            }
             const size_t own = std::min(got, length);
-            CountSettled(n - (own - ownBefore));
+            CountOwedTaken(n - (own - ownBefore));
             *progress = int32_t(own);
-        } else if (earlier > 0 && got == length && Silent(SerialQuietSeconds)) {
-            stray_ = 0; // answered at once, and no more: nothing of the earlier blocks comes
+        } else if (owed > 0 && got == length && (quick || Silent(SerialQuietSeconds))) {
+            // Answered at once, and no more came (a whole read's wait, or the quiet time for the
+            // first such answer). If the C64 only paused, all it owed still comes, then this answer.
+            owed_ = whole - got;
+            takenAsRestarted_ = true;
             return true;
         } else if (Silent(TransferStallSeconds)) {
             return timedOut();
@@ -352,8 +380,14 @@ bool SerialThread::Receive(uint8_t* buffer, size_t length, std::atomic<int32_t>*
     }
     for (size_t i = 0; i < last.size(); ++i)
         buffer[i] = last[(got - length + i) % length];
-    stray_ = 0;
+    owed_ = 0;
     return true;
+}
+
+size_t SerialThread::Queued() const
+{
+    int queued = 0;
+    return queue_.Queued(SerialPortHandle, queued) == 0 && queued > 0 ? size_t(queued) : 0;
 }
 
 SerialThread::Wrote SerialThread::Flush()
@@ -361,7 +395,15 @@ SerialThread::Wrote SerialThread::Flush()
     int last = -1;
     for (;;) {
         int queued = 0;
-        if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued <= 0)
+        if (const int error = queue_.Queued(SerialPortHandle, queued); error != 0) {
+            // An adapter unplugged while its driver still held bytes: nothing more goes out.
+            if (error == EIO || error == ENXIO || error == ENODEV) {
+                LineGone();
+                return Wrote::Failed;
+            }
+            return Wrote::Moved; // a port that cannot tell: what was written has gone to it
+        }
+        if (queued <= 0)
             return Wrote::Moved;
         if (queued != last) {
             if (last >= 0)
@@ -398,14 +440,13 @@ bool SerialThread::Send(const uint8_t* command, size_t commandLength, const uint
         return true;
     // What the port still holds is dropped with the rest, so that nothing of the command reaches
     // a C64 whose program is started again; the C64 waits for all of it.
-    int queued = 0;
-    if (ioctl(SerialPortHandle, TIOCOUTQ, &queued) != 0 || queued < 0)
-        queued = 0;
+    const size_t queued = std::min(Queued(), sent);
     if (queued > 0)
-        tcflush(SerialPortHandle, TCOFLUSH);
-    const size_t waitsFor = total - sent + size_t(queued);
+        queue_.Drop(SerialPortHandle);
+    const size_t taken = sent - queued; // what reached the C64
+    const size_t waitsFor = total - taken;
     if (wrote == Wrote::Stalled) {
-        if (sent == 0)
+        if (taken == 0)
             SayTimedOut(TimedOutText());
         else
             SayTimedOut(TimedOutText() +

@@ -222,9 +222,9 @@ void TransferThread::TimeOutJob(int32_t handle)
     }
 }
 
-int32_t TransferThread::GetSettled(int32_t handle)
+int32_t TransferThread::GetOwedTaken(int32_t handle)
 {
-    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s ? s->Settled.load() : 0; });
+    return ReadEntry(*status_, handle, [](const TransferStatus* s) { return s ? s->OwedTaken.load() : 0; });
 }
 
 bool TransferThread::TimedOut(int32_t handle)
@@ -261,32 +261,32 @@ void TransferThread::RemoveStatus(int32_t handle)
     status_->RemoveLocked(handle);
 }
 
-uint8_t JobWatch::Poll(TransferThread& link)
+JobEnd JobWatch::Poll(TransferThread& link)
 {
     const JobEnd end = link.StateOf(handle_);
     if (end == JobEnd::Succeeded)
-        return WaitDone;
+        return JobEnd::Succeeded;
     if (end == JobEnd::Failed)
-        return link.TimedOut(handle_) ? WaitTimedOut : WaitFailed;
-    const int32_t progress = link.GetProgress(handle_), settled = link.GetSettled(handle_);
-    if (progress != last_ || settled != settled_) {
+        return link.TimedOut(handle_) ? JobEnd::TimedOut : JobEnd::Failed;
+    const int32_t progress = link.GetProgress(handle_), owedTaken = link.GetOwedTaken(handle_);
+    if (progress != last_ || owedTaken != owedTaken_) {
         last_ = progress;
-        settled_ = settled;
+        owedTaken_ = owedTaken;
         since_ = link.ClockSeconds();
     } else if (link.ClockSeconds() - since_ >= TransferStallSeconds) {
-        return WaitTimedOut;
+        return JobEnd::TimedOut;
     }
-    return WaitRunning;
+    return JobEnd::Running;
 }
 
-uint8_t TransferThread::WaitForJob(int32_t handle)
+JobEnd TransferThread::WaitForJob(int32_t handle)
 {
     JobWatch watch(*this, handle);
-    uint8_t state;
-    while ((state = watch.Poll(*this)) == WaitRunning)
+    JobEnd state;
+    while ((state = watch.Poll(*this)) == JobEnd::Running)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // After a time-out the job may still write into the caller's buffer: wait for its end.
-    while (state == WaitTimedOut && StateOf(handle) == JobEnd::Running && !stop_)
+    while (state == JobEnd::TimedOut && StateOf(handle) == JobEnd::Running && !stop_)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     SetAutoFree(handle);
     return state;

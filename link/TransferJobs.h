@@ -51,9 +51,10 @@ struct TransferStatus {
     std::atomic<int32_t> Progress{0};  // bytes moved so far
     std::atomic<bool> AutoFree{false}; // free the entry as soon as the job is done
     std::atomic<bool> Cancel{false};   // the waiter gave up: the job is not run, or cut off
-    // Bytes of an earlier job's block that this job took off the line before its own: the line
+    // Owed bytes (of an earlier job's block, which the C64 may still send) that this job took off
+    // the line before its own: the line
     // was not silent meanwhile.
-    std::atomic<int32_t> Settled{0};
+    std::atomic<int32_t> OwedTaken{0};
     // The line fell silent for TransferStallSeconds: the link found so, or the waiter did
     // (TimeOutJob).
     std::atomic<bool> TimedOut{false};
@@ -105,11 +106,6 @@ struct TransferLinkHooks {
 
 int64_t SteadySeconds();
 
-// WaitForJob's answers.
-constexpr uint8_t WaitDone = 0;
-constexpr uint8_t WaitTimedOut = 1;
-constexpr uint8_t WaitFailed = 2; // the job ran, but its link operation failed
-constexpr uint8_t WaitRunning = 3; // JobWatch::Poll: not yet one of the others
 
 class TransferThread;
 
@@ -121,8 +117,11 @@ struct TransferEnds {
     TransferStatusList* Status = nullptr;
 };
 
-// A job's state as a waiter sees it.
-enum class JobEnd { Missing, Running, Succeeded, Failed };
+// A job's state as a waiter sees it, and how a wait for it ended. StateOf answers Missing,
+// Running, Succeeded or Failed (also for a job that timed out: TimedOut() tells); a wait answers
+// Succeeded, Failed (the job ran, but its link operation failed) or TimedOut (the line fell
+// silent), and a watch's Poll Running while none of those holds yet.
+enum class JobEnd { Missing, Running, Succeeded, Failed, TimedOut };
 
 // The worker thread of one link: while jobs are queued it runs, every 10 ms, the jobs queued so
 // far, in order; while none is queued it sleeps until one is, so an idle link never wakes.
@@ -151,10 +150,11 @@ public:
     // A read into a buffer that the job holds on to, of the buffer's size.
     static int32_t QueueRead(uint16_t address, std::shared_ptr<std::vector<uint8_t>> buffer, TransferJobList* jobs,
                              TransferStatusList* status);
-    // A jump that nobody waits for: its status entry goes as soon as the job is done.
+    // A jump that nobody waits for: its status entry goes as soon as the job is done. (QueueWrite
+    // queues a jump too, given JobKind::Jump and no bytes.)
     static int32_t QueueJump(uint16_t address, TransferJobList* jobs, TransferStatusList* status)
     {
-        return QueueWrite(address, nullptr, 0, JobKind::Jump, jobs, status, true);
+        return Queue(address, nullptr, 0, JobKind::Jump, jobs, status, true, false);
     }
 
     // Status operations; a handle that names no entry is not done and has no progress.
@@ -170,16 +170,16 @@ public:
     // Gives up on a job that made no progress for TransferStallSeconds: the same as CancelJob,
     // but the link says the transfer timed out, just as when its own clock ran out first.
     void TimeOutJob(int32_t handle);
-    // Bytes of earlier blocks the job took off the line so far (see TransferStatus::Settled).
-    int32_t GetSettled(int32_t handle);
+    // Owed bytes the job took off the line so far (see TransferStatus::OwedTaken).
+    int32_t GetOwedTaken(int32_t handle);
     // The job ended failed because the line fell silent (either clock).
     bool TimedOut(int32_t handle);
     // Blocks the caller until the job is done or has made no progress for 6 seconds; then frees
-    // its status entry. Answers WaitDone, WaitTimedOut (also when the link found the line silent
-    // first) or WaitFailed. After a time-out it still
+    // its status entry. Answers JobEnd::Succeeded, JobEnd::TimedOut (also when the link found the line silent
+    // first) or JobEnd::Failed. After a time-out it still
     // waits while the job exists and is not done, so that no job writes into a caller's buffer
     // after the wait has returned.
-    uint8_t WaitForJob(int32_t handle);
+    JobEnd WaitForJob(int32_t handle);
 
     // Tells the thread to end and waits for it. A job in progress is cut off at once; jobs still
     // queued are dropped.
@@ -190,6 +190,8 @@ public:
 
 protected:
     static void GuardProcessorPort(JobKind type, uint16_t& address, const uint8_t*& data, int32_t& length);
+    // Appends a job. A read keeps the caller's buffer unless copyReads (the network link, which
+    // copies the bytes of every job); `shared` is a buffer the job holds on to.
     static int32_t Queue(uint16_t address, const uint8_t* data, int32_t length, JobKind type, TransferJobList* jobs,
                          TransferStatusList* status, bool autoFree, bool copyReads,
                          std::shared_ptr<std::vector<uint8_t>> shared = nullptr, uint32_t batch = 0);
@@ -221,11 +223,11 @@ protected:
         if (running_)
             running_->TimedOut = true;
     }
-    // The job running took so many bytes of an earlier block off the line.
-    void CountSettled(size_t bytes)
+    // The job running took so many owed bytes off the line.
+    void CountOwedTaken(size_t bytes)
     {
         if (running_)
-            running_->Settled += int32_t(bytes);
+            running_->OwedTaken += int32_t(bytes);
     }
     // The batch of the job running (worker thread only; 0 while none runs).
     uint32_t RunningBatch() const { return runningBatch_; }
@@ -249,21 +251,21 @@ private:
 };
 
 // Follows one job for a waiter that must not block: each Poll says whether the job has ended
-// (WaitDone, WaitFailed, or WaitTimedOut when the link found the line silent), has made no
-// progress for TransferStallSeconds on the link's clock (WaitTimedOut) or runs on (WaitRunning).
-// Bytes of an earlier block that the job takes off the line are progress too. A handle that
+// (JobEnd::Succeeded, JobEnd::Failed, or JobEnd::TimedOut when the link found the line silent), has made no
+// progress for TransferStallSeconds on the link's clock (JobEnd::TimedOut) or runs on (JobEnd::Running).
+// Owed bytes that the job takes off the line are progress too. A handle that
 // names no entry runs on until it stalls.
 class JobWatch {
 public:
     JobWatch(TransferThread& link, int32_t handle) : handle_(handle), since_(link.ClockSeconds()) {}
-    uint8_t Poll(TransferThread& link);
+    JobEnd Poll(TransferThread& link);
     int32_t Progress() const { return last_; }
-    int32_t Settled() const { return settled_; }
+    int32_t OwedTaken() const { return owedTaken_; }
 
 private:
     int32_t handle_;
     int64_t since_;
-    int32_t last_ = 0, settled_ = 0;
+    int32_t last_ = 0, owedTaken_ = 0;
 };
 
 // printf into a std::string.

@@ -9,10 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "FakeC64.h"
 #include "link/CodenetCom.h"
+#include "link/SerialCom.h"
 #include "link/PictureTransfer.h"
 #include "machine/MachineState.h"
 
@@ -94,5 +98,46 @@ void FloorSameDatagramsFromAPlainSocket(benchmark::State& state)
     state.counters["datagrams"] = double(datagrams.size());
 }
 BENCHMARK(FloorSameDatagramsFromAPlainSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// "Transfer current" of the same picture over the serial link to the fake C64 on a
+// pseudo-terminal: from queuing the picture until every job has ended. Side by side: a fresh
+// link, and a link whose C64 was started again in the middle of a fetch (the fetch given up
+// on) just before the first transfer; `first_s` is that first transfer, the iterations the ones
+// after it.
+void TransferCurrentOverSerial(benchmark::State& state, bool restartedMidFetch)
+{
+    FakeSerialC64 c64;
+    PortSetting port(c64.Path(), "115200");
+    TransferJobList jobs;
+    TransferStatusList status;
+    SerialThread link(&jobs, &status, {}, port.Source());
+    const MachineState m = MulticolourPicture();
+    const auto transfer = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        QueueLiveUpdate(m, LiveUpdate::Picture, GfxMultiBitmap, &jobs, &status);
+        while (status.Count() != 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    if (restartedMidFetch) {
+        c64.PauseAnswer(64);
+        const int32_t cut = TransferThread::QueueRead(0x1000, std::make_shared<std::vector<uint8_t>>(0x100), &jobs,
+                                                      &status);
+        WaitUntil([&] { return c64.Paused() && link.GetProgress(cut) == 64; });
+        link.CancelJob(cut);
+        WaitUntil([&] { return link.IsDone(cut); });
+        link.RemoveStatus(cut);
+        c64.Restart();
+    }
+    state.counters["first_s"] = transfer();
+    for (auto _ : state)
+        transfer();
+}
+BENCHMARK_CAPTURE(TransferCurrentOverSerial, FreshLink, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(TransferCurrentOverSerial, AfterARestartMidFetch, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

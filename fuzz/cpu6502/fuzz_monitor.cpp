@@ -22,17 +22,18 @@ void Check(bool condition)
 class InputLink : public MonitorLink {
 public:
     uint32_t Bits = 0;
-    uint8_t Answer()
+    JobEnd Answer()
     {
         Bits = Bits * 1103515245u + 12345u;
-        return uint8_t((Bits >> 16) % 3); // WaitDone, WaitTimedOut or WaitFailed
+        constexpr JobEnd answers[] = {JobEnd::Succeeded, JobEnd::TimedOut, JobEnd::Failed};
+        return answers[(Bits >> 16) % 3];
     }
-    uint8_t WriteBlock(uint16_t address, const uint8_t*, int32_t length) override
+    JobEnd WriteBlock(uint16_t address, const uint8_t*, int32_t length) override
     {
         Check(length > 0 && address + length <= 0x10000);
         return Answer();
     }
-    uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override
+    JobEnd ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override
     {
         Check(length > 0 && address + length <= 0x10000);
         std::memset(buffer, 0x5A, size_t(length));

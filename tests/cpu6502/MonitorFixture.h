@@ -24,31 +24,31 @@ public:
     };
     std::vector<uint8_t> Memory = std::vector<uint8_t>(0x10000, 0);
     std::vector<Job> Jobs;
-    std::deque<uint8_t> Answers;
+    std::deque<JobEnd> Answers;
 
-    uint8_t WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override
+    JobEnd WriteBlock(uint16_t address, const uint8_t* data, int32_t length) override
     {
         Jobs.push_back({JobKind::WriteBlock, address, length});
-        const uint8_t r = Next();
-        if (r == WaitDone)
+        const JobEnd r = Next();
+        if (r == JobEnd::Succeeded)
             std::copy_n(data, length, Memory.begin() + address);
         return r;
     }
-    uint8_t ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override
+    JobEnd ReadBlock(uint16_t address, uint8_t* buffer, int32_t length) override
     {
         Jobs.push_back({JobKind::ReadBlock, address, length});
-        const uint8_t r = Next();
-        if (r == WaitDone)
+        const JobEnd r = Next();
+        if (r == JobEnd::Succeeded)
             std::copy_n(Memory.begin() + address, length, buffer);
         return r;
     }
 
 private:
-    uint8_t Next()
+    JobEnd Next()
     {
         if (Answers.empty())
-            return WaitDone;
-        const uint8_t r = Answers.front();
+            return JobEnd::Succeeded;
+        const JobEnd r = Answers.front();
         Answers.pop_front();
         return r;
     }

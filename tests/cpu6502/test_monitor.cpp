@@ -453,7 +453,7 @@ TEST_F(MonitorTest, TheScreenTravelsInProjectFilesAndItsLinesStillRun)
 struct RemoteCase {
     const char* name;
     const char* line;
-    std::deque<uint8_t> answers;
+    std::deque<JobEnd> answers;
     std::vector<JobKind> jobTypes; // in order
     const char* commandRow;        // row 0 afterwards
     const char* nextRow;           // row 1 afterwards
@@ -463,21 +463,21 @@ struct RemoteCase {
 const RemoteCase RemoteCases[] = {
     {"copy reads and then writes", ".RC C000 C004 D000", {}, {JobKind::ReadBlock, JobKind::WriteBlock},
      ".RC C000 C004 D000", "0004 REMOTE BYTES COPIED", {1, 2, 3, 4}},
-    {"copy whose read times out writes nothing", ".RC C000 C004 D000", {WaitTimedOut}, {JobKind::ReadBlock},
+    {"copy whose read times out writes nothing", ".RC C000 C004 D000", {JobEnd::TimedOut}, {JobKind::ReadBlock},
      ".RC C000 C004 D000 - TIMEOUT -", ".", {0, 0, 0, 0}},
-    {"copy whose write times out reports no success", ".RC C000 C004 D000", {WaitDone, WaitTimedOut},
+    {"copy whose write times out reports no success", ".RC C000 C004 D000", {JobEnd::Succeeded, JobEnd::TimedOut},
      {JobKind::ReadBlock, JobKind::WriteBlock}, ".RC C000 C004 D000 - TIMEOUT -", ".", {0, 0, 0, 0}},
-    {"a failed job counts as not done", ".RC C000 C004 D000", {WaitFailed}, {JobKind::ReadBlock},
+    {"a failed job counts as not done", ".RC C000 C004 D000", {JobEnd::Failed}, {JobKind::ReadBlock},
      ".RC C000 C004 D000 - TIMEOUT -", ".", {0, 0, 0, 0}},
     {"fill writes one block", ".RF D000 D003 EE", {}, {JobKind::WriteBlock}, ".RF D000 D003 EE",
      "0003 REMOTE BYTES FILLED", {0xEE, 0xEE, 0xEE, 0}},
-    {"fill that times out", ".RF D000 D003 EE", {WaitTimedOut}, {JobKind::WriteBlock}, ".RF D000 D003 EE - TIMEOUT -",
+    {"fill that times out", ".RF D000 D003 EE", {JobEnd::TimedOut}, {JobKind::WriteBlock}, ".RF D000 D003 EE - TIMEOUT -",
      ".", {0, 0, 0, 0}},
-    {"remote dump that times out ends", ".RM D000 D100", {WaitTimedOut}, {JobKind::ReadBlock},
+    {"remote dump that times out ends", ".RM D000 D100", {JobEnd::TimedOut}, {JobKind::ReadBlock},
      ".RM D000 D100 - TIMEOUT -", ".", {0, 0, 0, 0}},
     {"remote memory line is written as one block and listed again", ".;D000 01 02", {},
      {JobKind::WriteBlock, JobKind::ReadBlock}, ".;D000 01 02 00 00 00 00 00 00", ".;D008", {1, 2, 0, 0}},
-    {"remote memory line that times out", ".;D000 01 02", {WaitTimedOut}, {JobKind::WriteBlock},
+    {"remote memory line that times out", ".;D000 01 02", {JobEnd::TimedOut}, {JobKind::WriteBlock},
      ".;D000 01 02 - TIMEOUT -", ".", {0, 0, 0, 0}},
     {"remote memory line with a value above $FF sends nothing", ".;D000 01 0400 02", {}, {}, ".;D000 01 0400 02?", ".",
      {0, 0, 0, 0}},

@@ -168,7 +168,7 @@ TEST_F(MonitorFilesTest, ARemoteLoadSendsTheFileToTheC64AndTellsATimeOutWithoutS
     EXPECT_EQ(m.C64Mem[0x1002], 0) << "local memory is not touched";
 
     Home();
-    link.Answers = {WaitTimedOut};
+    link.Answers = {JobEnd::TimedOut};
     Enter(".RL \"PIC\",6,2000");
     EXPECT_EQ(mon->RowText(0), ".RL \"PIC\",6,2000 - TIMEOUT -");
     EXPECT_EQ(Reply(), ".");
@@ -395,7 +395,7 @@ TEST_F(MonitorFilesTest, ARemoteSaveReadsTheC64FirstAndWritesNothingAfterATimeOu
     EXPECT_EQ(ReadAll(dir / "DUMP.prg"), Prg(0x3000, {0xA0, 0xA1, 0xA2, 0xA3}));
 
     Home();
-    link.Answers = {WaitTimedOut};
+    link.Answers = {JobEnd::TimedOut};
     Enter(".RS \"LATE\",6,3000,3004");
     EXPECT_EQ(mon->RowText(0), ".RS \"LATE\",6,3000,3004 - TIMEOUT -");
     EXPECT_EQ(Reply(), ".");
@@ -451,7 +451,7 @@ TEST_F(MonitorFilesTest, DriveSavesHandTheRangeAndARemoteSaveItsOwnBuffer)
     EXPECT_EQ(LongReply(), "$0002 REMOTE BYTES SAVED FROM $0800 TO $0802");
 
     Home();
-    link.Answers = {WaitTimedOut};
+    link.Answers = {JobEnd::TimedOut};
     Enter(".RS \"GAME\",8,0800,0802");
     EXPECT_EQ(d.Writes.size(), 2u) << "nothing saved after a time-out";
     EXPECT_EQ(Reply(), ".");

@@ -165,6 +165,27 @@ void FakeSerialC64::Restart()
     WaitUntil([&] { return !restart_; });
 }
 
+void FakeSerialC64::StallAfter(size_t bytes)
+{
+    if (bytes == 0)
+        SetMode(Mode::Stalled);
+    else
+        takeLimit_ = bytes;
+}
+
+SerialOutputQueue FakeSerialC64::OutputQueue(std::function<size_t()> written)
+{
+    lineIsPcQueue_ = true;
+    return {[this, written = std::move(written)](int, int& queued) {
+                queued = int(written() - Wire().size());
+                return 0;
+            },
+            [this](int) {
+                if (master_ >= 0)
+                    tcflush(master_, TCIFLUSH);
+            }};
+}
+
 size_t FakeSerialC64::Unread() const
 {
     int n = 0;
@@ -243,7 +264,7 @@ void FakeSerialC64::Run()
         if (restart_) {
             // What reaches a C64 while it is reset and its program started again is lost.
             uint8_t lost[4096];
-            while (master_ >= 0 && read(master_, lost, sizeof lost) > 0) {
+            while (master_ >= 0 && !lineIsPcQueue_ && read(master_, lost, sizeof lost) > 0) {
             }
             command_.clear();
             dataLeft_ = 0;
@@ -263,7 +284,11 @@ void FakeSerialC64::Run()
         if (!reading || !(p[0].revents & POLLIN))
             continue;
         uint8_t buffer[4096];
-        const ssize_t got = read(master_, buffer, lineSpeed_ ? 64 : sizeof buffer);
+        const ssize_t got = read(master_, buffer, std::min<size_t>(lineSpeed_ ? 64 : sizeof buffer, takeLimit_));
+        if (got > 0 && takeLimit_ != SIZE_MAX && (takeLimit_ -= size_t(got)) == 0) {
+            takeLimit_ = SIZE_MAX;
+            mode_ = Mode::Stalled;
+        }
         for (ssize_t i = 0; i < got && !restart_; ++i) {
             {
                 const std::lock_guard lock(lock_);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/SerialCom.h"
 #include "link/TransferJobs.h"
 
 namespace pixlor::test {
@@ -113,8 +114,17 @@ public:
     bool Paused() const { return paused_; }
     // The transfer program is started again, as a user does on the real C64: an answer under
     // way is never finished, a block write it was taking is forgotten, and what reached the
-    // line meanwhile is lost. Then it waits for a command.
+    // line meanwhile is lost (unless the line stands for the PC's output queue: OutputQueue).
+    // Then it waits for a command.
     void Restart();
+    // Takes so many bytes more from the line, then reads nothing (Stalled).
+    void StallAfter(size_t bytes);
+    // The port's output queue for a link to this C64: the bytes on the line that the C64 has not
+    // read stand for what the PC's driver still holds (a pseudo-terminal reports none of its
+    // own), so dropping the queue drops them and a restart of the C64 keeps them. `written`
+    // answers how many bytes the link has written so far (since ClearWire): the line shows
+    // bytes to its reader a moment after the write, so the queue is counted from the writes.
+    SerialOutputQueue OutputQueue(std::function<size_t()> written);
     // Reads what the PC sends at 64 bytes per 10 ms, about the speed of the line, instead of
     // as fast as it comes.
     void ReadAtLineSpeed(bool on) { lineSpeed_ = on; }
@@ -175,6 +185,8 @@ private:
     std::atomic<bool> paused_{false};
     std::atomic<size_t> resumeFor_{0};
     std::atomic<bool> restart_{false};
+    std::atomic<size_t> takeLimit_{SIZE_MAX};
+    std::atomic<bool> lineIsPcQueue_{false};
     std::atomic<bool> lineSpeed_{false};
     std::atomic<bool> hangUp_{false}, hungUp_{false};
     std::atomic<bool> stop_{false};

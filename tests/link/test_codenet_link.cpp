@@ -37,7 +37,7 @@ protected:
     {
         return CodenetThread::QueueWrite(address, bytes.data(), int32_t(bytes.size()), type, &jobs, &status);
     }
-    uint8_t Wait(int32_t h) { return link->WaitForJob(h); }
+    JobEnd Wait(int32_t h) { return link->WaitForJob(h); }
 };
 
 } // namespace
@@ -63,7 +63,7 @@ TEST_F(NetworkLink, SendsEachJobAsItsRequestWithRisingSequenceNumbers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t before = c64.Requests().size();
-        EXPECT_EQ(Wait(c.queue()), WaitDone);
+        EXPECT_EQ(Wait(c.queue()), JobEnd::Succeeded);
         const std::vector<FakeUdpC64::Request> requests = c64.Requests();
         ASSERT_EQ(requests.size(), before + 1);
         Bytes want = c.request;
@@ -91,7 +91,7 @@ TEST_F(NetworkLink, SplitsABlockIntoRequestsOf128BytesWithProgressAfterEach)
     ASSERT_EQ(h, 0);
     ASSERT_TRUE(WaitUntil([&] { return link->IsDone(h); }));
     EXPECT_EQ(link->GetProgress(h), 300);
-    EXPECT_EQ(Wait(h), WaitDone);
+    EXPECT_EQ(Wait(h), JobEnd::Succeeded);
     {
         const std::lock_guard l(seenLock);
         EXPECT_EQ(progressSeen, (std::vector<int32_t>{0, 128, 256}));
@@ -124,7 +124,7 @@ TEST_F(NetworkLink, IgnoresRepliesFromOthersWithAWrongSequenceTooShortOrWithABad
         c.Reply(r, FakeUdpC64::Ack(r));
     });
     const int32_t h = Write(0x0801, {1, 2, 3});
-    EXPECT_EQ(Wait(h), WaitDone);
+    EXPECT_EQ(Wait(h), JobEnd::Succeeded);
     EXPECT_EQ(c64.Requests().size(), 1u);
 
     // With nothing but stray replies the request fails when its time is up: strays never
@@ -145,7 +145,7 @@ TEST_F(NetworkLink, IgnoresRepliesFromOthersWithAWrongSequenceTooShortOrWithABad
     // A wait that strays prolonged would never end while the flood goes on.
     EXPECT_TRUE(WaitUntil([&] { return link->IsDone(flooded); }));
     *flooding = false;
-    EXPECT_EQ(Wait(flooded), WaitFailed);
+    EXPECT_EQ(Wait(flooded), JobEnd::Failed);
 }
 
 TEST(CodenetReply, MatchesOnlyAFullReplyToTheRequest)
@@ -196,8 +196,8 @@ TEST_F(NetworkLink, ASilentPeerFailsTheJobOnceWithItsMessage)
 {
     Connect(c64.Port(), 200);
     c64.SetResponder({});
-    EXPECT_EQ(Wait(Write(0x0801, {1, 2, 3})), WaitFailed);
-    EXPECT_EQ(Wait(CodenetThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status)), WaitFailed);
+    EXPECT_EQ(Wait(Write(0x0801, {1, 2, 3})), JobEnd::Failed);
+    EXPECT_EQ(Wait(CodenetThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status)), JobEnd::Failed);
     const std::vector<LinkMessage> want = {
         {"Error", "Error was when I tried to write 3 bytes to 0x801 (WSAGetLastError(): 0)\nUnknown / Undefined error"},
         {"Error", "C64 did not acknowledge jump request!\n"},
@@ -209,7 +209,7 @@ TEST_F(NetworkLink, ASilentPeerFailsTheJobOnceWithItsMessage)
 TEST_F(NetworkLink, APortNobodyListensOnShowsTheRefusal)
 {
     Connect(ClosedUdpPort(), 300);
-    EXPECT_EQ(Wait(Write(0x1000, Bytes(200, 1))), WaitFailed);
+    EXPECT_EQ(Wait(Write(0x1000, Bytes(200, 1))), JobEnd::Failed);
     const std::vector<LinkMessage> messages = log.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Text, "Error was when I tried to write 200 bytes to 0x1000 (WSAGetLastError(): 10054)\n" +
@@ -222,7 +222,7 @@ TEST_F(NetworkLink, APortNobodyListensOnShowsTheRefusal)
 
 TEST_F(NetworkLink, CannotReadAndSaysSo)
 {
-    EXPECT_EQ(Wait(Write(0x0400, Bytes(16), JobKind::ReadBlock)), WaitFailed);
+    EXPECT_EQ(Wait(Write(0x0400, Bytes(16), JobKind::ReadBlock)), JobEnd::Failed);
     EXPECT_EQ(c64.Requests().size(), 0u);
 }
 
@@ -245,12 +245,12 @@ TEST_F(NetworkLink, APeerAddressSetLaterTakesTheNextJob)
     link.reset();
     link = std::make_unique<CodenetThread>(&jobs, &status, log.Hooks(), "", c64.Port());
     link->SetReplyTimeout(200);
-    EXPECT_EQ(Wait(Write(0x0801, {1})), WaitFailed);
+    EXPECT_EQ(Wait(Write(0x0801, {1})), JobEnd::Failed);
     EXPECT_TRUE(c64.Requests().empty());
     // The settings name the C64's address; the next job goes there.
     link->SetPeerAddress(Loopback);
     EXPECT_EQ(link->PeerAddress(), Loopback);
-    EXPECT_EQ(Wait(Write(0x0801, {2})), WaitDone);
+    EXPECT_EQ(Wait(Write(0x0801, {2})), JobEnd::Succeeded);
     ASSERT_EQ(c64.Requests().size(), 1u);
     EXPECT_EQ(c64.Requests()[0].Bytes[8], 2);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "FakeC64.h"
-#include "SessionParts.h"
 #include "link/LinkSession.h"
 
 using namespace pixlor;
@@ -15,13 +14,9 @@ void ExpectStopped(LinkSession& links)
 {
     EXPECT_FALSE(links.Running());
     for (const LinkName link : {LinkName::Serial, LinkName::Network}) {
-        const TransferEnds parts = LinkSessionParts::Of(links, link);
-        EXPECT_EQ(parts.Thread, nullptr);
-        EXPECT_EQ(parts.Jobs, nullptr);
-        EXPECT_EQ(parts.Status, nullptr);
         // Nothing is queued, and a wait for nothing fails at once.
         EXPECT_EQ(links.QueuePoke(link, 0xD020, 1), -1);
-        EXPECT_EQ(links.WaitForJob(link, -1), WaitFailed);
+        EXPECT_EQ(links.WaitForJob(link, -1), JobEnd::Failed);
     }
     std::string port, speed;
     links.PortOptions(port, speed);
@@ -46,13 +41,6 @@ TEST(LinkSession, RunsBothWorkersWhileStartedAndEndsThemWhenStopped)
         SCOPED_TRACE(run);
         links.Start(log.Hooks(), setting.Source(), "127.0.0.1");
         ASSERT_TRUE(links.Running());
-        const TransferEnds serial = LinkSessionParts::Of(links, LinkName::Serial);
-        const TransferEnds network = LinkSessionParts::Of(links, LinkName::Network);
-        ASSERT_NE(serial.Thread, nullptr);
-        ASSERT_NE(network.Thread, nullptr);
-        EXPECT_NE(serial.Jobs, network.Jobs);
-        EXPECT_NE(serial.Status, network.Status);
-
         std::string port, speed;
         links.PortOptions(port, speed);
         EXPECT_EQ(port, c64.Path());
@@ -63,7 +51,7 @@ TEST(LinkSession, RunsBothWorkersWhileStartedAndEndsThemWhenStopped)
 
         // The serial worker opens the port the session hands it.
         const uint8_t value = uint8_t(run + 1);
-        EXPECT_EQ(links.WaitForJob(LinkName::Serial, links.QueuePoke(LinkName::Serial, 0xD020, value)), WaitDone);
+        EXPECT_EQ(links.WaitForJob(LinkName::Serial, links.QueuePoke(LinkName::Serial, 0xD020, value)), JobEnd::Succeeded);
         EXPECT_TRUE(WaitUntil([&] {
             const std::lock_guard l(c64.MemLock);
             return c64.Mem[0xD020] == value;

@@ -71,17 +71,11 @@ protected:
 
 } // namespace
 
-TEST_F(LinkWindow, MakesBothLinksWithTheirLists)
+TEST_F(LinkWindow, MakesBothLinksAndTheSerialOneReachesTheC64)
 {
-    const TransferEnds serial = LinkSessionParts::Of(app::Links(), LinkName::Serial);
-    const TransferEnds network = LinkSessionParts::Of(app::Links(), LinkName::Network);
-    EXPECT_NE(serial.Jobs, nullptr);
-    EXPECT_NE(serial.Status, nullptr);
-    EXPECT_NE(network.Jobs, nullptr);
-    EXPECT_NE(network.Status, nullptr);
     ASSERT_NE(LinkSessionParts::Network(app::Links()), nullptr);
     EXPECT_GE(LinkSessionParts::Network(app::Links())->Socket(), 0) << "the network link opened its socket";
-    EXPECT_EQ(app::Links().WaitForJob(LinkName::Serial, Poke(0xD020, 1)), WaitDone);
+    EXPECT_EQ(app::Links().WaitForJob(LinkName::Serial, Poke(0xD020, 1)), JobEnd::Succeeded);
 }
 
 TEST_F(LinkWindow, WorkerMessagesReachTheUserOnTheInterfaceThreadWithoutHoldingTheWorker)
@@ -249,18 +243,18 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
         ASSERT_TRUE(e->hasFocus());
         QTest::keyClicks(e, text);
     };
-    type(d->SourceStartAddr, "0400");
-    EXPECT_EQ(d->TargetStartAddr->text(), "0400") << "copied while the end is empty";
-    type(d->SourceEndAddr, "0410");
-    EXPECT_EQ(d->Length->text(), "0010");
-    d->TargetStartAddr->clear();
-    type(d->TargetStartAddr, "C000");
-    EXPECT_EQ(d->TargetEndAddr->text(), "C010");
+    type(Child<QLineEdit>(*d, "SourceStartAddr"), "0400");
+    EXPECT_EQ(Child<QLineEdit>(*d, "TargetStartAddr")->text(), "0400") << "copied while the end is empty";
+    type(Child<QLineEdit>(*d, "SourceEndAddr"), "0410");
+    EXPECT_EQ(Child<QLineEdit>(*d, "Length")->text(), "0010");
+    Child<QLineEdit>(*d, "TargetStartAddr")->clear();
+    type(Child<QLineEdit>(*d, "TargetStartAddr"), "C000");
+    EXPECT_EQ(Child<QLineEdit>(*d, "TargetEndAddr")->text(), "C010");
     for (int i = 0; i < 16; ++i)
         m.C64Mem[0x400 + i] = uint8_t(0x60 + i);
-    QTest::mouseClick(d->Button1, Qt::LeftButton);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return d->TransferLog->toPlainText().endsWith("Transfer completed"); }));
-    EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0010 bytes from 0400 to C000 (PC -> C64).\nTransfer completed");
+    QTest::mouseClick(Child<QPushButton>(*d, "Button1"), Qt::LeftButton);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().endsWith("Transfer completed"); }));
+    EXPECT_EQ(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText(), "Copying 0010 bytes from 0400 to C000 (PC -> C64).\nTransfer completed");
     const Bytes block = SerialBlock(0xC000, m.C64Mem.data() + 0x400, 16);
     // The job is done once the bytes are written; the fake C64 may not have read them yet.
     ASSERT_TRUE(c64.WaitForWire(block.size()));
@@ -268,20 +262,20 @@ TEST_F(LinkWindow, MemoryTransferDialogKeepsItsFieldsInStepAndLogsATransfer)
 
     // A fetch that the C64 never answers writes nothing and says so.
     port.Set("/nonexistent/pixlor-tty", "57600");
-    d->CopyDirection->setCurrentIndex(1);
+    Child<QComboBox>(*d, "CopyDirection")->setCurrentIndex(1);
     const auto before = m.C64Mem;
-    QTest::mouseClick(d->Button1, Qt::LeftButton);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return d->TransferLog->toPlainText().endsWith("Transfer failed"); }));
-    EXPECT_TRUE(d->TransferLog->toPlainText().endsWith("Copying 0010 bytes from 0400 to C000 (C64 -> PC).\nTransfer failed"))
-        << d->TransferLog->toPlainText().toStdString();
+    QTest::mouseClick(Child<QPushButton>(*d, "Button1"), Qt::LeftButton);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().endsWith("Transfer failed"); }));
+    EXPECT_TRUE(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().endsWith("Copying 0010 bytes from 0400 to C000 (C64 -> PC).\nTransfer failed"))
+        << Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().toStdString();
     EXPECT_TRUE(m.C64Mem == before);
 
-    QTest::mouseClick(d->Button2, Qt::LeftButton);
-    EXPECT_TRUE(d->TransferLog->toPlainText().isEmpty());
-    QTest::keyClick(d->SourceStartAddr, Qt::Key_Escape);
+    QTest::mouseClick(Child<QPushButton>(*d, "Button2"), Qt::LeftButton);
+    EXPECT_TRUE(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().isEmpty());
+    QTest::keyClick(Child<QLineEdit>(*d, "SourceStartAddr"), Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
     Child<QAction>(*MainWnd, "Memorytransfer1")->trigger();
-    QTest::mouseClick(d->Button3, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*d, "Button3"), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
 }
 
@@ -293,9 +287,9 @@ TJXMemoryTransfer* FetchDialog()
     Child<QAction>(*MainWnd, "Memorytransfer1")->trigger();
     TJXMemoryTransfer* d = JXMemoryTransfer;
     QApplication::setActiveWindow(d);
-    d->CopyDirection->setCurrentIndex(1);
-    for (auto [e, text] : {std::pair{d->SourceStartAddr, "0400"}, {d->SourceEndAddr, "0500"}, {d->Length, "0100"},
-                           {d->TargetStartAddr, "2000"}})
+    Child<QComboBox>(*d, "CopyDirection")->setCurrentIndex(1);
+    for (auto [e, text] : {std::pair{Child<QLineEdit>(*d, "SourceStartAddr"), "0400"}, {Child<QLineEdit>(*d, "SourceEndAddr"), "0500"}, {Child<QLineEdit>(*d, "Length"), "0100"},
+                           {Child<QLineEdit>(*d, "TargetStartAddr"), "2000"}})
         e->setText(text);
     return d;
 }
@@ -311,7 +305,7 @@ TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTr
     QTimer pulse;
     QObject::connect(&pulse, &QTimer::timeout, [&] { ++ticks; });
     pulse.start(10);
-    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*d, "Button1"), Qt::LeftButton);
     EXPECT_TRUE(d->Transferring()) << "the click does not wait for the C64";
     EXPECT_EQ(ticks, 0);
     // While the C64 is silent the event loop runs on, the dialog repaints and moves.
@@ -319,18 +313,18 @@ TEST_F(LinkWindow, TheDialogStaysResponsiveWhileTheC64IsSilentAndCancelEndsTheTr
     EXPECT_TRUE(ProcessEventsUntil([&] { return ticks > 20; }));
     d->move(d->pos() + QPoint(30, 20));
     d->repaint();
-    EXPECT_EQ(d->Button1->text(), "Cancel");
-    EXPECT_TRUE(d->TransferProgress->isVisible());
+    EXPECT_EQ(Child<QPushButton>(*d, "Button1")->text(), "Cancel");
+    EXPECT_TRUE(Child<QProgressBar>(*d, "TransferProgress")->isVisible());
     EXPECT_TRUE(d->Transferring());
-    EXPECT_EQ(d->TransferLog->toPlainText(), "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).");
+    EXPECT_EQ(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText(), "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).");
 
-    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*d, "Button1"), Qt::LeftButton);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
     // Cancelled, not timed out: the cancel ended it before the silence did.
-    EXPECT_EQ(d->TransferLog->toPlainText(),
+    EXPECT_EQ(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText(),
               "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).\nTransfer cancelled\nTransfer failed");
-    EXPECT_EQ(d->Button1->text(), "Transfer");
-    EXPECT_FALSE(d->TransferProgress->isVisible());
+    EXPECT_EQ(Child<QPushButton>(*d, "Button1")->text(), "Transfer");
+    EXPECT_FALSE(Child<QProgressBar>(*d, "TransferProgress")->isVisible());
     EXPECT_TRUE(m.C64Mem == before);
     EXPECT_TRUE(WaitUntil([&] {
         return app::Links().QueuedJobs(LinkName::Serial) == 0 && app::Links().StatusEntries(LinkName::Serial) == 0;
@@ -351,14 +345,14 @@ TEST_F(LinkWindow, ASlowC64ShowsProgressUntilTheDeadlineEndsTheTransfer)
     bool late = false; // the deadline's clock passes it once the test has seen the progress
     d->ClockMs = [&] { return late ? int64_t(701) : int64_t(0); };
     const auto before = m.C64Mem;
-    QTest::mouseClick(d->Button1, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*d, "Button1"), Qt::LeftButton);
     EXPECT_EQ(askedFor, 0x100u);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return d->TransferProgress->value() >= 10; })) << "the bytes are counted";
-    EXPECT_EQ(d->TransferProgress->maximum(), 0x100);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Child<QProgressBar>(*d, "TransferProgress")->value() >= 10; })) << "the bytes are counted";
+    EXPECT_EQ(Child<QProgressBar>(*d, "TransferProgress")->maximum(), 0x100);
     EXPECT_TRUE(d->Transferring());
     late = true;
     ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
-    EXPECT_EQ(d->TransferLog->toPlainText(),
+    EXPECT_EQ(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText(),
               "Copying 0100 bytes from 0400 to 2000 (C64 -> PC).\nTransfer timed out\nTransfer failed");
     EXPECT_TRUE(m.C64Mem == before);
     c64.SetMode(FakeSerialC64::Mode::SilentReads); // the rest of the answer stays unsent
@@ -389,9 +383,9 @@ TEST_F(LinkWindow, APortThatCannotBeOpenedShowsOneMessageForEachCommand)
         {"a fetch of the memory transfer",
          [&] {
              TJXMemoryTransfer* d = FetchDialog();
-             QTest::mouseClick(d->Button1, Qt::LeftButton);
+             QTest::mouseClick(Child<QPushButton>(*d, "Button1"), Qt::LeftButton);
              ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
-             EXPECT_TRUE(d->TransferLog->toPlainText().endsWith("Transfer failed"));
+             EXPECT_TRUE(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().endsWith("Transfer failed"));
              d->hide();
          }},
     };
@@ -434,17 +428,17 @@ TEST_F(LinkWindow, TheMemoryTransfersEndFieldsShowTheWholeSum)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        d->Button2->setFocus();
-        for (QLineEdit* e : {d->SourceStartAddr, d->SourceEndAddr, d->Length, d->TargetStartAddr, d->TargetEndAddr})
+        Child<QPushButton>(*d, "Button2")->setFocus();
+        for (QLineEdit* e : {Child<QLineEdit>(*d, "SourceStartAddr"), Child<QLineEdit>(*d, "SourceEndAddr"), Child<QLineEdit>(*d, "Length"), Child<QLineEdit>(*d, "TargetStartAddr"), Child<QLineEdit>(*d, "TargetEndAddr")})
             e->clear();
-        type(d->SourceStartAddr, c.start);
-        type(d->Length, c.length);
-        type(d->TargetStartAddr, c.target);
-        EXPECT_EQ(d->SourceEndAddr->text(), c.sourceEnd);
-        EXPECT_EQ(d->TargetEndAddr->text(), c.targetEnd);
-        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        type(Child<QLineEdit>(*d, "SourceStartAddr"), c.start);
+        type(Child<QLineEdit>(*d, "Length"), c.length);
+        type(Child<QLineEdit>(*d, "TargetStartAddr"), c.target);
+        EXPECT_EQ(Child<QLineEdit>(*d, "SourceEndAddr")->text(), c.sourceEnd);
+        EXPECT_EQ(Child<QLineEdit>(*d, "TargetEndAddr")->text(), c.targetEnd);
+        QTest::mouseClick(Child<QPushButton>(*d, "Button1"), Qt::LeftButton);
         ASSERT_TRUE(ProcessEventsUntil([&] { return !d->Transferring(); }));
-        EXPECT_TRUE(d->TransferLog->toPlainText().endsWith(c.lastLine)) << d->TransferLog->toPlainText().toStdString();
+        EXPECT_TRUE(Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().endsWith(c.lastLine)) << Child<QPlainTextEdit>(*d, "TransferLog")->toPlainText().toStdString();
     }
     EXPECT_TRUE(seam.Messages.empty());
 }

@@ -339,17 +339,52 @@ TEST_F(DialogTransfer, FetchesARangeIntoMemory)
     EXPECT_EQ(m.C64Mem[0x23E8], uint8_t(0x23E8 ^ 0x23)) << "nothing past the range";
 }
 
+// A clock that stands until `from` holds, then moves a second at each reading: on this thread
+// only (the run's clock runs out first) or on every other one (the link's does).
+std::function<int64_t()> RacingClockFrom(std::function<bool()> from, bool onThisThread)
+{
+    auto now = std::make_shared<std::atomic<int64_t>>(1000);
+    return [now, from = std::move(from), onThisThread, owner = std::this_thread::get_id()] {
+        if ((std::this_thread::get_id() == owner) != onThisThread || !from())
+            return now->load();
+        return now->fetch_add(1);
+    };
+}
+
 TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
 {
     // A C64 that does not answer is given up on by whichever clock runs out first: the run's,
     // which looks at the job on this thread and sees the clock race there, or the link's, racing
-    // on its worker. Either way the time-out is told the same way.
+    // on its worker. Either way the time-out is told the same way. Each clock races only once
+    // the link has what the case is about: the request on the line, or the half answer.
     const LinkMessage timedOut{"INFO", "Transfer timed out (6 seconds)"};
     const LinkMessage didNotFinish{"INFO", "Transfer timed out (6 seconds): the C64 did not finish the block it had "
                                            "begun. If its transfer program was started again, the next transfer "
                                            "starts afresh."};
     const std::vector<std::string> timedOutLines = {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).",
                                                     "Transfer timed out", "Transfer failed"};
+    const auto neverAnswers = [&](bool runsClock) {
+        port.Set(c64.Path(), "115200");
+        c64.SetMode(FakeSerialC64::Mode::SilentReads);
+        c64.LimitReplies(0);
+        c64.ClearWire();
+        Connect(RacingClockFrom([&] { return c64.Wire().size() >= 6; }, runsClock));
+    };
+    const auto answersHalf = [&](bool runsClock) {
+        port.Set(c64.Path(), "115200");
+        c64.SetMode(FakeSerialC64::Mode::Answer);
+        c64.LimitReplies(0x80);
+        Connect(RacingClockFrom(
+            [&] {
+                // The half has reached the job (the worker reads its own progress last).
+                const TransferEnds e = LinkSessionParts::Of(links, LinkName::Serial);
+                if (!e.Thread || !e.Jobs)
+                    return false; // the link is being started or stopped
+                const std::lock_guard l(e.Jobs->Lock);
+                return !e.Jobs->Items.empty() && e.Thread->GetProgress(e.Jobs->Items.front()->StatusHandle) == 0x80;
+            },
+            runsClock));
+    };
     struct Case {
         const char* what;
         std::function<void()> setUp;
@@ -363,25 +398,14 @@ TEST_F(DialogTransfer, AFailedTransferSaysSoAndAFailedFetchWritesNothing)
         {"a dead port, fetching", [&] { port.Set("/nonexistent/pixlor-tty", "115200"); }, MemDirection::FromC64,
          {"Copying 0100 bytes from 0400 to 2000 (C64 -> PC).", "Transfer failed"},
          {{"Error", "Error trying to init com port"}}},
-        {"a C64 that never answers, the run's clock first",
-         [&] {
-             port.Set(c64.Path(), "115200");
-             c64.SetMode(FakeSerialC64::Mode::SilentReads);
-             c64.LimitReplies(0);
-             Connect(RacingClockOnThisThread());
-         },
-         MemDirection::FromC64, timedOutLines, {timedOut}},
-        {"a C64 that never answers, the link's clock first", [&] { Connect(RacingClockElsewhere()); },
-         MemDirection::FromC64, timedOutLines, {timedOut}},
-        {"a C64 that answers half, the run's clock first",
-         [&] {
-             c64.SetMode(FakeSerialC64::Mode::Answer);
-             c64.LimitReplies(0x80);
-             Connect(RacingClockOnThisThread());
-         },
-         MemDirection::FromC64, timedOutLines, {didNotFinish}},
-        {"a C64 that answers half, the link's clock first", [&] { Connect(RacingClockElsewhere()); },
-         MemDirection::FromC64, timedOutLines, {didNotFinish}},
+        {"a C64 that never answers, the run's clock first", [&] { neverAnswers(true); }, MemDirection::FromC64,
+         timedOutLines, {timedOut}},
+        {"a C64 that never answers, the link's clock first", [&] { neverAnswers(false); }, MemDirection::FromC64,
+         timedOutLines, {timedOut}},
+        {"a C64 that answers half, the run's clock first", [&] { answersHalf(true); }, MemDirection::FromC64,
+         timedOutLines, {didNotFinish}},
+        {"a C64 that answers half, the link's clock first", [&] { answersHalf(false); }, MemDirection::FromC64,
+         timedOutLines, {didNotFinish}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -461,8 +485,10 @@ TEST_F(DialogTransfer, ASlowC64IsGivenUpOnAtTheDeadlineAndCancelEndsATransferAtO
 TEST_F(DialogTransfer, AFetchRightAfterOneCancelledMidBlockCompletesWithItsOwnBytes)
 {
     // The C64 pauses in the middle of the first block and, the cancel unknown to it, sends the
-    // rest two seconds after the next fetch has begun; nothing times out meanwhile.
-    Connect(SettableClock().Clock());
+    // rest once the line has fallen quiet and the next fetch's request is on it; nothing times
+    // out meanwhile.
+    SettableClock linkClock;
+    Connect(linkClock.Clock());
     clockMs = [] { return int64_t(0); };
     {
         const std::lock_guard l(c64.MemLock);
@@ -480,8 +506,15 @@ TEST_F(DialogTransfer, AFetchRightAfterOneCancelledMidBlockCompletesWithItsOwnBy
               (std::vector<std::string>{"Copying 0100 bytes from 1000 to 3000 (C64 -> PC).", "Transfer cancelled",
                                         "Transfer failed"}));
     EXPECT_TRUE(m.C64Mem == before);
-    c64.ResumeAnswer(2s);
-    EXPECT_EQ(Run({u"2000", u"2100", u"0100", u"3000", u"3100"}, MemDirection::FromC64).back(), "Transfer completed");
+    linkClock.Advance(SerialQuietSeconds);
+    const auto resumeOnTheRequest = [&](MemoryTransferRun&) {
+        if (c64.Paused() && c64.Unread() == 6)
+            c64.ResumeAnswer(0ms);
+    };
+    EXPECT_EQ(Run({u"2000", u"2100", u"0100", u"3000", u"3100"}, MemDirection::FromC64, nullptr, LongDeadline,
+                  resumeOnTheRequest)
+                  .back(),
+              "Transfer completed");
     const std::lock_guard l(c64.MemLock);
     EXPECT_TRUE(std::equal(m.C64Mem.begin() + 0x3000, m.C64Mem.begin() + 0x3100, c64.Mem.begin() + 0x2000))
         << "the bytes of $2000, none of the rest of $1000";
@@ -514,15 +547,20 @@ TEST_F(DialogTransfer, AFetchRightBehindACancelledLongOneCompletesWhileTheOldBlo
 
     // The C64 goes on a step at a time; after each step the fetch has taken it off the line,
     // and both clocks move on a second.
-    const auto settled = [&] {
+    // What the fetch took off the line so far: bytes of the old block it took as such, and the
+    // first ones it keeps as its own until more than its own have come.
+    const auto taken = [&] {
         const TransferEnds e = LinkSessionParts::Of(links, LinkName::Serial);
         const std::lock_guard l(e.Jobs->Lock);
-        return e.Jobs->Items.empty() ? -1 : e.Thread->GetSettled(e.Jobs->Items.front()->StatusHandle);
+        if (e.Jobs->Items.empty())
+            return -1;
+        const int32_t h = e.Jobs->Items.front()->StatusHandle;
+        return e.Thread->GetOwedTaken(h) + e.Thread->GetProgress(h);
     };
     int32_t stepped = 0;
     int steps = 0;
     const auto stepByStep = [&](MemoryTransferRun&) {
-        if (!c64.Paused() || settled() != stepped)
+        if (!c64.Paused() || taken() != stepped)
             return;
         if (steps++ == 12) {
             c64.ResumeAnswer(0ms); // the rest at once

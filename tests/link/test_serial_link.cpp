@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <memory>
+#include <utility>
 
 #include "FakeC64.h"
 #include "link/SerialCom.h"
@@ -33,9 +36,31 @@ protected:
     std::unique_ptr<SerialThread> link;
 
     void SetUp() override { Connect(); }
-    void Connect(std::function<int64_t()> clock = {})
+    void Connect(std::function<int64_t()> clock = {}, SerialOutputQueue queue = SystemOutputQueue())
     {
-        link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), port.Source());
+        link = std::make_unique<SerialThread>(&jobs, &status, log.Hooks(std::move(clock)), port.Source(),
+                                              std::move(queue));
+    }
+    // Fetches the buffer's size of bytes from address, and whether they are the C64's there.
+    bool IsC64Memory(const Bytes& bytes, uint16_t address)
+    {
+        const std::lock_guard l(c64.MemLock);
+        return std::equal(bytes.begin(), bytes.end(), c64.Mem.begin() + address);
+    }
+    // A fetch whose answer the C64 breaks off after `pausedAt` bytes (it pauses), once the link
+    // has those.
+    int32_t FetchThatPauses(uint16_t address, size_t length, size_t pausedAt)
+    {
+        c64.PauseAnswer(pausedAt);
+        const int32_t h = SerialThread::QueueRead(address, std::make_shared<Bytes>(length), &jobs, &status);
+        EXPECT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(h) == int32_t(pausedAt); }));
+        return h;
+    }
+    void FillC64Memory(unsigned a, unsigned b)
+    {
+        const std::lock_guard l(c64.MemLock);
+        for (size_t i = 0; i < c64.Mem.size(); ++i)
+            c64.Mem[i] = uint8_t(i * a + (i >> 8) * b);
     }
     int32_t Write(uint16_t address, const Bytes& bytes, JobKind type = JobKind::WriteBlock)
     {
@@ -135,7 +160,7 @@ TEST_F(SerialLink, SendsEachJobTypeAsItsCommandBytes)
         SCOPED_TRACE(c.what);
         c64.ClearWire();
         const int32_t h = c.queue();
-        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
         c64.WaitForWire(c.wire.size());
         EXPECT_EQ(c64.Wire(), c.wire);
     }
@@ -153,7 +178,7 @@ TEST_F(SerialLink, WritesLandInMemoryAndReadsBringThemBackInQueueOrder)
     Write(0x0400, picture);
     SerialThread::QueuePoke(0x0400, 0x99, JobKind::PokeByte, &jobs, &status, true);
     const int32_t read = SerialThread::QueueWrite(0x0400, back.data(), 1000, JobKind::ReadBlock, &jobs, &status);
-    EXPECT_EQ(link->WaitForJob(read), WaitDone);
+    EXPECT_EQ(link->WaitForJob(read), JobEnd::Succeeded);
     picture[0] = 0x99;
     EXPECT_EQ(back, picture);
     // The port is free again between jobs: only the fake's own descriptor is left on it.
@@ -181,7 +206,7 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
         const int32_t h = SerialThread::QueueWrite(0x2000, buffer.data(), 16, JobKind::ReadBlock, &jobs, &status);
         ASSERT_TRUE(Done(h));
         EXPECT_EQ(link->GetProgress(h), int32_t(c.answered));
-        EXPECT_EQ(link->WaitForJob(h), WaitTimedOut) << "the link's time-out is told as one";
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::TimedOut) << "the link's time-out is told as one";
         for (size_t i = 0; i < c.answered; ++i)
             EXPECT_EQ(buffer[i], 0xA0 + i);
         EXPECT_EQ(log.Messages().back(), (LinkMessage{"INFO", c.message}));
@@ -191,12 +216,12 @@ TEST_F(SerialLink, AReadThatStopsComingTimesOutAndIsReportedFailed)
 TEST_F(SerialLink, AMissingPortShowsItsMessageFailsTheJobAndTheNextJobOpensAfresh)
 {
     port.Set("/nonexistent/pixlor-tty", "57600");
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitFailed);
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), JobEnd::Failed);
     // Nothing was written to a port that never opened, so no write failed either.
     const std::vector<LinkMessage> want = {{"Error", "Error trying to init com port"}};
     EXPECT_EQ(log.Messages(), want);
     port.Set(c64.Path(), "57600");
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), WaitDone);
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), JobEnd::Succeeded);
     c64.WaitForWire(10);
     EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x04, 0x10, 0x00, 0x10, 1, 2, 3, 4}));
 }
@@ -221,7 +246,7 @@ TEST_F(SerialLink, APortThatCannotBeOpenedIsReportedOncePerBatchOfJobs)
                                                    &status, false, batch));
         handles.push_back(SerialThread::QueueWrite(0xC000, nullptr, 0, JobKind::Jump, &jobs, &status, false, batch));
         for (int32_t h : handles)
-            EXPECT_EQ(link->WaitForJob(h), WaitFailed);
+            EXPECT_EQ(link->WaitForJob(h), JobEnd::Failed);
         EXPECT_EQ(log.Messages(), std::vector<LinkMessage>(batches, initError))
             << "one message for each batch, and no write failures of the port that never opened";
     }
@@ -230,7 +255,7 @@ TEST_F(SerialLink, APortThatCannotBeOpenedIsReportedOncePerBatchOfJobs)
     const uint32_t batch = jobs.NewBatch();
     SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status, true, batch);
     EXPECT_EQ(link->WaitForJob(SerialThread::QueuePoke(0xD021, 2, JobKind::PokeByte, &jobs, &status, false, batch)),
-              WaitDone);
+              JobEnd::Succeeded);
     ASSERT_TRUE(c64.WaitForWire(14));
     EXPECT_EQ(c64.Wire(), (Bytes{'A', 'B', 0x21, 0xD0, 0x20, 0xD0, 1, 'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2}));
     EXPECT_EQ(log.Messages().size(), 2u);
@@ -245,7 +270,7 @@ TEST_F(SerialLink, AFetchGetsItsOwnBytesWhateverTheLineStillHeld)
     }
     const auto fetch = [&](uint16_t start, size_t length) {
         auto buffer = std::make_shared<Bytes>(length, 0xEE);
-        EXPECT_EQ(link->WaitForJob(SerialThread::QueueRead(start, buffer, &jobs, &status)), WaitDone);
+        EXPECT_EQ(link->WaitForJob(SerialThread::QueueRead(start, buffer, &jobs, &status)), JobEnd::Succeeded);
         return *buffer;
     };
     const auto memory = [&](uint16_t start, size_t length) {
@@ -339,7 +364,7 @@ TEST_F(SerialLink, OnlyATerminalAtASupportedSpeedIsEverOpened)
         port.Set(c.name, c.rate);
         const size_t before = log.Messages().size();
         // Failed, not stalled: an open that blocked would leave the job running.
-        EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), WaitFailed);
+        EXPECT_EQ(link->WaitForJob(Write(0x1000, {9})), JobEnd::Failed);
         ASSERT_GT(log.Messages().size(), before);
         EXPECT_EQ(log.Messages()[before], (LinkMessage{"Error", "Error trying to init com port"}));
         EXPECT_EQ(opensBelowDir(), std::vector<std::string>{});
@@ -355,7 +380,7 @@ TEST_F(SerialLink, APortIsLockedForTheJobAndAPortAnotherProgramHoldsIsRefused)
     const int other = open(c64.Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1})), WaitFailed);
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, {1})), JobEnd::Failed);
     ASSERT_FALSE(log.Messages().empty());
     EXPECT_EQ(log.Messages()[0], (LinkMessage{"Error", "Error trying to init com port"}));
     EXPECT_EQ(c64.Wire(), Bytes{});
@@ -401,7 +426,7 @@ TEST_F(SerialLink, AWriteToAStalledLineTimesOutAndSaysWhatTheC64StillWaitsFor)
     Connect(RacingClock());
     c64.SetMode(FakeSerialC64::Mode::Stalled);
     const Bytes block(60000, 0x55);
-    EXPECT_EQ(link->WaitForJob(Write(0x1000, block)), WaitTimedOut) << "the line cannot take the whole block";
+    EXPECT_EQ(link->WaitForJob(Write(0x1000, block)), JobEnd::TimedOut) << "the line cannot take the whole block";
     std::vector<LinkMessage> messages = log.Messages();
     ASSERT_EQ(messages.size(), 1u);
     const size_t waitsFor = StillWaitsFor(messages[0]);
@@ -418,7 +443,7 @@ TEST_F(SerialLink, AWriteToAStalledLineTimesOutAndSaysWhatTheC64StillWaitsFor)
     Write(0x1000, block);
     static uint8_t buffer[16];
     EXPECT_EQ(link->WaitForJob(SerialThread::QueueWrite(0x2000, buffer, sizeof buffer, JobKind::ReadBlock, &jobs, &status)),
-              WaitTimedOut);
+              JobEnd::TimedOut);
     messages = log.Messages();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_GT(StillWaitsFor(messages[1]), 0u) << messages[1].Text;
@@ -465,7 +490,7 @@ TEST_F(SerialLink, AFetchGivenUpOnEndsFailedAtOnceWithoutAMessage)
     }
     c64.SetMode(FakeSerialC64::Mode::Answer);
     const Bytes next = {'A', 'B', 0x22, 0xD0, 0x21, 0xD0, 2};
-    EXPECT_EQ(link->WaitForJob(Write(0xD021, {2})), WaitDone);
+    EXPECT_EQ(link->WaitForJob(Write(0xD021, {2})), JobEnd::Succeeded);
     // The fake C64 reads what the line still held, then the next poke.
     ASSERT_TRUE(WaitUntil([&] { return Contains(c64.Wire(), next); }));
     const Bytes wire = c64.Wire();
@@ -510,12 +535,15 @@ TEST_F(SerialLink, AFetchAfterOneCutOffMidBlockGetsItsOwnBytesNotTheOldBlocksTai
         EXPECT_EQ(link->StateOf(first), JobEnd::Failed);
         link->RemoveStatus(first);
 
+        // It goes on with the rest of its block once the line has fallen quiet and the next
+        // fetch's request is on the line.
+        if (c.cancel)
+            clock.Advance(SerialQuietSeconds);
         auto second = std::make_shared<Bytes>(0x100, 0xEE);
         const int32_t next = SerialThread::QueueRead(0x2000, second, &jobs, &status);
-        // It goes on with the rest of its block two seconds later, long after the line has
-        // fallen quiet.
-        c64.ResumeAnswer(2s);
-        EXPECT_EQ(link->WaitForJob(next), WaitDone);
+        ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6; })) << "its request is on the line";
+        c64.ResumeAnswer(0ms);
+        EXPECT_EQ(link->WaitForJob(next), JobEnd::Succeeded);
         const std::lock_guard l(c64.MemLock);
         EXPECT_TRUE(std::equal(second->begin(), second->end(), c64.Mem.begin() + 0x2000))
             << "the bytes of $2000, not the rest of $1000";
@@ -567,7 +595,7 @@ TEST_F(SerialLink, ACancelledSendEndsWithNothingOfItLeftToSendLater)
             ASSERT_TRUE(Done(cut));
             EXPECT_EQ(link->StateOf(cut), JobEnd::Succeeded) << "the block was finished before the job stopped";
             EXPECT_EQ(link->GetProgress(cut), int32_t(block.size()));
-            ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 0 && c64.WaitingFor() == 0; }));
+            EXPECT_TRUE(WaitUntil([&] { return c64.Unread() == 0 && c64.WaitingFor() == 0; }));
             const std::lock_guard l(c64.MemLock);
             EXPECT_TRUE(std::equal(block.begin(), block.end(), c64.Mem.begin() + 0x1000)) << "the block, whole";
         } else {
@@ -579,9 +607,10 @@ TEST_F(SerialLink, ACancelledSendEndsWithNothingOfItLeftToSendLater)
             }));
             EXPECT_EQ(link->StateOf(cut), JobEnd::Failed);
             const std::vector<LinkMessage> messages = log.Messages();
-            ASSERT_EQ(messages.size(), shown + 1) << "told once";
-            EXPECT_EQ(StillWaitsFor(messages.back()), block.size() - size_t(link->GetProgress(cut)))
-                << messages.back().Text;
+            EXPECT_EQ(messages.size(), shown + 1) << "told once";
+            if (!messages.empty())
+                EXPECT_EQ(StillWaitsFor(messages.back()), block.size() - size_t(link->GetProgress(cut)))
+                    << messages.back().Text;
             c64.Restart();
             c64.SetMode(FakeSerialC64::Mode::Answer);
         }
@@ -594,8 +623,8 @@ TEST_F(SerialLink, ACancelledSendEndsWithNothingOfItLeftToSendLater)
             Bytes bytes(16);
             for (size_t i = 0; i < bytes.size(); ++i)
                 bytes[i] = uint8_t(address / 0x100 * 0x10 + i);
-            EXPECT_EQ(link->WaitForJob(Write(address, bytes)), WaitDone);
-            ASSERT_TRUE(WaitUntil([&] { return EndsWith(c64.Wire(), WriteCommand(address, bytes)); }));
+            EXPECT_EQ(link->WaitForJob(Write(address, bytes)), JobEnd::Succeeded);
+            EXPECT_TRUE(WaitUntil([&] { return EndsWith(c64.Wire(), WriteCommand(address, bytes)); }));
             EXPECT_EQ(c64.WaitingFor(), 0u) << "the C64 took the command as a command, not as block data";
             const std::lock_guard l(c64.MemLock);
             EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), c64.Mem.begin() + address));
@@ -626,7 +655,7 @@ TEST_F(SerialLink, AFetchCutOffByAC64StartedAgainFailsAloneAndSaysWhy)
     ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(first) == 64; }));
     c64.Restart();
     clock.Advance(TransferStallSeconds);
-    EXPECT_EQ(link->WaitForJob(first), WaitTimedOut);
+    EXPECT_EQ(link->WaitForJob(first), JobEnd::TimedOut);
     EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{{"INFO", DidNotFinish}}));
 
     const auto fetch = [&](uint16_t address, bool firstAfter) {
@@ -640,13 +669,13 @@ TEST_F(SerialLink, AFetchCutOffByAC64StartedAgainFailsAloneAndSaysWhy)
         }
         if (!Done(h))
             return false;
-        EXPECT_EQ(link->WaitForJob(h), WaitDone);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
         const std::lock_guard l(c64.MemLock);
         EXPECT_TRUE(std::equal(buffer->begin(), buffer->end(), c64.Mem.begin() + address)) << address;
         return true;
     };
     ASSERT_TRUE(fetch(0x2000, true)) << "the fetch after gets its answer";
-    EXPECT_EQ(link->WaitForJob(Write(0x0400, {1, 2, 3})), WaitDone);
+    EXPECT_EQ(link->WaitForJob(Write(0x0400, {1, 2, 3})), JobEnd::Succeeded);
     ASSERT_TRUE(fetch(0x3000, false));
     EXPECT_EQ(log.Messages().size(), 1u) << "no other transfer failed";
 }
@@ -677,28 +706,33 @@ TEST_F(SerialLink, APauseFarLongerThanTheTimeOutNeverLendsTheOldBlocksBytesToALa
         const int32_t cut = SerialThread::QueueRead(0x1000, std::make_shared<Bytes>(0x100), &jobs, &status);
         ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(cut) == 64; }));
         clock.Advance(TransferStallSeconds);
-        EXPECT_EQ(link->WaitForJob(cut), WaitTimedOut);
+        EXPECT_EQ(link->WaitForJob(cut), JobEnd::TimedOut);
 
         // Three fetches; the C64 pauses 16 seconds in all.
         const uint16_t addresses[] = {0x2000, 0x3000, 0x4000};
         int64_t paused = TransferStallSeconds;
         for (size_t i = 0; i < std::size(addresses); ++i) {
             SCOPED_TRACE(i + 1);
+            // The rest of the 16 seconds passes in steps shorter than the stall time: one while
+            // the line is idle, before the request, and one while this fetch waits.
+            const int64_t rest = 16 - paused, waiting = std::min<int64_t>(rest, TransferStallSeconds - 1);
+            if (i + 1 == c.goesOnDuring)
+                clock.Advance(rest - waiting);
             auto buffer = std::make_shared<Bytes>(0x100, 0xEE);
             const int32_t h = SerialThread::QueueRead(addresses[i], buffer, &jobs, &status);
             if (i + 1 < c.goesOnDuring) {
                 ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6 * (i + 1); })) << "its request is on the line";
                 clock.Advance(TransferStallSeconds);
                 paused += TransferStallSeconds;
-                EXPECT_EQ(link->WaitForJob(h), WaitTimedOut);
+                EXPECT_EQ(link->WaitForJob(h), JobEnd::TimedOut);
                 continue;
             }
             if (i + 1 == c.goesOnDuring) {
                 ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6 * (i + 1); })) << "its request is on the line";
-                clock.Advance(16 - paused); // not yet a time-out of this fetch
+                clock.Advance(waiting);
                 c64.ResumeAnswer(0ms);
             }
-            EXPECT_EQ(link->WaitForJob(h), WaitDone);
+            EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
             const std::lock_guard l(c64.MemLock);
             EXPECT_TRUE(std::equal(buffer->begin(), buffer->end(), c64.Mem.begin() + addresses[i]))
                 << "the bytes of its own block";
@@ -755,11 +789,228 @@ TEST(SerialLineGone, ALineThatHangsUpFailsTheJobAtOnceAndSaysThePortIsGone)
             ADD_FAILURE() << "the hang-up did not end the job";
             continue;
         }
-        EXPECT_EQ(link.WaitForJob(cut), WaitFailed);
-        EXPECT_EQ(link.WaitForJob(behind), WaitFailed);
+        EXPECT_EQ(link.WaitForJob(cut), JobEnd::Failed);
+        EXPECT_EQ(link.WaitForJob(behind), JobEnd::Failed);
         EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{gone}) << "one message for the batch";
         // The port has gone with the line.
-        EXPECT_EQ(link.WaitForJob(SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status)), WaitFailed);
+        EXPECT_EQ(link.WaitForJob(SerialThread::QueuePoke(0xD020, 1, JobKind::PokeByte, &jobs, &status)), JobEnd::Failed);
         EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{gone, {"Error", "Error trying to init com port"}}));
+    }
+}
+
+// The worker's own time-out counts from the last byte that moved: a fetch whose bytes come a
+// step at a time, with the link's clock a second further at each step, is never timed out,
+// however long the whole takes.
+TEST_F(SerialLink, AFetchWhoseBytesKeepComingNeverTimesOut)
+{
+    SettableClock clock;
+    std::atomic<int> readings{0}; // the link looks at its clock for a time-out while the line is empty
+    Connect([&readings, time = clock.Clock()] {
+        ++readings;
+        return time();
+    });
+    FillC64Memory(3, 7);
+    c64.PauseAnswer(0x10);
+    auto buffer = std::make_shared<Bytes>(0x100, 0xEE);
+    const int32_t h = SerialThread::QueueRead(0x1000, buffer, &jobs, &status);
+    int64_t moved = 0;
+    for (int32_t got = 0x10;; got += 0x10) {
+        ASSERT_TRUE(WaitUntil([&] { return link->GetProgress(h) == got && (got == 0x100 || c64.Paused()); }))
+            << got;
+        if (got == 0x100)
+            break;
+        // The link has looked for a time-out in this pause before the clock moves on.
+        const int seen = readings;
+        ASSERT_TRUE(WaitUntil([&] { return readings > seen + 1; }));
+        clock.Advance(1);
+        ++moved;
+        c64.ResumeAnswerFor(0x10);
+    }
+    EXPECT_GT(moved, 2 * TransferStallSeconds) << "the whole took longer than twice the stall time";
+    EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
+    EXPECT_TRUE(IsC64Memory(*buffer, 0x1000));
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
+}
+
+// A C64 whose answer is cut off pauses, goes on with exactly one later fetch's byte count and
+// pauses again, longer than the quiet time, then sends the rest. That one fetch cannot tell
+// the old bytes from a restarted C64's answer; no fetch after it takes bytes of the old block.
+TEST_F(SerialLink, ASecondLongPauseOfAnOldBlockLendsItsBytesToOneFetchAtMost)
+{
+    SettableClock clock;
+    Connect(clock.Clock());
+    FillC64Memory(5, 11);
+    const int32_t cut = FetchThatPauses(0x0800, 0x800, 100);
+    clock.Advance(TransferStallSeconds);
+    EXPECT_EQ(link->WaitForJob(cut), JobEnd::TimedOut);
+
+    // The first fetch: the C64 goes on with $100 bytes of the old block and pauses again.
+    auto first = std::make_shared<Bytes>(0x100, 0xEE);
+    const int32_t h1 = SerialThread::QueueRead(0x0100, first, &jobs, &status);
+    ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6; })) << "its request is on the line";
+    c64.ResumeAnswerFor(0x100);
+    ASSERT_TRUE(WaitUntil([&] { return c64.Paused() && link->GetProgress(h1) == 0x100; }));
+    clock.Advance(SerialQuietSeconds + 1); // the second pause, past the quiet time
+    ASSERT_TRUE(Done(h1));
+    link->RemoveStatus(h1); // the case the link cannot tell: whatever it ended with
+
+    // The next fetches, while and after the C64 sends the rest of the old block.
+    const struct {
+        uint16_t address;
+        bool resumes; // the C64 goes on with the rest while this fetch waits
+    } fetches[] = {{0x0200, true}, {0x0300, false}, {0x0400, false}};
+    for (const auto& f : fetches) {
+        SCOPED_TRACE(f.address);
+        auto buffer = std::make_shared<Bytes>(0x100, 0xEE);
+        const int32_t h = SerialThread::QueueRead(f.address, buffer, &jobs, &status);
+        if (f.resumes) {
+            ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 12; })) << "both requests are on the line";
+            c64.ResumeAnswer(0ms);
+        }
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
+        EXPECT_TRUE(IsC64Memory(*buffer, f.address)) << "its own bytes";
+    }
+    EXPECT_EQ(log.Messages(), (std::vector<LinkMessage>{{"INFO", DidNotFinish}}));
+}
+
+// After a C64 started again in the middle of a fetch, the first job waits once for the line to
+// fall quiet; the jobs after it go as on a fresh link. Nothing moves the link's clock but the
+// test, so a job that waited for the quiet line again would never end.
+TEST_F(SerialLink, AfterAC64StartedAgainOnlyTheFirstJobWaitsForTheQuietLine)
+{
+    SettableClock clock;
+    Connect(clock.Clock());
+    FillC64Memory(7, 3);
+    const int32_t cut = FetchThatPauses(0x1000, 0x100, 64);
+    link->CancelJob(cut);
+    ASSERT_TRUE(Done(cut));
+    link->RemoveStatus(cut);
+    c64.Restart();
+
+    // "Transfer current" twice over: seven registers and three blocks, as one command.
+    const Bytes bitmap(8000, 0x11), screen(1000, 0x22), colours(1000, 0x03);
+    std::vector<FakeSerialC64::BlockWrite> want;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const uint32_t batch = jobs.NewBatch();
+        std::vector<int32_t> handles;
+        for (const uint16_t reg : {0xDD02, 0xDD00, 0xD011, 0xD020, 0xD021, 0xD016, 0xD018}) {
+            handles.push_back(SerialThread::QueuePoke(reg, uint8_t(round + 1), JobKind::PokeByte, &jobs, &status,
+                                                      false, batch));
+            want.push_back({reg, uint16_t(reg + 1)});
+        }
+        for (const auto& [address, bytes] : {std::pair{uint16_t(0x2000), &bitmap}, std::pair{uint16_t(0x0400), &screen},
+                                             std::pair{uint16_t(0xD800), &colours}}) {
+            handles.push_back(SerialThread::QueueWrite(address, bytes->data(), int32_t(bytes->size()),
+                                                       JobKind::WriteBlock, &jobs, &status, false, batch));
+            want.push_back({address, uint16_t(address + bytes->size())});
+        }
+        if (round == 0)
+            clock.Advance(SerialQuietSeconds); // the one quiet time, for the first job
+        ASSERT_TRUE(WaitUntil([&] { return link->IsDone(handles.back()); })) << "the jobs went without waiting";
+        for (const int32_t h : handles)
+            EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return c64.Writes().size() == want.size(); }));
+    EXPECT_EQ(c64.Writes(), want) << "every command whole, and nothing else";
+
+    // The first fetch after the restart waits once for the quiet line after its answer; the
+    // next ones take theirs at once.
+    for (const uint16_t address : {0x3000, 0x4000, 0x5000}) {
+        SCOPED_TRACE(address);
+        auto buffer = std::make_shared<Bytes>(0x100, 0xEE);
+        const int32_t h = SerialThread::QueueRead(address, buffer, &jobs, &status);
+        if (address == 0x3000) {
+            ASSERT_TRUE(WaitUntil([&] { return link->GetProgress(h) == 0x100; }));
+            clock.Advance(SerialQuietSeconds);
+        }
+        ASSERT_TRUE(Done(h));
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::Succeeded);
+        EXPECT_TRUE(IsC64Memory(*buffer, address));
+    }
+    EXPECT_EQ(log.Messages(), std::vector<LinkMessage>{});
+}
+
+// What the port still holds of a send that stalls is counted among the bytes the C64 waits for
+// and dropped, so that none of it reaches a C64 whose program is started again. (The line of
+// the pseudo-terminal stands for the port's queue.)
+TEST_F(SerialLink, BytesThePortStillHoldsOfAStalledSendAreCountedAndNeverReachAC64StartedAgain)
+{
+    const Bytes block = CommandLikeBlock(3000);
+    const struct {
+        const char* what;
+        size_t takes; // bytes the C64 takes before it stalls
+        std::string message;
+    } cases[] = {
+        {"the C64 took a part of the block", 6 + 1000,
+         "Transfer timed out (6 seconds): the C64 took no more of the block and still waits for 2000 bytes of it. "
+         "Start its transfer program again."},
+        {"the C64 took nothing", 0, "Transfer timed out (6 seconds)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettableClock clock;
+        c64.ClearWire();
+        std::atomic<int32_t> h{-1};
+        // The link looked at its queue once the C64 had stopped taking bytes.
+        std::atomic<int> looks{0};
+        const auto written = [&] {
+            if (c64.Wire().size() == c.takes)
+                ++looks;
+            return h < 0 ? 0 : 6 + size_t(link->GetProgress(h));
+        };
+        Connect(clock.Clock(), c64.OutputQueue(written));
+        const size_t shown = log.Messages().size();
+        c64.StallAfter(c.takes);
+        h = Write(0x1000, block);
+        ASSERT_TRUE(WaitUntil([&] { return c64.Unread() == 6 + block.size() - c.takes; }))
+            << "the rest of the block waits in the port";
+        // Twice: the first look found what the second one compares with.
+        ASSERT_TRUE(WaitUntil([&] { return looks >= 2; }));
+        clock.Advance(TransferStallSeconds);
+        EXPECT_EQ(link->WaitForJob(h), JobEnd::TimedOut);
+        const std::vector<LinkMessage> messages = log.Messages();
+        EXPECT_EQ(std::vector<LinkMessage>(messages.begin() + ptrdiff_t(shown), messages.end()),
+                  (std::vector<LinkMessage>{{"INFO", c.message}}));
+        EXPECT_EQ(c64.Unread(), 0u) << "the port's queue was dropped";
+
+        c64.Restart();
+        c64.SetMode(FakeSerialC64::Mode::Answer);
+        Connect(clock.Clock()); // a link of its own for the next job; the old one lets go of the port
+        const size_t writesBefore = c64.Writes().size();
+        const Bytes bytes(16, 0x44);
+        EXPECT_EQ(link->WaitForJob(Write(0x0400, bytes)), JobEnd::Succeeded);
+        EXPECT_TRUE(WaitUntil([&] { return c64.Unread() == 0 && c64.WaitingFor() == 0 && c64.Writes().size() > writesBefore; }));
+        const std::vector<FakeSerialC64::BlockWrite> writes = c64.Writes();
+        EXPECT_EQ(std::vector<FakeSerialC64::BlockWrite>(writes.begin() + ptrdiff_t(writesBefore), writes.end()),
+                  (std::vector<FakeSerialC64::BlockWrite>{{0x0400, 0x0410}}))
+            << "nothing of the old block reached the C64";
+        const std::lock_guard l(c64.MemLock);
+        EXPECT_EQ(c64.Mem[0xC000], 0);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), c64.Mem.begin() + 0x0400));
+    }
+}
+
+// A port that can no longer say what it still holds (an adapter unplugged while its driver held
+// bytes) has gone with the line: the send fails as a hang-up does, never "completed".
+TEST_F(SerialLink, APortThatCannotSayWhatItStillHoldsHasGoneWithTheLine)
+{
+    const struct {
+        int error;
+        JobEnd answer;
+        std::vector<LinkMessage> messages;
+    } cases[] = {
+        {EIO, JobEnd::Failed, {{"Error", "The com port is gone (the line hung up)"}}},
+        {ENXIO, JobEnd::Failed, {{"Error", "The com port is gone (the line hung up)"}}},
+        {ENODEV, JobEnd::Failed, {{"Error", "The com port is gone (the line hung up)"}}},
+        {ENOTTY, JobEnd::Succeeded, {}}, // a port that cannot tell at all: what was written went to it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        Connect({}, {[&](int, int&) { return c.error; }, [](int) {}});
+        const size_t shown = log.Messages().size();
+        EXPECT_EQ(link->WaitForJob(Write(0x1000, {1, 2, 3, 4})), c.answer);
+        const std::vector<LinkMessage> messages = log.Messages();
+        EXPECT_EQ(std::vector<LinkMessage>(messages.begin() + ptrdiff_t(shown), messages.end()), c.messages);
     }
 }

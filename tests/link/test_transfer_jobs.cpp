@@ -251,10 +251,10 @@ TEST_F(StatusOnly, WaitForJobAnswersDoneFailedOrTimedOutAndFreesTheEntry)
     Entry(ok)->Done = true;
     Entry(failed)->Failed = true;
     Entry(failed)->Done = true;
-    EXPECT_EQ(link.WaitForJob(ok), WaitDone);
-    EXPECT_EQ(link.WaitForJob(failed), WaitFailed);
+    EXPECT_EQ(link.WaitForJob(ok), JobEnd::Succeeded);
+    EXPECT_EQ(link.WaitForJob(failed), JobEnd::Failed);
     // A handle that names nothing times out (on the racing clock, at once).
-    EXPECT_EQ(link.WaitForJob(77), WaitTimedOut);
+    EXPECT_EQ(link.WaitForJob(77), JobEnd::TimedOut);
     EXPECT_EQ(status.Count(), 0u);
 }
 
@@ -286,7 +286,7 @@ TEST_F(StatusOnly, WaitKeepsGoingWhileProgressMovesAndAfterATimeOutUntilTheJobEn
         };
     }
     watched = Entry(moving);
-    EXPECT_EQ(clocked.WaitForJob(moving), WaitDone);
+    EXPECT_EQ(clocked.WaitForJob(moving), JobEnd::Succeeded);
 
     // A stalled job times out, but the wait does not return while the job may still write: the
     // job ends only once the waiter has seen the stall.
@@ -308,7 +308,7 @@ TEST_F(StatusOnly, WaitKeepsGoingWhileProgressMovesAndAfterATimeOutUntilTheJobEn
         finished = true;
         e->Done = true;
     });
-    EXPECT_EQ(clocked.WaitForJob(stalled), WaitTimedOut);
+    EXPECT_EQ(clocked.WaitForJob(stalled), JobEnd::TimedOut);
     EXPECT_TRUE(finished);
     late.join();
     watched = nullptr;
@@ -380,8 +380,8 @@ TEST(TransferWorker, FailedJobsAreReportedFailedAndEntriesNobodyWaitsForAreFreed
     const int32_t bad = TransferThread::QueueWrite(0xBAD, bytes, 3, JobKind::WriteBlock, &jobs, &status);
     for (int i = 0; i < 200; ++i) // live updates: nobody waits
         TransferThread::QueuePoke(uint16_t(0xD000 + i % 32), uint8_t(i), JobKind::PokeByte, &jobs, &status, true);
-    EXPECT_EQ(link.WaitForJob(good), WaitDone);
-    EXPECT_EQ(link.WaitForJob(bad), WaitFailed);
+    EXPECT_EQ(link.WaitForJob(good), JobEnd::Succeeded);
+    EXPECT_EQ(link.WaitForJob(bad), JobEnd::Failed);
     ASSERT_TRUE(WaitUntil([&] { return status.Count() == 0; }));
     ASSERT_TRUE(WaitUntil([&] {
         const std::lock_guard l(jobs.Lock);
@@ -544,7 +544,7 @@ TEST(TransferWorker, AnIdleLinkSleepsUntilAJobIsQueuedAndStopsAtOnce)
 
         // A job wakes it (one of a type no link runs: it fails without touching the link).
         EXPECT_EQ(link->WaitForJob(TransferThread::QueueWrite(0x1000, nullptr, 0, JobKind(99), &jobs, &status)),
-                  WaitFailed);
+                  JobEnd::Failed);
         EXPECT_TRUE(sleepsUntilWoken(worker, jobs)) << "asleep again once the queue is empty";
 
         // Woken, not left to find out by itself: a sleeper that is not woken never ends (and the
