@@ -761,9 +761,7 @@ class LayoutOnDesktop : public WindowsOnDesktop {
 protected:
     void SetUp() override
     {
-        WindowsOnDesktop::SetUp();
-        if (HasFatalFailure())
-            return;
+        ASSERT_NO_FATAL_FAILURE(SetUpWindows(false));
         MainWnd->ConfigFolder = QString::fromStdString(dir.path());
     }
     static void Trigger(const char* item) { Child<QAction>(*MainWnd, item)->trigger(); }
