@@ -784,8 +784,14 @@ TEST_F(LayoutOnDesktop, AHiddenWindowIsStoredByItsFrameAndKeepsItThroughSaveAndL
     std::vector<QRect> frames;
     for (const test::WindowCommand& c : cases) {
         Trigger(c.Item);
-        ASSERT_TRUE(WaitFramed(WindowOf(c.Window))) << c.Item;
-        frames.push_back(WmFrame(WindowOf(c.Window)));
+        QWidget* w = WindowOf(c.Window);
+        ASSERT_TRUE(WaitFramed(w)) << c.Item;
+        frames.push_back(WmFrame(w));
+        // The window hides once the program, too, knows the frame round it, as it does long
+        // before a user can hide it again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() == frames.back(); }, 5000))
+            << c.Item << ": Qt's frame " << Str(w->frameGeometry()).toStdString() << ", the window manager's "
+            << Str(frames.back()).toStdString();
     }
     for (const test::WindowCommand& c : cases)
         WindowOf(c.Window)->hide();
