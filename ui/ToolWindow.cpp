@@ -168,12 +168,14 @@ public:
 
     bool eventFilter(QObject*, QEvent* e) override
     {
-        // Asked of the window as it hides, before the window manager has seen the hiding.
+        // Asked of the window as it hides, before the window manager has seen the hiding. A
+        // window hidden before its frame was known keeps the frame it had before, if any.
         if (e->type() == QEvent::Hide) {
             const QWindow* handle = window_->windowHandle();
             const QMargins frame = handle ? handle->frameMargins() : QMargins();
             const bool sound = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
-            window_->setProperty(KeptFrameName, sound ? QVariant::fromValue(frame) : QVariant());
+            if (sound && !frame.isNull())
+                window_->setProperty(KeptFrameName, QVariant::fromValue(frame));
         }
         return false;
     }

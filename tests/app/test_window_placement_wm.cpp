@@ -787,10 +787,11 @@ TEST_F(LayoutOnDesktop, AHiddenWindowIsStoredByItsFrameAndKeepsItThroughSaveAndL
         QWidget* w = WindowOf(c.Window);
         ASSERT_TRUE(WaitFramed(w)) << c.Item;
         frames.push_back(WmFrame(w));
-        // The window hides once the program, too, knows the frame round it, as it does long
-        // before a user can hide it again.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() == frames.back(); }, 5000))
-            << c.Item << ": Qt's frame " << Str(w->frameGeometry()).toStdString() << ", the window manager's "
+        // The window hides once the program, too, knows the frame round it (the margins its
+        // native window reports), as it does long before a user can hide it again.
+        const auto known = [&] { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return known() == frames.back(); }, 5000))
+            << c.Item << ": the program's frame " << Str(known()).toStdString() << ", the window manager's "
             << Str(frames.back()).toStdString();
     }
     for (const test::WindowCommand& c : cases)
